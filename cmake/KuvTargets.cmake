@@ -1,0 +1,46 @@
+# One static library per folder. Sources are picked up from the folder so that several
+# people can add files to different subsystems without touching a shared list.
+#
+# kuv_add_library(<target> <dir> [DEPS ...] [PRIVATE_DEPS ...])
+function(kuv_add_library target dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  if(_srcs)
+    add_library(${target} STATIC ${_srcs})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE kuv_warnings ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# A subsystem under src/<name>; its private outside libraries are listed in
+# src/<name>/deps.cmake as set(KUV_<NAME>_PRIVATE_DEPS ...) and set(KUV_<NAME>_DEPS ...).
+function(kuv_add_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(_dir ${CMAKE_SOURCE_DIR}/src/${name})
+  string(TOUPPER ${name} _up)
+  set(KUV_${_up}_DEPS "")
+  set(KUV_${_up}_PRIVATE_DEPS "")
+  if(EXISTS ${_dir}/deps.cmake)
+    include(${_dir}/deps.cmake)
+  endif()
+  kuv_add_library(${name} ${_dir} DEPS ${ARG_DEPS} ${KUV_${_up}_DEPS} PRIVATE_DEPS ${KUV_${_up}_PRIVATE_DEPS})
+endfunction()
+
+# kuv_add_test_suite(<name> <dir> DEPS ...): every *_test.cpp (and helper .cpp) under <dir>
+# becomes one gtest executable, each test registered with CTest.
+function(kuv_add_test_suite name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name}_tests ${_srcs})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} kuv_testsupport GTest::gtest GTest::gmock GTest::gtest_main kuv_warnings)
+  include(GoogleTest)
+  gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${name})
+endfunction()

@@ -1,0 +1,6 @@
+if(KUV_SANITIZE)
+  string(REPLACE ";" "," _kuv_san "${KUV_SANITIZE}")
+  add_compile_options(-fsanitize=${_kuv_san} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${_kuv_san})
+  message(STATUS "Sanitizers: ${_kuv_san}")
+endif()

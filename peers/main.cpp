@@ -1,0 +1,32 @@
+// The loopback service as a process: starts every peer on 127.0.0.1, prints
+// "<name> <port>" per peer, and stops by itself after --lifetime seconds.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "peers/PeerHost.h"
+
+namespace {
+peers::PeerHost* g_host = nullptr;
+void onSignal(int) {
+  if (g_host) g_host->stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  long lifetime = 600;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--lifetime") == 0 && i + 1 < argc) lifetime = std::strtol(argv[++i], nullptr, 10);
+  }
+  peers::PeerHost host;
+  g_host = &host;
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
+  std::fflush(stdout);
+  host.runFor(std::chrono::seconds(lifetime));
+  g_host = nullptr;
+  return 0;
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests, the fuzzers and the demo need.
+# Does nothing when all of them are already there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libasio-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev zlib1g-dev
+  libavcodec-dev libavutil-dev libavformat-dev libswresample-dev libswscale-dev ffmpeg
+  libminizip-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
+  libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev fonts-wqy-microhei
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  clang-14 libclang-rt-14-dev
+  python3 python3-cryptography openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}" >&2
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Path of a committed fixture under tests/data.
+std::filesystem::path dataPath(const std::string& relative);
+
+// A fresh private folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Runs a program with arguments (no shell), feeding `input` on stdin, and returns its
+// exit code and standard output.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = {});
+
+// Runs a Python script from tests/ with Debian's interpreter (the one with cryptography).
+ProcessResult runPython(const std::string& scriptRelativeToTests, const std::vector<std::string>& args,
+                        const std::string& input = {});
+
+std::string toHex(const void* data, size_t size);
+std::vector<unsigned char> fromHex(const std::string& hex);
+
+}  // namespace testsupport
