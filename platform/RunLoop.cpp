@@ -20,6 +20,8 @@ namespace {
 // default-constructed time point sees "long ago" as it would on a real machine.
 constexpr TimePoint kVirtualStart = TimePoint{} + std::chrono::hours(24);
 
+constexpr auto kPredicateRecheck = std::chrono::milliseconds(1);
+
 }  // namespace
 
 struct RunLoop::State {
@@ -298,8 +300,10 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, Duration timeout) {
   for (;;) {
     if (pred()) return true;
     if (runOne()) continue;
-    if (std::chrono::steady_clock::now() >= deadline) return pred();
-    waitForWork(deadline, false);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return pred();
+    // `pred` may depend on what other threads do without posting anything: look again soon.
+    waitForWork(std::min(deadline, now + kPredicateRecheck), false);
   }
 }
 

@@ -88,8 +88,9 @@ class RunLoop {
   // is left. Never waits and never moves the virtual clock.
   void runUntilIdle();
 
-  // Runs the loop until `pred` holds (checked after every task or timer) or `timeout` has passed
-  // in real time, waiting for work posted by other threads meanwhile. On the virtual clock the
+  // Runs the loop until `pred` holds or `timeout` has passed in real time, waiting for work
+  // posted by other threads meanwhile. `pred` is checked after every task or timer and at least
+  // every millisecond while idle. On the virtual clock the
   // time stands still: only timers already due fire. Answers pred().
   bool runUntil(const std::function<bool()>& pred, Duration timeout);
 
