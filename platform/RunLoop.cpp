@@ -40,6 +40,7 @@ struct RunLoop::State {
   std::deque<Task> tasks;
   std::map<Timer::Key, std::shared_ptr<Timer>> timers;
   unsigned long long seq = 0;
+  bool lastWasTimer = false;
 
   TimePoint nowLocked() const {
     return mode == ClockMode::Real ? std::chrono::steady_clock::now() : virtualNow;
@@ -213,7 +214,13 @@ bool RunLoop::runOne() {
   if (s_->closed) return false;
   const TimePoint now = s_->nowLocked();
   auto first = s_->timers.begin();
-  if (first != s_->timers.end() && first->first.due <= now) {
+  const bool timerDue = first != s_->timers.end() && first->first.due <= now;
+  // Timers and tasks take turns when both are ready, so a timer whose callback outlasts its
+  // interval cannot starve posted tasks.
+  const bool taskTurn = s_->lastWasTimer && !s_->tasks.empty();
+  s_->lastWasTimer = false;
+  if (timerDue && !taskTurn) {
+    s_->lastWasTimer = true;
     std::shared_ptr<Timer> t = first->second;
     const TimePoint due = first->first.due;
     s_->timers.erase(first);

@@ -31,7 +31,8 @@ using Task = std::function<void()>;
 //
 // Order. Tasks run in the order they were posted (FIFO per loop). Timers and delayed calls
 // fire in the order of their due time, those due at the same time in the order they were
-// scheduled. A due timer is served before the next task.
+// scheduled (a repeating timer is scheduled again just before its callback runs). When both a
+// timer and a task are ready they take turns, a timer first.
 class RunLoop {
  public:
   static RunLoop& main();

@@ -160,6 +160,17 @@ TEST(RunLoop, AdvanceUntilStopsAtTheFirstTimerAfterWhichThePredicateHolds) {
   EXPECT_EQ(loop.now() - start, 12s);
 }
 
+// A loop always busy with due timers still serves posted tasks: they take turns.
+TEST(RunLoop, DueTimersAndTasksTakeTurns) {
+  TestMainLoop loop;
+  std::string order;
+  for (char c : std::string("ABC")) RunLoop::main().performAfterDelay(&order, "t", 0s, [&, c] { order += c; });
+  RunLoop::main().postAsync([&] { order += '1'; });
+  RunLoop::main().postAsync([&] { order += '2'; });
+  loop.runUntilIdle();
+  EXPECT_EQ(order, "A1B2C");
+}
+
 // The app's way: run() on its own thread until stop(); afterwards the loop is closed.
 TEST(RunLoop, RunUntilStopThenClosed) {
   RunLoop::main().reset();
