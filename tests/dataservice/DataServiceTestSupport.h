@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "support/TestSupport.h"
+#include "dataservice/Dispatch.h"
+#include "dataservice/MainQueue.h"
+
+namespace dstest {
+
+// Runs the main loop on this thread until pred() holds or the time-out passes.
+inline bool runMainUntil(const std::function<bool()>& pred,
+                         std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
+  return MainQueue::shared().runUntil(pred, timeout);
+}
+
+// A private sandbox for one test: the application's folders live inside it.
+class Sandbox {
+ public:
+  Sandbox() { setenv("KUV_SANDBOX", dir_.path().c_str(), 1); }
+  ~Sandbox() { unsetenv("KUV_SANDBOX"); }
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+ private:
+  testsupport::TempDir dir_;
+};
+
+// Runs the sqlite3 tool on a database file and answers its output.
+inline std::string sqlite3Tool(const std::filesystem::path& db, const std::string& sql) {
+  return testsupport::runProcess({"sqlite3", db.string(), sql}).out;
+}
+
+}  // namespace dstest
