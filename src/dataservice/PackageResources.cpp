@@ -1,12 +1,8 @@
 #include "dataservice/PackageResources.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include "platform/Bundle.h"
 
 std::string PackageResources::pathForResource(const std::string& name) {
-  const char* root = std::getenv("KUV_RESOURCES");
-  const std::filesystem::path folder = root && *root ? std::filesystem::path(root) : std::filesystem::path("resources");
-  const auto path = folder / name;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
+  const auto path = platform::Bundle::mainBundle().pathForResource(name, "");
+  return path ? path->string() : std::string();
 }

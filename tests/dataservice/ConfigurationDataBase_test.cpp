@@ -84,9 +84,11 @@ TEST_F(ConfigurationDataBaseTest, ItemWithoutBaseUrlIsNotSaved) {
 }
 
 TEST_F(ConfigurationDataBaseTest, WithoutSeedTheStoreOpensEmptyAndSaveFails) {
-  setenv("KUV_RESOURCES", (sandbox.path() / "no-resources").c_str(), 1);
+  auto& bundle = platform::Bundle::mainBundle();
+  const auto packaged = bundle.resourcePath();
+  bundle.setResourcePath(sandbox.path() / "no-resources");
   auto store = ConfigurationDataBase::make();
-  unsetenv("KUV_RESOURCES");
+  bundle.setResourcePath(packaged);
   ASSERT_TRUE(store->isOpen());
   auto item = store->selectConfigurationDBItem();
   ASSERT_TRUE(item);

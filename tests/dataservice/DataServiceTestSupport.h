@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 #include "dataservice/Dispatch.h"
 #include "dataservice/MainQueue.h"
+#include "platform/AppFolders.h"
+#include "platform/Bundle.h"
 
 namespace dstest {
 
@@ -20,8 +22,7 @@ inline bool runMainUntil(const std::function<bool()>& pred,
 // A private sandbox for one test: the application's folders live inside it.
 class Sandbox {
  public:
-  Sandbox() { setenv("KUV_SANDBOX", dir_.path().c_str(), 1); }
-  ~Sandbox() { unsetenv("KUV_SANDBOX"); }
+  Sandbox() { platform::AppFolders::setSandboxRoot(dir_.path()); }
   const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
