@@ -7,7 +7,7 @@
 
 #include "support/TestSupport.h"
 #include "dataservice/Dispatch.h"
-#include "dataservice/MainQueue.h"
+#include "platform/TestMainLoop.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
 
@@ -16,7 +16,7 @@ namespace dstest {
 // Runs the main loop on this thread until pred() holds or the time-out passes.
 inline bool runMainUntil(const std::function<bool()>& pred,
                          std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
-  return MainQueue::shared().runUntil(pred, timeout);
+  return platform::RunLoop::main().runUntil(pred, timeout);
 }
 
 // A private sandbox for one test: the application's folders live inside it.
@@ -27,6 +27,9 @@ class Sandbox {
 
  private:
   testsupport::TempDir dir_;
+
+ public:
+  platform::TestMainLoop loop{platform::ClockMode::Real};
 };
 
 // Runs the sqlite3 tool on a database file and answers its output.
