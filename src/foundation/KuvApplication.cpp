@@ -1,0 +1,73 @@
+#include "foundation/KuvApplication.h"
+
+#include <sys/xattr.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/AppFolders.h"
+#include "platform/Bundle.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks a path as excluded from backups. The sandbox has no backup service; the mark is
+// kept as an extended attribute where the file system allows it.
+void markSkipBackup(const std::string& path) {
+  const char one = 1;
+  setxattr(path.c_str(), "user.com.apple.MobileBackup", &one, 1, 0);
+}
+
+std::string privateDocumentsPath() {
+  const fs::path path = platform::AppFolders::library() / "PrivateDocuments";
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec)) && !fs::is_directory(path, ec)) fs::remove(path, ec);
+  KuvApplication::createPathIfNecessary(path.string(), true);
+  return path.string();
+}
+
+}  // namespace
+
+bool KuvApplication::createPathIfNecessary(const std::string& path, bool skipBackup) {
+  std::error_code ec;
+  bool ok = fs::exists(fs::symlink_status(path, ec));
+  if (!ok) ok = fs::create_directories(path, ec) || fs::is_directory(path, ec);
+  if (skipBackup) markSkipBackup(path);
+  return ok;
+}
+
+std::string KuvApplication::userInfoPath() {
+  const std::string path = (platform::AppFolders::library() / "UserInfo").string();
+  createPathIfNecessary(path, true);
+  return path;
+}
+
+std::string KuvApplication::offlineDataPath() { return privateDocumentsPath(); }
+
+std::string KuvApplication::upLoadVideoDataPath() {
+  const std::string path = privateDocumentsPath() + "/UploadVideo";
+  createPathIfNecessary(path, true);
+  return path;
+}
+
+std::string KuvApplication::documentPath() { return platform::AppFolders::documents().string(); }
+std::string KuvApplication::cachesPath() { return platform::AppFolders::caches().string(); }
+std::string KuvApplication::temporaryPath() { return platform::AppFolders::temporary().string(); }
+
+std::string KuvApplication::channelId() {
+  const auto bytes = platform::Bundle::mainBundle().dataForResource("sourceid", "dat");
+  if (!bytes) return "0";
+  std::string text(bytes->begin(), bytes->end());
+  // Only valid UTF-8 counts as text.
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return "-1";
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return "-1";
+    }
+    i += n;
+  }
+  return text.substr(0, text.find(':'));
+}
