@@ -263,6 +263,20 @@ TEST(CTcpPackBufTest, UndecipherableFramesAreDroppedAndTheNextOneStillComes) {
   }
 }
 
+// Nothing this client sends has N off a block boundary, but a peer may: the
+// last partial block is zero-filled before deciphering.
+TEST(CTcpPackBufTest, APartialLastBlockIsZeroFilled) {
+  const std::string body = std::string(16, 'A') + std::string(16, 'B');
+  const auto frames = OracleFrames({Request(8, 1, body, "cut=20 pad=4")});
+  ASSERT_EQ(frames[0].size(), 34u);
+  auto buf = Keyed();
+  ASSERT_TRUE(buf->AppendRecvData(frames[0].data(), 34));
+  const auto got = Drain(*buf);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes.size(), 28u);
+  EXPECT_EQ(got[0].bytes.substr(0, 16), std::string(16, 'A'));
+}
+
 TEST(CTcpPackBufTest, GarbageCannotGrowTheBuffer) {
   std::mt19937 rng(5);
   auto buf = Keyed();
