@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+// One lucky user or lottery winner.
+struct LuckyStarItem {
+  std::string kuvkuv_name;
+  std::string red_diamond_level;
+  std::string name;
+
+  LuckyStarItem() = default;
+  explicit LuckyStarItem(const nlohmann::ordered_json& dict);
+  static LuckyStarItem categoryItemWithDictionary(const nlohmann::ordered_json& dict) { return LuckyStarItem(dict); }
+};
