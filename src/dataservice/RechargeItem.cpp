@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dataservice/JsonReading.h"
+#include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "foundation/CollectionAdditions.h"
 

@@ -35,6 +35,8 @@ class TokenManager {
   std::string deviceToken() const;
   void savingDeviceToken(const std::string& token);
   std::string deviceTokenType() const { return "1"; }
+  // Reports the push token ("0" when none) with the login type; see TokenManagerDeviceTokenReport.cpp.
+  void sendDeviceTokenWithLoginType(const std::string& loginType);
 
  private:
   std::string token(const char* key) const;

@@ -207,6 +207,6 @@ void UserManager::resetForTesting() {
     userItem_->userID.clear();
     userItem_->userName.clear();
     userItem_->setMeck("");
-    userItem_->isIAPPage = "1";
+    userItem_->isIAPPage = UserItem().isIAPPage;
   });
 }

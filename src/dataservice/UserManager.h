@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 

@@ -1,0 +1,124 @@
+// The recharge operations of DataCenter: price lists, payment orders, phone cards, the
+// in-app purchase order, VIP status and the nobility page.
+#include <nlohmann/json.hpp>
+
+#include "dataservice/CatalogueRequest.h"
+#include "dataservice/NetConfiguration.h"
+#include "dataservice/NobilityItem.h"
+#include "dataservice/RechargeItem.h"
+#include "dataservice/UserItem.h"
+#include "dataservice/UserManager.h"
+
+using Json = nlohmann::ordered_json;
+using CR = CatalogueRequest;
+
+namespace {
+
+void dataObjectItself(const Json& data, std::vector<std::any>& out) {
+  out.emplace_back(std::make_shared<const Json>(data));
+}
+
+// Orders change state on the server: they are never stored nor answered from a
+// stored reply, so a failure is reported as a failure.
+int32_t sendOrder(const std::string& path, DataCenter::Target t, ResponseHandler s, ResponseHandler f) {
+  auto item = CR::make(CR::urlWithPath(path), std::move(t), std::move(s), std::move(f), dataObjectItself);
+  item->cachePolicy = 0;
+  return CR::send(item);
+}
+
+std::string orderFields(const std::string& type, const std::string& amount, const std::string& kuvID,
+                        const std::string& paytype, const std::string& sign) {
+  return "type=" + CR::q(type) + "&amount=" + CR::q(amount) + "&kuvkuv_id=" + CR::q(kuvID) +
+         "&paytype=" + CR::q(paytype) + "&sign=" + CR::q(sign);
+}
+
+std::string roomFields(const std::string& roomid, const std::string& broadid) {
+  return roomid.empty() ? "" : "&roomid=" + CR::q(roomid) + "&broadid=" + CR::q(broadid);
+}
+
+}  // namespace
+
+int32_t DataCenter::sendObtainOrderRequestWithType(const std::string& type, const std::string& amount,
+                                                   const std::string& kuvID, const std::string& paytype,
+                                                   const std::string& sign, const std::string& roomid,
+                                                   const std::string& broadid, Target t, ResponseHandler s,
+                                                   ResponseHandler f) {
+  return sendOrder("pay/alipluginpay.do?" + orderFields(type, amount, kuvID, paytype, sign) + roomFields(roomid, broadid),
+                   t, s, f);
+}
+
+int32_t DataCenter::sendObtainOrderRequestWithType(const std::string& type, const std::string& amount,
+                                                   const std::string& kuvID, const std::string& paytype,
+                                                   const std::string& sign, const std::string& goods_id,
+                                                   const std::string& roomid, const std::string& broadid, Target t,
+                                                   ResponseHandler s, ResponseHandler f) {
+  return sendOrder("pay/alipluginpay.do?" + orderFields(type, amount, kuvID, paytype, sign) +
+                       roomFields(roomid, broadid) + "&goodsid=" + CR::q(goods_id),
+                   t, s, f);
+}
+
+int32_t DataCenter::sendUnionPayObtainOrderRequestWithType(const std::string& type, const std::string& amount,
+                                                           const std::string& kuvID, const std::string& paytype,
+                                                           const std::string& sign, const std::string& /*roomid*/,
+                                                           const std::string& broadid, Target t, ResponseHandler s,
+                                                           ResponseHandler f) {
+  return sendOrder("pay/upluginpay.do?" + orderFields(type, amount, kuvID, paytype, sign) + "&broadid=" + CR::q(broadid),
+                   t, s, f);
+}
+
+int32_t DataCenter::sendUnionPayObtainOrderRequestWithType(const std::string& type, const std::string& amount,
+                                                           const std::string& kuvID, const std::string& paytype,
+                                                           const std::string& sign, const std::string& goods_id,
+                                                           const std::string& /*roomid*/, const std::string& broadid,
+                                                           Target t, ResponseHandler s, ResponseHandler f) {
+  return sendOrder("pay/upluginpay.do?" + orderFields(type, amount, kuvID, paytype, sign) + "&broadid=" +
+                       CR::q(broadid) + "&goodsid=" + CR::q(goods_id),
+                   t, s, f);
+}
+
+int32_t DataCenter::sendPriceListRequestWithtarget(Target t, ResponseHandler s, ResponseHandler f) {
+  return CR::send(CR::make(CR::urlWithPath("pay/paygradslist.do"), t, s, f, [](const Json& d, std::vector<std::any>& out) {
+    out.emplace_back(RechargeItem::rechargeItemWithDictionary(d));
+  }));
+}
+
+int32_t DataCenter::sendPhoneCardRechargeRequestWithPaytype(const std::string& paytype, const std::string& amount,
+                                                            const std::string& cardno, const std::string& cardpass,
+                                                            const std::string& /*imagecode*/,
+                                                            const std::string& /*piccode*/, const std::string& sign,
+                                                            const std::string& roomid, const std::string& broadid,
+                                                            Target t, ResponseHandler s, ResponseHandler f) {
+  return sendOrder("pay/mobcardpay.do?paytype=" + CR::q(paytype) + "&amount=" + CR::q(amount) + "&cardno=" +
+                       CR::q(cardno) + "&cardpass=" + CR::q(cardpass) + "&sign=" + CR::q(sign) +
+                       roomFields(roomid, broadid),
+                   t, s, f);
+}
+
+int32_t DataCenter::sendUserVIPStatusRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+  const std::string userId = UserManager::shareUserManager().userItem()->userID;
+  const std::string oemid = NetConfiguration::sharedNetConfig().getOemid();
+  return CR::send(CR::make(CR::urlWithPath("user/getredvipinfo.do?kuvkuv_id=" + CR::q(userId) + "&oemid=" + CR::q(oemid)),
+                           t, s, f, dataObjectItself));
+}
+
+int32_t DataCenter::sendIAPOrderRechargeRequestWithType(const std::string& type, const std::string& productID,
+                                                        const std::string& kuvkuvID, const std::string& sign,
+                                                        const std::string& roomid, const std::string& broadid,
+                                                        Target t, ResponseHandler s, ResponseHandler f) {
+  return sendOrder("pay/iosiappay.do?type=" + CR::q(type) + "&product_id=" + CR::q(productID) +
+                       "&paytype=41&kuvkuv_id=" + CR::q(kuvkuvID) + "&sign=" + CR::q(sign) +
+                       roomFields(roomid, broadid),
+                   t, s, f);
+}
+
+int32_t DataCenter::sendBanneretInfoRequestWithUserInfo(const StringDict& userInfo, Target t, ResponseHandler s,
+                                                        ResponseHandler f) {
+  auto item = CR::makeWithParser(CR::urlWithPath("user/nobilityinfo.do"), t, s, f, [](const ResponsePtr& r) {
+    const std::string userID = r->requestItem ? r->requestItem->userInfoDict.valueOr("userID") : "";
+    CR::finish(r, [&userID](const Json& d, std::vector<std::any>& out) {
+      out.emplace_back(NobilityItem::nobilityWithDictionary(d, userID));
+    });
+  });
+  item->userInfoDict = userInfo;
+  return CR::send(item);
+}
