@@ -69,7 +69,8 @@ TEST_F(NetConfigurationTest, IdentityHeadersFollowTheTokens) {
   auto& tokens = TokenManager::shareTokenManager();
   config.addRequestHeaderWithTokenAndKuvID();
   EXPECT_EQ(config.commonRequestHeaders().valueOr("kuvkuv_id"), "0");
-  const auto* auth = config.commonRequestHeaders().find("authtoken");
+  const StringDict headers = config.commonRequestHeaders();
+  const auto* auth = headers.find("authtoken");
   ASSERT_NE(auth, nullptr);  // present and empty without a token
   EXPECT_EQ(*auth, "");
 
