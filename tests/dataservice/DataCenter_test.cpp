@@ -273,3 +273,27 @@ TEST_F(DataCenterTest, MultipartPostCarriesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataCenterTest, DemoInitAnswerReplacesAndSavesTheConfiguration) {
+  service.installDemoService({{"127.0.0.1", 4000, 1, "s1"}});
+  auto caller = std::make_shared<Caller>();
+  auto item = makeRequest(caller, url("/system/init.do"), 1, 0);
+  item->parseMethod = [](const ResponsePtr& r) {
+    if (r->returnCode == 0) NetConfiguration::sharedNetConfig().saveInitDataWithDictionary(r->responseDict.get());
+    dstest::storeDataParser(r);
+  };
+  DataCenter::sharedDataCenter().sendRequestWithRequestItem(item);
+  ASSERT_TRUE(waitFor(caller, 1));
+  ASSERT_EQ(caller->ok.size(), 1u);
+  EXPECT_EQ(NetConfiguration::sharedNetConfig().configItem().base_url, service.baseUrl());
+  const auto db = sandbox.path() / "Library/UserInfo/DBCache/db_initconf";
+  EXPECT_TRUE(dstest::runMainUntil([&] {
+    return dstest::sqlite3Tool(db, "SELECT base_url || '|' || plat_tid_sina FROM InitConfigTable") ==
+           service.baseUrl() + "|2229\n";
+  }));
+  EXPECT_EQ(dstest::sqlite3Tool(db, "SELECT count(*) FROM InitConfigTable"), "1\n");
+}
+
+}  // namespace
