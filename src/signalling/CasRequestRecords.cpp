@@ -14,22 +14,34 @@ bool STRU_CL_CAS_LOGIN_ROOM_RQ_V3::Serialize(CStdSerialize& s) {
   } catch (...) {
     return false;
   }
+  // Each later protocol version appended one group; an older login ends at a
+  // group boundary, so once a group is missing the later ones are not read.
+  bool more = true;
   try {
     s.Serialize(ispType);
     s.Serialize(ninthValue);
   } catch (...) {
+    more = false;
+  }
+  if (!more) {
     ispType = 2;
     ninthValue = 255;
   }
   try {
-    s.Serialize(tenthValue);
+    if (more) s.Serialize(tenthValue);
   } catch (...) {
-    tenthValue = 0;
+    more = false;
   }
+  if (!more) tenthValue = 0;
   try {
-    s.Serialize(eleventhValue);
-    s.Serialize(twelfthValue);
+    if (more) {
+      s.Serialize(eleventhValue);
+      s.Serialize(twelfthValue);
+    }
   } catch (...) {
+    more = false;
+  }
+  if (!more) {
     eleventhValue = 0;
     twelfthValue = clientVersion;
   }

@@ -41,21 +41,27 @@ bool STRU_CL_CAS_ENTRY_NEWUSER_ID::Serialize(CStdSerialize& s) {
   } catch (...) {
     return false;
   }
+  // Three groups appended by later versions; once one is missing (or cut) the
+  // later ones are not read, so a cut text never shifts bytes into them.
+  bool more = true;
   try {
     s.Serialize(cardId, sizeof(cardId));
   } catch (...) {
-    std::memset(cardId, 0, sizeof(cardId));
+    more = false;
   }
+  if (!more) std::memset(cardId, 0, sizeof(cardId));
   try {
-    s.Serialize(extWord);
+    if (more) s.Serialize(extWord);
   } catch (...) {
-    extWord = 0;
+    more = false;
   }
+  if (!more) extWord = 0;
   try {
-    s.Serialize(lastValue);
+    if (more) s.Serialize(lastValue);
   } catch (...) {
-    lastValue = 0;
+    more = false;
   }
+  if (!more) lastValue = 0;
   return true;
 }
 
