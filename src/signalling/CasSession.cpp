@@ -101,20 +101,6 @@ void CasSession::close() {
   stopScheduleSortUserListTimer();
 }
 
-template <class Record>
-void CasSession::queue(Record& record) {
-  std::vector<char> buffer(kPackCapacity);
-  const int n = record.Pack(buffer.data(), kPackCapacity);
-  addSendDataToSendList(Bytes(buffer.begin(), buffer.begin() + std::max(n, 0)));
-}
-
-template <class Record>
-void CasSession::sendNow(Record& record) {
-  std::vector<char> buffer(kPackCapacity);
-  const int n = record.Pack(buffer.data(), kPackCapacity);
-  sendAESEncryptRsWithBytes(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(std::max(n, 0)));
-}
-
 void CasSession::requestServerInfo(uint16_t infoType) {
   STRU_CL_CAS_SERVER_INFO_RQ rq;
   rq.roomId = ownRoomId();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -235,3 +236,19 @@ class CasSession : public BaseSession,
   std::mutex sortTimerMutex_;
   std::shared_ptr<platform::Timer> sortUserListTimer_;
 };
+
+// Packs a request into a 2048-byte buffer; a request that does not pack is dropped, not sent empty.
+template <class Record>
+void CasSession::queue(Record& record) {
+  std::vector<char> buffer(2048);
+  const int n = record.Pack(buffer.data(), 2048);
+  addSendDataToSendList(Bytes(buffer.begin(), buffer.begin() + std::max(n, 0)));
+}
+
+template <class Record>
+void CasSession::sendNow(Record& record) {
+  std::vector<char> buffer(2048);
+  const int n = record.Pack(buffer.data(), 2048);
+  sendAESEncryptRsWithBytes(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(std::max(n, 0)));
+}
+
