@@ -23,6 +23,11 @@ add_library(deps_asio INTERFACE)
 target_include_directories(deps_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(deps_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(deps_asio INTERFACE Threads::Threads)
+# g++ warns that the thread sanitizer does not model asio's memory fences; the locks around
+# them still order the handlers, so the warning must not fail the build.
+if(KUV_SANITIZE MATCHES "thread")
+  target_compile_options(deps_asio INTERFACE -Wno-tsan)
+endif()
 add_library(deps::asio ALIAS deps_asio)
 
 add_library(deps::ssl ALIAS OpenSSL::Crypto)

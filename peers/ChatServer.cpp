@@ -1,0 +1,549 @@
+#include "peers/ChatServer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "foundation/GB18030.h"
+#include "signalling/CasGiftMessages.h"
+#include "signalling/CasManagerMessages.h"
+#include "signalling/CasMessageRecords.h"
+#include "signalling/CasMicMessages.h"
+#include "signalling/CasRequestRecords.h"
+#include "signalling/CasRoomMessages.h"
+#include "signalling/RoomSignallingSettings.h"
+
+namespace peers {
+
+namespace {
+
+constexpr int64_t kFirstGuestId = 10000010000;
+const char* const kWrongPassword = "房间密码不正确";
+const char* const kGuestsRefused = "本房间不允许游客进入,请登录后进入房间!若未注册,请注册后登录!";
+
+std::string gb(const std::string& utf8) { return UTF8ToGB18030(utf8).value_or(std::string()); }
+
+template <size_t N>
+void setText(char (&field)[N], const std::string& utf8) {
+  std::string bytes = gb(utf8);
+  if (bytes.size() >= N) bytes.resize(N - 1);
+  StruRecord::SetText(field, bytes);
+}
+
+template <size_t N>
+std::string textOf(const char (&field)[N]) {
+  return std::string(StruRecord::TextOf(field));
+}
+
+STRU_CHAT_USER_INFO_V5 userRecordOf(const ChatRoomMember& m) {
+  STRU_CHAT_USER_INFO_V5 u;
+  u.userId = m.userId;
+  setText(u.name, m.name);
+  u.roleCode = m.roleCode;
+  u.userState = m.userState;
+  u.attributeWord = m.attributeWord;
+  u.extWord = m.extWord;
+  return u;
+}
+
+std::string randomKey() {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::random_device rd;
+  std::string key(16, '0');
+  for (char& c : key) c = kHex[rd() % 16];
+  return key;
+}
+
+uint16_t msgIdOf(const std::vector<uint8_t>& body) { return body.size() < 2 ? 0 : static_cast<uint16_t>(body[0] | (body[1] << 8)); }
+
+}  // namespace
+
+struct ChatServer::Client {
+  int roomId = 0;
+  bool loggedIn = false;
+  bool underReplyKey = false;
+  int sessionKey = 0;
+  int flowers = 0;
+  ChatRoomMember member;
+};
+
+ChatServer::ChatServer(std::vector<ChatRoomSetup> rooms, std::string initialKey)
+    : ScriptedRoomServer(initialKey.empty() ? RoomSignallingSettings::shared().casInitialEncryptKey() : initialKey) {
+  for (auto& setup : rooms) rooms_[setup.roomId] = std::move(setup);
+  listen();
+}
+
+// The connections' handlers use this object: stop them before it goes.
+ChatServer::~ChatServer() { stop(); }
+
+void ChatServer::stop() {
+  {
+    std::lock_guard lock(chatterMutex_);
+    stopping_ = true;
+  }
+  chatterStop_.notify_all();
+  if (chatter_.joinable()) chatter_.join();
+  ScriptedRoomServer::stop();
+}
+
+void ChatServer::setLoginReply(std::optional<LoginReply> reply) {
+  std::lock_guard lock(mutex_);
+  loginReply_ = std::move(reply);
+}
+
+bool ChatServer::keyedByReply(ConnectionId id) const {
+  std::lock_guard lock(mutex_);
+  auto it = clients_.find(id);
+  return it != clients_.end() && it->second.underReplyKey;
+}
+
+void ChatServer::onAccept(ConnectionId id) {
+  std::lock_guard lock(mutex_);
+  clients_[id] = Client{};
+}
+
+void ChatServer::onClose(ConnectionId id) {
+  Client gone;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    gone = it->second;
+    clients_.erase(it);
+  }
+  if (gone.loggedIn) {
+    STRU_CL_CAS_LEAVE_USER_ID leave;
+    leave.userId = gone.member.userId;
+    sendToRoom(gone.roomId, pack(leave));
+  }
+}
+
+void ChatServer::handle(ConnectionId id, const Bytes& body) {
+  const uint16_t msgId = msgIdOf(body);
+  switch (msgId) {
+    case STRU_CL_CAS_LOGIN_ROOM_RQ_V3::kMsgId: handleLogin(id, body); break;
+    case STRU_CL_CAS_SERVER_INFO_RQ::kMsgId: handleInfoRequest(id, body); break;
+    case STRU_CL_CAS_ASK_ACTION_RQ::kMsgId: handleAskAction(id, body); break;
+    case STRU_CL_CAS_MESSAGE_DATA_ID::kMsgId: handleMessage(id, body); break;
+    case STRU_CL_CAS_PRESENT_GOODS_RQ::kMsgId: handlePresentGoods(id, body); break;
+    case STRU_CAS_CL_PACKAGE_PRESENT_RQ::kMsgId: handlePackagePresent(id, body); break;
+    case STRU_CL_CAS_MANAGER_ON_USER_RQ::kMsgId: handleManageOnUser(id, body); break;
+    case STRU_CL_CAS_USER_STATE_CHG_ID::kMsgId: handleUserState(id, body); break;
+    default: break;  // keep-alive, resource switches: nothing to answer
+  }
+}
+
+void ChatServer::handleLogin(ConnectionId id, const Bytes& body) {
+  Bytes copy = body;
+  STRU_CL_CAS_LOGIN_ROOM_RQ_V3 rq;
+  if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+
+  STRU_CL_CAS_LOGIN_ROOM_RS rs;
+  LoginReply reply;
+  ChatRoomSetup setup;
+  bool known = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto room = rooms_.find(rq.roomId);
+    if (room != rooms_.end()) {
+      setup = room->second;
+      known = true;
+    }
+    if (loginReply_) {
+      reply = *loginReply_;
+    } else if (!known) {
+      reply.result = 0;
+      reply.reason = "房间不存在";
+    } else if (!setup.password.empty() && textOf(rq.roomPwd) != gb(setup.password)) {
+      reply.result = 0;
+      reply.reason = kWrongPassword;
+    } else if (!setup.guestsAllowed && rq.userInfo.userId >= kFirstGuestId) {
+      reply.result = 0;
+      reply.reason = kGuestsRefused;
+    } else {
+      reply.sessionKey = nextSessionKey_++;
+      reply.newKey = randomKey();
+    }
+  }
+  rs.result = reply.result;
+  setText(rs.reason, reply.reason);
+  rs.sessionKey = reply.sessionKey;
+  rs.keyLen = static_cast<uint16_t>(std::min<size_t>(reply.newKey.size(), STRU_CL_CAS_LOGIN_ROOM_RS::kMaxKey));
+  std::memcpy(rs.newKey, reply.newKey.data(), rs.keyLen);
+  rs.roomProperty = setup.roomProperty;
+  rs.roomStatus = setup.roomStatus;
+  StruRecord::SetText(rs.mediaAddr, setup.mediaAddr.substr(0, 15));
+  rs.mediaPort = setup.mediaPort;
+  frames().send(id, pack(rs));
+  if (rs.result != STRU_CL_CAS_LOGIN_ROOM_RS::kAdmitted) return;
+
+  const size_t keyLen = reply.newKey.size();
+  const bool keyed = keyLen == 16 || keyLen == 24 || keyLen == 32;
+  if (keyed) frames().setKey(id, Bytes(reply.newKey.begin(), reply.newKey.end()));
+  ChatRoomMember member;
+  member.userId = rq.userInfo.userId;
+  member.name = GB18030ToUTF8(textOf(rq.userInfo.name)).value_or(std::string());
+  member.userState = 0x1BC26D7B;
+  member.extWord = static_cast<int64_t>(16) << 25;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    it->second.roomId = rq.roomId;
+    it->second.loggedIn = true;
+    it->second.underReplyKey = keyed;
+    it->second.sessionKey = reply.sessionKey;
+    it->second.flowers = setup.flowerNumber;
+    it->second.member = member;
+  }
+  STRU_CL_CAS_ENTRY_NEWUSER_ID entry;
+  const STRU_CHAT_USER_INFO_V5 record = userRecordOf(member);
+  static_cast<STRU_CHAT_USER_INFO&>(entry.userInfo) = record;
+  entry.extWord = record.extWord;
+  sendToRoom(rq.roomId, pack(entry), id);
+}
+
+void ChatServer::handleInfoRequest(ConnectionId id, const Bytes& body) {
+  Bytes copy = body;
+  STRU_CL_CAS_SERVER_INFO_RQ rq;
+  if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+  ChatRoomSetup setup;
+  {
+    std::lock_guard lock(mutex_);
+    auto client = clients_.find(id);
+    if (client == clients_.end() || !client->second.loggedIn) return;
+    setup = rooms_.at(client->second.roomId);
+  }
+  switch (rq.infoType) {
+    case STRU_CL_CAS_SERVER_INFO_RQ::kMediaConfig: {
+      STRU_CL_CAS_MEDIA_CONFIG_ID mc;
+      mc.audio = setup.audio;
+      mc.videoCount = static_cast<uint8_t>(std::min<size_t>(setup.videos.size(), STRU_CL_CAS_MEDIA_CONFIG_ID::kMaxVideos));
+      for (int i = 0; i < mc.videoCount; ++i) mc.videos[i] = setup.videos[static_cast<size_t>(i)];
+      frames().send(id, pack(mc));
+      break;
+    }
+    case STRU_CL_CAS_SERVER_INFO_RQ::kRoomProperty: {
+      STRU_CL_CAS_ROOM_PROPERTY_ID props;
+      auto& status = props.properties[props.count++];
+      status.propertyType = STRU_CL_CAS_ROOM_PROPERTY::kRoomStatus;
+      status.valueLen = 4;
+      std::memcpy(status.value, &setup.roomStatus, 4);
+      if (!setup.notice.empty()) {
+        auto& notice = props.properties[props.count++];
+        const std::string text = gb(setup.notice);
+        notice.propertyType = STRU_CL_CAS_ROOM_PROPERTY::kRoomNotice;
+        notice.valueLen = static_cast<int16_t>(std::min<size_t>(text.size(), STRU_CL_CAS_ROOM_PROPERTY::kMaxValue));
+        std::memcpy(notice.value, text.data(), static_cast<size_t>(notice.valueLen));
+      }
+      frames().send(id, pack(props));
+      break;
+    }
+    case STRU_CL_CAS_SERVER_INFO_RQ::kUserList: {
+      sendMemberList(id, setup);
+      break;
+    }
+    case STRU_CL_CAS_SERVER_INFO_RQ::kMediaServers: {
+      STRU_CL_CAS_SERVER_ADDR_ID list;
+      for (const auto& s : setup.mediaServers) {
+        if (list.count >= STRU_CL_CAS_SERVER_ADDR_ID::kMaxServers) break;
+        auto& out = list.servers[list.count++];
+        out.serverType = s.type;
+        out.serverId = s.id;
+        out.ispClass = s.ispClass;
+        StruRecord::SetText(out.address, s.address.substr(0, 15));
+        out.port = s.port;
+      }
+      frames().send(id, pack(list));
+      break;
+    }
+    default: break;
+  }
+}
+
+void ChatServer::sendMemberList(ConnectionId id, const ChatRoomSetup& room) {
+  std::vector<ChatRoomMember> everyone = room.members;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [cid, c] : clients_) {
+      if (c.loggedIn && c.roomId == room.roomId) everyone.push_back(c.member);
+    }
+  }
+  // Five members a message, as the member list arrives in parts.
+  for (size_t i = 0; i < everyone.size(); i += 5) {
+    STRU_CL_CAS_USER_INFO_LIST_ID_V5 part;
+    for (size_t j = i; j < std::min(everyone.size(), i + 5); ++j) part.users.push_back(userRecordOf(everyone[j]));
+    part.count = static_cast<uint16_t>(part.users.size());
+    frames().send(id, pack(part));
+  }
+  STRU_CL_CAS_MIC_STATE_ID mics;
+  for (const auto& m : room.mics) {
+    if (mics.count >= STRU_CL_CAS_MIC_STATE_ID::kMaxStates) break;
+    auto& s = mics.states[mics.count++];
+    s.micIndex = m.index;
+    s.speakerUserId = m.speakerUserId;
+    s.audioChannelId = m.audioChannelId;
+    s.videoChannelId = m.videoChannelId;
+  }
+  frames().send(id, pack(mics));
+  STRU_CL_CAS_MIC_ORDER_ID order;
+  for (int64_t uid : room.waitingUserIds) {
+    if (order.count >= STRU_CL_CAS_MIC_ORDER_ID::kMaxUsers) break;
+    order.userIds[order.count++] = uid;
+  }
+  frames().send(id, pack(order));
+}
+
+void ChatServer::handleAskAction(ConnectionId id, const Bytes& body) {
+  Bytes copy = body;
+  STRU_CL_CAS_ASK_ACTION_RQ rq;
+  if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+  Client client;
+  ChatRoomMember target{rq.targetUserId, std::to_string(rq.targetUserId)};
+  {
+    std::lock_guard lock(mutex_);
+    auto it = clients_.find(id);
+    if (it == clients_.end() || !it->second.loggedIn) return;
+    if (rq.actionType == STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers && it->second.flowers > 0) --it->second.flowers;
+    client = it->second;
+    for (const auto& m : rooms_.at(client.roomId).members) {
+      if (m.userId == rq.targetUserId) target = m;
+    }
+  }
+  if (rq.actionType == STRU_CL_CAS_ASK_ACTION_RQ::kAskFlowerNumber) {
+    STRU_CL_CAS_ASK_ACTION_RS rs;
+    rs.srcUserId = client.member.userId;
+    rs.actionType = STRU_CL_CAS_ASK_ACTION_RS::kFlowerNumber;
+    rs.value = client.flowers;
+    frames().send(id, pack(rs));
+  } else if (rq.actionType == STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers) {
+    STRU_CL_CAS_ASK_ACTION_RQ_V2 flowers;
+    static_cast<STRU_CL_CAS_ASK_ACTION_RQ&>(flowers) = rq;
+    flowers.srcUserInfo = userRecordOf(client.member);
+    flowers.targetUserInfo = userRecordOf(target);
+    sendToRoom(client.roomId, pack(flowers));
+  }
+}
+
+void ChatServer::handleMessage(ConnectionId id, const Bytes& body) {
+  Bytes copy = body;
+  STRU_CL_CAS_MESSAGE_DATA_ID rq;
+  if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+  Client client;
+  ChatRoomMember target{rq.dstUserId, std::to_string(rq.dstUserId)};
+  std::vector<ConnectionId> targetConnections;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = clients_.find(id);
+    if (it == clients_.end() || !it->second.loggedIn) return;
+    client = it->second;
+    for (const auto& m : rooms_.at(client.roomId).members) {
+      if (m.userId == rq.dstUserId) target = m;
+    }
+    for (const auto& [cid, c] : clients_) {
+      if (c.loggedIn && c.member.userId == rq.dstUserId) {
+        target = c.member;
+        targetConnections.push_back(cid);
+      }
+    }
+  }
+  STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
+  static_cast<STRU_CL_CAS_MESSAGE_DATA_ID&>(line) = rq;
+  line.srcUserInfo = userRecordOf(client.member);
+  line.dstUserInfo = userRecordOf(target);
+  const Bytes out = pack(line);
+  if (rq.isPrivate) {
+    frames().send(id, out);
+    for (ConnectionId cid : targetConnections) {
+      if (cid != id) frames().send(cid, out);
+    }
+  } else {
+    sendToRoom(client.roomId, out);
+  }
+}
+
+void ChatServer::handlePresentGoods(ConnectionId id, const Bytes& body) {
+  Bytes copy = body;
+  STRU_CL_CAS_PRESENT_GOODS_RQ rq;
+  if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+  Client client;
+  ChatRoomMember target{rq.targetUserId, std::to_string(rq.targetUserId)};
+  {
+    std::lock_guard lock(mutex_);
+    auto it = clients_.find(id);
+    if (it == clients_.end() || !it->second.loggedIn) return;
+    client = it->second;
+    for (const auto& m : rooms_.at(client.roomId).members) {
+      if (m.userId == rq.targetUserId) target = m;
+    }
+  }
+  STRU_CL_CAS_PRESENT_GOODS_RS rs;
+  rs.roomId = rq.roomId;
+  rs.userId = rq.userId;
+  rs.sessionKey = rq.sessionKey;
+  rs.targetUserId = rq.targetUserId;
+  rs.giftId = rq.giftId;
+  rs.baseGiftId = rq.baseGiftId;
+  rs.number = rq.number;
+  rs.result = 1;
+  setText(rs.message, "赠送成功");
+  frames().send(id, pack(rs));
+
+  STRU_CL_CAS_PRESENT_GOODS_ID_V4 notice;
+  notice.srcUserId = client.member.userId;
+  setText(notice.srcName, client.member.name);
+  notice.srcAttributeWord = client.member.attributeWord;
+  notice.dstUserId = target.userId;
+  setText(notice.dstName, target.name);
+  notice.dstAttributeWord = target.attributeWord;
+  notice.giftId = rq.giftId;
+  notice.baseGiftId = rq.baseGiftId;
+  notice.number = rq.number;
+  sendToRoom(client.roomId, pack(notice));
+}
+
+void ChatServer::handlePackagePresent(ConnectionId id, const Bytes& body) {
+  Bytes copy = body;
+  STRU_CAS_CL_PACKAGE_PRESENT_RQ rq;
+  if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+  STRU_SVR_ACS_PACKAGE_PRESENT_RS rs;
+  rs.srcUserId = rq.userId;
+  rs.dstUserId = rq.targetUserId;
+  rs.giftId = rq.giftId;
+  rs.baseGiftId = rq.baseGiftId;
+  rs.number = rq.number;
+  rs.result = STRU_SVR_ACS_PACKAGE_PRESENT_RS::kSucceeded;
+  const Bytes out = pack(rs);
+  frames().send(id, out);
+  std::vector<ConnectionId> receivers;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [cid, c] : clients_) {
+      if (cid != id && c.loggedIn && c.member.userId == rq.targetUserId) receivers.push_back(cid);
+    }
+  }
+  for (ConnectionId cid : receivers) frames().send(cid, out);
+}
+
+void ChatServer::handleManageOnUser(ConnectionId id, const Bytes& body) {
+  Bytes copy = body;
+  STRU_CL_CAS_MANAGER_ON_USER_RQ rq;
+  if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+  Client manager;
+  std::vector<ConnectionId> targets;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = clients_.find(id);
+    if (it == clients_.end() || !it->second.loggedIn) return;
+    manager = it->second;
+    for (const auto& [cid, c] : clients_) {
+      if (c.loggedIn && c.member.userId == rq.targetUserId) targets.push_back(cid);
+    }
+  }
+  STRU_CL_CAS_MANAGER_ON_USER_ID_V2 notice;
+  notice.managerUserId = manager.member.userId;
+  notice.targetUserId = rq.targetUserId;
+  notice.manageType = rq.manageType;
+  notice.parameter = rq.parameter;
+  StruRecord::SetText(notice.content, StruRecord::TextOf(rq.reason));
+  notice.managerUserInfo = userRecordOf(manager.member);
+  notice.targetUserInfo.userId = rq.targetUserId;
+  sendToRoom(manager.roomId, pack(notice));
+  if (rq.manageType == STRU_CL_CAS_MANAGER_ON_USER_RQ::kKickOut) {
+    for (ConnectionId cid : targets) frames().close(cid);
+  }
+}
+
+void ChatServer::handleUserState(ConnectionId id, const Bytes& body) {
+  int roomId = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = clients_.find(id);
+    if (it == clients_.end() || !it->second.loggedIn) return;
+    roomId = it->second.roomId;
+  }
+  sendToRoom(roomId, body, id);
+}
+
+void ChatServer::sendToRoom(int roomId, const Bytes& body, ConnectionId except) {
+  std::vector<ConnectionId> ids;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [cid, c] : clients_) {
+      if (c.loggedIn && c.roomId == roomId && cid != except) ids.push_back(cid);
+    }
+  }
+  for (ConnectionId cid : ids) frames().send(cid, body);
+}
+
+void ChatServer::startChatter(std::chrono::milliseconds interval) {
+  std::lock_guard lock(chatterMutex_);
+  if (chatter_.joinable() || stopping_) return;
+  chatter_ = std::thread([this, interval] {
+    std::unique_lock lock(chatterMutex_);
+    for (unsigned n = 0; !chatterStop_.wait_for(lock, interval, [this] { return stopping_; }); ++n) {
+      lock.unlock();
+      chatterTick(n);
+      lock.lock();
+    }
+  });
+}
+
+void ChatServer::chatterTick(unsigned n) {
+  static const char* const kLines[] = {"大家好！", "这首歌真好听", "主播加油", "晚上好～", "送你一朵小花"};
+  std::vector<ChatRoomSetup> active;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [roomId, room] : rooms_) {
+      const bool occupied = std::any_of(clients_.begin(), clients_.end(),
+                                        [&](const auto& c) { return c.second.loggedIn && c.second.roomId == roomId; });
+      if (occupied && room.members.size() >= 2) active.push_back(room);
+    }
+  }
+  for (const auto& room : active) {
+    const auto& from = room.members[n % room.members.size()];
+    const auto& to = room.members[(n + 1) % room.members.size()];
+    switch (n % 3) {
+      case 0: {
+        STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
+        line.roomId = room.roomId;
+        line.srcUserId = from.userId;
+        line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
+        line.fontName = gb("宋体");
+        line.text = gb(kLines[n % 5]);
+        line.packDataBuff();
+        line.srcUserInfo = userRecordOf(from);
+        sendToRoom(room.roomId, pack(line));
+        break;
+      }
+      case 1: {
+        STRU_CL_CAS_PRESENT_GOODS_ID_V4 gift;
+        gift.srcUserId = from.userId;
+        setText(gift.srcName, from.name);
+        gift.srcAttributeWord = from.attributeWord;
+        gift.dstUserId = to.userId;
+        setText(gift.dstName, to.name);
+        gift.dstAttributeWord = to.attributeWord;
+        gift.giftId = 101 + static_cast<int>(n % 4);
+        gift.baseGiftId = gift.giftId;
+        gift.number = 1 + static_cast<int>(n % 9);
+        sendToRoom(room.roomId, pack(gift));
+        break;
+      }
+      default: {
+        STRU_CL_CAS_ASK_ACTION_RQ_V2 flowers;
+        flowers.roomId = room.roomId;
+        flowers.srcUserId = from.userId;
+        flowers.targetUserId = to.userId;
+        flowers.actionType = STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers;
+        flowers.parameter = 1;
+        flowers.srcUserInfo = userRecordOf(from);
+        flowers.targetUserInfo = userRecordOf(to);
+        sendToRoom(room.roomId, pack(flowers));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace peers

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "peers/room/ChatRoomSetup.h"
+#include "peers/room/ScriptedRoomServer.h"
+
+namespace peers {
+
+// The loopback chat server of the rooms it is given. It admits logins (checking the room's
+// password and whether guests may enter), answers the client's requests from the room's
+// state, relays chat lines, gifts, flowers and manager actions to the room, and keys each
+// connection with the login reply's key from then on.
+//
+// A test scripts it: what the login reply says, how any message is answered, what is sent
+// unasked, when connections drop or stop being answered; and it reads what arrived, in order.
+class ChatServer : public ScriptedRoomServer {
+ public:
+  // The login reply, when a test decides it instead of the room.
+  struct LoginReply {
+    uint8_t result = 1;
+    std::string reason;      // UTF-8
+    int sessionKey = 4242;
+    std::string newKey;      // sent as it is; its length need not be valid
+  };
+
+  // `initialKey` empty: the configured initial chat-server key.
+  explicit ChatServer(std::vector<ChatRoomSetup> rooms, std::string initialKey = {});
+  ~ChatServer() override;
+
+  std::string name() const override { return "chat-server"; }
+  void stop() override;
+
+  void setLoginReply(std::optional<LoginReply> reply);
+  // Sends chat lines, gifts and flowers to the occupied rooms every `interval` (the demo's
+  // traffic).
+  void startChatter(std::chrono::milliseconds interval);
+
+ private:
+  struct Client;
+
+  void onAccept(ConnectionId id) override;
+  void onClose(ConnectionId id) override;
+  void handle(ConnectionId id, const Bytes& body) override;
+  bool keyedByReply(ConnectionId id) const override;
+
+  void handleLogin(ConnectionId id, const Bytes& body);
+  void handleInfoRequest(ConnectionId id, const Bytes& body);
+  void handleAskAction(ConnectionId id, const Bytes& body);
+  void handleMessage(ConnectionId id, const Bytes& body);
+  void handlePresentGoods(ConnectionId id, const Bytes& body);
+  void handlePackagePresent(ConnectionId id, const Bytes& body);
+  void handleManageOnUser(ConnectionId id, const Bytes& body);
+  void handleUserState(ConnectionId id, const Bytes& body);
+
+  void sendMemberList(ConnectionId id, const ChatRoomSetup& room);
+  void sendToRoom(int roomId, const Bytes& body, ConnectionId except = 0);
+  void chatterTick(unsigned n);
+
+  mutable std::mutex mutex_;
+  std::map<int, ChatRoomSetup> rooms_;
+  std::map<ConnectionId, Client> clients_;
+  std::optional<LoginReply> loginReply_;
+  int nextSessionKey_ = 5000;
+
+  std::mutex chatterMutex_;
+  std::condition_variable chatterStop_;
+  bool stopping_ = false;
+  std::thread chatter_;
+};
+
+}  // namespace peers

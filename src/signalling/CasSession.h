@@ -1,0 +1,254 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataservice/UserItem.h"
+#include "signalling/BaseSession.h"
+#include "signalling/CasSessionDelegate.h"
+#include "signalling/MediaConfigItem.h"
+#include "signalling/PresentFlowerItem.h"
+#include "signalling/PresentGoodsItem.h"
+#include "signalling/QVMicItem.h"
+#include "signalling/SendMessageItem.h"
+
+struct STRU_CL_CAS_MANAGER_ON_USER_ID_V2;
+
+// The connection to the chat server of the one room the user is in. It logs in with the room's
+// id and password, keeps the stay alive with keep-alives and flower polls every 10 s, keeps a
+// live picture of the room (members, waiting queue, microphones, media configurations, media
+// servers, room status) from the server's messages, turns chat lines, gifts, flowers, notices
+// and manager actions into notifications, and offers the user's actions.
+//
+// Used once: the owner makes a new session for every connection attempt. Setters, open(),
+// close(), the actions and the list reads belong to the main thread; messages are handled on
+// the session's dispatch thread. Every delegate call and notification reaches the main thread
+// without waiting.
+class CasSession : public BaseSession,
+                   public SendMessageItemDataSource,
+                   public MicItemDataSource,
+                   public PresentGoodsDataSource,
+                   public PresentFlowerItemDataSource {
+ public:
+  using UserList = std::vector<std::shared_ptr<UserItem>>;
+  using MicList = std::vector<std::shared_ptr<QVMicItem>>;
+
+  // Disconnect types.
+  enum : int32_t { kDisconnectNetwork = 1, kDisconnectWrongPassword = 2, kDisconnectGuestRefused = 3, kDisconnectOther = 5 };
+  // Status.
+  enum : int32_t { kStatusCreated = 1, kStatusReady = 2, kStatusConnected = 3 };
+
+  static std::shared_ptr<CasSession> initWithIspType(int32_t ispType);
+  struct PassKey {
+   private:
+    friend class CasSession;
+    PassKey() = default;
+  };
+  CasSession(PassKey, int32_t ispType);
+  ~CasSession() override;
+
+  void setDelegate(std::weak_ptr<CasSessionDelegate> delegate);
+  std::shared_ptr<CasSessionDelegate> delegate() const;
+
+  bool open() override;
+  void close() override;
+
+  // ---- Plain readers ----------------------------------------------------------------------
+  int32_t status() const { return status_; }
+  int32_t sessionKey() const { return sessionKey_; }
+  int32_t flowerNumber() const { return flowerNumber_; }
+  int32_t disconnectType() const { return disconnectType_; }
+  int32_t roomProperty() const { return roomProperty_; }
+  int32_t roomStatus() const { return roomStatus_; }
+  int32_t ispType() const { return ispType_; }
+  std::string cmsAddr() const;
+  std::string cmsPort() const;
+  std::optional<std::string> disconnectTipStr() const;
+  // For the diagnostics page.
+  std::string defaultIspType() const { return std::to_string(ispType_); }
+  std::string cmsAddrForShakeDebug() const { return cmsAddr(); }
+
+  // ---- Room picture (copies taken under each list's lock) --------------------------------
+  UserList userList() const;
+  UserList validUserList() const;
+  MicList micList() const;
+  UserList waitMicUserList() const;
+  std::vector<MediaConfigItem> videoConfigItemList() const;
+  int getVideoPlayerNumber() const;
+
+  std::shared_ptr<UserItem> getUserItemFromUserListWithUserId(const std::string& userId) const;
+  // The member, or a new placeholder named by the id (not added to any list).
+  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const;
+
+  // The member order: greater sortPriorityNum first, then the smaller user id (64-bit).
+  static bool getUserListComparator(const std::shared_ptr<UserItem>& a, const std::shared_ptr<UserItem>& b);
+
+  // Copy the refreshed record's name, or user-state word, to the member with its id.
+  void replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed);
+  void replaceUserStateWithRefreshedStateUserItem(const UserItem& refreshed);
+
+  // ---- Actions (main thread; each queues one request) ------------------------------------
+  void sendMessage(const std::string& text, int64_t toUserWithId, bool isPrivate);
+  void presentGoodsWithGoodId(int32_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId, bool isPrivate);
+  void presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId);
+  void presentFlowersWithNumber(int32_t number, int64_t toUserWithId);
+  // YES forbids text chat (parameter 0), NO allows it (parameter 1); the caller passes the
+  // target's current may-send flag. False without privilege; nothing is sent then.
+  bool enable(bool on, const std::string& userSendMessageWithUserId);
+  bool kickUserOutWithUserId(const std::string& userId, const std::string& opReason);
+  void switchAudio(bool on, int32_t withIndex);
+  void switchVideo(bool on, int32_t withIndex);
+  void sendAskActionRqWithType(uint8_t type, int64_t withTargetUserId, uint32_t otherParam);
+  void sendManageOnUserRqWithTargetUserId(const std::string& targetUserId, uint8_t withManageType, uint32_t withOtherParam,
+                                          const std::string& optReason);
+  void sendGetJobGiftRq();
+  // Queues a 1015 with the member's user-state word.
+  void sendEnableOnlineStatus(const UserItem& user);
+
+  bool hasPrivilegeToKickOutUserWithUserId(const std::string& userId) const;
+  bool hasPrivilegeToForbidSendTextWithUserId(const std::string& userId) const;
+  // Type 0 asks the text-chat table, type 1 the removal table.
+  bool hasPrivilegeToActionWithActionType(int32_t type, const std::string& withTargetUserId) const;
+
+  // ---- Data sources of the room records ---------------------------------------------------
+  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, QVMicItem& micItem) override;
+  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, SendMessageItem& item) override;
+  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentGoodsItem& item) override;
+  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentFlowerItem& item) override;
+  std::optional<std::string> getRTMPAddrWithMicItem(QVMicItem& micItem) override;
+  std::optional<std::string> getRoomIdMicItem(QVMicItem& micItem) override;
+  std::optional<MediaConfigItem> getVideoConfigItemWithMicIndex(int index) override;
+
+  // The TCP client's reports.
+  void tcpNet(KUVTcpNet& net, const std::string& didConnectToHost, uint16_t serverPort) override;
+  void tcpNet(KUVTcpNet& net, int32_t didDisconnectWithError) override;
+  using BaseSession::tcpNet;
+
+ protected:
+  void setReadyStatusIfNeeded() override;
+  void dispatchRsWithData(const Bytes& body) override;
+  void scheduleSendRq() override;
+
+ private:
+  std::shared_ptr<CasSession> self();
+  std::string ownUserId() const;
+  int32_t ownRoomId() const;
+  int64_t ownUserId64() const;
+
+  // Connection, login and timers.
+  void login();
+  void dealLoginRsWithBuffer(const Bytes& body);
+  void dealCasDisconnectWithNoticeNeeded(bool notice);
+  void startScheduleSortUserListTimer();
+  void stopScheduleSortUserListTimer();
+  void sortUserListTick();
+  template <class Record>
+  void queue(Record& record);
+  template <class Record>
+  void sendNow(Record& record);
+  void requestServerInfo(uint16_t infoType);
+
+  // Members, microphones and room state.
+  void dealNewUserEnterfyNotifyWithBuffer(const Bytes& body);
+  void dealUserLeaveNotifyWithBuffer(const Bytes& body);
+  void dealMediaConfigIDWithBuffer(const Bytes& body);
+  void dealUserInfoCHGIDWithBuffer(const Bytes& body);
+  void dealUserStateCHGIDWithBuffer(const Bytes& body);
+  void dealRoomPropertyChangeIDWithBuffer(const Bytes& body);
+  void dealMicOrderNotifyWithBuffer(const Bytes& body);
+  void dealMicStateNotifyWithBuffer(const Bytes& body);
+  void dealSpeakerChannelNotifyWithBuffer(const Bytes& body);
+  void dealRoomFmsListIDWithBuffer(const Bytes& body);
+  template <class ListRecord>
+  void dealUserList(const Bytes& body);
+  void dealRoomFmsChangeIDWithBuffer(const Bytes& body);
+  void addMicItemToMicList(const std::shared_ptr<QVMicItem>& mic);
+  void removeMicItemToMicList(int16_t micIndex);
+  void sortValidUserList();
+
+  // Chat, gifts, flowers and management.
+  void dealMessageNotifyWithBuffer(const Bytes& body);
+  void dealMessageV2NotifyWithBuffer(const Bytes& body);
+  void dealPresentGoodsRsWithBuffer(const Bytes& body);
+  void dealPresentGoodsIDWithBuffer(const Bytes& body);
+  void dealPresentGoodsIDV4WithBuffer(const Bytes& body);
+  void dealPresentGoodsIDV5WithBuffer(const Bytes& body);
+  void dealDailyVoteGiftWithBuffer(const Bytes& body);
+  void dealAskActionRQWithBuffer(const Bytes& body);
+  void dealAskActionRQV2WithBuffer(const Bytes& body);
+  void dealAskActionRQV3WithBuffer(const Bytes& body);
+  template <class Reply>
+  void dealAskActRs(const Bytes& body);
+  void dealManagerOnUserIDWithBuffer(const Bytes& body);
+  void dealManagerOnUserIDV2WithBuffer(const Bytes& body);
+  void dealManagerOnUserIDWithManagerStru(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru, int withStruVer);
+  void forbidIpOrKickManagerOnUserNotification(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru, int withStruVer);
+  void micChangeManagerOnUserNotification(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru);
+  void makeTopManagerOnUserNotification(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru);
+  void forbidTextManagerOnUserNotification(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru, int withStruVer);
+  void managerUserRoleChangeNotification(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru);
+  void watchTalkManagerOnUserNotification(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru);
+  void dealManageRoomNotifyWithBuffer(const Bytes& body);
+  void dealKingKickUserWithBuffer(const Bytes& body);
+  void dealSendNotifyIDV2WithBuffer(const Bytes& body);
+  void pushTextMessageToSendList(const std::string& text, int64_t toUserWithId, bool isPrivate);
+  void pushSystemMsgNotificationWithMsg(const std::optional<std::string>& msg, int32_t type);
+  void pushSystemMsgNotificationWithDic(platform::UserInfo dic, int32_t type, int32_t messageType);
+
+  const int32_t ispType_;
+  std::atomic<int32_t> status_{kStatusCreated};
+  std::atomic<int32_t> sessionKey_{0};
+  std::atomic<int32_t> flowerNumber_{0};
+  std::atomic<int32_t> disconnectType_{0};
+  std::atomic<int32_t> roomProperty_{0};
+  std::atomic<int32_t> roomStatus_{0};
+  int32_t recvUserListPackCount_ = 0;  // dispatch thread only
+  std::atomic<int32_t> sendFmsListRequestCountDownNumber_{6};
+
+  mutable std::mutex textMutex_;  // guards the three texts
+  std::string cmsAddr_;
+  std::string cmsPort_;
+  std::optional<std::string> disconnectTipStr_;  // absent until a refusal brings a text
+
+  mutable std::mutex delegateMutex_;
+  std::weak_ptr<CasSessionDelegate> delegate_;
+
+  // One lock per list; userListLock_ may be held while validUserListLock_ is taken, never the
+  // other way round. Member records are changed under userListLock_.
+  mutable std::recursive_mutex userListLock_;
+  mutable std::mutex validUserListLock_;
+  mutable std::mutex micListLock_;
+  mutable std::mutex waitMicUserListLock_;
+  mutable std::mutex videoConfigItemListLock_;
+  UserList userList_;
+  UserList validUserList_;
+  MicList micList_;
+  UserList waitMicUserList_;
+  std::vector<MediaConfigItem> videoConfigItemList_;
+
+  std::mutex sortTimerMutex_;
+  std::shared_ptr<platform::Timer> sortUserListTimer_;
+};
+
+// Packs a request into a 2048-byte buffer; a request that does not pack is dropped, not sent empty.
+template <class Record>
+void CasSession::queue(Record& record) {
+  std::vector<char> buffer(2048);
+  const int n = record.Pack(buffer.data(), 2048);
+  addSendDataToSendList(Bytes(buffer.begin(), buffer.begin() + std::max(n, 0)));
+}
+
+template <class Record>
+void CasSession::sendNow(Record& record) {
+  std::vector<char> buffer(2048);
+  const int n = record.Pack(buffer.data(), 2048);
+  sendAESEncryptRsWithBytes(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(std::max(n, 0)));
+}
+

@@ -1,0 +1,396 @@
+// Chat-server session: dispatch of the server's messages, members, microphones, media
+// configuration, media servers and room state.
+#include <algorithm>
+#include <cstring>
+
+#include "dataservice/QVRoomItem.h"
+#include "signalling/CasGiftMessages.h"
+#include "signalling/CasManagerMessages.h"
+#include "signalling/CasMessageRecords.h"
+#include "signalling/CasMicMessages.h"
+#include "signalling/CasRequestRecords.h"
+#include "signalling/CasRoomMessages.h"
+#include "signalling/CasSession.h"
+#include "signalling/CasSessionNotifications.h"
+#include "signalling/SessionText.h"
+
+namespace {
+
+constexpr const char* kPlaceholderDeviceName = "KuvKuvPC版";
+constexpr int kUserListNoticeEvery = 10;
+
+using UserList = CasSession::UserList;
+
+UserList::iterator findUser(UserList& list, const std::string& userId) {
+  return std::find_if(list.begin(), list.end(), [&](const auto& u) { return u->userID == userId; });
+}
+
+// Adds only when no member with the same id is there; true when added.
+bool addUserItem(const std::shared_ptr<UserItem>& user, UserList& list) {
+  if (findUser(list, user->userID) != list.end()) return false;
+  list.push_back(user);
+  return true;
+}
+
+// Removes the first member with the same id; true when found.
+bool removeUserItem(const std::string& userId, UserList& list) {
+  auto it = findUser(list, userId);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+}  // namespace
+
+void CasSession::dispatchRsWithData(const Bytes& body) {
+  BaseSession::dispatchRsWithData(body);
+  if (isClosed()) return;
+  switch (messageIdOf(body)) {
+    case 1002: dealLoginRsWithBuffer(body); break;
+    case 1005: dealNewUserEnterfyNotifyWithBuffer(body); break;
+    case 1006: dealUserLeaveNotifyWithBuffer(body); break;
+    case 1007: dealMessageNotifyWithBuffer(body); break;
+    case 1009: dealMediaConfigIDWithBuffer(body); break;
+    case 1011: dealManagerOnUserIDWithBuffer(body); break;
+    case 1013: dealUserInfoCHGIDWithBuffer(body); break;
+    case 1015: dealUserStateCHGIDWithBuffer(body); break;
+    case 1016: dealRoomPropertyChangeIDWithBuffer(body); break;
+    case 1024: dealMicOrderNotifyWithBuffer(body); break;
+    case 1025: dealMicStateNotifyWithBuffer(body); break;
+    case 1026: dealSpeakerChannelNotifyWithBuffer(body); break;
+    case 1029: dealAskActionRQWithBuffer(body); break;
+    case 1030: dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS>(body); break;
+    case 1031: dealRoomFmsListIDWithBuffer(body); break;
+    case 1033: dealManageRoomNotifyWithBuffer(body); break;
+    case 1040: dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V4>(body); break;
+    case 1041: dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V5>(body); break;
+    case 1046: dealPresentGoodsRsWithBuffer(body); break;
+    case 1047: dealPresentGoodsIDWithBuffer(body); break;
+    case 1057: dealRoomFmsChangeIDWithBuffer(body); break;
+    case 1157: dealKingKickUserWithBuffer(body); break;
+    case 1173: dealMessageV2NotifyWithBuffer(body); break;
+    case 1174: dealPresentGoodsIDV4WithBuffer(body); break;
+    case 1175: dealAskActionRQV2WithBuffer(body); break;
+    case 1176: dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V2>(body); break;
+    case 1179: dealManagerOnUserIDV2WithBuffer(body); break;
+    case 1180: dealSendNotifyIDV2WithBuffer(body); break;
+    case 1183: dealAskActionRQV3WithBuffer(body); break;
+    case 1184: dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V3>(body); break;
+    case 1185: dealPresentGoodsIDV5WithBuffer(body); break;
+    case 20001: dealDailyVoteGiftWithBuffer(body); break;
+    default: break;
+  }
+}
+
+// ---- Reads -----------------------------------------------------------------------------------
+
+CasSession::UserList CasSession::userList() const {
+  std::lock_guard lock(userListLock_);
+  return userList_;
+}
+
+CasSession::UserList CasSession::validUserList() const {
+  std::lock_guard lock(validUserListLock_);
+  return validUserList_;
+}
+
+CasSession::MicList CasSession::micList() const {
+  std::lock_guard lock(micListLock_);
+  return micList_;
+}
+
+CasSession::UserList CasSession::waitMicUserList() const {
+  std::lock_guard lock(waitMicUserListLock_);
+  return waitMicUserList_;
+}
+
+std::vector<MediaConfigItem> CasSession::videoConfigItemList() const {
+  std::lock_guard lock(videoConfigItemListLock_);
+  return videoConfigItemList_;
+}
+
+int CasSession::getVideoPlayerNumber() const {
+  std::lock_guard lock(videoConfigItemListLock_);
+  return static_cast<int>(videoConfigItemList_.size());
+}
+
+std::shared_ptr<UserItem> CasSession::getUserItemFromUserListWithUserId(const std::string& userId) const {
+  std::lock_guard lock(userListLock_);
+  auto it = std::find_if(userList_.begin(), userList_.end(), [&](const auto& u) { return u->userID == userId; });
+  return it == userList_.end() ? nullptr : *it;
+}
+
+std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId) const {
+  if (auto member = getUserItemFromUserListWithUserId(userId)) return member;
+  auto placeholder = std::make_shared<UserItem>();
+  placeholder->userID = userId;
+  placeholder->userName = userId;
+  placeholder->deviceName = kPlaceholderDeviceName;
+  return placeholder;
+}
+
+bool CasSession::getUserListComparator(const std::shared_ptr<UserItem>& a, const std::shared_ptr<UserItem>& b) {
+  if (a->sortPriorityNum != b->sortPriorityNum) return a->sortPriorityNum > b->sortPriorityNum;
+  return session_text::longLongValue(a->userID) < session_text::longLongValue(b->userID);
+}
+
+void CasSession::sortValidUserList() {
+  std::lock_guard lock(validUserListLock_);
+  std::stable_sort(validUserList_.begin(), validUserList_.end(), &CasSession::getUserListComparator);
+}
+
+void CasSession::replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed) {
+  std::lock_guard lock(userListLock_);
+  auto it = findUser(userList_, refreshed.userID);
+  if (it != userList_.end()) (*it)->userName = refreshed.userName;
+}
+
+void CasSession::replaceUserStateWithRefreshedStateUserItem(const UserItem& refreshed) {
+  std::lock_guard lock(userListLock_);
+  auto it = findUser(userList_, refreshed.userID);
+  if (it != userList_.end()) (*it)->setUserStatusPropertyWithStatus(refreshed.userState());
+}
+
+// ---- Data sources ------------------------------------------------------------------------------
+
+std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, QVMicItem&) {
+  return getUserItemWithUserId(userId);
+}
+std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, SendMessageItem&) {
+  return getUserItemWithUserId(userId);
+}
+std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, PresentGoodsItem&) {
+  return getUserItemWithUserId(userId);
+}
+std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, PresentFlowerItem&) {
+  return getUserItemWithUserId(userId);
+}
+
+std::optional<std::string> CasSession::getRTMPAddrWithMicItem(QVMicItem&) { return cmsAddr(); }
+
+std::optional<std::string> CasSession::getRoomIdMicItem(QVMicItem&) {
+  auto room = roomItem();
+  if (!room) return std::nullopt;
+  return room->roomId;
+}
+
+std::optional<MediaConfigItem> CasSession::getVideoConfigItemWithMicIndex(int index) {
+  std::lock_guard lock(videoConfigItemListLock_);
+  if (index < 0 || static_cast<size_t>(index) >= videoConfigItemList_.size()) return std::nullopt;
+  return videoConfigItemList_[static_cast<size_t>(index)];
+}
+
+// ---- Members --------------------------------------------------------------------------------------
+
+template <class ListRecord>
+void CasSession::dealUserList(const Bytes& body) {
+  ListRecord record;
+  if (!unpackBody(record, body)) return;
+  {
+    std::lock_guard lock(userListLock_);
+    for (const auto& info : record.users) {
+      const STRU_CHAT_USER_INFO_V4& v4 = info;
+      auto user = UserItem::initWithUserInfoStru(v4);
+      // A member already present keeps the record the session holds.
+      if (!addUserItem(user, userList_)) continue;
+      if (!user->isHiding()) {
+        std::lock_guard validLock(validUserListLock_);
+        addUserItem(user, validUserList_);
+      }
+    }
+    sortValidUserList();
+  }
+  int32_t& c = recvUserListPackCount_;
+  if (c == 0 || c == kUserListNoticeEvery) postNotificationOnMainThread(kUserListChangedNotification);
+  if (c >= kUserListNoticeEvery) c = 0;
+  ++c;
+}
+
+void CasSession::dealNewUserEnterfyNotifyWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_ENTRY_NEWUSER_ID entry;
+  if (!unpackBody(entry, body)) return;
+  STRU_CHAT_USER_INFO_V4 v4{StruZeroFill{}};
+  static_cast<STRU_CHAT_USER_INFO&>(v4) = entry.userInfo;
+  v4.extWord = entry.extWord;
+  auto user = UserItem::initWithUserInfoStru(v4);
+  if (user->userID == ownUserId()) {
+    user->setIsHiding(false);
+    sendEnableOnlineStatus(*user);
+  }
+  user->originalCardId = session_text::fromWireField(entry.cardId).value_or(std::string());
+  const bool hidden = user->isHiding();
+  {
+    std::lock_guard lock(userListLock_);
+    addUserItem(user, userList_);
+    if (!hidden) {
+      std::lock_guard validLock(validUserListLock_);
+      addUserItem(user, validUserList_);
+    }
+  }
+  if (hidden) return;
+  postNotificationOnMainThread(kUserEnterOrLeaveIDNotification,
+                               {{kUserEnterOrLeaveIDNotificationUserItemKey, user},
+                                {kUserEnterOrLeaveIDNotificationTypeKey, user->originalCardId.empty() ? 1 : 3}});
+}
+
+void CasSession::dealUserLeaveNotifyWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_LEAVE_USER_ID leave;
+  if (!unpackBody(leave, body)) return;
+  const std::string userId = std::to_string(leave.userId);
+  std::shared_ptr<UserItem> member;
+  {
+    std::lock_guard lock(userListLock_);
+    auto it = findUser(userList_, userId);
+    if (it != userList_.end()) member = *it;
+    removeUserItem(userId, userList_);
+    std::lock_guard validLock(validUserListLock_);
+    removeUserItem(userId, validUserList_);
+  }
+  if (!member) {
+    postNotificationOnMainThread(kUserEnterOrLeaveIDNotification);
+    return;
+  }
+  postNotificationOnMainThread(kUserEnterOrLeaveIDNotification,
+                               {{kUserEnterOrLeaveIDNotificationUserItemKey, member}, {kUserEnterOrLeaveIDNotificationTypeKey, 2}});
+}
+
+void CasSession::dealUserInfoCHGIDWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_USER_INFO_CHG_ID change;
+  if (!unpackBody(change, body)) return;
+  const std::optional<std::string> name = session_text::fromWireField(change.name);
+  if (!name) return;
+  std::lock_guard lock(userListLock_);
+  auto it = findUser(userList_, std::to_string(change.userId));
+  if (it != userList_.end()) (*it)->userName = *name;
+}
+
+void CasSession::dealUserStateCHGIDWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_USER_STATE_CHG_ID change;
+  if (!unpackBody(change, body)) return;
+  {
+    std::lock_guard lock(userListLock_);
+    auto it = findUser(userList_, std::to_string(change.userId));
+    if (it == userList_.end()) return;
+    const std::shared_ptr<UserItem> member = *it;
+    member->setUserStatusPropertyWithStatus(change.userState);
+    std::lock_guard validLock(validUserListLock_);
+    if (member->isHiding()) {
+      removeUserItem(member->userID, validUserList_);
+    } else {
+      addUserItem(member, validUserList_);
+    }
+  }
+  postNotificationOnMainThread(kUserStateChangedNotification);
+}
+
+// ---- Microphones ------------------------------------------------------------------------------------
+
+void CasSession::dealMicOrderNotifyWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_MIC_ORDER_ID order;
+  if (!unpackBody(order, body)) return;
+  UserList waiting;
+  for (int i = 0; i < order.heldCount(); ++i) waiting.push_back(getUserItemWithUserId(std::to_string(order.userIds[i])));
+  {
+    std::lock_guard lock(waitMicUserListLock_);
+    waitMicUserList_ = std::move(waiting);
+  }
+  postNotificationOnMainThread(kWaitMicUserListChangedNotification);
+}
+
+void CasSession::addMicItemToMicList(const std::shared_ptr<QVMicItem>& mic) {
+  const bool hasSpeaker = mic->speakUserItem && !mic->speakUserItem->userID.empty() && mic->speakUserItem->userID != "0";
+  std::lock_guard lock(micListLock_);
+  auto it = std::find_if(micList_.begin(), micList_.end(), [&](const auto& m) { return m->micIndex == mic->micIndex; });
+  if (it != micList_.end()) {
+    if (hasSpeaker) {
+      *it = mic;
+    } else {
+      micList_.erase(it);
+    }
+  } else if (hasSpeaker) {
+    micList_.push_back(mic);
+  }
+}
+
+void CasSession::removeMicItemToMicList(int16_t micIndex) {
+  std::lock_guard lock(micListLock_);
+  auto it = std::find_if(micList_.begin(), micList_.end(), [&](const auto& m) { return m->micIndex == micIndex; });
+  if (it != micList_.end()) micList_.erase(it);
+}
+
+void CasSession::dealMicStateNotifyWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_MIC_STATE_ID states;
+  if (!unpackBody(states, body) || states.flag != 0) return;
+  const std::shared_ptr<MicItemDataSource> source = self();
+  for (int i = 0; i < states.heldCount(); ++i) addMicItemToMicList(QVMicItem::initWithMicStateStru(states.states[i], source));
+  postNotificationOnMainThread(kUserListOnMicChangedNotification);
+}
+
+void CasSession::dealSpeakerChannelNotifyWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_SPEAKER_CHANNEL_ID channel;
+  if (!unpackBody(channel, body) || channel.flag != 0) return;
+  const std::shared_ptr<MicItemDataSource> source = self();
+  addMicItemToMicList(QVMicItem::initWithSpeakerChannelStru(channel, source));
+  postNotificationOnMainThread(kUserListOnMicChangedNotification);
+}
+
+void CasSession::dealMediaConfigIDWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_MEDIA_CONFIG_ID config;
+  if (!unpackBody(config, body)) return;
+  std::vector<MediaConfigItem> items = MediaConfigItem::itemsWithMediaConfig(config);
+  const int count = static_cast<int>(items.size());
+  {
+    std::lock_guard lock(videoConfigItemListLock_);
+    videoConfigItemList_ = std::move(items);
+  }
+  postNotificationOnMainThread(kVideoTypeCountChangedNotification, {{kVideoTypeCountChangedKey, count}});
+}
+
+// ---- Media servers and room state ------------------------------------------------------------------
+
+void CasSession::dealRoomFmsListIDWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_SERVER_ADDR_ID list;
+  if (!unpackBody(list, body)) return;
+  std::vector<std::string> all;
+  std::vector<std::string> ours;
+  for (int i = 0; i < list.heldCount(); ++i) {
+    const STRU_SVR_ADDR_INFO& server = list.servers[i];
+    if (server.serverType != STRU_SVR_ADDR_INFO::kMediaServerType) continue;
+    const std::string entry = std::string(StruRecord::TextOf(server.address)) + ":" + std::to_string(server.port);
+    all.push_back(entry);
+    if (server.ispClass == ispType_) ours.push_back(entry);
+  }
+  if (!ours.empty()) {
+    postNotificationOnMainThread(kFmsListGotNotification, {{kFmsListGotNotificationListItemKey, ours}});
+  } else if (!all.empty()) {
+    postNotificationOnMainThread(kFmsListGotNotification, {{kFmsListGotNotificationListItemKey, all}});
+  }
+}
+
+void CasSession::dealRoomFmsChangeIDWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_CMS_INFO_ID change;
+  if (!unpackBody(change, body) || change.flag != 0) return;
+  {
+    std::lock_guard lock(textMutex_);
+    cmsAddr_ = std::string(StruRecord::TextOf(change.mediaAddr));
+    cmsPort_ = std::to_string(change.mediaPort);
+  }
+  postNotificationOnMainThread(kFmsChangedNotification);
+}
+
+void CasSession::dealRoomPropertyChangeIDWithBuffer(const Bytes& body) {
+  STRU_CL_CAS_ROOM_PROPERTY_ID properties;
+  if (!unpackBody(properties, body)) return;
+  for (int i = 0; i < properties.heldCount(); ++i) {
+    const STRU_CL_CAS_ROOM_PROPERTY& p = properties.properties[i];
+    const size_t length = static_cast<size_t>(std::clamp<int>(p.valueLen, 0, STRU_CL_CAS_ROOM_PROPERTY::kMaxValue));
+    if (p.propertyType == STRU_CL_CAS_ROOM_PROPERTY::kRoomNotice) {
+      pushSystemMsgNotificationWithMsg(session_text::fromWire(std::string_view(p.value, length)), 3);
+    } else if (p.propertyType == STRU_CL_CAS_ROOM_PROPERTY::kRoomStatus) {
+      // A little-endian integer of up to 4 bytes.
+      uint32_t status = 0;
+      for (size_t b = 0; b < std::min<size_t>(length, 4); ++b) status |= static_cast<uint32_t>(static_cast<uint8_t>(p.value[b])) << (8 * b);
+      roomStatus_ = static_cast<int32_t>(status);
+    }
+  }
+}
