@@ -1,0 +1,387 @@
+#include "signalling/CqsSessionManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+#include "dataservice/CqsListRqItem.h"
+#include "dataservice/DataCenter.h"
+#include "dataservice/JsonReading.h"
+#include "dataservice/NetConfiguration.h"
+#include "dataservice/QVRoomItem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Reachability.h"
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
+#include "signalling/RoomSignallingSettings.h"
+
+namespace {
+
+constexpr auto kAnswerTimeOut = platform::seconds(1.0);
+constexpr auto kCleanInterval = platform::seconds(2.0);
+
+// Digits with an optional sign, white space around them allowed, nothing else.
+bool isWholeInteger(const std::string& text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t digits = i;
+  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == digits) return false;
+  while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  return i == n;
+}
+
+std::shared_ptr<QVRoomItem> roomWithId(const std::string& roomId) {
+  auto room = std::make_shared<QVRoomItem>();
+  room->roomId = roomId;
+  return room;
+}
+
+}  // namespace
+
+std::shared_ptr<CqsSessionManager> CqsSessionManager::make() {
+  auto manager = std::make_shared<CqsSessionManager>();
+  manager->startObserving();
+  return manager;
+}
+
+std::shared_ptr<CqsSessionManager> CqsSessionManager::sharedManager() {
+  static const std::shared_ptr<CqsSessionManager> instance = make();
+  return instance;
+}
+
+CqsSessionManager::~CqsSessionManager() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (scheduleCleanTimer_) scheduleCleanTimer_->invalidate();
+  if (cqsSession_) cqsSession_->close();
+}
+
+void CqsSessionManager::startObserving() {
+  std::weak_ptr<CqsSessionManager> weak = weak_from_this();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kRoomsInfoGotNotification, nullptr, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->onRoomsListInfoGot(n);
+      });
+}
+
+bool CqsSessionManager::checkNetIsEnable() { return NetConfiguration::sharedNetConfig().checkNetIsEnable(); }
+
+void CqsSessionManager::openSessionManager() {
+  requestCqsList();
+  if (observingNetwork_) return;
+  observingNetwork_ = true;
+  std::weak_ptr<CqsSessionManager> weak = weak_from_this();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, platform::kReachabilityChangedNotification, nullptr, [weak](const platform::Notification&) {
+        if (auto self = weak.lock()) self->onNetworkStatusChanged();
+      });
+}
+
+void CqsSessionManager::requestCasAddrWithRoomId(const std::string& roomId) {
+  if (!isWholeInteger(roomId)) return;
+  {
+    std::lock_guard lock(waitRequestCasRoomIdListLock_);
+    for (const auto& waiting : waitRequestCasRoomIdList_) {
+      if (waiting.roomId == roomId) return;
+    }
+  }
+  RequestCasAddrItem item;
+  item.roomId = roomId;
+  if (!checkNetIsEnable()) {
+    postFail(roomId);
+    return;
+  }
+  if (cqsSessionConnected_) {
+    item.setBeginRequestDateWithNowDate();
+    {
+      std::lock_guard lock(requestingCasRoomIdListLock_);
+      requestingCasRoomIdList_.push_back(item);
+    }
+    cqsSession_->requestCasInfoWithRoomId(roomId);
+    return;
+  }
+  {
+    std::lock_guard lock(waitRequestCasRoomIdListLock_);
+    waitRequestCasRoomIdList_.push_back(item);
+  }
+  if (requestCqsListInProcessing_ || connectCqsInProcessing_) return;
+  bool hasServers;
+  {
+    std::lock_guard lock(cqsListLock_);
+    hasServers = !cqsList_.empty();
+  }
+  if (hasServers && loadNextUseCqsSrvItem()) {
+    loadCqsSession();
+  } else {
+    requestCqsList();
+  }
+}
+
+void CqsSessionManager::requestCqsList() {
+  requestCqsListInProcessing_ = true;
+  std::weak_ptr<CqsSessionManager> weak = weak_from_this();
+  DataCenter::sharedDataCenter().sendCqsAddrListRequestWithTarget(
+      weak_from_this(),
+      [weak](const ResponsePtr& r) {
+        if (auto self = weak.lock()) self->requestCqsListSuccess(r);
+      },
+      [weak](const ResponsePtr& r) {
+        if (auto self = weak.lock()) self->requestCqsListFail(r);
+      });
+}
+
+void CqsSessionManager::requestCqsListSuccess(const ResponsePtr& response) {
+  requestCqsListInProcessing_ = false;
+  const CqsListRqItem* item = nullptr;
+  if (response && response->returnDataArray && !response->returnDataArray->empty()) {
+    item = std::any_cast<CqsListRqItem>(&response->returnDataArray->front());
+  }
+  if (!item) {
+    requestCqsListFail(response);
+    return;
+  }
+  cqsListRequstFailCount_ = 0;
+  {
+    std::lock_guard lock(cqsListLock_);
+    ispType_ = static_cast<int32_t>(item->ispType);
+    useExtraData_ = item->useExtraData;
+    audioData_ = item->audioData;
+    videoData_ = item->videoData;
+    std::vector<SvrItem> servers;
+    for (const auto& server : item->cqsSvrList) {
+      if (JsonReading::integerOfText(server.svrType) == ispType_) servers.push_back(server);
+    }
+    if (servers.empty()) servers = item->cqsSvrList;
+    // Spreads the clients over the servers: every order is equally likely.
+    static std::mt19937 random{std::random_device{}()};
+    std::shuffle(servers.begin(), servers.end(), random);
+    cqsList_ = std::move(servers);
+    currentIndex_.reset();
+  }
+  if (loadNextUseCqsSrvItem()) {
+    loadCqsSession();
+  } else {
+    requestCqsList();
+  }
+}
+
+void CqsSessionManager::requestCqsListFail(const ResponsePtr& /*response*/) {
+  ++cqsListRequstFailCount_;
+  requestCqsListInProcessing_ = false;
+  if (cqsListRequstFailCount_ > 3) {
+    cqsListRequstFailCount_ = 0;
+    removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
+    removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
+    return;
+  }
+  bool listEmpty;
+  {
+    std::lock_guard lock(cqsListLock_);
+    listEmpty = cqsList_.empty();
+  }
+  if (listEmpty && waitingCount() > 0 && checkNetIsEnable()) requestCqsList();
+}
+
+bool CqsSessionManager::loadNextUseCqsSrvItem() {
+  std::lock_guard lock(cqsListLock_);
+  if (cqsList_.empty()) return false;
+  const size_t next = currentIndex_ ? (*currentIndex_ + 1) % cqsList_.size() : 0;
+  currentIndex_ = next;
+  currentUseCqsSrvItem_ = cqsList_[next];
+  return true;
+}
+
+void CqsSessionManager::loadCqsSession() {
+  if (cqsSession_) {
+    stopCleanTimer();
+    cqsSession_->close();
+  }
+  auto session = CqsSession::init();
+  session->setDelegate(std::static_pointer_cast<CqsSessionDelegate>(shared_from_this()));
+  const std::string key = RoomSignallingSettings::shared().cqsEncryptKey();
+  session->setEncryptKey(BaseSession::Bytes(key.begin(), key.end()));
+  session->setSvrItem(currentUseCqsSrvItem());
+  cqsSession_ = session;
+  session->open();
+  connectCqsInProcessing_ = true;
+}
+
+bool CqsSessionManager::isCurrent(const std::shared_ptr<CqsSession>& session) const {
+  return session && session == cqsSession_;
+}
+
+void CqsSessionManager::cqsSessionDidConnectToHost(const std::shared_ptr<CqsSession>& session) {
+  // A session that was replaced meanwhile no longer speaks for the manager.
+  if (!isCurrent(session)) return;
+  cqsConnectFailCount_ = 0;
+  cqsSessionConnected_ = true;
+  connectCqsInProcessing_ = false;
+  startCleanTimer();
+  std::scoped_lock lock(waitRequestCasRoomIdListLock_, requestingCasRoomIdListLock_);
+  while (!waitRequestCasRoomIdList_.empty()) {
+    RequestCasAddrItem item = waitRequestCasRoomIdList_.front();
+    waitRequestCasRoomIdList_.pop_front();
+    cqsSession_->requestCasInfoWithRoomId(item.roomId);
+    item.setBeginRequestDateWithNowDate();
+    requestingCasRoomIdList_.push_back(item);
+  }
+}
+
+void CqsSessionManager::cqsSessionDidDisconnectToHost(const std::shared_ptr<CqsSession>& session) {
+  if (!isCurrent(session)) return;
+  connectCqsInProcessing_ = false;
+  ++cqsConnectFailCount_;
+  disconnectCqsAndRetry();
+}
+
+void CqsSessionManager::startCleanTimer() {
+  stopCleanTimer();
+  std::weak_ptr<CqsSessionManager> weak = weak_from_this();
+  scheduleCleanTimer_ = platform::Timer::scheduledTimer(kCleanInterval, true, [weak] {
+    if (auto self = weak.lock()) self->checkTimeOutRequestItem();
+  });
+}
+
+void CqsSessionManager::stopCleanTimer() {
+  if (scheduleCleanTimer_) scheduleCleanTimer_->invalidate();
+  scheduleCleanTimer_.reset();
+}
+
+void CqsSessionManager::checkTimeOutRequestItem() {
+  const auto now = platform::RunLoop::main().now();
+  bool timedOut = false;
+  {
+    std::scoped_lock lock(requestingCasRoomIdListLock_, requestRoomInfoFailCountDictLock_);
+    for (auto it = requestingCasRoomIdList_.begin(); it != requestingCasRoomIdList_.end();) {
+      if (now - it->beginRequestDate <= kAnswerTimeOut) {
+        ++it;
+        continue;
+      }
+      timedOut = true;
+      int& count = requestRoomInfoFailCountDict_[it->roomId];
+      if (count >= 3) {
+        requestRoomInfoFailCountDict_.erase(it->roomId);
+        postFail(it->roomId);
+        it = requestingCasRoomIdList_.erase(it);
+      } else {
+        ++count;
+        ++it;
+      }
+    }
+  }
+  if (!timedOut) return;
+  {
+    // A slow answer costs the connection: what is open is sent again on the next one.
+    std::scoped_lock lock(waitRequestCasRoomIdListLock_, requestingCasRoomIdListLock_);
+    for (auto& item : requestingCasRoomIdList_) waitRequestCasRoomIdList_.push_back(item);
+    requestingCasRoomIdList_.clear();
+  }
+  ++cqsConnectFailCount_;
+  disconnectCqsAndRetry();
+}
+
+void CqsSessionManager::closeSession() {
+  if (cqsSession_) cqsSession_->close();
+}
+
+void CqsSessionManager::disconnectCqsAndRetry() {
+  cqsSessionConnected_ = false;
+  closeSession();
+  stopCleanTimer();
+  retryConnectIfNeeded();
+}
+
+void CqsSessionManager::retryConnectIfNeeded() {
+  int64_t n;
+  {
+    std::lock_guard lock(cqsListLock_);
+    n = static_cast<int64_t>(cqsList_.size());
+  }
+  const int64_t c = cqsConnectFailCount_;
+  if (c > 2 * n) {
+    cqsConnectFailCount_ = 0;
+    removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
+    removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
+    return;
+  }
+  if (!checkNetIsEnable()) return;
+  if (c <= n && loadNextUseCqsSrvItem()) {
+    loadCqsSession();
+  } else {
+    requestCqsList();
+  }
+}
+
+void CqsSessionManager::removeAllAsFailedRequestFromList(std::deque<RequestCasAddrItem>& list, std::mutex& listLock) {
+  std::lock_guard lock(listLock);
+  while (!list.empty()) {
+    postFail(list.front().roomId);
+    list.pop_front();
+  }
+}
+
+void CqsSessionManager::postFail(const std::string& roomId) {
+  platform::NotificationCenter::defaultCenter().postOnMainThread(
+      CqsSessionManagerRoomInfoRequestFailNotification, nullptr,
+      {{CqsSessionManagerRoomInfoRequestFailNotificationItemKey, roomWithId(roomId)}});
+}
+
+void CqsSessionManager::onRoomsListInfoGot(const platform::Notification& notification) {
+  const auto* sender = notification.value<std::shared_ptr<CqsSession>>(kRoomsInfoGotNotificationSenderKey);
+  if (!sender || !isCurrent(*sender)) return;
+  const auto* rooms = notification.value<std::vector<std::shared_ptr<QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
+  if (!rooms) return;
+  for (const auto& room : *rooms) {
+    if (!room) continue;
+    const std::string roomId = room->roomId.value_or("");
+    {
+      std::lock_guard lock(requestingCasRoomIdListLock_);
+      auto it = std::find_if(requestingCasRoomIdList_.begin(), requestingCasRoomIdList_.end(),
+                             [&](const RequestCasAddrItem& item) { return item.roomId == roomId; });
+      if (it != requestingCasRoomIdList_.end()) requestingCasRoomIdList_.erase(it);
+    }
+    {
+      std::lock_guard lock(requestRoomInfoFailCountDictLock_);
+      requestRoomInfoFailCountDict_.erase(roomId);
+    }
+    platform::NotificationCenter::defaultCenter().postOnMainThread(
+        CqsSessionManagerRoomInfoGotNotification, nullptr, {{CqsSessionManagerRoomInfoGotNotificationItemKey, room}});
+  }
+}
+
+void CqsSessionManager::onNetworkStatusChanged() {
+  if (checkNetIsEnable()) {
+    requestCqsList();
+    return;
+  }
+  requestCqsListInProcessing_ = false;
+  cqsSessionConnected_ = false;
+  connectCqsInProcessing_ = false;
+  DataCenter::sharedDataCenter().cancelDataRequest(shared_from_this());
+  stopCleanTimer();
+  closeSession();
+  removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
+  removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
+}
+
+std::vector<SvrItem> CqsSessionManager::cqsList() const {
+  std::lock_guard lock(cqsListLock_);
+  return cqsList_;
+}
+
+std::optional<SvrItem> CqsSessionManager::currentUseCqsSrvItem() const {
+  std::lock_guard lock(cqsListLock_);
+  return currentUseCqsSrvItem_;
+}
+
+size_t CqsSessionManager::waitingCount() const {
+  std::lock_guard lock(waitRequestCasRoomIdListLock_);
+  return waitRequestCasRoomIdList_.size();
+}
+
+size_t CqsSessionManager::requestingCount() const {
+  std::lock_guard lock(requestingCasRoomIdListLock_);
+  return requestingCasRoomIdList_.size();
+}
