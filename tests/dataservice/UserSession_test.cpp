@@ -1,0 +1,168 @@
+// Init, login and logout as they change the current user, the identity headers, the
+// keychain and the user defaults.
+#include "CatalogueFixture.h"
+#include "dataservice/TokenManager.h"
+#include "dataservice/UserItem.h"
+#include "platform/Keychain.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+constexpr char kService[] = "kKuvKuvSavingServerKey";
+
+class UserSessionTest : public dstest::CatalogueTest {
+ protected:
+  UserManager& users = UserManager::shareUserManager();
+  TokenManager& tokens = TokenManager::shareTokenManager();
+  std::string header(const std::string& key) {
+    return NetConfiguration::sharedNetConfig().commonRequestHeaders().valueOr(key, "<none>");
+  }
+  void send(const std::function<int32_t(const std::shared_ptr<dstest::Caller>&)>& op, size_t expected = 1) {
+    auto caller = std::make_shared<dstest::Caller>();
+    op(caller);
+    ASSERT_TRUE(waitFor(caller, 1));
+    EXPECT_EQ(caller->ok.size(), expected);
+  }
+  void init(size_t expected = 1) {
+    send([&](const auto& c) { return DataCenter::sharedDataCenter().sendInitRequestWithTarget(c, okOf(c), failOf(c)); },
+         expected);
+  }
+};
+
+TEST_F(UserSessionTest, InitNotLoggedInMakesTheGuestAndDropsTokens) {
+  tokens.savingLoginToken("L", "M", "O");
+  tokens.savingUserCurrentUid("42", "Ann");
+  replyWith("/system/init.do", R"({"is_login":"0","guest_id":"10000012345","guest_name":"7788","isiap":0})");
+  init();
+  EXPECT_FALSE(users.isLogin());
+  EXPECT_EQ(users.userItem()->userID, "10000012345");
+  EXPECT_EQ(users.userItem()->userName, "7788");
+  EXPECT_EQ(users.userItem()->meck(), "0");
+  EXPECT_EQ(users.userItem()->isIAPPage, "0");
+  EXPECT_EQ(tokens.getLoginToken(), "");
+  EXPECT_FALSE(platform::Keychain::standard().get(kService, "kDefaultMeckTokenKey").has_value());
+  EXPECT_EQ(platform::UserDefaults::standard().stringForKey("KDefaultGuestUid"), "10000012345");
+  EXPECT_EQ(header("kuvkuv_id"), "10000012345");
+  EXPECT_EQ(header("authtoken"), "");
+}
+
+TEST_F(UserSessionTest, InitLoggedInRestoresTheStoredUserAndHeaders) {
+  tokens.savingLoginToken("L", "M", "O");
+  tokens.savingUserCurrentUid("42", "Ann");
+  replyWith("/system/init.do", R"({"is_login":1,"guest_id":"1","guest_name":"g"})");
+  init();
+  EXPECT_TRUE(users.isLogin());
+  EXPECT_EQ(users.userItem()->userID, "42");
+  EXPECT_EQ(users.userItem()->userName, "Ann");
+  EXPECT_EQ(users.userItem()->meck(), "M");
+  EXPECT_EQ(users.userItem()->isIAPPage, "");  // no "isiap"
+  EXPECT_EQ(header("kuvkuv_id"), "42");
+  EXPECT_EQ(header("authtoken"), "L");
+  EXPECT_EQ(header("meck"), "M");
+}
+
+TEST_F(UserSessionTest, FailedInitChangesNothing) {
+  tokens.savingLoginToken("L", "M", "O");
+  users.setIsLogin(true);
+  peers::HttpServicePeer::Reply reply;
+  reply.body = peers::HttpServicePeer::envelope("500", "no", R"({"is_login":"0"})");
+  service.setReply("/system/init.do", reply);
+  init(0);
+  EXPECT_TRUE(users.isLogin());
+  EXPECT_EQ(tokens.getLoginToken(), "L");
+}
+
+TEST_F(UserSessionTest, LoginReplyStoresTokensAndIdentity) {
+  replyWith("/user/login.do",
+            R"({"kuvkuv_id":99,"kuvkuv_name":"Bo","meck":"MK","authtoken":"AT","kuvkuv_authtoken":"OT"})");
+  send([&](const auto& c) {
+    return DataCenter::sharedDataCenter().sendUserLoginRequestWithId("bo", "secret", c, okOf(c), failOf(c));
+  });
+  EXPECT_EQ(users.userItem()->userID, "99");
+  EXPECT_EQ(users.userItem()->meck(), "MK");
+  EXPECT_EQ(platform::Keychain::standard().get(kService, "kDefaultLoginTokenKey"), "AT");
+  EXPECT_EQ(platform::Keychain::standard().get(kService, "kDefaultOldTokenKey"), "OT");
+  EXPECT_EQ(platform::UserDefaults::standard().stringForKey("kDefaultUserCurrentUid"), "99");
+  EXPECT_EQ(header("kuvkuv_id"), "99");
+  EXPECT_EQ(header("authtoken"), "AT");
+  EXPECT_FALSE(users.isLogin());  // the screen announces the login, not the parser
+}
+
+TEST_F(UserSessionTest, LogoutReturnsToTheGuestAndKeepsTheAccount) {
+  tokens.savingGuestId("555", "guest");
+  tokens.savingLoginToken("L", "M", "O");
+  tokens.savingUserCurrentUid("42", "Ann");
+  users.savingUserAccount("ann", "pw");
+  users.setPlatType("1");
+  int gestures = 0;
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, UserLogOutWithGestureIDNotification, nullptr,
+                     [&](const platform::Notification&) { ++gestures; });
+  center.post(UserLoginSuccessNotification);
+  EXPECT_TRUE(users.isLogin());
+  center.post(NSUserLogOutNoticication);
+  center.removeObserver(this);
+  EXPECT_FALSE(users.isLogin());
+  EXPECT_EQ(gestures, 1);
+  EXPECT_EQ(users.userItem()->userID, "555");
+  EXPECT_EQ(users.userItem()->meck(), "0");
+  EXPECT_EQ(tokens.getLoginToken(), "");
+  EXPECT_EQ(tokens.getUserCurrentId(), "");
+  EXPECT_EQ(tokens.getUserCurrentName(), "Ann");
+  EXPECT_EQ(users.getSavingUserAccount(), "ann");
+  EXPECT_FALSE(users.getSavingUserPassword().has_value());
+  EXPECT_FALSE(users.checkIsExistLocalUserData());
+  EXPECT_EQ(header("kuvkuv_id"), "555");
+  EXPECT_EQ(users.platType(), "1");
+  // The login and the logout each reported the push token with the login type.
+  ASSERT_TRUE(dstest::runMainUntil([&] { return service.requestCount("/system/reporttoken.do") == 2; }));
+  for (const auto& seen : service.requests()) {
+    if (seen.path == "/system/reporttoken.do") {
+      EXPECT_EQ(seen.params.at("logintype"), "1");
+      EXPECT_EQ(seen.params.at("token"), "0");
+    }
+  }
+}
+
+TEST_F(UserSessionTest, AccountIsSavedOnlyWithAPassword) {
+  users.deleteSavingUserAccount();
+  users.deleteSavingUserPassword();
+  users.savingUserAccount("ann", "");
+  EXPECT_FALSE(users.getSavingUserAccount().has_value());
+  users.savingUserAccount("ann", "pw");
+  EXPECT_TRUE(users.checkIsExistLocalUserData());
+}
+
+TEST_F(UserSessionTest, FirstStartOfAnInstallationWipesTheKeychain) {
+  users.savingUserAccount("left", "behind");
+  tokens.savingLoginToken("L", "M", "O");
+  platform::UserDefaults::standard().removeObjectForKey(kInstallationPackageHasUsed);
+  users.checkInstallationPackageHasUsed();
+  EXPECT_FALSE(users.getSavingUserAccount().has_value());
+  EXPECT_EQ(tokens.getKuvMeckToken(), "");
+  EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(kInstallationPackageHasUsed));
+  users.savingUserAccount("kept", "pw");
+  users.checkInstallationPackageHasUsed();  // not the first start any more
+  EXPECT_EQ(users.getSavingUserAccount(), "kept");
+}
+
+TEST_F(UserSessionTest, ProfileFillsTheCurrentUser) {
+  users.userItem()->nobility = 2;
+  replyWith("/user/getuserinfo.do", R"({"kuvkuv_id":"7","kuvkuv_name":"Cy","face":"f.png",
+    "status":{"redDiamondLevel":"3","yellowVip":2,"QVProxy":"1","nobleLevel":7,"loverMJ":3,"redStar":true}})");
+  send([&](const auto& c) {
+    return DataCenter::sharedDataCenter().sendUserInfoRequestWithTarget(c, okOf(c), failOf(c), false);
+  });
+  const auto user = users.userItem();
+  EXPECT_EQ(user->userID, "7");
+  EXPECT_EQ(user->userIcon, "f.png");
+  EXPECT_EQ(user->redDiamondLevel, 3);
+  EXPECT_EQ(user->yellowDiamondLevel, 2);
+  EXPECT_TRUE(user->isSaler);
+  EXPECT_TRUE(user->isCelebrityStar);
+  EXPECT_EQ(user->nobility, 2);  // 7 is no grade
+  EXPECT_EQ(user->loverType, 2);
+}
+
+}  // namespace
