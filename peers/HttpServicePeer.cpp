@@ -78,7 +78,35 @@ HttpServicePeer::HttpServicePeer() : impl_(std::make_unique<Impl>()) {
     --inFlight_;
   };
   server.Get(".*", handler);
-  server.Post(".*", handler);
+  // POST bodies are read here rather than by the library, whose URL-encoded form limit
+  // (8 KiB) is below a usage-log batch.
+  server.Post(".*", [handler](const httplib::Request& req, httplib::Response& res,
+                              const httplib::ContentReader& reader) {
+    httplib::Request full = req;
+    if (req.is_multipart_form_data()) {
+      std::string current;
+      reader(
+          [&](const httplib::MultipartFormData& part) {
+            current = part.name;
+            full.files.emplace(part.name, part);
+            return true;
+          },
+          [&](const char* data, size_t size) {
+            auto it = full.files.find(current);
+            if (it != full.files.end()) it->second.content.append(data, size);
+            return true;
+          });
+    } else {
+      reader([&](const char* data, size_t size) {
+        full.body.append(data, size);
+        return true;
+      });
+      if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+        httplib::detail::parse_query_text(full.body, full.params);
+      }
+    }
+    handler(full, res);
+  });
   const int bound = server.bind_to_any_port("127.0.0.1");
   port_ = static_cast<uint16_t>(bound > 0 ? bound : 0);
   thread_ = std::thread([this] { impl_->server.listen_after_bind(); });

@@ -35,6 +35,7 @@ class DMLogManager {
   void deleteDBLogForSuccessSend();
 
   bool canSend() const { return canSend_.load(); }
+  uint64_t threadTag() const { return threadTag_.load(); }
 
  private:
   void logThreadMain(uint64_t generation);

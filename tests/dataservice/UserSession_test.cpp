@@ -120,7 +120,8 @@ TEST_F(UserSessionTest, LogoutReturnsToTheGuestAndKeepsTheAccount) {
   for (const auto& seen : service.requests()) {
     if (seen.path == "/system/reporttoken.do") {
       EXPECT_EQ(seen.params.at("logintype"), "1");
-      EXPECT_EQ(seen.params.at("token"), "0");
+      const std::string token = tokens.deviceToken();
+      EXPECT_EQ(seen.params.at("token"), token.empty() ? "0" : token);
     }
   }
 }
