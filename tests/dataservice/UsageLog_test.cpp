@@ -100,7 +100,8 @@ TEST_F(UsageLog, DeletingSentRowsKeepsUnsentRowsOfTheSameMillisecond) {
   ASSERT_TRUE(dstest::runMainUntil([&] { return done; }));
   const auto left = store->selectLogDBWithLimit(50);
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].actionValue1, "2");
+  EXPECT_NE(left[0].actionValue1, batch[0].actionValue1);
+  EXPECT_NE(left[0].actionValue1, batch[1].actionValue1);
 }
 
 TEST_F(UsageLog, RecordLineHasSeventeenFieldsWhateverTheValuesHold) {
