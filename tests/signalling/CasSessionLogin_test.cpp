@@ -229,9 +229,8 @@ TEST_F(CasSessionLogin, RemovalByAManagerEndsTheSessionWithoutTellingTheDelegate
   kick.manageType = STRU_CL_CAS_MANAGER_ON_USER_ID::kKickOut;
   StruRecord::SetText(kick.content, gb("刷屏"));
   server_.sendToAll(body(kick));
-  ASSERT_TRUE(loop_.runUntil([&] { return !log_.systemTexts(9).empty(); }, 5s));
+  ASSERT_TRUE(loop_.runUntil([&] { return !log_.systemTexts(9).empty() && session_->isClosed(); }, 5s));
   EXPECT_EQ(log_.systemTexts(9)[0], "您因如下原因被管理员主播(880001)请出了房间：刷屏");
-  EXPECT_TRUE(session_->isClosed());
   EXPECT_EQ(session_->disconnectType(), CasSession::kDisconnectOther);
   loop_.runUntilIdle();
   EXPECT_FALSE(delegate_->saw("disconnect"));
