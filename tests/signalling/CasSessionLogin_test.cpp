@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RoomSessionTestSupport.h"
+#include "CasSessionFixture.h"
 #include "dataservice/QVRoomItem.h"
 #include "foundation/GB18030.h"
 #include "peers/ChatServer.h"
@@ -15,60 +15,8 @@
 namespace {
 
 using namespace roomtest;
-using Received = peers::ScriptedRoomServer::Received;
 
-template <class Record>
-Record parse(const Received& r) {
-  Record record;
-  std::vector<uint8_t> copy = r.body;
-  EXPECT_TRUE(record.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) << r.msgId;
-  return record;
-}
-
-std::string gb(const std::string& utf8) { return UTF8ToGB18030(utf8).value(); }
-
-size_t countIn(const std::vector<Received>& received, uint16_t msgId, int infoType = -1) {
-  size_t n = 0;
-  for (const auto& r : received) {
-    if (r.msgId != msgId) continue;
-    if (infoType >= 0 && parse<STRU_CL_CAS_SERVER_INFO_RQ>(r).infoType != infoType) continue;
-    ++n;
-  }
-  return n;
-}
-
-class CasSessionLogin : public ::testing::Test {
- protected:
-  ~CasSessionLogin() override {
-    if (session_) session_->close();
-    session_.reset();
-    server_.stop();
-    windDown();
-    RoomSignallingSettings::shared().restoreDefaults();
-  }
-
-  void open() {
-    session_ = makeCasSession(server_.port(), setup_, delegate_);
-    ASSERT_TRUE(session_->open());
-  }
-  void openAndLogin() {
-    open();
-    ASSERT_TRUE(loop_.runUntil([&] { return delegate_->saw("login"); }, 5s));
-  }
-  bool waitForDisconnect() {
-    return loop_.runUntil([&] { return delegate_->saw("disconnect"); }, 5s);
-  }
-  int disconnectType(size_t i = 0) const { return *std::any_cast<int>(&delegate_->disconnects.at(i).at(keyCasSessionProtocalDiconnectTypeKey)); }
-
-  platform::TestMainLoop loop_;
-  peers::ChatServer server_{{testRoom()}};
-  NotificationLog log_{{kUserListChangedNotification, kWaitMicUserListChangedNotification, kUserListOnMicChangedNotification,
-                        kVideoTypeCountChangedNotification, kFmsListGotNotification, kGetNewFlowerNumberNotification,
-                        kSystemMsgIDNotification, kUserEnterOrLeaveIDNotification}};
-  std::shared_ptr<DelegateLog> delegate_ = std::make_shared<DelegateLog>();
-  SessionSetup setup_;
-  std::shared_ptr<CasSession> session_;
-};
+class CasSessionLogin : public CasSessionFixture {};
 
 TEST_F(CasSessionLogin, OpensOnlyWhenReadyAndNeverAgainAfterClose) {
   auto session = CasSession::initWithIspType(1);
