@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "peers/PeerHost.h"
+#include "peers/room/RoomPeers.h"
 
 namespace {
 peers::PeerHost* g_host = nullptr;
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   g_host = &host;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+  peers::addRoomPeers(host);
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::fflush(stdout);
   host.runFor(std::chrono::seconds(lifetime));
