@@ -8,6 +8,7 @@
 
 #include "peers/HttpServicePeer.h"
 #include "peers/PeerHost.h"
+#include "peers/room/RoomPeers.h"
 
 namespace {
 peers::PeerHost* g_host = nullptr;
@@ -25,9 +26,15 @@ int main(int argc, char** argv) {
   g_host = &host;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+  peers::addRoomPeers(host);
   {
+    // The HTTP service lists the room-query server that addRoomPeers started.
+    std::vector<peers::HttpServicePeer::Server> servers;
+    for (const auto& peer : host.peers()) {
+      if (peer->name() == "room-query-server") servers.push_back({"127.0.0.1", peer->port(), 0, "cqs-1"});
+    }
     auto http = std::make_unique<peers::HttpServicePeer>();
-    http->installDemoService({});
+    http->installDemoService(servers);
     host.add(std::move(http));
   }
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());

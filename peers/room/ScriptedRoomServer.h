@@ -54,7 +54,8 @@ class ScriptedRoomServer : public Peer {
   std::vector<uint16_t> receivedIds() const;
   size_t count(uint16_t msgId) const;
   size_t connectionCount() const;
-  // Waits (on a condition) until `pred` holds over what arrived, or `limit` passes.
+  // Waits (on a condition) until `pred` holds over what arrived, or `limit` passes. `pred` runs
+  // under the server's lock: it must read only the list it is given.
   bool waitFor(const std::function<bool(const std::vector<Received>&)>& pred, std::chrono::milliseconds limit);
 
   // Packs a record that a server sends (message id first).

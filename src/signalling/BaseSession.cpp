@@ -13,7 +13,30 @@
 namespace {
 constexpr auto kWorkerWait = std::chrono::milliseconds(100);
 constexpr double kScheduleInterval = 10.0;
+
+std::mutex g_workersMutex;
+std::condition_variable g_workersEnded;
+int g_runningWorkers = 0;  // under g_workersMutex
+
+// Counts a worker thread while it runs.
+struct WorkerCount {
+  WorkerCount() {
+    std::lock_guard lock(g_workersMutex);
+    ++g_runningWorkers;
+  }
+  ~WorkerCount() {
+    std::lock_guard lock(g_workersMutex);
+    if (--g_runningWorkers == 0) g_workersEnded.notify_all();
+  }
+  WorkerCount(const WorkerCount&) = delete;
+  WorkerCount& operator=(const WorkerCount&) = delete;
+};
 }  // namespace
+
+bool BaseSession::waitForAllThreadsToEnd(std::chrono::milliseconds limit) {
+  std::unique_lock lock(g_workersMutex);
+  return g_workersEnded.wait_for(lock, limit, [] { return g_runningWorkers == 0; });
+}
 
 BaseSession::BaseSession() : tcpNet_(KUVTcpNet::create()) {}
 
@@ -171,7 +194,12 @@ bool BaseSession::startSendRqThreadIfNeeded() {
   std::lock_guard lock(sendLock_);
   if (sendRqThreadStarted_) return false;
   sendRqThreadStarted_ = true;
-  std::thread([self = shared_from_this()] { self->sendRqProc(); }).detach();
+  std::thread([self = shared_from_this()]() mutable {
+    WorkerCount counted;
+    // Released before the count drops, so a waiter never sees a session still held.
+    const std::shared_ptr<BaseSession> session = std::move(self);
+    session->sendRqProc();
+  }).detach();
   return true;
 }
 
@@ -179,7 +207,12 @@ bool BaseSession::startDealRsThreadIfNeeded() {
   std::lock_guard lock(recvLock_);
   if (dealRsThreadStarted_) return false;
   dealRsThreadStarted_ = true;
-  std::thread([self = shared_from_this()] { self->dealRsProc(); }).detach();
+  std::thread([self = shared_from_this()]() mutable {
+    WorkerCount counted;
+    // Released before the count drops, so a waiter never sees a session still held.
+    const std::shared_ptr<BaseSession> session = std::move(self);
+    session->dealRsProc();
+  }).detach();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -50,6 +51,10 @@ class BaseSession : public KUVTcpNetDelegate, public std::enable_shared_from_thi
   std::optional<SvrItem> svrItem() const;
   std::shared_ptr<UserItem> userItem() const;
   bool hasEncryptKey() const;
+
+  // Waits until no session worker thread runs (process-wide), or `limit` passes; answers
+  // whether none runs. Lets tests wind every session down.
+  static bool waitForAllThreadsToEnd(std::chrono::milliseconds limit);
 
   // The base starts nothing and answers true; subclasses start the threads and connect.
   virtual bool open();

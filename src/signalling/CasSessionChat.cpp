@@ -455,23 +455,26 @@ void CasSession::forbidTextManagerOnUserNotification(const STRU_CL_CAS_MANAGER_O
       target = getUserItemFromUserListWithUserId(targetId);
     }
     if (target && target->userID == own) {
+      {
+        // The flag must change on the member the session holds (the one sendMessage reads),
+        // also when the notice brought its own copies of the records; and before the notice
+        // goes out, so that whoever reacts to it already sees the new flag.
+        std::lock_guard lock(userListLock_);
+        target->setCanSendTextMessage(allow);
+        if (auto member = getUserItemFromUserListWithUserId(own)) member->setCanSendTextMessage(allow);
+      }
       pushSystemMsgNotificationWithMsg("管理员:" + nameAndId(manager, stru.managerUserId) + (allow ? "允许您进行文本聊天" : "禁止您进行文本聊天"), 10);
-      // The flag must change on the member the session holds (the one sendMessage reads), also
-      // when the notice brought its own copies of the records.
-      std::lock_guard lock(userListLock_);
-      target->setCanSendTextMessage(allow);
-      if (auto member = getUserItemFromUserListWithUserId(own)) member->setCanSendTextMessage(allow);
     }
   }
   if (managerId == own) {
     const auto manager = getUserItemFromUserListWithUserId(managerId);
     const auto target = getUserItemFromUserListWithUserId(targetId);
     if (manager && manager->userID == own) {
-      pushSystemMsgNotificationWithMsg((allow ? "您允许" : "您禁止") + nameAndId(target, stru.targetUserId) + "进行文本聊天", 12);
       if (target) {
         std::lock_guard lock(userListLock_);
         target->setCanSendTextMessage(allow);
       }
+      pushSystemMsgNotificationWithMsg((allow ? "您允许" : "您禁止") + nameAndId(target, stru.targetUserId) + "进行文本聊天", 12);
     }
   }
 }

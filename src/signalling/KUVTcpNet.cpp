@@ -89,7 +89,12 @@ bool KUVTcpNet::connect(const std::string& host, uint16_t serverPort) {
     host_ = host;
     port_ = serverPort;
   }
-  std::thread([self = shared_from_this(), generation] { self->sendThread(generation); }).detach();
+  std::thread([self = shared_from_this(), generation]() mutable {
+    ThreadCount counted;
+    // Released before the count drops, so a waiter never sees a client still held.
+    const std::shared_ptr<KUVTcpNet> net = std::move(self);
+    net->sendThread(generation);
+  }).detach();
   return true;
 }
 
@@ -118,7 +123,6 @@ bool KUVTcpNet::shouldExitForSocket(int32_t generation) const {
 }
 
 void KUVTcpNet::sendThread(int32_t generation) {
-  ThreadCount counted;
   if (shouldExitForSocket(generation)) return;
   std::string host;
   uint16_t port;
@@ -141,7 +145,11 @@ void KUVTcpNet::sendThread(int32_t generation) {
     }
     return;
   }
-  std::thread([self = shared_from_this(), generation] { self->receiveThread(generation); }).detach();
+  std::thread([self = shared_from_this(), generation]() mutable {
+    ThreadCount counted;
+    const std::shared_ptr<KUVTcpNet> net = std::move(self);
+    net->receiveThread(generation);
+  }).detach();
 
   while (!shouldExitForSocket(generation)) {
     if (!isConnected_) {
@@ -165,7 +173,6 @@ void KUVTcpNet::sendThread(int32_t generation) {
 }
 
 void KUVTcpNet::receiveThread(int32_t generation) {
-  ThreadCount counted;
   while (!shouldExitForSocket(generation)) {
     std::unique_ptr<CKuvTcpNetBuf> body = m_lsRecvPackList.PopHead();
     if (!body) {
