@@ -8,6 +8,7 @@
 #include "dataservice/ConfigurationDataBase.h"
 #include "dataservice/RequestItem.h"
 #include "dataservice/TokenManager.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 
 namespace {
@@ -115,6 +116,41 @@ TEST_F(NetConfigurationTest, TokenManagerKeepsValuesAsItSays) {
   // Tokens never land in the user defaults file in the clear.
   const auto defaults = testsupport::runProcess({"grep", "-r", "l2", sandbox.path().string()});
   EXPECT_NE(defaults.exitCode, 0) << defaults.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetConfigurationTest, WebCookiesReplaceByNameAndLogWithoutValues) {
+  auto& config = NetConfiguration::sharedNetConfig();
+  auto& storage = HTTPCookieStorage::sharedHTTPCookieStorage();
+  storage.deleteAllCookies();
+  TokenManager::shareTokenManager().savingLoginToken("secret-login-token", "secret-meck", "secret-old");
+  config.configCommonHTTPCookies("a.example");
+  config.configCommonHTTPCookies("b.example");
+  const auto cookies = storage.cookies();
+  ASSERT_EQ(cookies.size(), 13u);
+  for (const auto& c : cookies) {
+    EXPECT_EQ(c.domain, "b.example") << c.name;
+    EXPECT_EQ(c.path, "/");
+  }
+  EXPECT_EQ(cookies[0].name, "kuvkuv_id");
+  EXPECT_EQ(cookies[0].value, "");  // no "0" fallback in the cookie
+  EXPECT_EQ(cookies[3].name, "kuvkuv_authtoken");
+  EXPECT_EQ(cookies[3].value, "secret-old");
+
+  std::vector<std::string> lines;
+  platform::Log::setSink([&](platform::Log::Level, std::string_view line) { lines.emplace_back(line); });
+  EXPECT_TRUE(config.logCookies());
+  platform::Log::setSink({});
+  EXPECT_EQ(lines.size(), 13u);
+  for (const auto& line : lines) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+
+  storage.setCookie({"foreign", "v", "c.example", "/", 0});
+  config.deleteCommonHTTPCookies();
+  EXPECT_TRUE(storage.cookies().empty());
+  EXPECT_FALSE(config.logCookies());
 }
 
 }  // namespace
