@@ -49,7 +49,9 @@ Registry& registry() {
 
 }  // namespace
 
-Reachability::Reachability(PassKey, Kind kind) : kind_(kind) {}
+Reachability::Reachability(PassKey, Kind kind) : kind_(kind) {
+  registry();  // outlives every monitor, including those held by other singletons
+}
 
 Reachability::~Reachability() {
   if (pollTimer_) pollTimer_->invalidate();

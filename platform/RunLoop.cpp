@@ -20,6 +20,8 @@ namespace {
 // default-constructed time point sees "long ago" as it would on a real machine.
 constexpr TimePoint kVirtualStart = TimePoint{} + std::chrono::hours(24);
 
+constexpr auto kPredicateRecheck = std::chrono::milliseconds(1);
+
 }  // namespace
 
 struct RunLoop::State {
@@ -38,6 +40,7 @@ struct RunLoop::State {
   std::deque<Task> tasks;
   std::map<Timer::Key, std::shared_ptr<Timer>> timers;
   unsigned long long seq = 0;
+  bool lastWasTimer = false;
 
   TimePoint nowLocked() const {
     return mode == ClockMode::Real ? std::chrono::steady_clock::now() : virtualNow;
@@ -138,24 +141,17 @@ void RunLoop::performAfterDelay(const void* target, std::string name, Duration d
   scheduleTimer(timer, delay);
 }
 
-void RunLoop::cancelPerforms(const void* target) {
-  if (!target) return;
-  std::vector<Task> dead;
-  std::vector<std::shared_ptr<Timer>> hits;
-  std::lock_guard lk(s_->m);
-  for (auto& [key, t] : s_->timers)
-    if (t->target_ == target) hits.push_back(t);
-  for (auto& t : hits) s_->retireLocked(*t, dead);
-  // `dead` and `hits` are destroyed after the lock guard (declared before it).
-}
+void RunLoop::cancelPerforms(const void* target) { cancelMatching(target, nullptr); }
 
-void RunLoop::cancelPerforms(const void* target, std::string_view name) {
-  if (!target) return;
+void RunLoop::cancelPerforms(const void* target, std::string_view name) { cancelMatching(target, &name); }
+
+void RunLoop::cancelMatching(const void* target, const std::string_view* name) {
+  if (!target) return;  // plain timers have no target
   std::vector<Task> dead;
   std::vector<std::shared_ptr<Timer>> hits;
-  std::lock_guard lk(s_->m);
+  std::lock_guard lk(s_->m);  // released before `dead` and `hits` are destroyed
   for (auto& [key, t] : s_->timers)
-    if (t->target_ == target && t->name_ == name) hits.push_back(t);
+    if (t->target_ == target && (!name || t->name_ == *name)) hits.push_back(t);
   for (auto& t : hits) s_->retireLocked(*t, dead);
 }
 
@@ -211,7 +207,13 @@ bool RunLoop::runOne() {
   if (s_->closed) return false;
   const TimePoint now = s_->nowLocked();
   auto first = s_->timers.begin();
-  if (first != s_->timers.end() && first->first.due <= now) {
+  const bool timerDue = first != s_->timers.end() && first->first.due <= now;
+  // Timers and tasks take turns when both are ready, so a timer whose callback outlasts its
+  // interval cannot starve posted tasks.
+  const bool taskTurn = s_->lastWasTimer && !s_->tasks.empty();
+  s_->lastWasTimer = false;
+  if (timerDue && !taskTurn) {
+    s_->lastWasTimer = true;
     std::shared_ptr<Timer> t = first->second;
     const TimePoint due = first->first.due;
     s_->timers.erase(first);
@@ -298,8 +300,10 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, Duration timeout) {
   for (;;) {
     if (pred()) return true;
     if (runOne()) continue;
-    if (std::chrono::steady_clock::now() >= deadline) return pred();
-    waitForWork(deadline, false);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return pred();
+    // `pred` may depend on what other threads do without posting anything: look again soon.
+    waitForWork(std::min(deadline, now + kPredicateRecheck), false);
   }
 }
 

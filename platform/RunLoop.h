@@ -31,7 +31,8 @@ using Task = std::function<void()>;
 //
 // Order. Tasks run in the order they were posted (FIFO per loop). Timers and delayed calls
 // fire in the order of their due time, those due at the same time in the order they were
-// scheduled. A due timer is served before the next task.
+// scheduled (a repeating timer is scheduled again just before its callback runs). When both a
+// timer and a task are ready they take turns, a timer first.
 class RunLoop {
  public:
   static RunLoop& main();
@@ -88,8 +89,9 @@ class RunLoop {
   // is left. Never waits and never moves the virtual clock.
   void runUntilIdle();
 
-  // Runs the loop until `pred` holds (checked after every task or timer) or `timeout` has passed
-  // in real time, waiting for work posted by other threads meanwhile. On the virtual clock the
+  // Runs the loop until `pred` holds or `timeout` has passed in real time, waiting for work
+  // posted by other threads meanwhile. `pred` is checked after every task or timer and at least
+  // every millisecond while idle. On the virtual clock the
   // time stands still: only timers already due fire. Answers pred().
   bool runUntil(const std::function<bool()>& pred, Duration timeout);
 
@@ -115,6 +117,7 @@ class RunLoop {
 
   void scheduleTimer(const std::shared_ptr<Timer>& timer, Duration delay);
   void invalidateTimer(Timer& timer);
+  void cancelMatching(const void* target, const std::string_view* name);
   bool onMainThreadChecked(const char* what) const;
   ClockMode clockMode() const;
   bool runOne();
