@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <system_error>
 
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
@@ -41,7 +42,8 @@ std::string Device::identifierForVendor() {
   } else {
     if (stored) Log::warn("installation id file is malformed; making a new one");
     cache.value = Uuid::generate();
-    AppFolders::library();
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
     if (!AtomicFile::write(file, cache.value, 0600)) {
       Log::error("installation id could not be stored; it will change on the next run");
     }
