@@ -297,3 +297,24 @@ TEST_F(DataCenterTest, DemoInitAnswerReplacesAndSavesTheConfiguration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataCenterTest, AnUntrustedTlsPeerIsAConnectionFailure) {
+  const auto dir = sandbox.path();
+  const auto cert = (dir / "cert.pem").string();
+  const auto key = (dir / "key.pem").string();
+  const auto made = testsupport::runProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                             "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                                             "subjectAltName=IP:127.0.0.1"});
+  ASSERT_EQ(made.exitCode, 0);
+  HttpServicePeer tls(cert, key);
+  auto caller = std::make_shared<Caller>();
+  DataCenter::sharedDataCenter().sendRequestWithRequestItem(makeRequest(caller, tls.baseUrl() + "/t.do", 1, 0));
+  ASSERT_TRUE(waitFor(caller, 1));
+  ASSERT_EQ(caller->failed.size(), 1u);
+  EXPECT_EQ(caller->failed[0]->returnCode, -2);
+  EXPECT_EQ(tls.requestCount("/t.do"), 0u);  // nothing reached a peer that could not be verified
+}
+
+}  // namespace
