@@ -10,6 +10,7 @@
 #include "dataservice/TokenManager.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -110,6 +111,12 @@ TEST_F(NetConfigurationTest, TokenManagerKeepsValuesAsItSays) {
     EXPECT_GE(nick, 1000);
     EXPECT_LE(nick, 9999);
   }
+  // A token an older client left in the user defaults moves into the keychain.
+  platform::UserDefaults::standard().setString("kDefaultMeckTokenKey", "legacy-meck");
+  EXPECT_EQ(tokens.getKuvMeckToken(), "legacy-meck");
+  EXPECT_FALSE(platform::UserDefaults::standard().hasKey("kDefaultMeckTokenKey"));
+  EXPECT_EQ(tokens.getKuvMeckToken(), "legacy-meck");
+
   EXPECT_EQ(tokens.deviceToken(), "");
   tokens.setDeviceTokenValue({0x0a, 0xff});
   EXPECT_EQ(tokens.deviceToken(), "0aff");
