@@ -31,6 +31,16 @@ class NetConfigurationTest : public ::testing::Test {
   dstest::Sandbox sandbox;
 };
 
+// Run alone (as CTest does) this test sees the configuration made for the first time.
+TEST_F(NetConfigurationTest, WithoutAStoredBaseUrlTheBuiltInOneIsUsed) {
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1) GTEST_SKIP() << "needs a fresh process";
+  NetConfiguration::setDefaultBaseUrl("http://127.0.0.1:9/builtin");
+  const auto item = NetConfiguration::sharedNetConfig().configItem();
+  EXPECT_EQ(item.base_url, "http://127.0.0.1:9/builtin");
+  EXPECT_EQ(item.grayscale, "0");
+  EXPECT_EQ(NetConfiguration::sharedNetConfig().commonRequestHeaders().valueOr("gs"), "0");
+}
+
 TEST_F(NetConfigurationTest, InitAnswerInstallsANewConfigurationOnlyWithAUsableBaseUrl) {
   auto& config = NetConfiguration::sharedNetConfig();
   ConfigurationItem current;
