@@ -24,11 +24,22 @@ std::string lower(std::string s) {
 }  // namespace
 
 struct HttpServicePeer::Impl {
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;
 };
 
 HttpServicePeer::HttpServicePeer() : impl_(std::make_unique<Impl>()) {
-  auto& server = impl_->server;
+  impl_->server = std::make_unique<httplib::Server>();
+  start();
+}
+
+HttpServicePeer::HttpServicePeer(const std::string& certFile, const std::string& keyFile)
+    : tls_(true), impl_(std::make_unique<Impl>()) {
+  impl_->server = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+  start();
+}
+
+void HttpServicePeer::start() {
+  auto& server = *impl_->server;
   // Enough workers for the widest request queue plus room to see any excess; the
   // library's API takes ownership of a raw pointer here.
   server.new_task_queue = [] { return new httplib::ThreadPool(32); };
@@ -109,18 +120,20 @@ HttpServicePeer::HttpServicePeer() : impl_(std::make_unique<Impl>()) {
   });
   const int bound = server.bind_to_any_port("127.0.0.1");
   port_ = static_cast<uint16_t>(bound > 0 ? bound : 0);
-  thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+  thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
 }
 
 HttpServicePeer::~HttpServicePeer() { stop(); }
 
 void HttpServicePeer::stop() {
   if (stopped_.exchange(true)) return;
-  impl_->server.stop();
+  impl_->server->stop();
   if (thread_.joinable()) thread_.join();
 }
 
-std::string HttpServicePeer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string HttpServicePeer::baseUrl() const {
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
 
 void HttpServicePeer::setReply(const std::string& path, Reply reply) {
   std::lock_guard lock(mutex_);

@@ -44,13 +44,15 @@ class HttpServicePeer : public Peer {
   };
 
   HttpServicePeer();
+  // An HTTPS service with the given certificate and key files (PEM).
+  HttpServicePeer(const std::string& certFile, const std::string& keyFile);
   ~HttpServicePeer() override;
 
   std::string name() const override { return "http"; }
   uint16_t port() const override { return port_; }
   void stop() override;
   // "http://127.0.0.1:<port>"
-  std::string baseUrl() const;
+  std::string baseUrl() const;  // "https://..." for an HTTPS service
 
   // The reply for a path (with its leading "/"); unscripted paths get the default.
   void setReply(const std::string& path, Reply reply);
@@ -78,6 +80,8 @@ class HttpServicePeer : public Peer {
   static uint16_t closedPort();
 
  private:
+  void start();
+  bool tls_ = false;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   uint16_t port_ = 0;

@@ -1,5 +1,7 @@
 #include "dataservice/JsonReading.h"
 
+#include "foundation/StringAdditions.h"
+
 #include <cmath>
 #include <limits>
 
@@ -20,18 +22,7 @@ std::optional<std::string> JsonReading::whole(const Json* value) {
   return text(value);
 }
 
-std::string JsonReading::text(const Json* value) {
-  if (!value || value->is_null()) return {};
-  if (value->is_string()) return value->get_ref<const std::string&>();
-  if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
-  if (value->is_number_integer() || value->is_number_unsigned()) return value->dump();
-  if (value->is_number_float()) {
-    const double d = value->get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
-    return value->dump();
-  }
-  return value->dump();
-}
+std::string JsonReading::text(const Json* value) { return stringWithObject(value); }
 
 bool JsonReading::booleanOfText(std::string_view s) {
   size_t i = 0;

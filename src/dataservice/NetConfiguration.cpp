@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -216,6 +217,87 @@ void NetConfiguration::connectNetHasChanged() {
   const std::string network = currentNetworkType();
   addCommonRequestHeaderValue(network, "network");
   platform::NotificationCenter::defaultCenter().post(NetEnvironmentChangedNotification);
+}
+
+HTTPCookie NetConfiguration::buildCookie(const std::string& value, const std::string& name,
+                                         const std::string& domain) {
+  HTTPCookie cookie;
+  cookie.name = name;
+  cookie.value = value;
+  cookie.domain = domain;
+  cookie.path = "/";
+  cookie.expiresDate =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + 3600;
+  return cookie;
+}
+
+std::vector<HTTPCookie> NetConfiguration::commonCookies(const std::string& domain) {
+  auto& tokens = TokenManager::shareTokenManager();
+  std::string id = tokens.getUserCurrentId();
+  if (id.empty()) id = tokens.getGuestId();
+  const std::string network = currentNetworkType();
+  const std::string oemid = platform::Bundle::mainBundle().infoValue("oemid");
+  {
+    std::lock_guard lock(mutex_);
+    oemid_ = oemid;
+  }
+  std::string gs;
+  {
+    std::lock_guard lock(mutex_);
+    gs = configItem_.grayscale.value_or("");
+  }
+  if (gs.empty()) gs = "0";
+  const std::pair<const char*, std::string> values[] = {
+      {"kuvkuv_id", id},
+      {"authtoken", tokens.getLoginToken()},
+      {"meck", tokens.getKuvMeckToken()},
+      {"kuvkuv_authtoken", tokens.getKuvOldToken()},
+      {"did", KuvDevice::uniqueGlobalDeviceIdentifier()},
+      {"network", network},
+      {"mobile", platform::Device::machine()},
+      {"version", getVersion()},
+      {"sv", platform::Device::systemVersion()},
+      {"channel", KuvApplication::channelId()},
+      {"language", platform::Device::localeIdentifier()},
+      {"oemid", oemid},
+      {"gs", gs}};
+  std::vector<HTTPCookie> cookies;
+  for (const auto& [name, value] : values) cookies.push_back(buildCookie(value, name, domain));
+  return cookies;
+}
+
+void NetConfiguration::removeExistCookies(const std::vector<HTTPCookie>& cookies) {
+  for (const auto& cookie : cookies) HTTPCookieStorage::sharedHTTPCookieStorage().deleteFirstCookieNamed(cookie.name);
+}
+
+void NetConfiguration::configCommonHTTPCookies(const std::string& domain) {
+  auto& storage = HTTPCookieStorage::sharedHTTPCookieStorage();
+  storage.setCookieAcceptPolicy(HTTPCookieStorage::AcceptPolicy::Always);
+  const auto cookies = commonCookies(domain);
+  if (cookies.empty()) return;
+  removeExistCookies(cookies);
+  for (const auto& cookie : cookies) storage.setCookie(cookie);
+}
+
+void NetConfiguration::deleteCommonHTTPCookies() { HTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies(); }
+
+bool NetConfiguration::logCookies() const {
+  const auto cookies = HTTPCookieStorage::sharedHTTPCookieStorage().cookies();
+  for (const auto& c : cookies) {
+    platform::Log::info("cookie=%s domain=%s path=%s expires=%.0f", c.name.c_str(), c.domain.c_str(), c.path.c_str(),
+                        c.expiresDate);
+  }
+  return !cookies.empty();
+}
+
+NetConfiguration::VersionCheck NetConfiguration::versionCheck() const {
+  std::lock_guard lock(mutex_);
+  return versionCheck_;
+}
+
+void NetConfiguration::setVersionCheck(const VersionCheck& check) {
+  std::lock_guard lock(mutex_);
+  versionCheck_ = check;
 }
 
 std::string NetConfiguration::getVersion() const { return platform::Bundle::mainBundle().infoValue("CFBundleVersion"); }

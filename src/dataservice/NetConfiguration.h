@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "dataservice/ConfigurationItem.h"
+#include "dataservice/HTTPCookieStorage.h"
 #include "dataservice/StringDict.h"
 
 namespace platform {
@@ -33,6 +36,30 @@ class NetConfiguration {
   void addRequestHeaderWithGrayscale();
   void addCommonRequestHeaderValue(const std::string& value, const std::string& key);
   void configCommonRequestHeader(const StringDict& headers);
+
+  // The common values as web cookies for a page's domain, put into the shared store
+  // (each replacing the stored cookie of its name, whatever its domain).
+  void configCommonHTTPCookies(const std::string& domain);
+  std::vector<HTTPCookie> commonCookies(const std::string& domain);
+  static HTTPCookie buildCookie(const std::string& value, const std::string& name, const std::string& domain);
+  // Deletes every cookie of the shared store, not only the common ones.
+  void deleteCommonHTTPCookies();
+  void removeExistCookies(const std::vector<HTTPCookie>& cookies);
+  // One "cookie=" line per stored cookie (name, domain, path, expiry; never the value).
+  bool logCookies() const;
+
+  // The result of the last version check.
+  struct VersionCheck {
+    std::string versionNumb;
+    std::string latestVerUrl;
+    bool isForce = false;
+    std::string versionDesc;
+    std::string appID;
+  };
+  VersionCheck versionCheck() const;
+  void setVersionCheck(const VersionCheck& check);
+  int32_t logLevel() const { return logLevel_; }
+  void setLogLevel(int32_t level) { logLevel_ = level; }
 
   ConfigurationItem configItem() const;
   void setConfigItem(const ConfigurationItem& item);
@@ -76,4 +103,6 @@ class NetConfiguration {
   std::string netType_;
   std::string oemid_;
   std::shared_ptr<platform::Reachability> reachability_;
+  VersionCheck versionCheck_;
+  std::atomic<int32_t> logLevel_{0};
 };

@@ -1,6 +1,5 @@
 #include "dataservice/ResponseCache.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/KuvApplication.h"
+#include "foundation/MD5Extended.h"
 #include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -77,15 +77,8 @@ double ResponseCache::now() {
 std::string ResponseCache::keyForURL(const std::string& url) {
   std::string text = url;
   if (!text.empty() && text.back() == '/') text.pop_back();
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
-  static const char* kHex = "0123456789ABCDEF";
-  std::string key;
-  for (unsigned i = 0; i < size; ++i) {
-    key += kHex[digest[i] >> 4];
-    key += kHex[digest[i] & 15];
-  }
+  std::string key = md5Hash(std::string_view(text));
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
   return key;
 }
 

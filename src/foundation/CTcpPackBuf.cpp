@@ -5,7 +5,6 @@
 #include <new>
 #include <random>
 
-
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "frame fields are little-endian");

@@ -7,6 +7,10 @@
 
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
+
+#include <mutex>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -70,4 +74,56 @@ std::string KuvApplication::channelId() {
     i += n;
   }
   return text.substr(0, text.find(':'));
+}
+
+namespace {
+std::mutex g_productMutex;
+std::optional<std::string> g_productId;
+}  // namespace
+
+std::string KuvApplication::productId() {
+  std::lock_guard lock(g_productMutex);
+  if (!g_productId) g_productId = platform::Bundle::mainBundle().infoValue("oemid");
+  return *g_productId;
+}
+
+void KuvApplication::setProductId(const std::string& productId) {
+  std::lock_guard lock(g_productMutex);
+  g_productId = productId;
+}
+
+std::string KuvApplication::productVersion() { return platform::Bundle::mainBundle().infoValue("CFBundleVersion"); }
+std::string KuvApplication::displayName() { return platform::Bundle::mainBundle().infoValue("CFBundleDisplayName"); }
+
+bool KuvApplication::removeFileAtPath(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return false;
+  return fs::remove_all(path, ec) > 0 && !ec;
+}
+
+uint64_t KuvApplication::sizeOfFilePath(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return ec ? 0 : static_cast<uint64_t>(size);
+}
+
+uint64_t KuvApplication::cleanDirectoryComponents(const std::string& folder) {
+  uint64_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = folder + "/" + it->path().filename().string();
+    total += sizeOfFilePath(entry);
+    removeFileAtPath(entry);
+  }
+  return total;
+}
+
+double KuvApplication::getFreeDiskSpaceInBytes() {
+  std::error_code ec;
+  const auto info = fs::space(documentPath(), ec);
+  if (ec) {
+    platform::Log::warn("Error Obtaining System Memory Info: Domain");
+    return 0;
+  }
+  return static_cast<double>(info.available);
 }

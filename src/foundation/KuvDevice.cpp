@@ -9,6 +9,7 @@
 #include "foundation/MD5Extended.h"
 #include "platform/AtomicFile.h"
 #include "platform/Device.h"
+#include "platform/Reachability.h"
 #include "platform/Uuid.h"
 
 namespace {
@@ -43,6 +44,38 @@ std::string KuvDevice::uniqueGlobalDeviceIdentifier() {
   g_id = id;
   return id;
 }
+
+namespace {
+std::mutex g_monitorMutex;
+std::shared_ptr<platform::Reachability> g_monitor;
+
+std::shared_ptr<platform::Reachability> monitor() {
+  std::lock_guard lock(g_monitorMutex);
+  if (!g_monitor) g_monitor = platform::Reachability::reachabilityForInternetConnection();
+  return g_monitor;
+}
+}  // namespace
+
+int KuvDevice::getReachabilityStatus() {
+  switch (monitor()->currentReachabilityStatus()) {
+    case platform::NetworkStatus::ReachableViaWiFi:
+      return 0;
+    case platform::NetworkStatus::ReachableViaWWAN:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+void KuvDevice::startReachabilityNotifer() { monitor()->startNotifier(); }
+
+void KuvDevice::stopReachabilityNotifer() {
+  std::lock_guard lock(g_monitorMutex);
+  if (g_monitor) g_monitor->stopNotifier();
+  g_monitor.reset();
+}
+
+std::string KuvDevice::hardwarePlatform() { return platform::Device::machine().substr(0, 64); }
 
 void KuvDevice::resetForTesting() {
   std::lock_guard lock(g_mutex);

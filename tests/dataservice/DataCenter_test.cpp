@@ -288,12 +288,35 @@ TEST_F(DataCenterTest, DemoInitAnswerReplacesAndSavesTheConfiguration) {
   ASSERT_TRUE(waitFor(caller, 1));
   ASSERT_EQ(caller->ok.size(), 1u);
   EXPECT_EQ(NetConfiguration::sharedNetConfig().configItem().base_url, service.baseUrl());
+  // The shared store is bound to the sandbox of the first test of the process.
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1) GTEST_SKIP() << "store check needs a fresh process";
   const auto db = sandbox.path() / "Library/UserInfo/DBCache/db_initconf";
   EXPECT_TRUE(dstest::runMainUntil([&] {
     return dstest::sqlite3Tool(db, "SELECT base_url || '|' || plat_tid_sina FROM InitConfigTable") ==
            service.baseUrl() + "|2229\n";
   }));
   EXPECT_EQ(dstest::sqlite3Tool(db, "SELECT count(*) FROM InitConfigTable"), "1\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataCenterTest, AnUntrustedTlsPeerIsAConnectionFailure) {
+  const auto dir = sandbox.path();
+  const auto cert = (dir / "cert.pem").string();
+  const auto key = (dir / "key.pem").string();
+  const auto made = testsupport::runProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                             "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                                             "subjectAltName=IP:127.0.0.1"});
+  ASSERT_EQ(made.exitCode, 0);
+  HttpServicePeer tls(cert, key);
+  auto caller = std::make_shared<Caller>();
+  DataCenter::sharedDataCenter().sendRequestWithRequestItem(makeRequest(caller, tls.baseUrl() + "/t.do", 1, 0));
+  ASSERT_TRUE(waitFor(caller, 1));
+  ASSERT_EQ(caller->failed.size(), 1u);
+  EXPECT_EQ(caller->failed[0]->returnCode, -2);
+  EXPECT_EQ(tls.requestCount("/t.do"), 0u);  // nothing reached a peer that could not be verified
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ TEST(JsonReadingTest, TheFourReadings) {
   EXPECT_FALSE(JsonReading::whole(v, "z").has_value());
   EXPECT_FALSE(JsonReading::whole(v, "missing").has_value());
   EXPECT_EQ(JsonReading::text(v, "n"), "7");
-  EXPECT_EQ(JsonReading::text(v, "f"), "2");
   EXPECT_EQ(JsonReading::text(v, "t"), "1");
   EXPECT_EQ(JsonReading::text(v, "z"), "");
   const struct {

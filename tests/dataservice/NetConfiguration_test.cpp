@@ -8,7 +8,9 @@
 #include "dataservice/ConfigurationDataBase.h"
 #include "dataservice/RequestItem.h"
 #include "dataservice/TokenManager.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -28,6 +30,16 @@ class NetConfigurationTest : public ::testing::Test {
  protected:
   dstest::Sandbox sandbox;
 };
+
+// Run alone (as CTest does) this test sees the configuration made for the first time.
+TEST_F(NetConfigurationTest, WithoutAStoredBaseUrlTheBuiltInOneIsUsed) {
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1) GTEST_SKIP() << "needs a fresh process";
+  NetConfiguration::setDefaultBaseUrl("http://127.0.0.1:9/builtin");
+  const auto item = NetConfiguration::sharedNetConfig().configItem();
+  EXPECT_EQ(item.base_url, "http://127.0.0.1:9/builtin");
+  EXPECT_EQ(item.grayscale, "0");
+  EXPECT_EQ(NetConfiguration::sharedNetConfig().commonRequestHeaders().valueOr("gs"), "0");
+}
 
 TEST_F(NetConfigurationTest, InitAnswerInstallsANewConfigurationOnlyWithAUsableBaseUrl) {
   auto& config = NetConfiguration::sharedNetConfig();
@@ -109,12 +121,53 @@ TEST_F(NetConfigurationTest, TokenManagerKeepsValuesAsItSays) {
     EXPECT_GE(nick, 1000);
     EXPECT_LE(nick, 9999);
   }
+  // A token an older client left in the user defaults moves into the keychain.
+  platform::UserDefaults::standard().setString("kDefaultMeckTokenKey", "legacy-meck");
+  EXPECT_EQ(tokens.getKuvMeckToken(), "legacy-meck");
+  EXPECT_FALSE(platform::UserDefaults::standard().hasKey("kDefaultMeckTokenKey"));
+  EXPECT_EQ(tokens.getKuvMeckToken(), "legacy-meck");
+
   EXPECT_EQ(tokens.deviceToken(), "");
   tokens.setDeviceTokenValue({0x0a, 0xff});
   EXPECT_EQ(tokens.deviceToken(), "0aff");
   // Tokens never land in the user defaults file in the clear.
   const auto defaults = testsupport::runProcess({"grep", "-r", "l2", sandbox.path().string()});
   EXPECT_NE(defaults.exitCode, 0) << defaults.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetConfigurationTest, WebCookiesReplaceByNameAndLogWithoutValues) {
+  auto& config = NetConfiguration::sharedNetConfig();
+  auto& storage = HTTPCookieStorage::sharedHTTPCookieStorage();
+  storage.deleteAllCookies();
+  TokenManager::shareTokenManager().savingLoginToken("secret-login-token", "secret-meck", "secret-old");
+  config.configCommonHTTPCookies("a.example");
+  config.configCommonHTTPCookies("b.example");
+  const auto cookies = storage.cookies();
+  ASSERT_EQ(cookies.size(), 13u);
+  for (const auto& c : cookies) {
+    EXPECT_EQ(c.domain, "b.example") << c.name;
+    EXPECT_EQ(c.path, "/");
+  }
+  EXPECT_EQ(cookies[0].name, "kuvkuv_id");
+  EXPECT_EQ(cookies[0].value, "");  // no "0" fallback in the cookie
+  EXPECT_EQ(cookies[3].name, "kuvkuv_authtoken");
+  EXPECT_EQ(cookies[3].value, "secret-old");
+
+  std::vector<std::string> lines;
+  platform::Log::setSink([&](platform::Log::Level, std::string_view line) { lines.emplace_back(line); });
+  EXPECT_TRUE(config.logCookies());
+  platform::Log::setSink({});
+  EXPECT_EQ(lines.size(), 13u);
+  for (const auto& line : lines) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+
+  storage.setCookie({"foreign", "v", "c.example", "/", 0});
+  config.deleteCommonHTTPCookies();
+  EXPECT_TRUE(storage.cookies().empty());
+  EXPECT_FALSE(config.logCookies());
 }
 
 }  // namespace

@@ -80,11 +80,14 @@ class PipelineTest : public ::testing::Test {
   }
   void TearDown() override { monitor->stopNotifier(); }
   // Waits until every listed caller has had `n` callbacks and the scheduler is idle.
+  // Every callback must have arrived on the main thread.
   bool waitFor(const std::shared_ptr<Caller>& caller, size_t n) {
-    return runMainUntil([&] {
+    const bool done = runMainUntil([&] {
       return caller->calls() >= n && NetworkManager::sharedNetManager().loadingCount() == 0 &&
              NetworkManager::sharedNetManager().waitingCount() == 0;
     });
+    EXPECT_EQ(caller->offMain, 0);
+    return done;
   }
   std::string url(const std::string& path) const { return service.baseUrl() + path; }
 

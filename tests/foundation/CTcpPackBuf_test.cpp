@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "foundation/CSafeQuence.h"
 
 #include "support/TestSupport.h"
 
@@ -331,6 +335,46 @@ TEST(CTcpPackBufTest, GarbageAfterTheLastFrameIsKeptOnlyWhileItCouldStartAFrame)
     EXPECT_EQ(Drain(*buf).size(), 1u);
     EXPECT_EQ(buf->GetRecvDataLen(), c.kept) << toHex(c.after.data(), c.after.size());
   }
+}
+
+// Sending, receiving and re-keying run on different threads of a connection;
+// the key lock keeps them apart (the thread sanitizer build checks this).
+TEST(CTcpPackBufTest, PackUnpackAndRekeyOnSeparateThreads) {
+  auto sender = Keyed();
+  auto receiver = Keyed();
+  constexpr int kFrames = 2000;
+  CSafeQuence<std::string> wire;
+  std::atomic<bool> done{false};
+  std::thread send([&] {
+    for (int i = 0; i < kFrames; ++i) {
+      const std::string body = "body " + std::to_string(i);
+      char out[64];
+      const int len = sender->Pack(body.data(), static_cast<unsigned short>(body.size()), out, sizeof out, 1);
+      wire.PushTail(std::make_unique<std::string>(out, static_cast<size_t>(len)));
+    }
+    done = true;
+  });
+  std::thread rekey([&] {
+    while (!done) {
+      sender->SetEncryptKey(kKey.data(), static_cast<int>(kKey.size()));
+      receiver->SetEncryptKey(kKey.data(), static_cast<int>(kKey.size()));
+    }
+  });
+  int received = 0;
+  while (received < kFrames) {
+    auto frame = wire.PopHead();
+    if (!frame) {
+      std::this_thread::yield();
+      continue;
+    }
+    ASSERT_TRUE(receiver->AppendRecvData(frame->data(), static_cast<unsigned short>(frame->size())));
+    for (const auto& b : Drain(*receiver)) {
+      EXPECT_EQ(b.bytes, "body " + std::to_string(received));
+      ++received;
+    }
+  }
+  send.join();
+  rekey.join();
 }
 
 TEST(CTcpPackBufTest, AppendRefusesNothing) {

@@ -10,6 +10,7 @@
 #include "foundation/MD5Extended.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
+#include "platform/FakeReachability.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,30 @@ TEST_F(KuvApplicationTest, SkinImagePaths) {
   EXPECT_EQ(skins.imagePathWithNamed("icon@2x"), (package() / "icon@2x.png").string());
   EXPECT_FALSE(skins.imagePathWithNamed("missing").has_value());
   EXPECT_FALSE(skins.imagePathWithNamed("../package/tab_home").has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KuvDeviceTest, ReachabilityStatusKinds) {
+  platform::FakeReachability network(platform::NetworkStatus::NotReachable);
+  EXPECT_EQ(KuvDevice::getReachabilityStatus(), 2);
+  network.setStatus(platform::NetworkStatus::ReachableViaWiFi);
+  EXPECT_EQ(KuvDevice::getReachabilityStatus(), 0);
+  network.setStatus(platform::NetworkStatus::ReachableViaWWAN);
+  EXPECT_EQ(KuvDevice::getReachabilityStatus(), 1);
+}
+
+TEST_F(KuvApplicationTest, CleaningAFolderAnswersTheSizesItRemoved) {
+  const fs::path folder = sandbox.path() / "clean";
+  fs::create_directories(folder);
+  std::ofstream(folder / "a") << "12345";
+  std::ofstream(folder / "b") << "123";
+  EXPECT_EQ(KuvApplication::cleanDirectoryComponents(folder.string()), 8u);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_FALSE(KuvApplication::removeFileAtPath((folder / "a").string()));
+  EXPECT_EQ(KuvApplication::sizeOfFilePath((folder / "a").string()), 0u);
 }
 
 }  // namespace
