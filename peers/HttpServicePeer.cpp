@@ -121,6 +121,9 @@ void HttpServicePeer::start() {
   const int bound = server.bind_to_any_port("127.0.0.1");
   port_ = static_cast<uint16_t>(bound > 0 ? bound : 0);
   thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
+  // The library's stop() reaches only a server that is already listening: a peer stopped
+  // right after it was made would otherwise listen for ever.
+  while (bound > 0 && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HttpServicePeer::~HttpServicePeer() { stop(); }

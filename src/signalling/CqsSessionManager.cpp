@@ -122,8 +122,9 @@ void CqsSessionManager::requestCasAddrWithRoomId(const std::string& roomId) {
 void CqsSessionManager::requestCqsList() {
   requestCqsListInProcessing_ = true;
   std::weak_ptr<CqsSessionManager> weak = weak_from_this();
+  listRequestTarget_ = std::make_shared<int>(0);
   DataCenter::sharedDataCenter().sendCqsAddrListRequestWithTarget(
-      weak_from_this(),
+      listRequestTarget_,
       [weak](const ResponsePtr& r) {
         if (auto self = weak.lock()) self->requestCqsListSuccess(r);
       },
@@ -359,7 +360,7 @@ void CqsSessionManager::onNetworkStatusChanged() {
   requestCqsListInProcessing_ = false;
   cqsSessionConnected_ = false;
   connectCqsInProcessing_ = false;
-  DataCenter::sharedDataCenter().cancelDataRequest(shared_from_this());
+  if (listRequestTarget_) DataCenter::sharedDataCenter().cancelDataRequest(listRequestTarget_);
   stopCleanTimer();
   closeSession();
   removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);

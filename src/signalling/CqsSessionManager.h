@@ -115,5 +115,8 @@ class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_f
   int64_t cqsListRequstFailCount_ = 0;
   int64_t cqsConnectFailCount_ = 0;
   std::shared_ptr<platform::Timer> scheduleCleanTimer_;
+  // The target of the current list fetch. Each fetch has its own, so that a fetch sent
+  // from the previous fetch's callback is never merged into that finished request.
+  std::shared_ptr<int> listRequestTarget_;
   bool observingNetwork_ = false;
 };
