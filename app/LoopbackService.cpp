@@ -1,0 +1,33 @@
+#include "LoopbackService.h"
+
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "peers/HttpServicePeer.h"
+#include "peers/room/ChatRoomSetup.h"
+#include "peers/room/RoomPeers.h"
+
+LoopbackService::LoopbackService() {
+  peers::addRoomPeers(host_);
+  std::vector<peers::HttpServicePeer::Server> servers;
+  for (const auto& peer : host_.peers()) {
+    if (peer->name() == "room-query-server") servers.push_back({"127.0.0.1", peer->port(), 0, "cqs-1"});
+  }
+  auto http = std::make_unique<peers::HttpServicePeer>();
+  http->installDemoService(servers);
+  // The first index page lists the demo rooms.
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& room : peers::demoRooms()) {
+    list.push_back({{"roomid", std::to_string(room.roomId)},
+                    {"roomname", room.name},
+                    {"online", std::to_string(room.members.size())},
+                    {"micnum", std::to_string(room.mics.size())}});
+  }
+  peers::HttpServicePeer::Reply index;
+  index.body = peers::HttpServicePeer::envelope("0", "", nlohmann::ordered_json{{"list", list}}.dump());
+  http->setReply("/index/getindex.do", index);
+  baseUrl_ = http->baseUrl();
+  host_.add(std::move(http));
+}
