@@ -6,7 +6,7 @@
 #include "dataservice/JsonReading.h"
 #include "dataservice/PushSettingItem.h"
 #include "dataservice/PushVisitedItem.h"
-#include "dataservice/VersionCheckInfo.h"
+#include "dataservice/NetConfiguration.h"
 
 using Json = nlohmann::ordered_json;
 using R = JsonReading;
@@ -31,13 +31,13 @@ int32_t DataCenter::sendNewVersionDetectRequestWithVersionNumber(const std::stri
                                                                  ResponseHandler s, ResponseHandler f) {
   return sendSystem("system/checkversion.do?platform=iPhone&ver=" + CR::q(version), t, s, f,
                     [](const Json& d, std::vector<std::any>&) {
-                      VersionCheckInfo info;
+                      NetConfiguration::VersionCheck info;
                       info.versionNumb = R::text(d, "ver");
                       info.versionDesc = R::text(d, "desc");
                       info.latestVerUrl = R::text(d, "url");
                       info.isForce = R::integerOfText(R::text(d, "is_force")) != 0;
                       info.appID = R::text(d, "app_id");
-                      VersionCheckInfo::setCurrent(info);
+                      NetConfiguration::sharedNetConfig().setVersionCheck(info);
                     });
 }
 

@@ -23,9 +23,6 @@ constexpr char kLoginTime[] = "loginTime";
 platform::Keychain& keychain() { return platform::Keychain::standard(); }
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
-// The client keeps no web-cookie store of its own yet; logout has nothing to clear.
-void deleteClientCookies() {}
-
 }  // namespace
 
 void runOnMainAndWait(const std::function<void()>& task) {
@@ -64,7 +61,7 @@ void UserManager::userLogOut() {
   isLogin_ = false;
   tokens.deleteSavingToken();
   deleteSavingUserPassword();
-  deleteClientCookies();
+  NetConfiguration::sharedNetConfig().deleteCommonHTTPCookies();
   runOnMainAndWait([&] {
     userItem_->userID = tokens.getGuestId();
     userItem_->userName = tokens.getGuestName();

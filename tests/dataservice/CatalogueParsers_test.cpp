@@ -113,4 +113,24 @@ TEST_F(CatalogueParsers, FollowWithoutIdAndLocalReadWithNothingStored) {
   EXPECT_EQ(service.requestCount("/index/gethothubcate.do"), 0u);
 }
 
+TEST_F(CatalogueParsers, VersionCheckWritesTheConfiguration) {
+  struct Row {
+    const char* content;
+    bool force;
+  };
+  for (const Row& row : {Row{R"({"ver":"2.0","is_force":"1","url":"u","app_id":7})", true},
+                         Row{R"({"ver":"2.1","is_force":2})", true}, Row{R"({"ver":"2.2","is_force":"0"})", false},
+                         Row{R"({"ver":"2.3","is_force":""})", false}, Row{R"({"ver":"2.4"})", false}}) {
+    SCOPED_TRACE(row.content);
+    replyWith("/system/checkversion.do", row.content);
+    ASSERT_TRUE(answer([&](const auto& c) {
+      return DataCenter::sharedDataCenter().sendNewVersionDetectRequestWithVersionNumber("1.0", c, okOf(c), failOf(c));
+    }));
+    const auto check = NetConfiguration::sharedNetConfig().versionCheck();
+    EXPECT_EQ(check.isForce, row.force);
+    EXPECT_EQ(check.versionDesc, "");
+  }
+  EXPECT_EQ(NetConfiguration::sharedNetConfig().versionCheck().versionNumb, "2.4");
+}
+
 }  // namespace

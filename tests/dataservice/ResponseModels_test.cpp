@@ -140,3 +140,20 @@ TEST(ResponseModels, ActivitiesTasksPushes) {
 }
 
 }  // namespace
+
+#include "dataservice/RechargeOrderSign.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(RechargeOrderSignTest, SignIsTheMd5OfTheFieldsAndTheConstant) {
+  const std::string saved = RechargeOrderSign::signingConstant();
+  RechargeOrderSign::setSigningConstant("ABCDEFGHIJK");
+  const std::string sign = RechargeOrderSign::signWithFields({"1", "10", "42", "2"});
+  RechargeOrderSign::setSigningConstant(saved);
+  const auto oracle = testsupport::runProcess({"md5sum"}, "1|10|42|2|ABCDEFGHIJK");
+  ASSERT_EQ(oracle.exitCode, 0);
+  EXPECT_EQ(sign, oracle.out.substr(0, 32));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Init, login and logout as they change the current user, the identity headers, the
 // keychain and the user defaults.
 #include "CatalogueFixture.h"
+#include "dataservice/HTTPCookieStorage.h"
 #include "dataservice/TokenManager.h"
 #include "dataservice/UserItem.h"
 #include "platform/Keychain.h"
@@ -101,10 +102,13 @@ TEST_F(UserSessionTest, LogoutReturnsToTheGuestAndKeepsTheAccount) {
                      [&](const platform::Notification&) { ++gestures; });
   center.post(UserLoginSuccessNotification);
   EXPECT_TRUE(users.isLogin());
+  NetConfiguration::sharedNetConfig().configCommonHTTPCookies("127.0.0.1");
+  ASSERT_FALSE(HTTPCookieStorage::sharedHTTPCookieStorage().cookies().empty());
   center.post(NSUserLogOutNoticication);
   center.removeObserver(this);
   EXPECT_FALSE(users.isLogin());
   EXPECT_EQ(gestures, 1);
+  EXPECT_TRUE(HTTPCookieStorage::sharedHTTPCookieStorage().cookies().empty());
   EXPECT_EQ(users.userItem()->userID, "555");
   EXPECT_EQ(users.userItem()->meck(), "0");
   EXPECT_EQ(tokens.getLoginToken(), "");
