@@ -109,6 +109,7 @@ class CRtpNetTrans final : public IRtpNetTrans {
   std::mutex recvCountLock_;
   std::condition_variable recvCountChanged_;
   int recvRunning_ = 0;
+  int recvPending_ = 0;  // started but not yet counted as running; Close waits for them too
   std::atomic<int> recvMinimum_{0};
   std::atomic<int> recvTarget_{0};
 
