@@ -399,7 +399,8 @@ void CRtpNetTrans::RecvLoop() {
 
 void CRtpNetTrans::HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch,
                                   int scratchSize) {
-  if (length < CRtpDataFrame::kFixedHeader || length > CRtpDataFrame::kMaxDatagram || !frame.ParseDatagram(length)) {
+  if (length < CRtpDataFrame::kFixedHeader || length > CRtpDataFrame::kMaxDatagram ||
+      length + static_cast<int>(sizeof from) > frame.GetCapacity() || !frame.ParseDatagram(length)) {
     MEDIA_TRACE(2, "CRtpNetTrans: malformed datagram of " << length << " bytes dropped");
     return;
   }
