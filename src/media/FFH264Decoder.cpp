@@ -1,0 +1,71 @@
+#include "media/FFH264Decoder.h"
+
+#include <cstdio>
+
+#include "media/FFmpegPtr.h"
+
+struct FFH264Decoder::Impl {
+  const AVCodec* m_pFFH264Dec = nullptr;
+  AVCodecContextPtr m_pVideoContext;
+  AVFramePtr m_pFrame;
+  AVFramePtr scratch;
+  AVPacketPtr packet;
+};
+
+FFH264Decoder::FFH264Decoder() = default;
+FFH264Decoder::~FFH264Decoder() { Close(); }
+
+bool FFH264Decoder::Init() {
+  if (impl_) return false;
+  auto impl = std::make_unique<Impl>();
+  impl->m_pFFH264Dec = avcodec_find_decoder(AV_CODEC_ID_H264);
+  if (impl->m_pFFH264Dec) impl->m_pVideoContext.reset(avcodec_alloc_context3(impl->m_pFFH264Dec));
+  impl->m_pFrame.reset(av_frame_alloc());
+  impl->scratch.reset(av_frame_alloc());
+  impl->packet.reset(av_packet_alloc());
+  if (!impl->m_pVideoContext || !impl->m_pFrame || !impl->scratch || !impl->packet) {
+    std::fputs("could not open codec\n", stderr);
+    return false;
+  }
+  // One thread and low delay: every access unit gives its picture at once, so the picture
+  // carries the time stamp of the packets it came from.
+  impl->m_pVideoContext->thread_count = 1;
+  impl->m_pVideoContext->flags |= AV_CODEC_FLAG_LOW_DELAY;
+  if (avcodec_open2(impl->m_pVideoContext.get(), impl->m_pFFH264Dec, nullptr) < 0) {
+    std::fputs("could not open codec\n", stderr);
+    return false;
+  }
+  impl_ = std::move(impl);
+  return true;
+}
+
+bool FFH264Decoder::DecodePicture(const char* data, int length, YuvPictureView& picture) {
+  if (!impl_ || !data || length <= 0) return false;
+  AVPacket* pkt = impl_->packet.get();
+  av_packet_unref(pkt);
+  pkt->data = reinterpret_cast<uint8_t*>(const_cast<char*>(data));
+  pkt->size = length;
+  int rc = avcodec_send_packet(impl_->m_pVideoContext.get(), pkt);
+  pkt->data = nullptr;
+  pkt->size = 0;
+  if (rc < 0 && rc != AVERROR(EAGAIN)) return false;
+  AVFrame* keep = impl_->m_pFrame.get();
+  av_frame_unref(keep);
+  if (avcodec_receive_frame(impl_->m_pVideoContext.get(), keep) < 0) return false;
+  // Baseline streams give at most one picture per access unit; should more come, the last wins.
+  while (avcodec_receive_frame(impl_->m_pVideoContext.get(), impl_->scratch.get()) >= 0) {
+    av_frame_unref(keep);
+    av_frame_move_ref(keep, impl_->scratch.get());
+  }
+  if (!keep->data[0]) return false;
+  picture.width = keep->width;
+  picture.height = keep->height;
+  for (int i = 0; i < 3; ++i) {
+    picture.planes[i] = keep->data[i];
+    picture.strides[i] = keep->linesize[i];
+  }
+  picture.keyFrame = keep->pict_type == AV_PICTURE_TYPE_I;
+  return true;
+}
+
+void FFH264Decoder::Close() { impl_.reset(); }

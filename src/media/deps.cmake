@@ -1,0 +1,4 @@
+# FFmpeg is public so that tests and benchmarks can compare with plain libavcodec;
+# its headers stay in the .cpp files of this library.
+list(APPEND KUV_MEDIA_DEPS deps::ffmpeg)
+list(APPEND KUV_MEDIA_PRIVATE_DEPS Threads::Threads)
