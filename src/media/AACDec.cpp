@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/FFmpegPtr.h"
+#include "media/QVMovieFrame.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -131,3 +132,23 @@ int AACDec::DecodeSamples(const char* data, int length) {
 }
 
 void AACDec::Close() { impl_.reset(); }
+
+int AACDec::Decode(const char* data, int length, QVMovieFrame*& out, int, bool) {
+  if (!data || length <= 0) return 0;
+  const int samples = DecodeSamples(data, length);
+  if (samples <= 0) return 0;
+  const int bytes = samples * static_cast<int>(sizeof(float));
+  auto* buf = new CQVDataBuf(nullptr, bytes);  // reference-counted engine buffer
+  if (buf->GetLength() != bytes) {
+    buf->release();
+    return 0;
+  }
+  auto* floats = reinterpret_cast<float*>(buf->GetBuffer());
+  const int16_t* pcm = Samples();
+  constexpr float kScale = 1.0f / 32767.0f;
+  for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(pcm[i]) * kScale;
+  auto* frame = new QVAudioFrame();  // handed over with one reference
+  frame->data = buf;
+  out = frame;
+  return bytes;
+}

@@ -1,8 +1,11 @@
 #include "media/FFH264Decoder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "media/FFmpegPtr.h"
+#include "media/QVMovieFrame.h"
 
 struct FFH264Decoder::Impl {
   const AVCodec* m_pFFH264Dec = nullptr;
@@ -69,3 +72,52 @@ bool FFH264Decoder::DecodePicture(const char* data, int length, YuvPictureView& 
 }
 
 void FFH264Decoder::Close() { impl_.reset(); }
+
+int FFH264Decoder::Decode(const char* data, int length, QVMovieFrame*& out, bool* key) {
+  if (!data || !key || length <= 0) return 0;
+  YuvPictureView picture;
+  if (!DecodePicture(data, length, picture)) return 0;
+  *key = picture.keyFrame;
+  out = BuildYuvFrame(picture);
+  return out ? 1 : 0;
+}
+
+namespace {
+
+// Copies `rows` rows of `width` bytes (cut to the stride) into a packed buffer.
+CQVDataBuf* CopyPlane(const uint8_t* src, int stride, int width, int rows) {
+  const int take = std::min(width, stride);
+  auto* buf = new CQVDataBuf(nullptr, width * rows);  // reference-counted engine buffer
+  if (buf->GetLength() != width * rows) {
+    buf->release();
+    return nullptr;
+  }
+  unsigned char* dst = buf->GetBuffer();
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(dst + static_cast<ptrdiff_t>(y) * width, src + static_cast<ptrdiff_t>(y) * stride,
+                static_cast<size_t>(take));
+    if (take < width) std::memset(dst + static_cast<ptrdiff_t>(y) * width + take, 0, static_cast<size_t>(width - take));
+  }
+  return buf;
+}
+
+}  // namespace
+
+QVMovieFrame* BuildYuvFrame(const YuvPictureView& picture) {
+  if (!picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return nullptr;
+  if (picture.width <= 0 || picture.height <= 0 || picture.width > 8192 || picture.height > 8192) return nullptr;
+  // Odd sizes keep their last chroma row and column.
+  const int cw = (picture.width + 1) / 2;
+  const int ch = (picture.height + 1) / 2;
+  auto* frame = new QVVideoFrameYUV();  // handed over with one reference
+  frame->width = static_cast<uint32_t>(picture.width);
+  frame->height = static_cast<uint32_t>(picture.height);
+  frame->luma = CopyPlane(picture.planes[0], picture.strides[0], picture.width, picture.height);
+  frame->chromaB = CopyPlane(picture.planes[1], picture.strides[1], cw, ch);
+  frame->chromaR = CopyPlane(picture.planes[2], picture.strides[2], cw, ch);
+  if (!frame->luma || !frame->chromaB || !frame->chromaR) {
+    frame->release();
+    return nullptr;
+  }
+  return frame;
+}
