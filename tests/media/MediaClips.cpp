@@ -87,18 +87,19 @@ std::string md5Hex(const std::vector<uint8_t>& bytes) {
   return testsupport::toHex(digest, 16);
 }
 
-std::vector<uint8_t> makeDatagram(uint8_t pt, bool marker, uint16_t seq, uint32_t ts, uint32_t ssrc, int extProfile,
-                                  const std::vector<uint8_t>& payload) {
+std::vector<uint8_t> makeDatagram(uint8_t pt, bool marker, uint16_t seq, uint32_t ts, uint32_t ssrc,
+                                  std::optional<int16_t> extProfile, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> d;
-  d.push_back(static_cast<uint8_t>(0xC0 | (extProfile >= 0 ? 0x10 : 0)));
+  d.push_back(static_cast<uint8_t>(0xC0 | (extProfile ? 0x10 : 0)));
   d.push_back(static_cast<uint8_t>((marker ? 0x80 : 0) | (pt & 0x7F)));
   d.push_back(static_cast<uint8_t>(seq));
   d.push_back(static_cast<uint8_t>(seq >> 8));
   for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(ts >> (8 * i)));
   for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(ssrc >> (8 * i)));
-  if (extProfile >= 0) {
-    d.push_back(static_cast<uint8_t>(extProfile));
-    d.push_back(static_cast<uint8_t>(extProfile >> 8));
+  if (extProfile) {
+    const auto v = static_cast<uint16_t>(*extProfile);
+    d.push_back(static_cast<uint8_t>(v));
+    d.push_back(static_cast<uint8_t>(v >> 8));
     d.push_back(0);
     d.push_back(0);
   }
@@ -116,7 +117,8 @@ std::vector<WirePacket> packetiseVideo(const std::vector<AccessUnit>& units, con
     for (size_t c = 0; c < count; ++c) {
       const size_t begin = c * static_cast<size_t>(o.maxChunk);
       const size_t end = std::min(au.size(), begin + static_cast<size_t>(o.maxChunk));
-      const int profile = count == 1 ? -1 : (c == 0 ? static_cast<int>(count) : 0);
+      std::optional<int16_t> profile;
+      if (count > 1) profile = static_cast<int16_t>(c == 0 ? count : 0);
       WirePacket p;
       p.bytes = makeDatagram(o.payloadType, units[f].key, seq, ts, o.ssrc, profile,
                              std::vector<uint8_t>(au.begin() + static_cast<long>(begin), au.begin() + static_cast<long>(end)));
@@ -135,7 +137,7 @@ std::vector<WirePacket> packetiseAudio(const std::vector<std::vector<uint8_t>>& 
   for (size_t f = 0; f < frames.size(); ++f) {
     WirePacket p;
     p.ts = o.baseTs + static_cast<uint32_t>(f * 1024 * 1000 / 24000);
-    p.bytes = makeDatagram(o.payloadType, false, seq, p.ts, o.ssrc, -1, frames[f]);
+    p.bytes = makeDatagram(o.payloadType, false, seq, p.ts, o.ssrc, std::nullopt, frames[f]);
     p.seq = seq++;
     p.frame = static_cast<int>(f);
     out.push_back(std::move(p));

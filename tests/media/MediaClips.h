@@ -3,6 +3,7 @@
 // reference outputs, and a packetiser that turns the clips into this system's RTP packets.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ std::vector<WirePacket> packetiseAudio(const std::vector<std::vector<uint8_t>>& 
 
 // Builds one datagram by hand.
 std::vector<uint8_t> makeDatagram(uint8_t pt, bool marker, uint16_t seq, uint32_t ts, uint32_t ssrc,
-                                  int extProfile /* <0: no X */, const std::vector<uint8_t>& payload);
+                                  std::optional<int16_t> extProfile /* none: no X */,
+                                  const std::vector<uint8_t>& payload);
 
 }  // namespace mediatest
