@@ -1,6 +1,9 @@
 #include "media/CAudioRenderDevice.h"
 
 #include <exception>
+#include <system_error>
+
+#include "media/CBaseThread.h"
 
 CAudioRenderDevice::~CAudioRenderDevice() { CloseDevice(); }
 
@@ -9,9 +12,9 @@ bool CAudioRenderDevice::OpenDevice(unsigned char) {
   m_mixers[0].OpenDevice();
   m_mixers[1].OpenDevice();
   m_bStop = false;
-  m_nRunning = 1;  // counted before the start so that a close right after waits for it
-  if (!m_thread.BeginThread(&CAudioRenderDevice::ThreadProc, this)) {
-    m_nRunning = 0;
+  try {
+    m_thread = std::thread(&CAudioRenderDevice::ThreadProc, this);
+  } catch (const std::system_error&) {
     m_bStop = true;
     return false;
   }
@@ -20,28 +23,22 @@ bool CAudioRenderDevice::OpenDevice(unsigned char) {
 
 void CAudioRenderDevice::CloseDevice() {
   m_bStop = true;
-  {
-    std::unique_lock<std::mutex> lock(m_endMutex);
-    m_endCond.wait(lock, [this] { return m_nRunning.load() == 0; });
-  }
+  if (m_thread.joinable()) m_thread.join();
   m_mixers[0].CloseDevice();
   m_mixers[1].CloseDevice();
 }
 
-unsigned CAudioRenderDevice::ThreadProc(void* arg) {
-  auto* self = static_cast<CAudioRenderDevice*>(arg);
+void CAudioRenderDevice::ThreadProc() {
+  ++m_nRunning;
   try {
-    while (!self->m_bStop) {
+    while (!m_bStop) {
       CBaseThread::Sleep(kWakeIntervalMs);
-      self->MixOnce();
+      MixOnce();
     }
   } catch (const std::exception&) {
     // A failure inside a pull ends the loop; the device is closed as usual.
   }
-  std::lock_guard<std::mutex> lock(self->m_endMutex);
-  self->m_nRunning = 0;
-  self->m_endCond.notify_all();
-  return 0;
+  --m_nRunning;
 }
 
 void CAudioRenderDevice::MixOnce() {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <thread>
 
 #include "media/CAudioMixer.h"
-#include "media/CBaseThread.h"
 #include "media/CRenderDevice.h"
 
 // Drives two mixers from one thread that wakes every 5 ms; each mixer takes the channels of
@@ -29,12 +27,11 @@ class CAudioRenderDevice : public CRenderDevice {
   int Running() const { return m_nRunning.load(); }
 
  private:
-  static unsigned ThreadProc(void* self);
+  void ThreadProc();
 
   CAudioMixer m_mixers[2];
-  CBaseThread m_thread;
+  // Joined on close, so the thread never outlives the device.
+  std::thread m_thread;
   std::atomic<bool> m_bStop{true};
   std::atomic<int> m_nRunning{0};
-  std::mutex m_endMutex;
-  std::condition_variable m_endCond;
 };

@@ -2,6 +2,9 @@
 
 #include <syslog.h>
 
+#include <system_error>
+
+#include "media/CBaseThread.h"
 #include "media/CRecvChannel.h"
 #include "media/QVMovieFrame.h"
 
@@ -14,13 +17,9 @@ bool CVideoRenderDevice::OpenDevice(unsigned char) {
     m_channels.RemoveAll();
   }
   m_bStop = false;
-  {
-    std::lock_guard<std::mutex> lock(m_endMutex);
-    m_bRunning = true;
-  }
-  if (!m_thread.BeginThread(&CVideoRenderDevice::ThreadProc, this)) {
-    std::lock_guard<std::mutex> lock(m_endMutex);
-    m_bRunning = false;
+  try {
+    m_thread = std::thread(&CVideoRenderDevice::ThreadProc, this);
+  } catch (const std::system_error&) {
     m_bStop = true;
     return false;
   }
@@ -29,22 +28,16 @@ bool CVideoRenderDevice::OpenDevice(unsigned char) {
 
 void CVideoRenderDevice::CloseDevice() {
   m_bStop = true;
-  std::unique_lock<std::mutex> lock(m_endMutex);
-  const bool wasRunning = m_bRunning;
-  m_endCond.wait(lock, [this] { return !m_bRunning; });
-  if (wasRunning) syslog(LOG_INFO, "CVideoRenderDevice 视频线程终止成功");
+  if (!m_thread.joinable()) return;
+  m_thread.join();
+  syslog(LOG_INFO, "CVideoRenderDevice 视频线程终止成功");
 }
 
-unsigned CVideoRenderDevice::ThreadProc(void* arg) {
-  auto* self = static_cast<CVideoRenderDevice*>(arg);
-  while (!self->m_bStop) {
-    self->PullOnce();
+void CVideoRenderDevice::ThreadProc() {
+  while (!m_bStop) {
+    PullOnce();
     CBaseThread::Sleep(kPullIntervalMs);
   }
-  std::lock_guard<std::mutex> lock(self->m_endMutex);
-  self->m_bRunning = false;
-  self->m_endCond.notify_all();
-  return 0;
 }
 
 void CVideoRenderDevice::PullOnce() {

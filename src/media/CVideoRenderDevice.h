@@ -1,10 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
+#include <thread>
 
-#include "media/CBaseThread.h"
 #include <mutex>
 #include "media/CPtrList.h"
 #include "media/CRenderDevice.h"
@@ -29,14 +28,12 @@ class CVideoRenderDevice : public CRenderDevice {
   int ChannelCount() { return m_channels.GetCount(); }
 
  private:
-  static unsigned ThreadProc(void* self);
+  void ThreadProc();
   CRecvChannel* Find(unsigned channelId, bool unlink);
 
   CPtrList m_channels;
   std::recursive_mutex m_lock;
-  CBaseThread m_thread;
+  // Joined on close, so the thread never outlives the device.
+  std::thread m_thread;
   std::atomic<bool> m_bStop{true};
-  std::mutex m_endMutex;
-  std::condition_variable m_endCond;
-  bool m_bRunning = false;  // guarded by m_endMutex
 };
