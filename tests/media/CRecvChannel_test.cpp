@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ManualClock.h"
+#include "media/SimClock.h"
 #include "MediaClips.h"
 #include "media/IMediaProcess.h"
 #include "media/QVMovieFrame.h"
@@ -89,7 +89,8 @@ const std::vector<WirePacket>& audioPackets() {
 }  // namespace
 
 TEST(CRecvChannel, RingSizesFollowDelayAndPictureSize) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   struct Case {
     CChannelConfig config;
     int queue;
@@ -115,7 +116,8 @@ TEST(CRecvChannel, RingSizesFollowDelayAndPictureSize) {
 }
 
 TEST(CRecvChannel, CreationRefusesUnknownCodecsAndColourSpaces) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   STRU_ENDPOINT_INFO endpoint(1);
   CRecvChannel ch(1, &endpoint);
   CChannelConfig v = videoConfig();
@@ -130,7 +132,8 @@ TEST(CRecvChannel, CreationRefusesUnknownCodecsAndColourSpaces) {
 }
 
 TEST(CRecvChannel, AudioWaitsForTheJitterDelayThenPlaysInSequenceOrder) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   STRU_ENDPOINT_INFO endpoint(1);
   CRecvChannel ch(1, &endpoint);
   Recorder hook;
@@ -142,18 +145,19 @@ TEST(CRecvChannel, AudioWaitsForTheJitterDelayThenPlaysInSequenceOrder) {
   ASSERT_TRUE(insert(ch, p[0]));
   ASSERT_TRUE(insert(ch, p[2]));
   ASSERT_TRUE(insert(ch, p[1]));
-  clock.advance(119);
+  clock.Advance(119);
   EXPECT_EQ(pullAll(ch), 0) << "still buffering";
-  clock.advance(1);
+  clock.Advance(1);
   pullAll(ch);
   ASSERT_EQ(hook.stamps.size(), 1u) << "the next frames are due by their time stamps";
-  clock.advance(86);
+  clock.Advance(86);
   pullAll(ch);
   EXPECT_EQ(hook.stamps, (std::vector<uint32_t>{p[0].ts, p[1].ts, p[2].ts}));
 }
 
 TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   STRU_ENDPOINT_INFO endpoint(1);
   CRecvChannel ch(1, &endpoint);
   Recorder hook;
@@ -168,7 +172,7 @@ TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
   ch.ReadFrame(frame, 16392, length);
   if (frame) frame->release();
   int received = 0, dropped = 0, requested = 0, lost = 0;
-  clock.advance(5001);
+  clock.Advance(5001);
   ASSERT_TRUE(ch.GetChannelRecvState(received, dropped, requested, lost));
   EXPECT_EQ(received, 4);
   EXPECT_EQ(lost, 0);
@@ -177,7 +181,8 @@ TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
 }
 
 TEST(CRecvChannel, StatisticsCountDuplicatesAndAnswerOncePerFiveSeconds) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   STRU_ENDPOINT_INFO endpoint(1);
   CRecvChannel ch(1, &endpoint);
   CChannelConfig c = audioConfig();
@@ -187,21 +192,22 @@ TEST(CRecvChannel, StatisticsCountDuplicatesAndAnswerOncePerFiveSeconds) {
   EXPECT_FALSE(insert(ch, p[0]));
   int received = 0, dropped = 0, requested = 0, lost = 0;
   EXPECT_FALSE(ch.GetChannelRecvState(received, dropped, requested, lost)) << "within 5 s of creation";
-  clock.advance(5001);
+  clock.Advance(5001);
   ASSERT_TRUE(ch.GetChannelRecvState(received, dropped, requested, lost));
   EXPECT_EQ(received, 2);
   EXPECT_EQ(dropped, 1);
   insert(ch, p[1]);
-  clock.advance(4000);
+  clock.Advance(4000);
   EXPECT_FALSE(ch.GetChannelRecvState(received, dropped, requested, lost));
-  clock.advance(1001);
+  clock.Advance(1001);
   ASSERT_TRUE(ch.GetChannelRecvState(received, dropped, requested, lost));
   EXPECT_EQ(received, 1);
   EXPECT_EQ(dropped, 0);
 }
 
 TEST(CRecvChannel, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   STRU_ENDPOINT_INFO endpoint(1);
   CRecvChannel ch(1, &endpoint);
   Recorder hook;
@@ -212,7 +218,7 @@ TEST(CRecvChannel, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
   for (size_t i = 0; i < 5; ++i) insert(ch, p[i]);
   for (size_t i = 35; i < 45; ++i) EXPECT_TRUE(insert(ch, p[i])) << i;
   for (int step = 0; step < 100; ++step) {
-    clock.advance(20);
+    clock.Advance(20);
     pullAll(ch);
   }
   ASSERT_FALSE(hook.stamps.empty());
@@ -220,7 +226,8 @@ TEST(CRecvChannel, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
 }
 
 TEST(CRecvChannel, StoredPacketsAreHandedOutWhole) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   STRU_ENDPOINT_INFO endpoint(1);
   CRecvChannel ch(1, &endpoint);
   CChannelConfig c = audioConfig();
@@ -238,7 +245,8 @@ TEST(CRecvChannel, StoredPacketsAreHandedOutWhole) {
 }
 
 TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   const auto units = splitAccessUnits(readFile("media/v320.h264"));
   PacketiseOptions o;
   o.ssrc = 8;
@@ -259,7 +267,7 @@ TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
     for (const auto& p : packets) insert(ch, p);
     endpoint.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
     endpoint.SetPlayTimeStamp(3900, c.audioStamp);
-    clock.advance(200);  // all five frames are due
+    clock.Advance(200);  // all five frames are due
     pullAll(ch);
     EXPECT_EQ(hook.stamps.empty(), !c.played) << c.audioStamp;
     unsigned video = 0, audio = 0;

@@ -40,7 +40,8 @@ int insert(IRtpStackV2& stack, const std::vector<uint8_t>& d) {
 TEST(CRtpStack, FactoryRefusesANullOut) { EXPECT_EQ(CreateRtpStackV2(nullptr, nullptr), -2); }
 
 TEST(CRtpStack, EndpointsOnlyWhileOpened) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   CRtpStackV2* stack = nullptr;
   ASSERT_EQ(CreateRtpStackV2(nullptr, &stack), 1);
   EXPECT_EQ(stack->AddEndpoint(5), 0);
@@ -138,7 +139,7 @@ TEST(CRtpStack, CloseRemovesEverythingAndOpenStartsAfresh) {
     ASSERT_EQ(s.AddEndpoint(id), 1);
     ASSERT_EQ(s.CreateRecvChannel(id, 0, static_cast<unsigned>(id * 10), &a), 1);
   }
-  rig.clock.release();  // let the device threads see the stop
+  rig.clock.RunFree();  // let the device threads see the stop
   s.Close();
   EXPECT_FALSE(s.IsOpened());
   EXPECT_EQ(s.Stack().PlayDevice(0), nullptr);
