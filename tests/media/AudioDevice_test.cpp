@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "media/SimClock.h"
 #include "media/NullAudioDevice.h"
+#include "media/SdlAudioDevice.h"
 #include "media/ThreadedAudioDevice.h"
 #include "media/WavFileAudioDevice.h"
 #include "support/TestSupport.h"
@@ -100,4 +102,17 @@ TEST(WavFileAudioDevice, WritesWhatItPullsAsAWaveFile) {
   ASSERT_EQ(std::fread(&last, 2, 1, f), 1u);
   std::fclose(f);
   EXPECT_EQ(last, 4799) << "the samples are the ramp, in order";
+}
+
+TEST(SdlAudioDevice, OpensAndClosesOnSdlsSilentDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudioDevice device;
+  AudioFormat planar;
+  planar.interleaved = false;
+  EXPECT_FALSE(device.Open(planar, [](void* const*, int, unsigned) {}));
+  ASSERT_TRUE(device.Open(AudioFormat{}, [](void* const*, int, unsigned) {}));
+  EXPECT_TRUE(device.Start());
+  device.Stop();
+  device.Close();
+  EXPECT_FALSE(device.Start()) << "closed";
 }
