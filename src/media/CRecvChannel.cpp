@@ -76,9 +76,15 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
     m_pDecoder = std::make_unique<CAudioDeCodecMgr>();
   }
   if (!m_pDecoder || !m_pDecoder->CreateCodec(device, config) || !m_ring.Allocate(queueLength)) {
+    MEDIA_TRACE(1, "CRecvChannel::CreateChannel: failed, m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
+                                                                          << " codec:" << int(m_codecId));
     CloseChannel();
     return 0;
   }
+  MEDIA_TRACE(3, "CRecvChannel::CreateChannel: m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
+                                                                << " codec:" << int(m_codecId) << " QueueLen:"
+                                                                << queueLength << " jitter:" << m_nCurrJitterDelay
+                                                                << " max:" << m_nMaxJitterDelay);
   return 1;
 }
 
