@@ -275,3 +275,37 @@ TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
     EXPECT_GE(video, 100000u) << "the video play stamp follows the frames taken";
   }
 }
+
+TEST(CRecvChannel, AudioCatchUpDropsFramesWhileTheBufferHoldsTooMuch) {
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
+  STRU_ENDPOINT_INFO endpoint(1);
+  CRecvChannel ch(1, &endpoint);
+  Recorder hook;
+  CChannelConfig c = audioConfig(120, 2000);
+  c.mediaHook = &hook;
+  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+  const auto& p = audioPackets();
+  // 20 packets span 810 ms: more than max(500, 1.5 x 120) ms.
+  for (size_t i = 0; i < 20; ++i) insert(ch, p[i]);
+  ch.CheckJitterDelay();
+  EXPECT_TRUE(hook.stamps.empty()) << "thrown away, not decoded";
+  // What is left spans less than the delay and plays when due.
+  clock.Advance(1000);
+  pullAll(ch);
+  ASSERT_FALSE(hook.stamps.empty());
+  EXPECT_LT(static_cast<int32_t>(p[19].ts - hook.stamps.front()), 120);
+  // A buffer of 400 ms is left alone.
+  CRecvChannel calm(1, &endpoint);
+  Recorder calmHook;
+  CChannelConfig c2 = audioConfig(120, 2000);
+  c2.mediaHook = &calmHook;
+  ASSERT_EQ(calm.CreateChannel(0, &c2), 1);
+  for (size_t i = 20; i < 30; ++i) insert(calm, p[i]);
+  calm.SetJitterTime(300);  // runs the check: max(500, 450) is not exceeded
+  int received = 0, dropped = 0, requested = 0, lost = 0;
+  clock.Advance(5001);
+  ASSERT_TRUE(calm.GetChannelRecvState(received, dropped, requested, lost));
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(calm.CurrentJitterDelay(), 300);
+}
