@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ChannelConfigs.h"
 #include "media/SimClock.h"
 #include "media/CRecvChannel.h"
 
@@ -14,11 +15,7 @@ namespace {
 std::unique_ptr<CRecvChannel> channel(unsigned id, uint32_t rate, uint16_t channels) {
   auto ch = std::make_unique<CRecvChannel>(1, nullptr);
   ch->SetChannelID(id);
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecAAC;
-  c.sampleRate = rate;
-  c.channels = channels;
-  c.bitsPerSample = 16;
+  CChannelConfig c = audioConfig(120, 480, rate, channels);
   EXPECT_EQ(ch->CreateChannel(0, &c), 1);
   return ch;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/SimClock.h"
+#include "ChannelConfigs.h"
 #include "MediaClips.h"
 #include "media/IMediaProcess.h"
 #include "media/QVMovieFrame.h"
@@ -19,31 +20,6 @@ struct Recorder : IMediaProcess {
   }
   std::vector<uint32_t> stamps;
 };
-
-CChannelConfig audioConfig(int jitter = 120, int maxJitter = 480) {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecAAC;
-  c.device = 0;
-  c.jitterDelay = jitter;
-  c.maxJitterDelay = maxJitter;
-  c.sampleRate = 48000;
-  c.channels = 2;
-  c.bitsPerSample = 16;
-  c.bitRate = 32;
-  return c;
-}
-
-CChannelConfig videoConfig(int16_t w = 320, int16_t h = 240, int jitter = 120, int maxJitter = 480) {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecH264;
-  c.device = 1;
-  c.jitterDelay = jitter;
-  c.maxJitterDelay = maxJitter;
-  c.width = w;
-  c.height = h;
-  c.colorSpace = 24;
-  return c;
-}
 
 bool insert(CRecvChannel& ch, const WirePacket& p) {
   CRtpDataFrame f(reinterpret_cast<const char*>(p.bytes.data()), static_cast<int>(p.bytes.size()),

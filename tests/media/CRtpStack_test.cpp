@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChannelConfigs.h"
 #include "MediaClips.h"
 #include "StackRig.h"
 #include "media/CAudioRenderDevice.h"
@@ -10,26 +11,6 @@
 using namespace mediatest;
 
 namespace {
-
-CChannelConfig audioConfig() {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecAAC;
-  c.device = 0;
-  c.sampleRate = 48000;
-  c.channels = 2;
-  c.bitsPerSample = 16;
-  return c;
-}
-
-CChannelConfig videoConfig() {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecH264;
-  c.device = 1;
-  c.width = 320;
-  c.height = 240;
-  c.colorSpace = 24;
-  return c;
-}
 
 int insert(IRtpStackV2& stack, const std::vector<uint8_t>& d) {
   return stack.InsertRtpFrame(reinterpret_cast<const char*>(d.data()), static_cast<int>(d.size()));
