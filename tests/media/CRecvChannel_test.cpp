@@ -62,11 +62,24 @@ const std::vector<WirePacket>& audioPackets() {
   return packets;
 }
 
-}  // namespace
+// A channel of one speaker on the simulated engine clock, its frames recorded by the hook.
+class CRecvChannelTest : public ::testing::Test {
+ protected:
+  bool open(CChannelConfig config) {
+    config.mediaHook = &hook;
+    return ch.CreateChannel(config.device, &config) == 1;
+  }
 
-TEST(CRecvChannel, RingSizesFollowDelayAndPictureSize) {
   SimClock clock{1'700'000'000'000};
   ScopedEngineClock scopedClock{&clock};
+  STRU_ENDPOINT_INFO endpoint{1};
+  Recorder hook;
+  CRecvChannel ch{1, &endpoint};
+};
+
+}  // namespace
+
+TEST_F(CRecvChannelTest, RingSizesFollowDelayAndPictureSize) {
   struct Case {
     CChannelConfig config;
     int queue;
@@ -81,21 +94,16 @@ TEST(CRecvChannel, RingSizesFollowDelayAndPictureSize) {
       {videoConfig(5000, 240, 2200, 3500), 817, 76800, 3500},
   };
   for (const auto& c : cases) {
-    STRU_ENDPOINT_INFO endpoint(1);
-    CRecvChannel ch(1, &endpoint);
+    CRecvChannel channel(1, &endpoint);
     CChannelConfig config = c.config;
-    ASSERT_EQ(ch.CreateChannel(config.device, &config), 1);
-    EXPECT_EQ(ch.QueueLength(), c.queue);
-    EXPECT_EQ(ch.FrameSize(), c.frameSize);
-    EXPECT_EQ(ch.MaxJitterDelay(), c.maxDelay);
+    ASSERT_EQ(channel.CreateChannel(config.device, &config), 1);
+    EXPECT_EQ(channel.QueueLength(), c.queue);
+    EXPECT_EQ(channel.FrameSize(), c.frameSize);
+    EXPECT_EQ(channel.MaxJitterDelay(), c.maxDelay);
   }
 }
 
-TEST(CRecvChannel, CreationRefusesUnknownCodecsAndColourSpaces) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
+TEST_F(CRecvChannelTest, CreationRefusesUnknownCodecsAndColourSpaces) {
   CChannelConfig v = videoConfig();
   v.colorSpace = 12;
   EXPECT_EQ(ch.CreateChannel(1, &v), 0);
@@ -107,15 +115,8 @@ TEST(CRecvChannel, CreationRefusesUnknownCodecsAndColourSpaces) {
   EXPECT_EQ(ch.QueueLength(), 0) << "a failed channel stays closed";
 }
 
-TEST(CRecvChannel, AudioWaitsForTheJitterDelayThenPlaysInSequenceOrder) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  Recorder hook;
-  CChannelConfig c = audioConfig(120, 480);
-  c.mediaHook = &hook;
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, AudioWaitsForTheJitterDelayThenPlaysInSequenceOrder) {
+  ASSERT_TRUE(open(audioConfig(120, 480)));
   const auto& p = audioPackets();
   // 10, 12, 11: the late packet fills its gap.
   ASSERT_TRUE(insert(ch, p[0]));
@@ -131,15 +132,8 @@ TEST(CRecvChannel, AudioWaitsForTheJitterDelayThenPlaysInSequenceOrder) {
   EXPECT_EQ(hook.stamps, (std::vector<uint32_t>{p[0].ts, p[1].ts, p[2].ts}));
 }
 
-TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  Recorder hook;
-  CChannelConfig c = audioConfig(120, 480);
-  c.mediaHook = &hook;
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, AudioWithEnoughBufferedTimeStartsEarly) {
+  ASSERT_TRUE(open(audioConfig(120, 480)));
   const auto& p = audioPackets();
   // Four packets span 128 ms of time stamps: due at once.
   for (int i = 0; i < 4; ++i) insert(ch, p[static_cast<size_t>(i)]);
@@ -156,13 +150,8 @@ TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
   EXPECT_EQ(ch.CheckLostFrame(nullptr, nullptr, 0, 180, 300), 0);
 }
 
-TEST(CRecvChannel, StatisticsCountDuplicatesAndAnswerOncePerFiveSeconds) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  CChannelConfig c = audioConfig();
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, StatisticsCountDuplicatesAndAnswerOncePerFiveSeconds) {
+  ASSERT_TRUE(open(audioConfig()));
   const auto& p = audioPackets();
   insert(ch, p[0]);
   EXPECT_FALSE(insert(ch, p[0]));
@@ -181,15 +170,8 @@ TEST(CRecvChannel, StatisticsCountDuplicatesAndAnswerOncePerFiveSeconds) {
   EXPECT_EQ(dropped, 0);
 }
 
-TEST(CRecvChannel, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  Recorder hook;
-  CChannelConfig c = audioConfig(120, 480);  // ring of 26 slots
-  c.mediaHook = &hook;
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
+  ASSERT_TRUE(open(audioConfig(120, 480)));  // ring of 26 slots
   const auto& p = audioPackets();
   for (size_t i = 0; i < 5; ++i) insert(ch, p[i]);
   for (size_t i = 35; i < 45; ++i) EXPECT_TRUE(insert(ch, p[i])) << i;
@@ -201,13 +183,8 @@ TEST(CRecvChannel, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
   EXPECT_EQ(hook.stamps.back(), p[44].ts);
 }
 
-TEST(CRecvChannel, StoredPacketsAreHandedOutWhole) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  CChannelConfig c = audioConfig();
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, StoredPacketsAreHandedOutWhole) {
+  ASSERT_TRUE(open(audioConfig()));
   const auto& p = audioPackets();
   for (size_t i = 0; i < 4; ++i) insert(ch, p[i]);
   std::vector<char> out(1560);
@@ -220,9 +197,7 @@ TEST(CRecvChannel, StoredPacketsAreHandedOutWhole) {
   EXPECT_FALSE(ch.GetRtpFrameData(static_cast<uint16_t>(p[0].seq - 1), out.data(), length));
 }
 
-TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
+TEST_F(CRecvChannelTest, VideoThatLagsTheAudioBySecondsIsThrownAway) {
   const auto units = splitAccessUnits(readFile("media/v320.h264"));
   PacketiseOptions o;
   o.ssrc = 8;
@@ -234,33 +209,26 @@ TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
   };
   // Video play stamp 3900: audio at 5000 leads by 1100 ms (thrown away), at 4900 by 1000 (kept).
   for (const Case& c : std::vector<Case>{{5000, false}, {4900, true}}) {
-    STRU_ENDPOINT_INFO endpoint(1);
-    CRecvChannel ch(1, &endpoint);
-    Recorder hook;
+    STRU_ENDPOINT_INFO speaker(1);
+    CRecvChannel channel(1, &speaker);
+    Recorder recorder;
     CChannelConfig config = videoConfig(320, 240, 600, 1200);
-    config.mediaHook = &hook;
-    ASSERT_EQ(ch.CreateChannel(1, &config), 1);
-    for (const auto& p : packets) insert(ch, p);
-    endpoint.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
-    endpoint.SetPlayTimeStamp(3900, c.audioStamp);
+    config.mediaHook = &recorder;
+    ASSERT_EQ(channel.CreateChannel(1, &config), 1);
+    for (const auto& p : packets) insert(channel, p);
+    speaker.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
+    speaker.SetPlayTimeStamp(3900, c.audioStamp);
     clock.Advance(200);  // all five frames are due
-    pullAll(ch);
-    EXPECT_EQ(hook.stamps.empty(), !c.played) << c.audioStamp;
+    pullAll(channel);
+    EXPECT_EQ(recorder.stamps.empty(), !c.played) << c.audioStamp;
     unsigned video = 0, audio = 0;
-    endpoint.GetPlayTimeStamp(video, audio);
+    speaker.GetPlayTimeStamp(video, audio);
     EXPECT_GE(video, 100000u) << "the video play stamp follows the frames taken";
   }
 }
 
-TEST(CRecvChannel, AudioCatchUpDropsFramesWhileTheBufferHoldsTooMuch) {
-  SimClock clock{1'700'000'000'000};
-  ScopedEngineClock scopedClock{&clock};
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  Recorder hook;
-  CChannelConfig c = audioConfig(120, 2000);
-  c.mediaHook = &hook;
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, AudioCatchUpDropsFramesWhileTheBufferHoldsTooMuch) {
+  ASSERT_TRUE(open(audioConfig(120, 2000)));
   const auto& p = audioPackets();
   // 20 packets span 810 ms: more than max(500, 1.5 x 120) ms.
   for (size_t i = 0; i < 20; ++i) insert(ch, p[i]);
@@ -279,9 +247,10 @@ TEST(CRecvChannel, AudioCatchUpDropsFramesWhileTheBufferHoldsTooMuch) {
   ASSERT_EQ(calm.CreateChannel(0, &c2), 1);
   for (size_t i = 20; i < 30; ++i) insert(calm, p[i]);
   calm.SetJitterTime(300);  // runs the check: max(500, 450) is not exceeded
-  int received = 0, dropped = 0, requested = 0, lost = 0;
-  clock.Advance(5001);
-  ASSERT_TRUE(calm.GetChannelRecvState(received, dropped, requested, lost));
-  EXPECT_EQ(lost, 0);
   EXPECT_EQ(calm.CurrentJitterDelay(), 300);
+  for (int step = 0; step < 40; ++step) {
+    clock.Advance(50);
+    pullAll(calm);
+  }
+  EXPECT_EQ(calmHook.stamps.size(), 10u) << "every frame played";
 }
