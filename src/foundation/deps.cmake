@@ -1,0 +1,4 @@
+# OpenSSL's libcrypto for AES and MD5; iconv comes with glibc. The JSON forward
+# declarations appear in the text helpers' header, so users need its include path.
+set(KUV_FOUNDATION_PRIVATE_DEPS deps::ssl)
+set(KUV_FOUNDATION_DEPS deps::json)
