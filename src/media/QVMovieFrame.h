@@ -13,8 +13,9 @@ class QVMovieFrame : public QVObject {
   enum { kAudio = 0, kVideo = 1 };
 
   int32_t mediaType;
-  // The packet's RTP time stamp (sender's milliseconds) as a float.
-  float timeStamp = 0;
+  // The packet's RTP time stamp (sender's 32-bit millisecond clock), kept exactly: a double
+  // holds every 32-bit value, where a float would round stamps above 2^24 ms.
+  double timeStamp = 0;
   float duration = 0;
 
  protected:
