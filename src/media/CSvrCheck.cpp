@@ -50,6 +50,29 @@ int CSvrCheck::DelSvrCheckTask(int serverId) {
   return 1;
 }
 
+namespace {
+
+bool ParseAddress(const STRU_SVR_ADDR_INFO& task, sockaddr_in& to) {
+  to = sockaddr_in{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(task.port);
+  char address[sizeof(task.address) + 1] = {};
+  std::memcpy(address, task.address, sizeof(task.address));
+  return inet_pton(AF_INET, address, &to.sin_addr) == 1;
+}
+
+}  // namespace
+
+std::vector<sockaddr_in> CSvrCheck::GetTaskAddrs() {
+  CCriticalAutoLock lock(lock_);
+  std::vector<sockaddr_in> out;
+  for (const auto& [id, task] : tasks_) {
+    sockaddr_in to;
+    if (ParseAddress(task, to)) out.push_back(to);
+  }
+  return out;
+}
+
 bool CSvrCheck::CheckWkr() {
   CCriticalAutoLock lock(lock_);
   if (tasks_.empty()) return false;
@@ -67,12 +90,8 @@ bool CSvrCheck::CheckWkr() {
     stats->AddSendPingRecord(ping.sendTime);
     char buffer[512];
     const int length = ping.Pack(buffer, sizeof(buffer));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(task->second.port);
-    char address[sizeof(task->second.address) + 1] = {};
-    std::memcpy(address, task->second.address, sizeof(task->second.address));
-    if (inet_pton(AF_INET, address, &to.sin_addr) != 1) continue;
+    sockaddr_in to;
+    if (!ParseAddress(task->second, to)) continue;
     if (owner_ && length > 0) owner_->SendUdpCtrlData(buffer, length, to, false, 1);
   }
   return true;

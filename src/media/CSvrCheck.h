@@ -1,8 +1,11 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "foundation/CCriticalSection.h"
 #include "foundation/RoomMediaRecords.h"
@@ -29,6 +32,8 @@ class CSvrCheck {
   // Takes the ping reply (81); other types are not taken.
   bool DealUdpData(uint16_t type, const char* payload, int length);
   void Close();
+  // The addresses of every task, for the transport's sender filter.
+  std::vector<sockaddr_in> GetTaskAddrs();
 
  private:
   IMediaLibLink* owner_;
