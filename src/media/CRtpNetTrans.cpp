@@ -98,10 +98,6 @@ int CRtpNetTrans::Open(const char* localAddr, uint16_t port, uint16_t recvThread
   flux_.Reset();
   opened_ = true;
   {
-    std::lock_guard lock(recvCountLock_);
-    recvRunning_ = 0;
-  }
-  {
     std::lock_guard lock(resendRunLock_);
     resendRunning_ = true;
   }
@@ -185,9 +181,9 @@ void CRtpNetTrans::StopRecvThreads() {
     self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   }
   std::unique_lock lock(recvCountLock_);
-  while (socket_ >= 0 && recvRunning_ > 0) {
+  while (socket_ >= 0 && (recvRunning_ > 0 || recvPending_ > 0)) {
     // Threads blocked in recvfrom see the target only after their next datagram.
-    int wakeups = recvRunning_ * 5;
+    int wakeups = std::max(recvRunning_, 1) * 5;
     lock.unlock();
     for (int i = 0; i < wakeups; ++i) {
       ::sendto(socket_, " ", 1, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&self), sizeof self);
@@ -354,19 +350,25 @@ unsigned CRtpNetTrans::RecvThreadProc(void* self) {
 }
 
 void CRtpNetTrans::StartRecvThreads() {
-  int missing;
-  {
-    std::lock_guard lock(recvCountLock_);
-    missing = recvTarget_ - recvRunning_;
+  std::lock_guard lock(recvCountLock_);
+  for (int missing = recvTarget_ - recvRunning_ - recvPending_; missing > 0; --missing) {
+    ++recvPending_;
+    if (!threadStarter_.BeginThread(&CRtpNetTrans::RecvThreadProc, this)) {
+      --recvPending_;
+      break;
+    }
   }
-  for (int i = 0; i < missing; ++i) threadStarter_.BeginThread(&CRtpNetTrans::RecvThreadProc, this);
 }
 
 void CRtpNetTrans::RecvLoop() {
   int index;
   {
     std::lock_guard lock(recvCountLock_);
-    if (recvRunning_ >= recvTarget_) return;
+    --recvPending_;
+    if (recvRunning_ >= recvTarget_) {
+      recvCountChanged_.notify_all();
+      return;
+    }
     index = recvRunning_++;
   }
   std::unique_ptr<CRtpDataFrame> frame;
@@ -397,7 +399,8 @@ void CRtpNetTrans::RecvLoop() {
 
 void CRtpNetTrans::HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch,
                                   int scratchSize) {
-  if (length < CRtpDataFrame::kFixedHeader || length > CRtpDataFrame::kMaxDatagram || !frame.ParseDatagram(length)) {
+  if (length < CRtpDataFrame::kFixedHeader || length > CRtpDataFrame::kMaxDatagram ||
+      length + static_cast<int>(sizeof from) > frame.GetCapacity() || !frame.ParseDatagram(length)) {
     MEDIA_TRACE(2, "CRtpNetTrans: malformed datagram of " << length << " bytes dropped");
     return;
   }

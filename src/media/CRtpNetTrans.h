@@ -62,6 +62,11 @@ class CRtpNetTrans final : public IRtpNetTrans {
 
   // Receive threads running now.
   int GetRecvThreadCount();
+  // Handles one received datagram of length bytes that lies in frame's buffer (capacity
+  // at least kRecvFrameSize), as a receive thread does: drops it when malformed or not
+  // from a media server, else answers, filters, deciphers and delivers it. scratch
+  // receives deciphered control payloads. Public so the parser can be fuzzed and timed.
+  void HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch, int scratchSize);
 
  private:
   static unsigned RecvThreadProc(void* self);
@@ -76,7 +81,6 @@ class CRtpNetTrans final : public IRtpNetTrans {
   bool Bind(const char* localAddr, uint16_t port);
   void CloseSocket();
 
-  void HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch, int scratchSize);
   void DispatchControl(CRtpDataFrame& frame, sockaddr_in& from, char* scratch, int scratchSize);
   void SendEcho(const CRtpDataFrame& packet, const sockaddr_in& to);
   void OnEcho(const CRtpDataFrame& echo, const sockaddr_in& from);
@@ -109,6 +113,7 @@ class CRtpNetTrans final : public IRtpNetTrans {
   std::mutex recvCountLock_;
   std::condition_variable recvCountChanged_;
   int recvRunning_ = 0;
+  int recvPending_ = 0;  // started but not yet counted as running; Close waits for them too
   std::atomic<int> recvMinimum_{0};
   std::atomic<int> recvTarget_{0};
 

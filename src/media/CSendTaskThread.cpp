@@ -9,10 +9,6 @@
 
 int CSendTaskThread::Open(IRtpNetTrans* owner, int n) {
   n = std::clamp(n, 1, kMaxThreads);
-  {
-    std::lock_guard lock(runningLock_);
-    running_ = 0;
-  }
   nextQueue_ = 0;
   owner_ = owner;
   minimum_ = n;
@@ -106,12 +102,14 @@ void CSendTaskThread::CheckPress(float sendRateKbit) {
 }
 
 void CSendTaskThread::StartThreads() {
-  int missing;
-  {
-    std::lock_guard lock(runningLock_);
-    missing = target_ - running_;
+  std::lock_guard lock(runningLock_);
+  for (int missing = target_ - running_ - pending_; missing > 0; --missing) {
+    ++pending_;
+    if (!starter_.BeginThread(&CSendTaskThread::ThreadProc, this)) {
+      --pending_;
+      break;
+    }
   }
-  for (int i = 0; i < missing; ++i) starter_.BeginThread(&CSendTaskThread::ThreadProc, this);
 }
 
 unsigned CSendTaskThread::ThreadProc(void* self) {
@@ -123,7 +121,11 @@ void CSendTaskThread::Run() {
   int index;
   {
     std::lock_guard lock(runningLock_);
-    if (running_ >= target_ || running_ >= kMaxThreads) return;
+    --pending_;
+    if (running_ >= target_ || running_ >= kMaxThreads) {
+      runningChanged_.notify_all();
+      return;
+    }
     index = running_++;
   }
   auto& event = events_[static_cast<size_t>(index)];
@@ -152,7 +154,7 @@ void CSendTaskThread::Run() {
 void CSendTaskThread::Close() {
   target_ = 0;
   std::unique_lock lock(runningLock_);
-  while (running_ > 0) {
+  while (running_ > 0 || pending_ > 0) {
     target_ = 0;
     for (int i = 0; i < kMaxThreads; ++i) events_[static_cast<size_t>(i)].SetEvent();
     runningChanged_.wait_for(lock, std::chrono::milliseconds(10));

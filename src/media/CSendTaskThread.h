@@ -70,6 +70,7 @@ class CSendTaskThread {
   std::mutex runningLock_;
   std::condition_variable runningChanged_;
   int running_ = 0;
+  int pending_ = 0;  // started but not yet counted as running; Close waits for them too
 
   // Read by every thread without the running lock.
   std::atomic<int> target_{0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/RtpOracle.h"
@@ -294,6 +295,28 @@ TEST_F(CRtpNetTransTest, TrafficRatesAfterMoreThanOneSecond) {
   EXPECT_EQ(trans->GetFluxCount(send, recv), 2000);
   EXPECT_FLOAT_EQ(send, 4000.0f * 8000 / 1024 / 2000);
   EXPECT_FLOAT_EQ(recv, 0.0f);
+}
+
+TEST_F(CRtpNetTransTest, ReceiveThreadsFollowTheReceiveRate) {
+  auto& concrete = *static_cast<CRtpNetTrans*>(trans);
+  auto waitForThreads = [&](int n) {
+    for (int spins = 0; concrete.GetRecvThreadCount() != n && spins < 5000000; ++spins) std::this_thread::yield();
+    return concrete.GetRecvThreadCount() == n;
+  };
+  ASSERT_TRUE(waitForThreads(1));
+  // About 1.1 MB before the first load check at 2040 ms: a little over 4096 kbit/s.
+  std::string packet = OracleDatagram(R"({"pt":96,"ssrc":4,"payload":")" + std::string(2 * 1548, 'c') + "\"}");
+  for (int batch = 0; batch < 15; ++batch) {
+    for (int i = 0; i < 50; ++i) server.SendTo(client, packet);
+    FlushToClient();
+  }
+  Step(2040);
+  EXPECT_TRUE(waitForThreads(2));
+  // The rate halves by the next check: one thread fewer, which leaves after its next datagram.
+  Step(2040);
+  // Which blocked thread gets a datagram is up to the system: feed until the surplus one left.
+  for (int i = 0; i < 200 && concrete.GetRecvThreadCount() != 1; ++i) FlushToClient();
+  EXPECT_TRUE(waitForThreads(1));
 }
 
 }  // namespace

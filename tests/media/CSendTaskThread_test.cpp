@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -205,6 +206,18 @@ TEST(CSendTaskThread, CloseEndsThreadsBlockedInTheirWait) {
   Add(threads, "again");
   EXPECT_TRUE(owner.WaitForSent(1));
   threads.Close();
+}
+
+TEST(CSendTaskThread, CloseRightAfterOpenWaitsForThreadsStillStarting) {
+  RecordingOwner owner;
+  // Threads that have not yet counted themselves as running must not outlive Close (the
+  // address sanitizer catches one that touches the destroyed object).
+  for (int round = 0; round < 30; ++round) {
+    auto threads = std::make_unique<CSendTaskThread>();
+    threads->Open(&owner, 15);
+    threads->Close();
+    EXPECT_EQ(threads->GetRunning(), 0);
+  }
 }
 
 }  // namespace

@@ -99,4 +99,9 @@ bool ScriptedMediaServer::WaitFor(const std::function<bool(const Datagram&)>& ma
   });
 }
 
+bool ScriptedMediaServer::WaitUntil(const std::function<bool(const std::vector<Datagram>&)>& done) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, 5s, [&] { return done(received_); });
+}
+
 }  // namespace mediatest

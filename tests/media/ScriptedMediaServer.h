@@ -40,6 +40,8 @@ class ScriptedMediaServer {
   bool WaitForCount(size_t n);
   // Waits until one datagram satisfies the predicate.
   bool WaitFor(const std::function<bool(const Datagram&)>& match);
+  // Waits until the predicate holds over everything received so far.
+  bool WaitUntil(const std::function<bool(const std::vector<Datagram>&)>& done);
 
  private:
   void Run();
