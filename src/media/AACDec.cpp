@@ -121,7 +121,7 @@ int AACDec::DecodeSamples(const char* data, int length) {
       av_frame_unref(frame);
       continue;  // dropped: it would not fit
     }
-    uint8_t* outPlanes[1] = {outBuffer_.data() + static_cast<size_t>(total) * 2};
+    uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(outBuffer_.data() + total)};
     const int got = swr_convert(swr, outPlanes, roomFrames, const_cast<const uint8_t**>(frame->extended_data),
                                 frame->nb_samples);
     av_frame_unref(frame);

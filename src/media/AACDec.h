@@ -35,7 +35,7 @@ class AACDec {
   // Decodes one raw frame into 16-bit interleaved samples; returns the sample count (all
   // channels) now in `Samples()`, 0 when nothing came out or on failure.
   int DecodeSamples(const char* data, int length);
-  const int16_t* Samples() const { return reinterpret_cast<const int16_t*>(outBuffer_.data()); }
+  const int16_t* Samples() const { return outBuffer_.data(); }
   // Decodes one raw frame into a new audio frame of floats in -1..1; returns its byte length
   // (0 when nothing came out).
   int Decode(const char* data, int length, QVMovieFrame*& out, int ignored, bool flag);
@@ -45,7 +45,7 @@ class AACDec {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::array<uint8_t, kAdtsHeaderSize + kMaxPayload> packetBuffer_{};
-  std::array<uint8_t, kOutputBufferBytes> outBuffer_{};
+  std::array<int16_t, kOutputBufferBytes / 2> outBuffer_{};
   int outRate_ = 48000;
   int outChannels_ = 2;
 };

@@ -8,6 +8,7 @@
 #include "media/CVideoDeCodecMgr.h"
 #include "media/IMediaProcess.h"
 #include "media/ITimeStampNotify.h"
+#include "media/MediaTrace.h"
 #include "media/QVMovieFrame.h"
 #include "media/RtpLossList.h"
 
@@ -51,6 +52,7 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
   m_bBuffering = true;
   m_bSkipped = false;
   m_bLossPending = false;
+  m_bHasTimeBase = false;
 
   int queueLength = 0;
   const bool planar = m_codecId == 24 || m_codecId == 26 || m_codecId == 27 || m_codecId == 28;
@@ -147,14 +149,21 @@ bool CRecvChannel::VideoLagsAudio(uint32_t stamp) {
 }
 
 void CRecvChannel::ApplyTimeBase(uint32_t stamp) {
-  if (!m_pNotify) return;
   const uint32_t now = Now();
   const uint32_t refresh = IsVideo() ? 10000 : 5000;
-  if (m_pNotify->GetRemoteTimeStamp() == 0 || Gap(now, m_pNotify->GetLocalTimeStamp() + refresh) > 0) {
+  const bool rebase =
+      m_pNotify && (m_pNotify->GetRemoteTimeStamp() == 0 || Gap(now, m_pNotify->GetLocalTimeStamp() + refresh) > 0);
+  // The channel's own base is set by its first frame even when the speaker's other channel
+  // set the shared one first: due times are differences from it.
+  if (rebase || !m_bHasTimeBase) {
     m_ulFirstReadTime = now;
     m_ulFirstRemoteStamp = stamp;
-    m_pNotify->OnTimeStampChange(now, stamp);
+    m_bHasTimeBase = true;
   }
+  if (!rebase) return;
+  m_pNotify->OnTimeStampChange(now, stamp);
+  MEDIA_TRACE(1, "CRecvChannel::SetTimeStampB: m_nEndpointID:" << m_nEndpointID << " device:" << int(m_eDeviceType)
+                                                               << " local:" << now << " remote:" << stamp);
 }
 
 bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {

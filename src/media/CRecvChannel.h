@@ -79,6 +79,7 @@ class CRecvChannel {
   RtpFrameAssembler m_assembler{false};
   uint32_t m_ulFirstReadTime = 0;
   uint32_t m_ulFirstRemoteStamp = 0;
+  bool m_bHasTimeBase = false;  // the first frame read set the two fields above
   int m_nCurrJitterDelay = 120;
   int m_nMaxJitterDelay = 480;
   int m_nVideoDelayTime = 0;

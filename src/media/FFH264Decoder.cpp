@@ -93,6 +93,10 @@ CQVDataBuf* CopyPlane(const uint8_t* src, int stride, int width, int rows) {
     return nullptr;
   }
   unsigned char* dst = buf->GetBuffer();
+  if (stride == width) {  // rows already packed: one copy
+    std::memcpy(dst, src, static_cast<size_t>(width) * static_cast<size_t>(rows));
+    return buf;
+  }
   for (int y = 0; y < rows; ++y) {
     std::memcpy(dst + static_cast<ptrdiff_t>(y) * width, src + static_cast<ptrdiff_t>(y) * stride,
                 static_cast<size_t>(take));

@@ -236,3 +236,34 @@ TEST(CRecvChannel, StoredPacketsAreHandedOutWhole) {
   length = 1560;
   EXPECT_FALSE(ch.GetRtpFrameData(static_cast<uint16_t>(p[0].seq - 1), out.data(), length));
 }
+
+TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
+  ManualClock clock;
+  const auto units = splitAccessUnits(readFile("media/v320.h264"));
+  PacketiseOptions o;
+  o.ssrc = 8;
+  o.baseTs = 100000;
+  const auto packets = packetiseVideo(std::vector<AccessUnit>(units.begin(), units.begin() + 5), o);
+  struct Case {
+    unsigned audioStamp;
+    bool played;
+  };
+  // Video play stamp 3900: audio at 5000 leads by 1100 ms (thrown away), at 4900 by 1000 (kept).
+  for (const Case& c : std::vector<Case>{{5000, false}, {4900, true}}) {
+    STRU_ENDPOINT_INFO endpoint(1);
+    CRecvChannel ch(1, &endpoint);
+    Recorder hook;
+    CChannelConfig config = videoConfig(320, 240, 600, 1200);
+    config.mediaHook = &hook;
+    ASSERT_EQ(ch.CreateChannel(1, &config), 1);
+    for (const auto& p : packets) insert(ch, p);
+    endpoint.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
+    endpoint.SetPlayTimeStamp(3900, c.audioStamp);
+    clock.advance(200);  // all five frames are due
+    pullAll(ch);
+    EXPECT_EQ(hook.stamps.empty(), !c.played) << c.audioStamp;
+    unsigned video = 0, audio = 0;
+    endpoint.GetPlayTimeStamp(video, audio);
+    EXPECT_GE(video, 100000u) << "the video play stamp follows the frames taken";
+  }
+}
