@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "peers/PeerHost.h"
+#include "peers/media/LoopbackMediaStarter.h"
 
 namespace {
 peers::PeerHost* g_host = nullptr;
@@ -17,13 +18,16 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
   long lifetime = 600;
+  const char* mediaClips = "tests/data/media";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--lifetime") == 0 && i + 1 < argc) lifetime = std::strtol(argv[++i], nullptr, 10);
+    if (std::strcmp(argv[i], "--media-clips") == 0 && i + 1 < argc) mediaClips = argv[++i];
   }
   peers::PeerHost host;
   g_host = &host;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+  if (auto media = peers::StartLoopbackMediaServer(mediaClips, std::chrono::seconds(lifetime))) host.add(std::move(media));
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::fflush(stdout);
   host.runFor(std::chrono::seconds(lifetime));

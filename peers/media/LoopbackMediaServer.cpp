@@ -88,6 +88,11 @@ int64_t LoopbackMediaServer::nowMs() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
+int64_t LoopbackMediaServer::streamStartMs() const {
+  std::lock_guard lock(mutex_);
+  return streamStartMs_;
+}
+
 uint32_t LoopbackMediaServer::wallMs32() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());

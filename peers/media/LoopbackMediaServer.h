@@ -116,6 +116,9 @@ class LoopbackMediaServer : public Peer {
   // True once every clip has been sent to its end (loops included).
   bool streamEnded() const { return streamEnded_; }
   int64_t nowMs() const;
+  // When the streams started (ms since the server started; shifted by a stop and resume),
+  // -1 before the first listen.
+  int64_t streamStartMs() const;
 
   // Waits (bounded, real time) until `done` holds; it is checked after every datagram.
   bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
@@ -169,7 +172,7 @@ class LoopbackMediaServer : public Peer {
   std::optional<sockaddr_in> client_;
   std::atomic<bool> streaming_{false};
   std::atomic<bool> streamEnded_{false};
-  int64_t streamStartMs_ = 0;
+  int64_t streamStartMs_ = -1;
   int64_t streamPausedAtMs_ = -1;
   std::vector<Stream> streams_;
   int loginsSeen_ = 0;
