@@ -235,7 +235,7 @@ TEST_F(MediaLibLoopback, DecodesOneToThreeSpeakersLikeFfmpeg) {
 TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) {
   auto config = Config(1);
   config.jitterDelay = 1200;  // loss requests must go out well before 1650 ms
-  config.loops = 2;
+  config.loops = 0;           // until closed, so every statistics period sees media
   config.impairment.seed = 5;  // bursts in both streams within the first loop
   config.impairment.dropRate = 0.04;
   config.impairment.burstMin = 2;
