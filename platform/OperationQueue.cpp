@@ -1,0 +1,174 @@
+#include "platform/OperationQueue.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace detail {
+
+struct OperationQueueCore {
+  struct Worker {
+    std::thread thread;
+    std::condition_variable wake;
+    std::shared_ptr<Operation> job;
+    bool skip = false;  // the job was cancelled before it started: only its completion runs
+  };
+
+  std::mutex m;
+  std::condition_variable settled;  // the queue became empty with no completion left
+  int width = OperationQueue::kUnlimited;
+  bool closing = false;  // the queue is being destroyed: whatever comes in is cancelled
+  bool stopping = false;  // workers end
+  std::deque<std::shared_ptr<Operation>> waiting;
+  std::vector<std::shared_ptr<Operation>> executing;  // in start order
+  int busy = 0;  // workers holding a job, from hand-over to the end of the completion
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::vector<Worker*> idle;
+
+  bool hasRoomLocked() const { return width < 1 || static_cast<int>(executing.size()) < width; }
+
+  // Starts waiting operations while the width allows.
+  void pumpLocked() {
+    while (!waiting.empty() && (hasRoomLocked() || waiting.front()->isCancelled())) {
+      std::shared_ptr<Operation> op = std::move(waiting.front());
+      waiting.pop_front();
+      const bool skip = op->isCancelled();
+      if (!skip) {
+        op->state_.store(Operation::State::Executing);
+        executing.push_back(op);
+      }
+      handOverLocked(std::move(op), skip);
+    }
+  }
+
+  void handOverLocked(std::shared_ptr<Operation> op, bool skip) {
+    Worker* w;
+    if (!idle.empty()) {
+      w = idle.back();
+      idle.pop_back();
+    } else {
+      workers.push_back(std::make_unique<Worker>());
+      w = workers.back().get();
+      w->thread = std::thread([this, w] { work(*w); });
+    }
+    ++busy;
+    w->job = std::move(op);
+    w->skip = skip;
+    w->wake.notify_one();
+  }
+
+  void work(Worker& w) {
+    std::unique_lock lk(m);
+    for (;;) {
+      w.wake.wait(lk, [&] { return w.job || stopping; });
+      if (!w.job) return;
+      std::shared_ptr<Operation> op = std::move(w.job);
+      const bool skip = w.skip;
+      lk.unlock();
+      // A cancel that came after the hand-over is still "before start".
+      if (!skip && !op->isCancelled()) op->main();
+      lk.lock();
+      if (!skip) executing.erase(std::find(executing.begin(), executing.end(), op));
+      op->state_.store(Operation::State::Finished);
+      std::function<void()> completion = std::move(op->completion_);
+      pumpLocked();  // the slot is free before the completion runs
+      lk.unlock();
+      if (completion) completion();
+      completion = nullptr;
+      op.reset();
+      lk.lock();
+      --busy;
+      idle.push_back(&w);
+      if (waiting.empty() && busy == 0) settled.notify_all();
+    }
+  }
+
+  void cancelWaiting(Operation& operation) {
+    std::lock_guard lk(m);
+    auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& op) { return op.get() == &operation; });
+    if (it == waiting.end()) return;
+    std::shared_ptr<Operation> op = std::move(*it);
+    waiting.erase(it);
+    handOverLocked(std::move(op), true);
+  }
+};
+
+void cancelWaitingOperation(OperationQueueCore& queue, Operation& operation) { queue.cancelWaiting(operation); }
+
+}  // namespace detail
+
+OperationQueue::OperationQueue(int maxConcurrentOperationCount)
+    : core_(std::make_shared<detail::OperationQueueCore>()) {
+  core_->width = maxConcurrentOperationCount;
+}
+
+OperationQueue::~OperationQueue() {
+  std::unique_lock lk(core_->m);
+  core_->closing = true;
+  for (auto& op : core_->waiting) op->cancelled_.store(true);
+  for (auto& op : core_->executing) op->cancelled_.store(true);
+  core_->pumpLocked();  // every waiting operation is cancelled now: they all leave
+  core_->settled.wait(lk, [&] { return core_->waiting.empty() && core_->busy == 0; });
+  core_->stopping = true;
+  for (auto& w : core_->workers) w->wake.notify_one();
+  lk.unlock();
+  for (auto& w : core_->workers) w->thread.join();
+}
+
+void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
+  if (!operation) return;
+  {
+    std::lock_guard g(operation->queueMutex_);
+    if (operation->state_.load() != Operation::State::Ready) return;
+    operation->queue_ = core_;
+    operation->state_.store(Operation::State::Waiting);
+  }
+  std::lock_guard lk(core_->m);
+  if (core_->closing) operation->cancelled_.store(true);
+  core_->waiting.push_back(std::move(operation));
+  core_->pumpLocked();
+}
+
+std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void()> block) {
+  auto op = std::make_shared<BlockOperation>(std::move(block));
+  addOperation(op);
+  return op;
+}
+
+void OperationQueue::setMaxConcurrentOperationCount(int width) {
+  std::lock_guard lk(core_->m);
+  core_->width = width;
+  core_->pumpLocked();
+}
+
+int OperationQueue::maxConcurrentOperationCount() const {
+  std::lock_guard lk(core_->m);
+  return core_->width;
+}
+
+int OperationQueue::operationCount() const {
+  std::lock_guard lk(core_->m);
+  return static_cast<int>(core_->waiting.size() + core_->executing.size());
+}
+
+std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
+  std::lock_guard lk(core_->m);
+  std::vector<std::shared_ptr<Operation>> all(core_->executing.begin(), core_->executing.end());
+  all.insert(all.end(), core_->waiting.begin(), core_->waiting.end());
+  return all;
+}
+
+void OperationQueue::cancelAllOperations() {
+  for (auto& op : operations()) op->cancel();
+}
+
+void OperationQueue::waitUntilAllOperationsAreFinished() {
+  std::unique_lock lk(core_->m);
+  core_->settled.wait(lk, [&] { return core_->waiting.empty() && core_->busy == 0; });
+}
+
+}  // namespace platform

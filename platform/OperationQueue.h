@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Operation.h"
+
+namespace platform {
+
+// Runs operations on worker threads, at most maxConcurrentOperationCount() at once, in the
+// order they were added. Each running operation has a thread of its own; threads are made as
+// the width needs them and kept until the queue goes.
+//
+// The width may change at any time from any thread. Operations already running go on when it
+// shrinks; waiting ones start as soon as the running count is below the width, so a wider
+// queue starts waiting operations at once.
+//
+// Destruction cancels every operation (waiting ones never run; running ones see the flag),
+// waits for the running ones and for every completion, and joins the threads. It must not
+// happen on one of the queue's own threads.
+class OperationQueue {
+ public:
+  static constexpr int kUnlimited = -1;
+
+  explicit OperationQueue(int maxConcurrentOperationCount = kUnlimited);
+  ~OperationQueue();
+  OperationQueue(const OperationQueue&) = delete;
+  OperationQueue& operator=(const OperationQueue&) = delete;
+
+  // Adds an operation; one that was already added to a queue is ignored.
+  void addOperation(std::shared_ptr<Operation> operation);
+  std::shared_ptr<Operation> addOperation(std::function<void()> block);
+
+  // A width below 1 means no limit.
+  void setMaxConcurrentOperationCount(int width);
+  int maxConcurrentOperationCount() const;
+
+  // The operations the queue holds, started or not, in the order they were added; an operation
+  // leaves when its main() has returned or when it was cancelled before it started.
+  int operationCount() const;
+  std::vector<std::shared_ptr<Operation>> operations() const;
+
+  void cancelAllOperations();
+
+  // Blocks until the queue holds no operation and every completion has run.
+  void waitUntilAllOperationsAreFinished();
+
+ private:
+  std::shared_ptr<detail::OperationQueueCore> core_;
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/Clock.h"
+
+namespace platform {
+
+class RunLoop;
+
+// A timer on the main run loop. The loop holds a scheduled timer until it is invalidated (or,
+// for a one-shot timer, until it has fired), so dropping the handle does not stop it: call
+// invalidate(). The callback runs on the main thread and keeps what it captures alive while
+// the timer is valid; aim it at an object through bindWeak() when the timer must not.
+class Timer : public std::enable_shared_from_this<Timer> {
+ public:
+  using Callback = std::function<void()>;
+
+  // Schedules a timer on the main loop (from any thread). It first fires `interval` after now;
+  // a repeating timer then every `interval` after its previous due time, skipping the beats it
+  // was too late for. A repeating interval of zero or less becomes 0.1 ms.
+  static std::shared_ptr<Timer> scheduledTimer(Duration interval, bool repeats, Callback fn);
+
+  // Only the run loop makes timers (the key type is private); use scheduledTimer().
+  struct PassKey {
+   private:
+    friend class RunLoop;
+    friend class Timer;
+    PassKey() = default;
+  };
+  Timer(PassKey, Duration interval, bool repeats, Callback fn, const void* target, std::string name);
+
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+  ~Timer();
+
+  // Stops the timer and releases its callback. Safe from any thread and from the callback
+  // itself; once it returns on the main thread the callback does not run again.
+  void invalidate();
+
+  // True from scheduling until invalidate(); a one-shot timer also stops being valid once it has
+  // fired.
+  bool isValid() const { return valid_.load(); }
+
+  Duration interval() const { return interval_; }
+  bool repeats() const { return repeats_; }
+
+ private:
+  friend class RunLoop;
+  struct Key {
+    TimePoint due{};
+    unsigned long long seq = 0;
+    auto operator<=>(const Key&) const = default;
+  };
+
+
+  // Guarded by the run loop's lock.
+  const Duration interval_;
+  const bool repeats_;
+  Callback fn_;
+  const void* target_;  // delayed calls: what cancelPerforms matches
+  std::string name_;
+  Key key_;
+  bool scheduled_ = false;  // listed in the loop's timer table
+  bool firing_ = false;     // the callback is running; fn_ is out on the main thread's stack
+
+  std::atomic<bool> valid_{true};
+};
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+// Coin and bean balances of the current user.
+struct WealthItem {
+  std::string kuvCoin;
+  std::string kuvBean;
+
+  WealthItem() = default;
+  // From the balance reply: "coins" and "peas" as text (missing gives "").
+  explicit WealthItem(const nlohmann::json& dict);
+};

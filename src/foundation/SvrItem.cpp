@@ -1,0 +1,32 @@
+#include "foundation/SvrItem.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/StringAdditions.h"
+
+namespace {
+
+template <typename Json>
+std::string Field(const Json& dict, const char* key) {
+  if (!dict.is_object()) return "";
+  const auto it = dict.find(key);
+  return it == dict.end() ? "" : stringWithObject(*it);
+}
+
+}  // namespace
+
+SvrItem::SvrItem(const nlohmann::json& dict)
+    : svrAddr(Field(dict, "address")),
+      svrPort(Field(dict, "port")),
+      svrType(Field(dict, "ispType")),
+      svrID(Field(dict, "serverID")) {}
+
+SvrItem::SvrItem(const nlohmann::ordered_json& dict)
+    : svrAddr(Field(dict, "address")),
+      svrPort(Field(dict, "port")),
+      svrType(Field(dict, "ispType")),
+      svrID(Field(dict, "serverID")) {}
+
+std::string SvrItem::description() const {
+  return "address=" + svrAddr + " \n port=" + svrPort + " \n ispType=" + svrType + " \n serverID=" + svrID;
+}

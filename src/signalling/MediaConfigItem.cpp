@@ -1,0 +1,26 @@
+#include "signalling/MediaConfigItem.h"
+
+#include "foundation/RoomMediaRecords.h"
+
+MediaConfigItem::MediaConfigItem(int32_t index, const STRU_VIDEO_CONFIG_INFO& video,
+                                 const STRU_AUDIO_CONFIG_INFO& audio)
+    : videoWidth(video.width),
+      videoHeight(video.height),
+      videoFramesPerSecond(video.framesPerSecond),
+      videoCodeType(static_cast<int8_t>(video.codecType)),
+      videoColorSpace(video.colorSpace),
+      videoQuality(static_cast<int8_t>(video.quality)),
+      audioCodeType(static_cast<int8_t>(audio.codecType)),
+      audioSampleRate(static_cast<int32_t>(audio.sampleRate)),
+      audioChannels(static_cast<int16_t>(audio.channels)),
+      audioBitsPerSample(static_cast<int16_t>(audio.bitsPerSample)),
+      audioBandWidth(static_cast<int16_t>(audio.bandwidth)),
+      audioPerPackTimes(static_cast<int16_t>(audio.perPacketTime)),
+      micIndex(index) {}
+
+std::vector<MediaConfigItem> MediaConfigItem::itemsWithMediaConfig(const STRU_CL_CAS_MEDIA_CONFIG_ID& message) {
+  std::vector<MediaConfigItem> items;
+  const int count = message.videoCount < message.kMaxVideos ? message.videoCount : message.kMaxVideos;
+  for (int i = 0; i < count; ++i) items.emplace_back(i, message.videos[i], message.audio);
+  return items;
+}
