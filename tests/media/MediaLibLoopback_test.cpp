@@ -221,7 +221,9 @@ TEST_F(MediaLibLoopback, DecodesOneToThreeSpeakersLikeFfmpeg) {
         EXPECT_TRUE(r.enciphered);
       }
     }
-    EXPECT_EQ(server.count(32), 1);
+    // Listen requests repeat every 800 ms only until the reply comes.
+    EXPECT_GE(server.count(32), 1);
+    EXPECT_LE(server.count(32), 3);
     const auto answers = server.echoAnswers();
     ASSERT_FALSE(answers.empty());
     for (const auto& a : answers) {
