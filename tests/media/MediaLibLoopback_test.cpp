@@ -329,6 +329,45 @@ TEST_F(MediaLibLoopback, SilentServerGetsLoginsAgain) {
   lib.Close();
 }
 
+TEST_F(MediaLibLoopback, EncipheredShortLoginReplyAndStrayTrafficAreHandled) {
+  auto config = Config(1);
+  config.encipherLoginReply = true;
+  config.loginReplyLength = 24;  // no tail: the default delay
+  peers::LoopbackMediaServer server(config);
+  FrameSink sink;
+  CChatMediaLib lib;
+  Start(lib, server, 0, sink);
+  ASSERT_TRUE(server.waitFor([&] { return lib.GetCmsLoginState(0, 0); }, 5s));
+  EXPECT_EQ(lib.GetJitterDelay(), 2200);
+
+  // Records the client reads and ignores, an unknown type, cut records, a loss report and
+  // a loss request for packets it never sent, and malformed datagrams.
+  auto record = [](std::initializer_list<uint8_t> head, size_t size) {
+    std::vector<uint8_t> r(head);
+    r.resize(size, 0);
+    return r;
+  };
+  for (const auto& r : {record({35, 0}, 20), record({44, 0}, 24), record({45, 0}, 14), record({99, 0}, 2),
+                        record({33, 0}, 19), record({38, 0}, 13), record({40, 0}, 15), record({40, 0}, 16),
+                        record({31}, 1), record({81, 0}, 10)}) {
+    ASSERT_TRUE(server.sendControlToClient(r, false));
+    ASSERT_TRUE(server.sendControlToClient(r, true));
+  }
+  std::vector<uint8_t> lossRequest = {0xC0, 104, 5, 0, 0, 0, 0, 0, 0x00, 0x10, 0, 0};
+  lossRequest.resize(28, 0);
+  server.sendToClient(lossRequest);
+  lossRequest.resize(20);
+  server.sendToClient(lossRequest);
+  server.sendToClient({0xD0});
+  server.sendToClient({0xF0, 103, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 200});  // bad pad count
+  server.sendToClient({0xD0, 103, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0x7F, 1});     // extension past the end
+
+  // The session goes on: the speaker set now is listened to and decoded.
+  lib.SetSpeakerInfo(0, 0, Speaker(0), static_cast<int>(AudioSsrc(0)), static_cast<int>(VideoSsrc(0)));
+  ASSERT_TRUE(sink.WaitFor(Speaker(0), 5, 5, 10s));
+  lib.Close();
+}
+
 TEST_F(MediaLibLoopback, SpeakerSwitchMovesTheMicrophoneToTheNewStreams) {
   auto config = Config(2);
   config.loops = 0;
