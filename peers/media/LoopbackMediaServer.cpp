@@ -223,6 +223,11 @@ void LoopbackMediaServer::handleDatagram(const uint8_t* data, size_t length, con
     handleLossRequest(*header, data, length);
     return;
   }
+  if (header->payloadType < 100) {
+    std::lock_guard lock(mutex_);
+    if (mediaFromClient_.size() < 1000) mediaFromClient_.emplace_back(data, data + length);
+    return;
+  }
   if (header->payloadType != kControlType || !header->extension) return;
   std::lock_guard lock(mutex_);
   if (header->profile == 2) return;  // an echo of something the server sent
@@ -361,6 +366,11 @@ std::vector<LoopbackMediaServer::LossRequest> LoopbackMediaServer::lossRequests(
 std::vector<LoopbackMediaServer::EchoAnswer> LoopbackMediaServer::echoAnswers() const {
   std::lock_guard lock(mutex_);
   return echoAnswers_;
+}
+
+std::vector<std::vector<uint8_t>> LoopbackMediaServer::mediaFromClient() const {
+  std::lock_guard lock(mutex_);
+  return mediaFromClient_;
 }
 
 ImpairmentSummary LoopbackMediaServer::impairmentSummary() const {

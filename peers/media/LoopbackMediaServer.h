@@ -112,6 +112,9 @@ class LoopbackMediaServer : public Peer {
   std::vector<LossRequest> lossRequests() const;
   std::vector<EchoAnswer> echoAnswers() const;
   ImpairmentSummary impairmentSummary() const;
+  // Media datagrams (payload types below 100) the client sent, as they arrived: its
+  // answers to loss requests the server put to it.
+  std::vector<std::vector<uint8_t>> mediaFromClient() const;
   bool streaming() const { return streaming_; }
   // True once every clip has been sent to its end (loops included).
   bool streamEnded() const { return streamEnded_; }
@@ -190,6 +193,7 @@ class LoopbackMediaServer : public Peer {
   std::vector<ControlRecord> log_;
   std::vector<LossRequest> lossRequests_;
   std::vector<EchoAnswer> echoAnswers_;
+  std::vector<std::vector<uint8_t>> mediaFromClient_;
 
   std::thread receiver_;
   std::thread sender_;

@@ -17,6 +17,7 @@
 #include "media/CQVDataBuf.h"
 #include "media/IUserMediaFilter.h"
 #include "media/QVMovieFrame.h"
+#include "media/STRU_CL_CL_PACKETS.h"
 #include "media/STRU_CL_MS_STATE_REPORT.h"
 #include "peers/media/LoopbackMediaServer.h"
 
@@ -368,7 +369,7 @@ TEST_F(MediaLibLoopback, EncipheredShortLoginReplyAndStrayTrafficAreHandled) {
   lib.Close();
 }
 
-TEST_F(MediaLibLoopback, SpeakerSwitchMovesTheMicrophoneToTheNewStreams) {
+TEST_F(MediaLibLoopback, SpeakerSwitchAndLossRequestsFromTheServer) {
   auto config = Config(2);
   config.loops = 0;
   peers::LoopbackMediaServer server(config);
@@ -377,6 +378,30 @@ TEST_F(MediaLibLoopback, SpeakerSwitchMovesTheMicrophoneToTheNewStreams) {
   Start(lib, server, 1, sink);  // mic 0 plays speaker 0; speaker 1 streams unheard
   ASSERT_TRUE(sink.WaitFor(Speaker(0), 3, 3, 10s));
   EXPECT_TRUE(sink.Video(Speaker(1)).empty());
+
+  // While the round trip is short, a request for a packet still in the receive ring is
+  // answered with the packet as it came, by type 104 and by a peer's loss report (40).
+  const auto& clip = config.speakers[0].audio;
+  const auto& first = clip[1];
+  std::vector<uint8_t> request = {0xC0, 104, static_cast<uint8_t>(first.seq), static_cast<uint8_t>(first.seq >> 8),
+                                  0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) request.push_back(static_cast<uint8_t>(AudioSsrc(0) >> (8 * i)));
+  request.resize(28, 0);
+  ASSERT_TRUE(server.sendToClient(request));
+  const auto& second = clip[2];
+  STRU_CL_CL_RTP_PACK_LOST_ID lost;
+  lost.userId = 5;
+  lost.ssrc = static_cast<int32_t>(AudioSsrc(0));
+  lost.sequence = second.seq;
+  char b[64];
+  const int n = lost.Pack(b, sizeof(b));
+  ASSERT_TRUE(server.sendControlToClient(std::vector<uint8_t>(b, b + n), false));
+  auto answered = [&](const std::vector<uint8_t>& bytes) {
+    const auto got = server.mediaFromClient();
+    return std::find(got.begin(), got.end(), bytes) != got.end();
+  };
+  EXPECT_TRUE(server.waitFor([&] { return answered(first.bytes) && answered(second.bytes); }, 5s));
+
   lib.SetSpeakerInfo(0, 0, Speaker(1), static_cast<int>(AudioSsrc(1)), static_cast<int>(VideoSsrc(1)));
   EXPECT_EQ(lib.GetCurrSpeaker(0, 0), Speaker(1));
   ASSERT_TRUE(sink.WaitFor(Speaker(1), 3, 3, 10s));
