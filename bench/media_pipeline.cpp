@@ -15,6 +15,7 @@
 #include "media/CVideoRenderDevice.h"
 #include "media/IMediaProcess.h"
 #include "media/QVMovieFrame.h"
+#include "tests/media/ChannelConfigs.h"
 #include "tests/media/MediaClips.h"
 
 extern "C" {
@@ -147,21 +148,10 @@ void BM_StackPipeline(benchmark::State& state) {
     CreateRtpStackV2(nullptr, &stack);
     stack->Open();
     stack->AddEndpoint(1);
-    CChannelConfig a;
-    a.codecId = CChannelConfig::kCodecAAC;
-    a.device = 0;
-    a.jitterDelay = 600;
-    a.maxJitterDelay = 1200;
+    CChannelConfig a = mediatest::audioConfig(600, 1200);
     a.mediaHook = &hook;
-    a.sampleRate = 48000;
-    a.channels = 2;
-    a.bitsPerSample = 16;
-    CChannelConfig v = a;
-    v.codecId = CChannelConfig::kCodecH264;
-    v.device = 1;
-    v.width = 640;
-    v.height = 480;
-    v.colorSpace = 24;
+    CChannelConfig v = mediatest::videoConfig(640, 480, 600, 1200);
+    v.mediaHook = &hook;
     stack->CreateRecvChannel(1, 0, kAudioSsrc, &a);
     stack->CreateRecvChannel(1, 1, kVideoSsrc, &v);
     auto* videoDevice = dynamic_cast<CVideoRenderDevice*>(stack->Stack().PlayDevice(1));

@@ -1,4 +1,5 @@
 #include "media/CAACCodec.h"
+#include "media/MediaTrace.h"
 
 #include "media/AACDec.h"
 
@@ -17,7 +18,10 @@ void CAACCodec::SetFormatInfo(unsigned short bitRateKbps, unsigned sampleRate, u
 }
 
 bool CAACCodec::Open(bool encode) {
-  if (m_waveFormat.channels == 0 || m_waveFormat.samplesPerSec == 0) return false;
+  if (m_waveFormat.channels == 0 || m_waveFormat.samplesPerSec == 0) {
+    MEDIA_TRACE(1, "CAACCodec::Open: no channels or sample rate");
+    return false;
+  }
   if (encode) return false;
   if (!decoder_) decoder_ = std::make_unique<AACDec>();
   if (!decoder_->Init(static_cast<unsigned>(m_bitRate), m_waveFormat.samplesPerSec, m_waveFormat.bitsPerSample,
@@ -32,7 +36,11 @@ void CAACCodec::Close() { decoder_.reset(); }
 
 bool CAACCodec::DeCodec(const char* data, unsigned length, QVMovieFrame*& out, unsigned, unsigned& outLength,
                         bool flag) {
-  if (length > AACDec::kMaxPayload || !decoder_) return false;
+  if (length > AACDec::kMaxPayload) {
+    MEDIA_TRACE(1, "CAACCodec::DeCodec: payload of " << length << " bytes refused");
+    return false;
+  }
+  if (!decoder_) return false;
   outLength = static_cast<unsigned>(decoder_->Decode(data, static_cast<int>(length), out, 0, flag));
   return outLength != 0;
 }

@@ -1,4 +1,5 @@
 #include "media/CAudioDeCodecMgr.h"
+#include "media/MediaTrace.h"
 
 #include "media/CAACCodec.h"
 #include "media/CRtpDataFrame.h"
@@ -25,11 +26,18 @@ bool CAudioDeCodecMgr::CreateCodec(unsigned char, CChannelConfig* config) {
   return true;
 }
 
-void CAudioDeCodecMgr::CloseCodec() { m_pCodec.reset(); }
+void CAudioDeCodecMgr::CloseCodec() {
+  if (!m_pCodec) return;
+  MEDIA_TRACE(1, "CAudioDeCodecMgr::CloseCodec");
+  m_pCodec.reset();
+}
 
 bool CAudioDeCodecMgr::DeCodecRtpData(CRtpDataFrame& frame, int, QVMovieFrame*& out, unsigned& outLength) {
   if (!m_pCodec || !frame.GetPayload()) return false;
-  if (!m_pCodec->DeCodec(frame.GetPayload(), frame.GetPayloadLength(), out, outLength, outLength, true)) return false;
+  if (!m_pCodec->DeCodec(frame.GetPayload(), frame.GetPayloadLength(), out, outLength, outLength, true)) {
+    MEDIA_TRACE(1, "CAudioDeCodecMgr::DeCodecRtpData: nothing decoded, stamp:" << frame.GetTimeStamp());
+    return false;
+  }
   if (out) out->timeStamp = frame.GetTimeStamp();
   return out != nullptr;
 }

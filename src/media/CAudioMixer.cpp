@@ -1,4 +1,5 @@
 #include "media/CAudioMixer.h"
+#include "media/MediaTrace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +71,7 @@ CRecvChannel* CAudioMixer::RemoveRecvChannel(unsigned channelId) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   std::unique_ptr<CPcmBuffMgr> entry(Find(channelId, true));
   if (!entry) return nullptr;
+  MEDIA_TRACE(1, "CAudioMixer::RemoveRecvChannel: " << channelId);
   if (m_entries.GetCount() == 0) m_sink.CloseDevice();
   return entry->Channel();
 }

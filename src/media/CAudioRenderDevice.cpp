@@ -1,4 +1,5 @@
 #include "media/CAudioRenderDevice.h"
+#include "media/MediaTrace.h"
 
 #include <exception>
 #include <system_error>
@@ -26,6 +27,7 @@ void CAudioRenderDevice::CloseDevice() {
   if (m_thread.joinable()) m_thread.join();
   m_mixers[0].CloseDevice();
   m_mixers[1].CloseDevice();
+  MEDIA_TRACE(1, "CAudioRenderDevice::CloseDevice");
 }
 
 void CAudioRenderDevice::ThreadProc() {

@@ -1,4 +1,5 @@
 #include "media/CH264Codec.h"
+#include "media/MediaTrace.h"
 
 #include "media/Cdecoder.h"
 
@@ -12,6 +13,8 @@ void CH264Codec::SetFrameInfo(short width, short height, short colorSpace, int f
   m_sColorSpace = colorSpace;
   m_iVideoFps = fps;
   m_sAdjustVideoHeight = static_cast<int16_t>((height + 15) / 16 * 16);
+  MEDIA_TRACE(1, "CH264Codec::SetFrameInfo: m_sVideoWidth:" << m_sVideoWidth << " m_sVideoHeight:" << m_sVideoHeight
+                                                            << " m_sColorSpace:" << m_sColorSpace);
 }
 
 bool CH264Codec::Open(bool encode) {
@@ -24,6 +27,7 @@ bool CH264Codec::Open(bool encode) {
   newDecoder_ = version_() > 0;
   handle_ = create_();
   if (!handle_) {
+    MEDIA_TRACE(1, "CH264Codec::Open: the decoder could not be made");
     Close();
     return false;
   }
@@ -31,7 +35,9 @@ bool CH264Codec::Open(bool encode) {
 }
 
 void CH264Codec::Close() {
+  if (!handle_ && !create_) return;
   if (handle_ && close_) close_(handle_);
+  MEDIA_TRACE(0, "CH264Codec::Close:Codec Closed!");
   handle_ = nullptr;
   create_ = nullptr;
   close_ = nullptr;
@@ -41,7 +47,10 @@ void CH264Codec::Close() {
 
 bool CH264Codec::DeCodec(const char* data, unsigned length, QVMovieFrame*& out, unsigned capacity,
                          unsigned& outLength, bool mark) {
-  if (!(m_sVideoWidth <= 800 || newDecoder_) || !decode_) return false;
+  if (!(m_sVideoWidth <= 800 || newDecoder_) || !decode_) {
+    MEDIA_TRACE(1, "CH264Codec::DeCodec: no decoder for width " << m_sVideoWidth);
+    return false;
+  }
   outLength = capacity;
   bool key = mark;
   if (!decode_(handle_, const_cast<char*>(data), static_cast<int>(length), out, nullptr, &key)) {

@@ -76,9 +76,15 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
     m_pDecoder = std::make_unique<CAudioDeCodecMgr>();
   }
   if (!m_pDecoder || !m_pDecoder->CreateCodec(device, config) || !m_ring.Allocate(queueLength)) {
+    MEDIA_TRACE(1, "CRecvChannel::CreateChannel: failed, m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
+                                                                          << " codec:" << int(m_codecId));
     CloseChannel();
     return 0;
   }
+  MEDIA_TRACE(3, "CRecvChannel::CreateChannel: m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
+                                                                << " codec:" << int(m_codecId) << " QueueLen:"
+                                                                << queueLength << " jitter:" << m_nCurrJitterDelay
+                                                                << " max:" << m_nMaxJitterDelay);
   return 1;
 }
 
@@ -208,7 +214,7 @@ bool CRecvChannel::CanReadRtpFrame() {
     if (VideoLagsAudio(stamp)) {
       unsigned length = 0;
       while (CheckVideoDelay(Gap(Now(), m_pNotify->GetLocalTimeStamp()), Gap(stamp, m_pNotify->GetRemoteTimeStamp()))) {
-        if (m_assembler.ReadRtpFrame(m_ring, *m_pScratchFrame, length, m_nLost) != RtpFrameAssembler::kFrame) break;
+        if (ReadRtpFrame(*m_pScratchFrame, length) != RtpFrameAssembler::kFrame) break;
       }
       m_bSkipped = true;
     }
@@ -235,6 +241,12 @@ bool CRecvChannel::CanReadRtpFrame() {
   return false;
 }
 
+int CRecvChannel::ReadRtpFrame(CRtpDataFrame& out, unsigned& length) {
+  const int result = m_assembler.ReadRtpFrame(m_ring, out, length, m_nLost);
+  if (result == RtpFrameAssembler::kFrame) m_bBuffering = false;  // a whole frame ends the start delay
+  return result;
+}
+
 bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& length) {
   frame = nullptr;
   if (!CanReadRtpFrame()) return false;
@@ -247,8 +259,7 @@ bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& 
   {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!m_pDecoder) return false;
-    result = m_assembler.ReadRtpFrame(m_ring, *m_pWorkFrame, payload, m_nLost);
-    if (result == RtpFrameAssembler::kFrame) m_bBuffering = false;
+    result = ReadRtpFrame(*m_pWorkFrame, payload);
     skipped = m_bSkipped;
     lossPending = m_bLossPending;
     m_bLossPending = false;
@@ -284,8 +295,7 @@ void CRecvChannel::CheckJitterDelay() {
   const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), m_ring.Slot(oldest).GetTimeStamp());
   if (span <= std::max(500, static_cast<int>(1.5 * m_nCurrJitterDelay))) return;
   unsigned length = 0;
-  while (CanReadRtpFrame() &&
-         m_assembler.ReadRtpFrame(m_ring, *m_pScratchFrame, length, m_nLost) == RtpFrameAssembler::kFrame) {
+  while (CanReadRtpFrame() && ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kFrame) {
   }
 }
 

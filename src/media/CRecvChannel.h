@@ -66,6 +66,8 @@ class CRecvChannel {
   static uint32_t Now();
   bool IsVideo() const { return m_eDeviceType == 1; }
   bool CanReadRtpFrame();
+  // Assembles the next frame (under the lock).
+  int ReadRtpFrame(CRtpDataFrame& out, unsigned& length);
   bool CheckVideoDelay(int32_t localGap, int32_t peerGap);
   bool VideoLagsAudio(uint32_t stamp);
   void ApplyTimeBase(uint32_t stamp);

@@ -1,4 +1,5 @@
 #include "media/CRtpStack.h"
+#include "media/MediaTrace.h"
 
 #include <cstring>
 #include <random>
@@ -130,7 +131,11 @@ int CRtpStack::CreateRecvChannel(long long id, unsigned char device, unsigned ch
   {
     std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
     endpoint = m_endpoints.FindEndpoint(id);
-    if (!endpoint || m_endpoints.FindChannel(channelId) || endpoint->channels[device]) return 0;
+    if (!endpoint) return 0;
+    if (m_endpoints.FindChannel(channelId) || endpoint->channels[device]) {
+      MEDIA_TRACE(1, "CRtpStack::CreateRecvChannel: channel " << channelId << " exists");
+      return 0;
+    }
   }
   auto channel = std::make_unique<CRecvChannel>(id, endpoint);
   channel->SetChannelID(channelId);

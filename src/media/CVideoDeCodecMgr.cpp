@@ -1,4 +1,8 @@
 #include "media/CVideoDeCodecMgr.h"
+#include "media/MediaTrace.h"
+
+#include <functional>
+#include <thread>
 
 #include "media/CH264Codec.h"
 #include "media/CRtpDataFrame.h"
@@ -25,10 +29,16 @@ bool CVideoDeCodecMgr::CreateCodec(unsigned char, CChannelConfig* config) {
   }
   codec->m_codecId = config->codecId;
   m_pCodec = std::move(codec);
+  MEDIA_TRACE(1, "CVideoDeCodecMgr::CreateCodec: ThreadID:" << std::hash<std::thread::id>{}(std::this_thread::get_id()) << " width:"
+                                                            << m_deviceConfig.width << " height:" << m_deviceConfig.height);
   return true;
 }
 
-void CVideoDeCodecMgr::CloseCodec() { m_pCodec.reset(); }
+void CVideoDeCodecMgr::CloseCodec() {
+  if (!m_pCodec) return;
+  MEDIA_TRACE(1, "CVideoDeCodecMgr::CloseCodec: ThreadID:" << std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  m_pCodec.reset();
+}
 
 bool CVideoDeCodecMgr::DeCodecRtpData(CRtpDataFrame& frame, int length, QVMovieFrame*& out, unsigned& outLength) {
   const bool mark = frame.GetMarker();
@@ -42,6 +52,7 @@ bool CVideoDeCodecMgr::DeCodecRtpData(CRtpDataFrame& frame, int length, QVMovieF
     return false;
   }
   if (!m_pCodec->DeCodec(frame.GetPayload(), static_cast<unsigned>(length), out, outLength, outLength, mark)) {
+    MEDIA_TRACE(1, "CVideoDeCodecMgr::DeCodecRtpData: decoding failed, stamp:" << frame.GetTimeStamp());
     return false;
   }
   if (out) out->timeStamp = frame.GetTimeStamp();

@@ -1,4 +1,5 @@
 #include "media/CVideoRenderDevice.h"
+#include "media/MediaTrace.h"
 
 #include <syslog.h>
 
@@ -60,7 +61,10 @@ CRecvChannel* CVideoRenderDevice::Find(unsigned channelId, bool unlink) {
     POSITION at = pos;
     auto* channel = static_cast<CRecvChannel*>(m_channels.GetNext(pos));
     if (channel && channel->GetChannelID() == channelId) {
-      if (unlink) m_channels.RemoveAt(at);
+      if (unlink) {
+        m_channels.RemoveAt(at);
+        MEDIA_TRACE(1, "CVideoRenderDevice::RemoveRecvChannel: " << channelId);
+      }
       return channel;
     }
   }

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/FFmpegPtr.h"
 #include "media/QVMovieFrame.h"
 
@@ -79,10 +83,36 @@ int FFH264Decoder::Decode(const char* data, int length, QVMovieFrame*& out, bool
   if (!DecodePicture(data, length, picture)) return 0;
   *key = picture.keyFrame;
   out = BuildYuvFrame(picture);
+  // The planes are copied: hand the picture back to the decoder's pool at once.
+  av_frame_unref(impl_->m_pFrame.get());
   return out ? 1 : 0;
 }
 
 namespace {
+
+// Copies bytes without pulling the destination into the cache: a picture is written once
+// and read later on another thread, while the decoder's reference pictures should stay
+// cached for the next access unit.
+void StreamCopy(unsigned char* dst, const uint8_t* src, size_t n) {
+#if defined(__SSE2__)
+  const size_t head = std::min(n, (16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15);
+  std::memcpy(dst, src, head);
+  dst += head;
+  src += head;
+  n -= head;
+  for (; n >= 64; n -= 64, dst += 64, src += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 48), d);
+  }
+#endif
+  std::memcpy(dst, src, n);
+}
 
 // Copies `rows` rows of `width` bytes (cut to the stride) into a packed buffer.
 CQVDataBuf* CopyPlane(const uint8_t* src, int stride, int width, int rows) {
@@ -94,12 +124,12 @@ CQVDataBuf* CopyPlane(const uint8_t* src, int stride, int width, int rows) {
   }
   unsigned char* dst = buf->GetBuffer();
   if (stride == width) {  // rows already packed: one copy
-    std::memcpy(dst, src, static_cast<size_t>(width) * static_cast<size_t>(rows));
+    StreamCopy(dst, src, static_cast<size_t>(width) * static_cast<size_t>(rows));
     return buf;
   }
   for (int y = 0; y < rows; ++y) {
-    std::memcpy(dst + static_cast<ptrdiff_t>(y) * width, src + static_cast<ptrdiff_t>(y) * stride,
-                static_cast<size_t>(take));
+    StreamCopy(dst + static_cast<ptrdiff_t>(y) * width, src + static_cast<ptrdiff_t>(y) * stride,
+               static_cast<size_t>(take));
     if (take < width) std::memset(dst + static_cast<ptrdiff_t>(y) * width + take, 0, static_cast<size_t>(width - take));
   }
   return buf;
@@ -119,6 +149,9 @@ QVMovieFrame* BuildYuvFrame(const YuvPictureView& picture) {
   frame->luma = CopyPlane(picture.planes[0], picture.strides[0], picture.width, picture.height);
   frame->chromaB = CopyPlane(picture.planes[1], picture.strides[1], cw, ch);
   frame->chromaR = CopyPlane(picture.planes[2], picture.strides[2], cw, ch);
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed stores are visible before the frame is handed on
+#endif
   if (!frame->luma || !frame->chromaB || !frame->chromaR) {
     frame->release();
     return nullptr;

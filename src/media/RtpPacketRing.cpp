@@ -16,6 +16,7 @@ void RtpPacketRing::Free() {
   states_.clear();
   reportTimes_.clear();
   n_ = read_ = write_ = 0;
+  everRead_ = false;
 }
 
 void RtpPacketRing::StoreAt(int index, const CRtpDataFrame& packet) {
@@ -45,7 +46,7 @@ RtpPacketRing::Insert RtpPacketRing::Put(const CRtpDataFrame& packet, uint16_t l
     const int before = Wrap(write_ - 1);
     const uint16_t d = SeqDiff(seq, lastRead);
     // The slot before the write index still holds the last packet read: keep the gap to it.
-    const bool follows = Slot(before).GetSequenceNumber() == lastRead && d >= 1 && d <= 9;
+    const bool follows = everRead_ && Slot(before).GetSequenceNumber() == lastRead && d >= 1 && d <= 9;
     leaveGapAndStore(follows ? d - 1 : 0);
     return Insert::kStored;
   }

@@ -45,6 +45,7 @@ class RtpPacketRing {
   void Advance() {
     State(read_) = kEmpty;
     read_ = Wrap(read_ + 1);
+    everRead_ = true;
   }
 
   // First slot with a packet from the read index forward, or -1.
@@ -62,4 +63,6 @@ class RtpPacketRing {
   int n_ = 0;
   int read_ = 0;
   int write_ = 0;
+  // Until a slot is read, the slot before the write index holds no packet that was read.
+  bool everRead_ = false;
 };

@@ -74,3 +74,24 @@ TEST(AACDec, RefusesOversizeAndEmptyPayloads) {
   EXPECT_EQ(dec.DecodeSamples(big.data(), 0), 0);
   EXPECT_EQ(dec.DecodeSamples(nullptr, 10), 0);
 }
+
+TEST(AACDec, FrameThatCannotFitTheOutputBufferIsDropped) {
+  // At 192 kHz stereo one 1024-sample frame of 24 kHz becomes 16384 samples: beyond the
+  // 8292-byte buffer, so nothing is converted (an overrun would trip the sanitizer build).
+  const auto frames = splitAdts(readFile("media/a24.aac"));
+  AACDec dec;
+  dec.SetOutputFormat(192000, 2);
+  ASSERT_TRUE(dec.Init(32000, 24000, 16, 1));
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(dec.DecodeSamples(reinterpret_cast<const char*>(frames[i].data()), static_cast<int>(frames[i].size())), 0);
+  }
+  // 96 kHz mono (4096 samples, 8192 bytes) still fits.
+  AACDec fits;
+  fits.SetOutputFormat(96000, 1);
+  ASSERT_TRUE(fits.Init(32000, 24000, 16, 1));
+  int total = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    total += fits.DecodeSamples(reinterpret_cast<const char*>(frames[i].data()), static_cast<int>(frames[i].size()));
+  }
+  EXPECT_GT(total, 3 * 4096);
+}

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "ManualClock.h"
+#include "ChannelConfigs.h"
+#include "media/SimClock.h"
 #include "media/CRecvChannel.h"
 
 using namespace mediatest;
@@ -14,11 +15,7 @@ namespace {
 std::unique_ptr<CRecvChannel> channel(unsigned id, uint32_t rate, uint16_t channels) {
   auto ch = std::make_unique<CRecvChannel>(1, nullptr);
   ch->SetChannelID(id);
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecAAC;
-  c.sampleRate = rate;
-  c.channels = channels;
-  c.bitsPerSample = 16;
+  CChannelConfig c = audioConfig(120, 480, rate, channels);
   EXPECT_EQ(ch->CreateChannel(0, &c), 1);
   return ch;
 }
@@ -26,7 +23,8 @@ std::unique_ptr<CRecvChannel> channel(unsigned id, uint32_t rate, uint16_t chann
 }  // namespace
 
 TEST(CAudioRenderDevice, EachMixerTakesOneFormat) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   CAudioRenderDevice device;
   auto a = channel(1, 48000, 2);
   auto b = channel(2, 24000, 1);
@@ -52,7 +50,8 @@ TEST(CAudioRenderDevice, EachMixerTakesOneFormat) {
 }
 
 TEST(CAudioRenderDevice, FormatWhoseBlockExceedsTheMixerIsRefused) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   CAudioMixer mixer;
   auto big = channel(1, 96000, 2);  // 7680 bytes per 20 ms
   EXPECT_FALSE(mixer.AddRecvChannel(big.get()));
@@ -61,24 +60,26 @@ TEST(CAudioRenderDevice, FormatWhoseBlockExceedsTheMixerIsRefused) {
 }
 
 TEST(CAudioRenderDevice, MixerTicksEveryTwentyMilliseconds) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   CAudioMixer mixer;
   mixer.OpenDevice();
   for (int t = 0; t <= 1000; t += 5) {
     mixer.ReadAndMixSound();
-    clock.advance(5);
+    clock.Advance(5);
   }
   EXPECT_EQ(mixer.TickCount(), 51u);  // at 0, 20, ..., 1000 ms
 }
 
 TEST(CAudioRenderDevice, ThreadWakesAndClosesWithoutChannels) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   CAudioRenderDevice device;
   ASSERT_TRUE(device.OpenDevice(0));
-  clock.waitForSleepers(1);
-  clock.advance(100, 1);
+  clock.WaitForSleepers(1);
+  clock.Advance(100);
   EXPECT_EQ(device.Mixer(0).TickCount(), 6u);  // the first wake at 5 ms, then 20, 40, ..., 100
-  clock.release();
+  clock.RunFree();
   device.CloseDevice();
   EXPECT_EQ(device.Running(), 0);
 }

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ManualClock.h"
+#include "media/SimClock.h"
+#include "ChannelConfigs.h"
 #include "MediaClips.h"
 #include "media/IMediaProcess.h"
 #include "media/QVMovieFrame.h"
@@ -19,31 +20,6 @@ struct Recorder : IMediaProcess {
   }
   std::vector<uint32_t> stamps;
 };
-
-CChannelConfig audioConfig(int jitter = 120, int maxJitter = 480) {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecAAC;
-  c.device = 0;
-  c.jitterDelay = jitter;
-  c.maxJitterDelay = maxJitter;
-  c.sampleRate = 48000;
-  c.channels = 2;
-  c.bitsPerSample = 16;
-  c.bitRate = 32;
-  return c;
-}
-
-CChannelConfig videoConfig(int16_t w = 320, int16_t h = 240, int jitter = 120, int maxJitter = 480) {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecH264;
-  c.device = 1;
-  c.jitterDelay = jitter;
-  c.maxJitterDelay = maxJitter;
-  c.width = w;
-  c.height = h;
-  c.colorSpace = 24;
-  return c;
-}
 
 bool insert(CRecvChannel& ch, const WirePacket& p) {
   CRtpDataFrame f(reinterpret_cast<const char*>(p.bytes.data()), static_cast<int>(p.bytes.size()),
@@ -86,10 +62,24 @@ const std::vector<WirePacket>& audioPackets() {
   return packets;
 }
 
+// A channel of one speaker on the simulated engine clock, its frames recorded by the hook.
+class CRecvChannelTest : public ::testing::Test {
+ protected:
+  bool open(CChannelConfig config) {
+    config.mediaHook = &hook;
+    return ch.CreateChannel(config.device, &config) == 1;
+  }
+
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
+  STRU_ENDPOINT_INFO endpoint{1};
+  Recorder hook;
+  CRecvChannel ch{1, &endpoint};
+};
+
 }  // namespace
 
-TEST(CRecvChannel, RingSizesFollowDelayAndPictureSize) {
-  ManualClock clock;
+TEST_F(CRecvChannelTest, RingSizesFollowDelayAndPictureSize) {
   struct Case {
     CChannelConfig config;
     int queue;
@@ -104,20 +94,16 @@ TEST(CRecvChannel, RingSizesFollowDelayAndPictureSize) {
       {videoConfig(5000, 240, 2200, 3500), 817, 76800, 3500},
   };
   for (const auto& c : cases) {
-    STRU_ENDPOINT_INFO endpoint(1);
-    CRecvChannel ch(1, &endpoint);
+    CRecvChannel channel(1, &endpoint);
     CChannelConfig config = c.config;
-    ASSERT_EQ(ch.CreateChannel(config.device, &config), 1);
-    EXPECT_EQ(ch.QueueLength(), c.queue);
-    EXPECT_EQ(ch.FrameSize(), c.frameSize);
-    EXPECT_EQ(ch.MaxJitterDelay(), c.maxDelay);
+    ASSERT_EQ(channel.CreateChannel(config.device, &config), 1);
+    EXPECT_EQ(channel.QueueLength(), c.queue);
+    EXPECT_EQ(channel.FrameSize(), c.frameSize);
+    EXPECT_EQ(channel.MaxJitterDelay(), c.maxDelay);
   }
 }
 
-TEST(CRecvChannel, CreationRefusesUnknownCodecsAndColourSpaces) {
-  ManualClock clock;
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
+TEST_F(CRecvChannelTest, CreationRefusesUnknownCodecsAndColourSpaces) {
   CChannelConfig v = videoConfig();
   v.colorSpace = 12;
   EXPECT_EQ(ch.CreateChannel(1, &v), 0);
@@ -129,37 +115,25 @@ TEST(CRecvChannel, CreationRefusesUnknownCodecsAndColourSpaces) {
   EXPECT_EQ(ch.QueueLength(), 0) << "a failed channel stays closed";
 }
 
-TEST(CRecvChannel, AudioWaitsForTheJitterDelayThenPlaysInSequenceOrder) {
-  ManualClock clock;
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  Recorder hook;
-  CChannelConfig c = audioConfig(120, 480);
-  c.mediaHook = &hook;
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, AudioWaitsForTheJitterDelayThenPlaysInSequenceOrder) {
+  ASSERT_TRUE(open(audioConfig(120, 480)));
   const auto& p = audioPackets();
   // 10, 12, 11: the late packet fills its gap.
   ASSERT_TRUE(insert(ch, p[0]));
   ASSERT_TRUE(insert(ch, p[2]));
   ASSERT_TRUE(insert(ch, p[1]));
-  clock.advance(119);
+  clock.Advance(119);
   EXPECT_EQ(pullAll(ch), 0) << "still buffering";
-  clock.advance(1);
+  clock.Advance(1);
   pullAll(ch);
   ASSERT_EQ(hook.stamps.size(), 1u) << "the next frames are due by their time stamps";
-  clock.advance(86);
+  clock.Advance(86);
   pullAll(ch);
   EXPECT_EQ(hook.stamps, (std::vector<uint32_t>{p[0].ts, p[1].ts, p[2].ts}));
 }
 
-TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
-  ManualClock clock;
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  Recorder hook;
-  CChannelConfig c = audioConfig(120, 480);
-  c.mediaHook = &hook;
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, AudioWithEnoughBufferedTimeStartsEarly) {
+  ASSERT_TRUE(open(audioConfig(120, 480)));
   const auto& p = audioPackets();
   // Four packets span 128 ms of time stamps: due at once.
   for (int i = 0; i < 4; ++i) insert(ch, p[static_cast<size_t>(i)]);
@@ -168,7 +142,7 @@ TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
   ch.ReadFrame(frame, 16392, length);
   if (frame) frame->release();
   int received = 0, dropped = 0, requested = 0, lost = 0;
-  clock.advance(5001);
+  clock.Advance(5001);
   ASSERT_TRUE(ch.GetChannelRecvState(received, dropped, requested, lost));
   EXPECT_EQ(received, 4);
   EXPECT_EQ(lost, 0);
@@ -176,55 +150,41 @@ TEST(CRecvChannel, AudioWithEnoughBufferedTimeStartsEarly) {
   EXPECT_EQ(ch.CheckLostFrame(nullptr, nullptr, 0, 180, 300), 0);
 }
 
-TEST(CRecvChannel, StatisticsCountDuplicatesAndAnswerOncePerFiveSeconds) {
-  ManualClock clock;
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  CChannelConfig c = audioConfig();
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, StatisticsCountDuplicatesAndAnswerOncePerFiveSeconds) {
+  ASSERT_TRUE(open(audioConfig()));
   const auto& p = audioPackets();
   insert(ch, p[0]);
   EXPECT_FALSE(insert(ch, p[0]));
   int received = 0, dropped = 0, requested = 0, lost = 0;
   EXPECT_FALSE(ch.GetChannelRecvState(received, dropped, requested, lost)) << "within 5 s of creation";
-  clock.advance(5001);
+  clock.Advance(5001);
   ASSERT_TRUE(ch.GetChannelRecvState(received, dropped, requested, lost));
   EXPECT_EQ(received, 2);
   EXPECT_EQ(dropped, 1);
   insert(ch, p[1]);
-  clock.advance(4000);
+  clock.Advance(4000);
   EXPECT_FALSE(ch.GetChannelRecvState(received, dropped, requested, lost));
-  clock.advance(1001);
+  clock.Advance(1001);
   ASSERT_TRUE(ch.GetChannelRecvState(received, dropped, requested, lost));
   EXPECT_EQ(received, 1);
   EXPECT_EQ(dropped, 0);
 }
 
-TEST(CRecvChannel, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
-  ManualClock clock;
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  Recorder hook;
-  CChannelConfig c = audioConfig(120, 480);  // ring of 26 slots
-  c.mediaHook = &hook;
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, LossBurstOfThirtyPacketsDoesNotFreezeAudio) {
+  ASSERT_TRUE(open(audioConfig(120, 480)));  // ring of 26 slots
   const auto& p = audioPackets();
   for (size_t i = 0; i < 5; ++i) insert(ch, p[i]);
   for (size_t i = 35; i < 45; ++i) EXPECT_TRUE(insert(ch, p[i])) << i;
   for (int step = 0; step < 100; ++step) {
-    clock.advance(20);
+    clock.Advance(20);
     pullAll(ch);
   }
   ASSERT_FALSE(hook.stamps.empty());
   EXPECT_EQ(hook.stamps.back(), p[44].ts);
 }
 
-TEST(CRecvChannel, StoredPacketsAreHandedOutWhole) {
-  ManualClock clock;
-  STRU_ENDPOINT_INFO endpoint(1);
-  CRecvChannel ch(1, &endpoint);
-  CChannelConfig c = audioConfig();
-  ASSERT_EQ(ch.CreateChannel(0, &c), 1);
+TEST_F(CRecvChannelTest, StoredPacketsAreHandedOutWhole) {
+  ASSERT_TRUE(open(audioConfig()));
   const auto& p = audioPackets();
   for (size_t i = 0; i < 4; ++i) insert(ch, p[i]);
   std::vector<char> out(1560);
@@ -237,8 +197,7 @@ TEST(CRecvChannel, StoredPacketsAreHandedOutWhole) {
   EXPECT_FALSE(ch.GetRtpFrameData(static_cast<uint16_t>(p[0].seq - 1), out.data(), length));
 }
 
-TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
-  ManualClock clock;
+TEST_F(CRecvChannelTest, VideoThatLagsTheAudioBySecondsIsThrownAway) {
   const auto units = splitAccessUnits(readFile("media/v320.h264"));
   PacketiseOptions o;
   o.ssrc = 8;
@@ -250,20 +209,48 @@ TEST(CRecvChannel, VideoThatLagsTheAudioBySecondsIsThrownAway) {
   };
   // Video play stamp 3900: audio at 5000 leads by 1100 ms (thrown away), at 4900 by 1000 (kept).
   for (const Case& c : std::vector<Case>{{5000, false}, {4900, true}}) {
-    STRU_ENDPOINT_INFO endpoint(1);
-    CRecvChannel ch(1, &endpoint);
-    Recorder hook;
+    STRU_ENDPOINT_INFO speaker(1);
+    CRecvChannel channel(1, &speaker);
+    Recorder recorder;
     CChannelConfig config = videoConfig(320, 240, 600, 1200);
-    config.mediaHook = &hook;
-    ASSERT_EQ(ch.CreateChannel(1, &config), 1);
-    for (const auto& p : packets) insert(ch, p);
-    endpoint.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
-    endpoint.SetPlayTimeStamp(3900, c.audioStamp);
-    clock.advance(200);  // all five frames are due
-    pullAll(ch);
-    EXPECT_EQ(hook.stamps.empty(), !c.played) << c.audioStamp;
+    config.mediaHook = &recorder;
+    ASSERT_EQ(channel.CreateChannel(1, &config), 1);
+    for (const auto& p : packets) insert(channel, p);
+    speaker.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
+    speaker.SetPlayTimeStamp(3900, c.audioStamp);
+    clock.Advance(200);  // all five frames are due
+    pullAll(channel);
+    EXPECT_EQ(recorder.stamps.empty(), !c.played) << c.audioStamp;
     unsigned video = 0, audio = 0;
-    endpoint.GetPlayTimeStamp(video, audio);
+    speaker.GetPlayTimeStamp(video, audio);
     EXPECT_GE(video, 100000u) << "the video play stamp follows the frames taken";
   }
+}
+
+TEST_F(CRecvChannelTest, AudioCatchUpDropsFramesWhileTheBufferHoldsTooMuch) {
+  ASSERT_TRUE(open(audioConfig(120, 2000)));
+  const auto& p = audioPackets();
+  // 20 packets span 810 ms: more than max(500, 1.5 x 120) ms.
+  for (size_t i = 0; i < 20; ++i) insert(ch, p[i]);
+  ch.CheckJitterDelay();
+  EXPECT_TRUE(hook.stamps.empty()) << "thrown away, not decoded";
+  // What is left spans less than the delay and plays when due.
+  clock.Advance(1000);
+  pullAll(ch);
+  ASSERT_FALSE(hook.stamps.empty());
+  EXPECT_LT(static_cast<int32_t>(p[19].ts - hook.stamps.front()), 120);
+  // A buffer of 400 ms is left alone.
+  CRecvChannel calm(1, &endpoint);
+  Recorder calmHook;
+  CChannelConfig c2 = audioConfig(120, 2000);
+  c2.mediaHook = &calmHook;
+  ASSERT_EQ(calm.CreateChannel(0, &c2), 1);
+  for (size_t i = 20; i < 30; ++i) insert(calm, p[i]);
+  calm.SetJitterTime(300);  // runs the check: max(500, 450) is not exceeded
+  EXPECT_EQ(calm.CurrentJitterDelay(), 300);
+  for (int step = 0; step < 40; ++step) {
+    clock.Advance(50);
+    pullAll(calm);
+  }
+  EXPECT_EQ(calmHook.stamps.size(), 10u) << "every frame played";
 }

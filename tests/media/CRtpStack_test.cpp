@@ -2,34 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "ChannelConfigs.h"
 #include "MediaClips.h"
 #include "StackRig.h"
 #include "media/CAudioRenderDevice.h"
 #include "media/CVideoRenderDevice.h"
+#include "media/IMediaProcess.h"
 
 using namespace mediatest;
 
 namespace {
-
-CChannelConfig audioConfig() {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecAAC;
-  c.device = 0;
-  c.sampleRate = 48000;
-  c.channels = 2;
-  c.bitsPerSample = 16;
-  return c;
-}
-
-CChannelConfig videoConfig() {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecH264;
-  c.device = 1;
-  c.width = 320;
-  c.height = 240;
-  c.colorSpace = 24;
-  return c;
-}
 
 int insert(IRtpStackV2& stack, const std::vector<uint8_t>& d) {
   return stack.InsertRtpFrame(reinterpret_cast<const char*>(d.data()), static_cast<int>(d.size()));
@@ -40,7 +27,8 @@ int insert(IRtpStackV2& stack, const std::vector<uint8_t>& d) {
 TEST(CRtpStack, FactoryRefusesANullOut) { EXPECT_EQ(CreateRtpStackV2(nullptr, nullptr), -2); }
 
 TEST(CRtpStack, EndpointsOnlyWhileOpened) {
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   CRtpStackV2* stack = nullptr;
   ASSERT_EQ(CreateRtpStackV2(nullptr, &stack), 1);
   EXPECT_EQ(stack->AddEndpoint(5), 0);
@@ -138,7 +126,7 @@ TEST(CRtpStack, CloseRemovesEverythingAndOpenStartsAfresh) {
     ASSERT_EQ(s.AddEndpoint(id), 1);
     ASSERT_EQ(s.CreateRecvChannel(id, 0, static_cast<unsigned>(id * 10), &a), 1);
   }
-  rig.clock.release();  // let the device threads see the stop
+  rig.clock.RunFree();  // let the device threads see the stop
   s.Close();
   EXPECT_FALSE(s.IsOpened());
   EXPECT_EQ(s.Stack().PlayDevice(0), nullptr);
@@ -164,4 +152,62 @@ TEST(CRtpStack, ControlPacketsPackAndUnpack) {
   int backLength = sizeof back;
   ASSERT_EQ(s.UnPackUserData(out, outLength, back, backLength), 1);
   EXPECT_EQ(std::string(back, static_cast<size_t>(backLength)), "hello");
+}
+
+namespace {
+
+// Holds the video device's pull inside the media hook until the test lets it go.
+struct BlockingHook : IMediaProcess {
+  void OnReadMediaData(long long, unsigned char, const QVMovieFrame*, unsigned, int, unsigned*) override {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (entered) return;  // only the first frame blocks
+    entered = true;
+    cond.notify_all();
+    cond.wait(lock, [&] { return go; });
+    removedDuringPull = removed.load();
+  }
+  std::mutex mutex;
+  std::condition_variable cond;
+  bool entered = false;
+  bool go = false;
+  bool removedDuringPull = false;
+  std::atomic<bool> removed{false};
+};
+
+}  // namespace
+
+TEST(CRtpStack, RemovingASpeakerWaitsForThePullInProgress) {
+  StackRig rig;
+  auto& s = *rig.stack;
+  ASSERT_EQ(s.AddEndpoint(5), 1);
+  BlockingHook hook;
+  CChannelConfig v = videoConfig();
+  v.mediaHook = &hook;
+  ASSERT_EQ(s.CreateRecvChannel(5, 1, 101, &v), 1);
+  PacketiseOptions o;
+  o.ssrc = 101;
+  const auto units = splitAccessUnits(readFile("media/v320.h264"));
+  for (const auto& p : packetiseVideo({units[0], units[1]}, o)) insert(s, p.bytes);
+
+  std::thread clock([&] { rig.advance(200); });  // the video thread decodes frame 0 and blocks
+  {
+    std::unique_lock<std::mutex> lock(hook.mutex);
+    hook.cond.wait(lock, [&] { return hook.entered; });
+  }
+  std::atomic<bool> removing{false};
+  std::thread remover([&] {
+    removing = true;
+    s.RemoveEndPoint(5);
+    hook.removed = true;
+  });
+  while (!removing) std::this_thread::yield();
+  {
+    std::lock_guard<std::mutex> lock(hook.mutex);
+    hook.go = true;
+    hook.cond.notify_all();
+  }
+  remover.join();
+  clock.join();
+  EXPECT_FALSE(hook.removedDuringPull) << "the channel went away while it was being pulled";
+  EXPECT_EQ(s.Stack().PlayDevice(1)->GetRecvChannel(101), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChannelConfigs.h"
 #include "MediaClips.h"
 #include "media/CH264Codec.h"
 #include "media/CRtpDataFrame.h"
@@ -24,16 +25,6 @@ struct Assembled {
   }
 };
 
-CChannelConfig video(int16_t w, int16_t h) {
-  CChannelConfig c;
-  c.codecId = CChannelConfig::kCodecH264;
-  c.device = 1;
-  c.width = w;
-  c.height = h;
-  c.colorSpace = 24;
-  return c;
-}
-
 // Decodes frame i of the clip with the given M bit; true when a picture came out.
 bool decode(CVideoDeCodecMgr& mgr, const std::vector<AccessUnit>& units, size_t i, bool mark,
             unsigned* outLength = nullptr) {
@@ -54,7 +45,7 @@ bool decode(CVideoDeCodecMgr& mgr, const std::vector<AccessUnit>& units, size_t 
 TEST(CVideoDeCodecMgr, NothingIsDecodedBeforeAKeyFrameNorAfterALossUntilTheNext) {
   const auto units = splitAccessUnits(readFile("media/v320.h264"));
   CVideoDeCodecMgr mgr;
-  CChannelConfig c = video(320, 240);
+  CChannelConfig c = videoConfig(320, 240);
   ASSERT_TRUE(mgr.CreateCodec(1, &c));
   EXPECT_FALSE(decode(mgr, units, 1, false)) << "no key frame seen yet";
   EXPECT_FALSE(mgr.KeyFrameSeen());
@@ -76,7 +67,7 @@ TEST(CVideoDeCodecMgr, OutLengthFollowsTheConfiguredSize) {
   };
   for (const Case& k : std::vector<Case>{{320, 180, 172800u}, {320, 240, 99999u}}) {
     CVideoDeCodecMgr mgr;
-    CChannelConfig c = video(k.w, k.h);
+    CChannelConfig c = videoConfig(k.w, k.h);
     ASSERT_TRUE(mgr.CreateCodec(1, &c));
     unsigned length = 0;
     ASSERT_TRUE(decode(mgr, units, 0, true, &length));
@@ -86,15 +77,15 @@ TEST(CVideoDeCodecMgr, OutLengthFollowsTheConfiguredSize) {
 
 TEST(CVideoDeCodecMgr, CreationChecksCodecColourSpaceAndSize) {
   CVideoDeCodecMgr a;
-  CChannelConfig wrongCodec = video(320, 240);
+  CChannelConfig wrongCodec = videoConfig(320, 240);
   wrongCodec.codecId = 7;
   EXPECT_FALSE(a.CreateCodec(1, &wrongCodec));
   CVideoDeCodecMgr b;
-  CChannelConfig wrongSpace = video(320, 240);
+  CChannelConfig wrongSpace = videoConfig(320, 240);
   wrongSpace.colorSpace = 12;
   EXPECT_FALSE(b.CreateCodec(1, &wrongSpace));
   CVideoDeCodecMgr c;
-  CChannelConfig tiny = video(8, 240);
+  CChannelConfig tiny = videoConfig(8, 240);
   ASSERT_TRUE(c.CreateCodec(1, &tiny));
   EXPECT_EQ(c.GetDeviceConfig()->width, 320) << "out-of-range sizes fall back to 320 x 240";
   EXPECT_EQ(c.GetDeviceConfig()->height, 240);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "ChannelConfigs.h"
 #include "MediaClips.h"
 #include "StackRig.h"
 #include "media/AACDec.h"
@@ -109,24 +110,10 @@ Outcome run(const Impairment& imp) {
   EXPECT_TRUE(rig.opened);
   IRtpStackV2& s = *rig.stack;
   EXPECT_EQ(s.AddEndpoint(kSpeaker), 1);
-  CChannelConfig a;
-  a.codecId = CChannelConfig::kCodecAAC;
-  a.device = 0;
-  a.jitterDelay = 600;
-  a.maxJitterDelay = 1200;
+  CChannelConfig a = audioConfig(600, 1200);
   a.mediaHook = &sink;
-  a.sampleRate = 48000;
-  a.channels = 2;
-  a.bitsPerSample = 16;
-  CChannelConfig v;
-  v.codecId = CChannelConfig::kCodecH264;
-  v.device = 1;
-  v.jitterDelay = 600;
-  v.maxJitterDelay = 1200;
+  CChannelConfig v = videoConfig(320, 240, 600, 1200);
   v.mediaHook = &sink;
-  v.width = 320;
-  v.height = 240;
-  v.colorSpace = 24;
   EXPECT_EQ(s.CreateRecvChannel(kSpeaker, 0, kAudioSsrc, &a), 1);
   EXPECT_EQ(s.CreateRecvChannel(kSpeaker, 1, kVideoSsrc, &v), 1);
 

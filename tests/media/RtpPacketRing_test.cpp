@@ -121,6 +121,15 @@ TEST(RtpPacketRing, DrainedRingKeepsGapsAfterTheLastPacketRead) {
   EXPECT_EQ(contents(other), std::vector<int>{110});
 }
 
+TEST(RtpPacketRing, FirstPacketOfAStreamLeavesNoGaps) {
+  // A fresh ring's slots read as sequence number 0, like a last packet read of 0: a stream
+  // that starts at 3 must not look as if 1 and 2 were missing.
+  RtpPacketRing ring;
+  ASSERT_TRUE(ring.Allocate(16));
+  putAll(ring, {3});
+  EXPECT_EQ(contents(ring), std::vector<int>{3});
+}
+
 TEST(RtpPacketRing, SlotsHoldTheLargestDatagramFromTheStart) {
   RtpPacketRing ring;
   ASSERT_TRUE(ring.Allocate(4));

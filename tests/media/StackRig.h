@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManualClock.h"
+#include "media/SimClock.h"
 #include "media/CRtpStackV2.h"
 
 namespace mediatest {
@@ -11,19 +11,20 @@ struct StackRig {
   StackRig() {
     CreateRtpStackV2(nullptr, &stack);
     opened = stack->Open() == 1;
-    if (opened) clock.waitForSleepers(2);
+    if (opened) clock.WaitForSleepers(2);
   }
   ~StackRig() {
-    clock.release();
+    clock.RunFree();
     ReleaseRtpStackV2(&stack);
   }
   StackRig(const StackRig&) = delete;
   StackRig& operator=(const StackRig&) = delete;
 
   // Moves simulated time on with both device threads in step.
-  void advance(int64_t ms) { clock.advance(ms, 2); }
+  void advance(int64_t ms) { clock.Advance(ms); }
 
-  ManualClock clock;
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
   CRtpStackV2* stack = nullptr;
   bool opened = false;
 };
