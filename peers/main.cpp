@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "peers/HttpServicePeer.h"
 #include "peers/PeerHost.h"
 #include "peers/media/LoopbackMediaStarter.h"
 
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
   g_host = &host;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+  {
+    auto http = std::make_unique<peers::HttpServicePeer>();
+    http->installDemoService({});
+    host.add(std::move(http));
+  }
   if (auto media = peers::StartLoopbackMediaServer(mediaClips, std::chrono::seconds(lifetime))) host.add(std::move(media));
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::fflush(stdout);
