@@ -1,11 +1,13 @@
 #include "LoopbackService.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "peers/HttpServicePeer.h"
+#include "peers/media/LoopbackMediaStarter.h"
 #include "peers/room/ChatRoomSetup.h"
 #include "peers/room/RoomPeers.h"
 
@@ -30,4 +32,6 @@ LoopbackService::LoopbackService() {
   http->setReply("/index/getindex.do", index);
   baseUrl_ = http->baseUrl();
   host_.add(std::move(http));
+  // The media server of the demo rooms' microphones, when its clips are at hand.
+  if (auto media = peers::StartLoopbackMediaServer("tests/data/media", std::chrono::minutes(10))) host_.add(std::move(media));
 }

@@ -227,9 +227,11 @@ void NetworkManager::sendNetRequestWithRequestItem(const RequestPtr& item) {
   const long id = static_cast<long>(item->requestId.load());
   item->finalRequestUrl = finalUrlFor(*item);
   auto request = CustomFormRequest::requestWithURL(item->finalRequestUrl, item->requestId, item->maxTimeOut);
+  // Held for the whole exchange so that a caller's own cache cannot go away mid-way.
+  const std::shared_ptr<ResponseCache> customerCache = item->customerCache.lock();
   if (item->httpMethodType == 1) {
     CustomFormRequest::CacheSettings cache;
-    cache.cache = &ResponseCache::sharedCache();
+    cache.cache = customerCache ? customerCache.get() : &ResponseCache::sharedCache();
     if (item->cachePolicy == 1) {
       cache.sendValidators = true;
       cache.fallbackOnFailure = true;

@@ -11,6 +11,7 @@
 #include "dataservice/StringDict.h"
 
 class DataCenter;
+class ResponseCache;
 class ResponseItem;
 
 using ResponsePtr = std::shared_ptr<ResponseItem>;
@@ -55,6 +56,7 @@ class RequestItem {
   std::atomic<int64_t> requestId{0};
   bool getDataFromCache = false;
   bool needsCacheResponse = false;
+  std::weak_ptr<ResponseCache> customerCache;  // used instead of the shared cache while it lives
   int32_t cacheSecond = 0;
   ResponseFilter targetCenterParser;  // the facade's envelope parser unless set otherwise
   ResponseHandler mainParserMethod;

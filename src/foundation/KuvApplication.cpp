@@ -2,6 +2,8 @@
 
 #include <sys/xattr.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <system_error>
 
@@ -16,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Marks a path as excluded from backups. The sandbox has no backup service; the mark is
-// kept as an extended attribute where the file system allows it.
-void markSkipBackup(const std::string& path) {
-  const char one = 1;
-  setxattr(path.c_str(), "user.com.apple.MobileBackup", &one, 1, 0);
-}
-
 std::string privateDocumentsPath() {
   const fs::path path = platform::AppFolders::library() / "PrivateDocuments";
   std::error_code ec;
@@ -33,11 +28,22 @@ std::string privateDocumentsPath() {
 
 }  // namespace
 
+// The sandbox has no backup service; the mark is kept as an extended attribute where the
+// file system allows it.
+bool KuvApplication::urlShouldSkipBackup(const std::string& path, bool skip) {
+  const char* name = "user.com.apple.MobileBackup";
+  if (skip) {
+    const char one = 1;
+    return setxattr(path.c_str(), name, &one, 1, 0) == 0;
+  }
+  return removexattr(path.c_str(), name) == 0 || errno == ENODATA;
+}
+
 bool KuvApplication::createPathIfNecessary(const std::string& path, bool skipBackup) {
   std::error_code ec;
   bool ok = fs::exists(fs::symlink_status(path, ec));
   if (!ok) ok = fs::create_directories(path, ec) || fs::is_directory(path, ec);
-  if (skipBackup) markSkipBackup(path);
+  if (skipBackup) urlShouldSkipBackup(path, true);
   return ok;
 }
 

@@ -21,6 +21,8 @@ class KuvApplication {
   // True when something already exists at the path, else the result of creating the
   // folder with its parents; with skipBackup the path is then marked excluded from backup.
   static bool createPathIfNecessary(const std::string& path, bool skipBackup);
+  // Marks (or unmarks) a path as excluded from backups; false when that fails.
+  static bool urlShouldSkipBackup(const std::string& path, bool skip);
 
   // The distribution channel id from the packaged "sourceid.dat": "0" when missing,
   // "-1" when it is not text, else its first ":" field.

@@ -320,3 +320,32 @@ TEST_F(DataCenterTest, AnUntrustedTlsPeerIsAConnectionFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataCenterTest, CancellingOneScreenLetsTheWaitingRequestsOfAnotherStart) {
+  network.setStatus(platform::NetworkStatus::ReachableViaWWAN);
+  ASSERT_TRUE(dstest::runMainUntil([] { return NetworkManager::sharedNetManager().maxThreadCount() == 4; }));
+  HttpServicePeer::Reply slow;
+  slow.delay = std::chrono::milliseconds(3000);
+  service.setDefaultReply(slow);
+  service.setReply("/b0.do", HttpServicePeer::Reply{});
+  service.setReply("/b1.do", HttpServicePeer::Reply{});
+  auto& center = DataCenter::sharedDataCenter();
+  auto screenA = std::make_shared<Caller>();
+  auto screenB = std::make_shared<Caller>();
+  for (int i = 0; i < 4; ++i) center.sendRequestWithRequestItem(makeRequest(screenA, url("/a" + std::to_string(i) + ".do")));
+  center.sendRequestWithRequestItem(makeRequest(screenA, url("/a-waiting.do")));
+  for (int i = 0; i < 2; ++i) center.sendRequestWithRequestItem(makeRequest(screenB, url("/b" + std::to_string(i) + ".do")));
+  EXPECT_EQ(NetworkManager::sharedNetManager().waitingCount(), 3u);
+  ASSERT_TRUE(dstest::runMainUntil([&] { return service.requests().size() == 4; }));
+  center.cancelDataRequest(screenA);
+  // B's two requests start as A's aborted exchanges free their slots, long before A's replies.
+  ASSERT_TRUE(dstest::runMainUntil([&] { return screenB->calls() == 2; }, std::chrono::milliseconds(2500)));
+  EXPECT_EQ(screenB->ok.size(), 2u);
+  EXPECT_EQ(service.requestCount("/a-waiting.do"), 0u);
+  dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(screenA->calls(), 0u);
+}
+
+}  // namespace

@@ -170,6 +170,18 @@ TEST_F(ResponseCacheTest, LocalReadFindsTheStoredServiceReplyAndARefusalRemovesI
   EXPECT_TRUE(after->returnDataArray->empty());
 }
 
+TEST_F(ResponseCacheTest, ARequestsOwnCacheIsUsedInsteadOfTheSharedOne) {
+  service.setReply("/own.do", reply(R"({"v":1})"));
+  auto own = std::make_shared<ResponseCache>((sandbox.path() / "own-cache").string());
+  auto caller = std::make_shared<Caller>();
+  auto item = makeRequest(caller, url("/own.do"));
+  item->customerCache = own;
+  DataCenter::sharedDataCenter().sendRequestWithRequestItem(item);
+  ASSERT_TRUE(waitFor(caller, 1));
+  EXPECT_TRUE(own->storedResponse(url("/own.do")).has_value());
+  EXPECT_FALSE(ResponseCache::sharedCache().storedResponse(url("/own.do")).has_value());
+}
+
 TEST_F(ResponseCacheTest, ClearCacheEmptiesThePermanentStore) {
   service.setReply("/c1.do", reply(R"({"v":1})"));
   ASSERT_EQ(fetch("/c1.do")->returnCode, 0);
