@@ -59,5 +59,8 @@ RechargeItem::RechargeItem(const Json& dict, const std::string& isIAPPage) {
 }
 
 RechargeItem RechargeItem::rechargeItemWithDictionary(const Json& dict) {
-  return RechargeItem(dict, UserManager::shareUserManager().userItem()->isIAPPage);
+  // The current user belongs to the main thread; a reply parser reads it there.
+  std::string isIAPPage;
+  runOnMainAndWait([&] { isIAPPage = UserManager::shareUserManager().userItem()->isIAPPage; });
+  return RechargeItem(dict, isIAPPage);
 }
