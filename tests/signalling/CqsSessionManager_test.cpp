@@ -119,6 +119,20 @@ TEST_F(CqsSessionManagerTest, ServersOfTheClientsOperatorAreKept) {
   }
 }
 
+TEST_F(CqsSessionManagerTest, LosingTheNetworkFailsPendingRoomsAndClosesTheSession) {
+  peers::RoomQueryServer query({});
+  serveList({{"127.0.0.1", query.port(), 0, "q"}});
+  manager->openSessionManager();
+  manager->requestCasAddrWithRoomId("777");
+  ASSERT_TRUE(waitUntil([&] { return manager->cqsSessionConnected() && manager->requestingCount() == 1; }));
+  const auto session = manager->cqsSession();
+  network.setStatus(platform::NetworkStatus::NotReachable);
+  ASSERT_TRUE(waitUntil([&] { return log.count(CqsSessionManagerRoomInfoRequestFailNotification) == 1; }));
+  EXPECT_FALSE(manager->cqsSessionConnected());
+  EXPECT_TRUE(session->isClosed());
+  EXPECT_EQ(manager->requestingCount(), 0u);
+}
+
 class CqsSessionManagerVirtualTest : public CqsSessionManagerTest {
  protected:
   CqsSessionManagerVirtualTest() : CqsSessionManagerTest(platform::ClockMode::Virtual) {}
