@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "CasSessionFixture.h"
+#include "foundation/CDebugTrace.h"
+#include "support/TestSupport.h"
 #include "dataservice/QVRoomItem.h"
 #include "foundation/GB18030.h"
 #include "peers/ChatServer.h"
@@ -158,9 +163,21 @@ TEST_F(CasSessionLogin, NetworkLossAfterLoginIsTypeOneAndKeepsTheMembers) {
 }
 
 TEST_F(CasSessionLogin, ALoginReplyKeyOfUnusableLengthEndsTheStayAsANetworkLoss) {
+  // The session's trace goes to a file for this test, to show what it says about the key.
+  testsupport::TempDir dir;
+  const std::string traceFile = (dir.path() / "trace.log").string();
+  const unsigned oldOptions = CDebugTrace::muTraceOptions;
+  std::snprintf(CDebugTrace::mszLogFileName, CDebugTrace::kFileNameSize, "%s", traceFile.c_str());
+  CDebugTrace::muTraceOptions = CDebugTrace::kTraceLogFile;
+
   server_.setLoginReply(peers::ChatServer::LoginReply{1, "", 42, "0123456789ABCDEFGHIJ"});  // 20 bytes
   open();
   ASSERT_TRUE(waitForDisconnect());
+  CDebugTrace::muTraceOptions = oldOptions;
+  std::ifstream in(traceFile);
+  const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(trace.find("unusable length 20"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("0123456789"), std::string::npos) << trace;
   EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"connect", "disconnect"}));
   EXPECT_EQ(disconnectType(), 1);
   // Nothing followed the login: the session neither logged in nor sent under a broken key.
