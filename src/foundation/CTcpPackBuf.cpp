@@ -5,7 +5,6 @@
 #include <new>
 #include <random>
 
-
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "frame fields are little-endian");
@@ -156,18 +155,23 @@ bool CTcpPackBuf::UnPack(char* out, unsigned short outCap, unsigned short& outLe
     const uint16_t frameCounter = ReadU16(frame + 4);
     const unsigned char type = static_cast<unsigned char>(frame[6]);
     const int pad = ReadU16(frame + 9);
-    // Zero-filled to whole blocks: the cipher reads the rounded length.
+    // The cipher reads whole blocks. A frame of whole blocks (every sender
+    // rounds up) is deciphered where it lies; any other is first copied and
+    // zero-filled to the next block.
+    const char* sealed = frame + 11;
     char block[kMaxPackLen];
-    std::memcpy(block, frame + 11, packLen);
-    std::memset(block + packLen, 0, (packLen + 15) / 16 * 16 - packLen);
-    DropFront(start + kFrameOverhead + packLen);
-
+    if (packLen % 16 != 0) {
+      std::memcpy(block, sealed, packLen);
+      std::memset(block + packLen, 0, (packLen + 15) / 16 * 16 - packLen);
+      sealed = block;
+    }
     unsigned short plainLen = outCap;
     bool deciphered = false;
     {
       std::lock_guard lock(m_oKeyLock);
-      deciphered = m_pEncrypt && m_pEncrypt->Decrypt(type, block, static_cast<unsigned short>(packLen), out, plainLen);
+      deciphered = m_pEncrypt && m_pEncrypt->Decrypt(type, sealed, static_cast<unsigned short>(packLen), out, plainLen);
     }
+    DropFront(start + kFrameOverhead + packLen);
     // An undecipherable frame is dropped; the next one may be fine.
     if (!deciphered || pad > plainLen) continue;
     outLen = static_cast<unsigned short>(plainLen - pad);

@@ -22,3 +22,10 @@ std::string md5Hash(const void* data, size_t size) {
 }
 
 std::string md5Hash(std::string_view text) { return md5Hash(text.data(), text.size()); }
+
+std::string generatingMD5(const std::optional<std::vector<std::string>>& texts) {
+  if (!texts) return "ERROR GETTING MD5";
+  std::string all;
+  for (const auto& t : *texts) all += t;
+  return md5Hash(all);
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <vector>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,3 +18,7 @@ std::string md5Hash(std::string_view text);
 
 // MD5 of a byte buffer, 32 lower-case hex digits.
 std::string md5Hash(const void* data, size_t size);
+
+// MD5 over the texts of a list fed in order, 32 lower-case hex digits;
+// "ERROR GETTING MD5" when there is no list.
+std::string generatingMD5(const std::optional<std::vector<std::string>>& texts);

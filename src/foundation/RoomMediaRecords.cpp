@@ -76,6 +76,7 @@ bool STRU_CL_CAS_MEDIA_CONFIG_ID::Serialize(CStdSerialize& s) {
     s.Serialize(optionA);
     s.Serialize(optionB);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     optionA = 0;
     optionB = kDefaultOptionB;
   }

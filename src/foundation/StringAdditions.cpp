@@ -19,12 +19,6 @@ std::string TextOf(const Json* value) {
   return value->dump();  // numbers print in decimal; containers as JSON
 }
 
-bool IsWhiteSpaceOrLineEnd(char32_t c) {
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680) return true;
-  if (c >= 0x2000 && c <= 0x200A) return true;
-  return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 }  // namespace
 
 std::string stringWithObject(const nlohmann::json* value) { return TextOf(value); }
@@ -41,7 +35,7 @@ std::string stringWithNum(std::optional<long long> value) {
 bool isBlankString(const std::optional<std::string_view>& text) {
   if (!text) return true;
   bool blank = true;
-  utf8::forEachCodePoint(*text, [&](char32_t c) { blank = blank && IsWhiteSpaceOrLineEnd(c); });
+  utf8::forEachCodePoint(*text, [&](char32_t c) { blank = blank && utf8::isWhiteSpaceOrLineEnd(c); });
   return blank;
 }
 

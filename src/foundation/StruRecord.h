@@ -18,6 +18,10 @@ inline void Require(bool ok) {
   if (!ok) throw -1;
 }
 
+// True while reading: only then do missing optional groups take their defaults
+// (a pack into a short buffer leaves the caller's record as it was).
+inline bool Loading(const CStdSerialize& s) { return s.GetMode() == CStdSerialize::LOAD; }
+
 // Number of elements to serialise: the count as read, cut to the record's array,
 // never negative.
 inline int Bounded(int64_t count, int capacity) {

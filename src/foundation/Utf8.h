@@ -49,6 +49,15 @@ void forEachCodePoint(std::string_view text, F&& f) {
   }
 }
 
+// White space as the platform's character sets have it: Unicode's space
+// separators and the tab; line ends (LF, VT, FF, CR, NEL, U+2028, U+2029) apart.
+inline bool isWhiteSpace(char32_t c) {
+  return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+inline bool isLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+inline bool isWhiteSpaceOrLineEnd(char32_t c) { return isWhiteSpace(c) || isLineEnd(c); }
+
 inline bool isValid(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t c = 0;

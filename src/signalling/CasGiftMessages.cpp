@@ -66,6 +66,7 @@ bool STRU_CL_CAS_PRESENT_GOODS_ID::Serialize(CStdSerialize& s) {
   try {
     s.Serialize(value10);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     value10 = 0;
   }
   return true;

@@ -19,6 +19,7 @@ bool STRU_CL_CAS_MESSAGE_DATA_ID::Serialize(CStdSerialize& s) {
   try {
     s.Serialize(trailingFlag);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     trailingFlag = 0;
   }
   return true;

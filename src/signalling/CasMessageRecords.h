@@ -53,6 +53,7 @@ struct STRU_CL_CAS_MESSAGE_DATA_ID_V2 : STRU_CL_CAS_MESSAGE_DATA_ID {
   STRU_CHAT_USER_INFO_V5 dstUserInfo{StruZeroFill{}};
 
   bool Serialize(CStdSerialize& s);
+  int Pack(char* buffer, int capacity) = delete;  // received only
   bool UnPack(char* data, int length) { return StruRecord::UnPack(*this, data, length); }
 };
 
@@ -81,6 +82,7 @@ struct STRU_CL_CAS_ASK_ACTION_RQ_V2 : STRU_CL_CAS_ASK_ACTION_RQ {
   STRU_CHAT_USER_INFO_V5 targetUserInfo{StruZeroFill{}};
 
   bool Serialize(CStdSerialize& s);
+  int Pack(char* buffer, int capacity) = delete;  // received only
   bool UnPack(char* data, int length) { return StruRecord::UnPack(*this, data, length); }
 };
 
@@ -91,5 +93,6 @@ struct STRU_CL_CAS_ASK_ACTION_RQ_V3 : STRU_CL_CAS_ASK_ACTION_RQ_V2 {
   int64_t extraValues[3] = {};
 
   bool Serialize(CStdSerialize& s);
+  int Pack(char* buffer, int capacity) = delete;  // received only
   bool UnPack(char* data, int length) { return StruRecord::UnPack(*this, data, length); }
 };

@@ -12,6 +12,7 @@ bool STRU_CL_CAS_MIC_ORDER_ID::Serialize(CStdSerialize& s) {
   try {
     s.Serialize(flag);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     flag = 1;
   }
   return true;
@@ -28,6 +29,7 @@ bool STRU_CL_CAS_MIC_STATE_ID::Serialize(CStdSerialize& s) {
     s.Serialize(value);
     s.Serialize(flag);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     value = 0;
     flag = 0;
   }
@@ -48,6 +50,7 @@ bool STRU_CL_CAS_SPEAKER_CHANNEL_ID::Serialize(CStdSerialize& s) {
   try {
     s.Serialize(flag);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     flag = 0;
   }
   return true;

@@ -23,7 +23,7 @@ bool STRU_CL_CAS_LOGIN_ROOM_RQ_V3::Serialize(CStdSerialize& s) {
   } catch (...) {
     more = false;
   }
-  if (!more) {
+  if (!more && StruRecord::Loading(s)) {
     ispType = 2;
     ninthValue = 255;
   }
@@ -32,7 +32,7 @@ bool STRU_CL_CAS_LOGIN_ROOM_RQ_V3::Serialize(CStdSerialize& s) {
   } catch (...) {
     more = false;
   }
-  if (!more) tenthValue = 0;
+  if (!more && StruRecord::Loading(s)) tenthValue = 0;
   try {
     if (more) {
       s.Serialize(eleventhValue);
@@ -41,7 +41,7 @@ bool STRU_CL_CAS_LOGIN_ROOM_RQ_V3::Serialize(CStdSerialize& s) {
   } catch (...) {
     more = false;
   }
-  if (!more) {
+  if (!more && StruRecord::Loading(s)) {
     eleventhValue = 0;
     twelfthValue = clientVersion;
   }
@@ -113,6 +113,7 @@ bool STRU_CL_CAS_ALIVE_ID::Serialize(CStdSerialize& s) {
     s.Serialize(extraLen);
     s.Serialize(extraData, extraLen, sizeof(extraData));
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     extraLen = 0;
     std::memset(extraData, 0, sizeof(extraData));
   }

@@ -28,6 +28,7 @@ bool STRU_CL_CAS_LOGIN_ROOM_RS::Serialize(CStdSerialize& s) {
     s.Serialize(value16);
     s.Serialize(value17, sizeof(value17), sizeof(value17));
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     value16 = 0;
     std::memset(value17, 0, sizeof(value17));
   }
@@ -49,19 +50,19 @@ bool STRU_CL_CAS_ENTRY_NEWUSER_ID::Serialize(CStdSerialize& s) {
   } catch (...) {
     more = false;
   }
-  if (!more) std::memset(cardId, 0, sizeof(cardId));
+  if (!more && StruRecord::Loading(s)) std::memset(cardId, 0, sizeof(cardId));
   try {
     if (more) s.Serialize(extWord);
   } catch (...) {
     more = false;
   }
-  if (!more) extWord = 0;
+  if (!more && StruRecord::Loading(s)) extWord = 0;
   try {
     if (more) s.Serialize(lastValue);
   } catch (...) {
     more = false;
   }
-  if (!more) lastValue = 0;
+  if (!more && StruRecord::Loading(s)) lastValue = 0;
   return true;
 }
 
@@ -77,6 +78,7 @@ bool STRU_CL_CAS_LEAVE_USER_ID::Serialize(CStdSerialize& s) {
   try {
     s.Serialize(value5, sizeof(value5));
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     std::memset(value5, 0, sizeof(value5));
   }
   return true;

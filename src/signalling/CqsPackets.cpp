@@ -16,6 +16,7 @@ bool STRU_CL_CQS_CATEGORY_RQ::Serialize(CStdSerialize& s) {
     s.Serialize(version);
     s.Serialize(value6);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     fixedValue = 0;
     version = 0;
     value6 = 0;
@@ -42,6 +43,7 @@ bool STRU_CL_CQS_ROOMSERCH_RQ::Serialize(CStdSerialize& s) {
     s.Serialize(entryCount);
     for (int i = 0; i < Bounded(entryCount, kMaxEntries); ++i) entries[i].Serialize(s);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     // An older, shorter request: the whole group keeps its zero values.
     fixedValue = 0;
     for (int& id : roomIds) id = 0;
@@ -69,6 +71,7 @@ bool STRU_CL_CQS_INFO_ASK_RQ::Serialize(CStdSerialize& s) {
     s.Serialize(entryCount);
     for (int i = 0; i < Bounded(entryCount, kMaxEntries); ++i) entries[i].Serialize(s);
   } catch (...) {
+    if (!StruRecord::Loading(s)) return true;
     fixedValue = 0;
     value7 = 0;
     entryCount = 0;

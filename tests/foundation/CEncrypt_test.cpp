@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -211,6 +213,32 @@ TEST(CEncryptTest, ARefusedKeyLeavesNoUsableKeyAndANewKeyReplacesTheOld) {
   ASSERT_TRUE(c->SetEncryptKey(reinterpret_cast<const char*>(key.data()), 16));
   ASSERT_TRUE(c->Encrypt(1, reinterpret_cast<const char*>(plain.data()), 16, out, outLen));
   EXPECT_EQ(toHex(out, 16), kVectors[0].cipher);
+}
+
+// One keyed cipher serves several threads at once (the media transport
+// enciphers on its send threads and deciphers on its receive thread).
+TEST(CEncryptTest, ConcurrentUseOfOneKeyedCipher) {
+  Cipher c;
+  const auto key = fromHex(kVectors[3].key);
+  const auto plain = fromHex(kVectors[3].plain);
+  ASSERT_TRUE(c->SetEncryptKey(reinterpret_cast<const char*>(key.data()), 16));
+  std::atomic<int> wrong{0};
+  auto work = [&](bool encrypt) {
+    const auto in = fromHex(encrypt ? kVectors[3].plain : kVectors[3].cipher);
+    const std::string expected = encrypt ? kVectors[3].cipher : kVectors[3].plain;
+    for (int i = 0; i < 2000; ++i) {
+      char out[64];
+      unsigned short len = sizeof out;
+      const bool ok = encrypt ? c->Encrypt(1, reinterpret_cast<const char*>(in.data()), 64, out, len)
+                              : c->Decrypt(1, reinterpret_cast<const char*>(in.data()), 64, out, len);
+      if (!ok || toHex(out, len) != expected) ++wrong;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(work, t % 2 == 0);
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(plain.size(), 64u);
 }
 
 TEST(CEncryptTest, ReleaseNullsThePointer) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "foundation/CSafeQuence.h"
 
 #include "support/TestSupport.h"
 
@@ -263,6 +267,20 @@ TEST(CTcpPackBufTest, UndecipherableFramesAreDroppedAndTheNextOneStillComes) {
   }
 }
 
+// Nothing this client sends has N off a block boundary, but a peer may: the
+// last partial block is zero-filled before deciphering.
+TEST(CTcpPackBufTest, APartialLastBlockIsZeroFilled) {
+  const std::string body = std::string(16, 'A') + std::string(16, 'B');
+  const auto frames = OracleFrames({Request(8, 1, body, "cut=20 pad=4")});
+  ASSERT_EQ(frames[0].size(), 34u);
+  auto buf = Keyed();
+  ASSERT_TRUE(buf->AppendRecvData(frames[0].data(), 34));
+  const auto got = Drain(*buf);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes.size(), 28u);
+  EXPECT_EQ(got[0].bytes.substr(0, 16), std::string(16, 'A'));
+}
+
 TEST(CTcpPackBufTest, GarbageCannotGrowTheBuffer) {
   std::mt19937 rng(5);
   auto buf = Keyed();
@@ -317,6 +335,46 @@ TEST(CTcpPackBufTest, GarbageAfterTheLastFrameIsKeptOnlyWhileItCouldStartAFrame)
     EXPECT_EQ(Drain(*buf).size(), 1u);
     EXPECT_EQ(buf->GetRecvDataLen(), c.kept) << toHex(c.after.data(), c.after.size());
   }
+}
+
+// Sending, receiving and re-keying run on different threads of a connection;
+// the key lock keeps them apart (the thread sanitizer build checks this).
+TEST(CTcpPackBufTest, PackUnpackAndRekeyOnSeparateThreads) {
+  auto sender = Keyed();
+  auto receiver = Keyed();
+  constexpr int kFrames = 2000;
+  CSafeQuence<std::string> wire;
+  std::atomic<bool> done{false};
+  std::thread send([&] {
+    for (int i = 0; i < kFrames; ++i) {
+      const std::string body = "body " + std::to_string(i);
+      char out[64];
+      const int len = sender->Pack(body.data(), static_cast<unsigned short>(body.size()), out, sizeof out, 1);
+      wire.PushTail(std::make_unique<std::string>(out, static_cast<size_t>(len)));
+    }
+    done = true;
+  });
+  std::thread rekey([&] {
+    while (!done) {
+      sender->SetEncryptKey(kKey.data(), static_cast<int>(kKey.size()));
+      receiver->SetEncryptKey(kKey.data(), static_cast<int>(kKey.size()));
+    }
+  });
+  int received = 0;
+  while (received < kFrames) {
+    auto frame = wire.PopHead();
+    if (!frame) {
+      std::this_thread::yield();
+      continue;
+    }
+    ASSERT_TRUE(receiver->AppendRecvData(frame->data(), static_cast<unsigned short>(frame->size())));
+    for (const auto& b : Drain(*receiver)) {
+      EXPECT_EQ(b.bytes, "body " + std::to_string(received));
+      ++received;
+    }
+  }
+  send.join();
+  rekey.join();
 }
 
 TEST(CTcpPackBufTest, AppendRefusesNothing) {

@@ -51,4 +51,27 @@ TEST(DateAdditionsTest, TimeAgoLabels) {
   EXPECT_EQ(pastDateMemoFromCurrentDate(Clock::now()), "刚刚更新");
 }
 
+TEST(DateAdditionsTest, Patterns) {
+  const auto t = Local(2026, 3, 7, 21, 5, 9) + std::chrono::milliseconds(42);
+  struct Case {
+    const char* pattern;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"yyyy-MM-dd HH:mm:ss", "2026-03-07 21:05:09"},
+      {"MM.dd HH:mm:ss", "03.07 21:05:09"},
+      {"yyyyMMdd", "20260307"},
+      {"yy/M/d h:m:s a", "26/3/7 9:5:9 PM"},
+      {"HH:mm:ss.SSS", "21:05:09.042"},
+      {"'at' HH 'o''clock'", "at 21 o'clock"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stringFromDate(c.pattern, t), c.text) << c.pattern;
+  EXPECT_EQ(formatCurrentTime("yyyy").size(), 4u);
+}
+
+TEST(DateAdditionsTest, MillisecondText) {
+  EXPECT_EQ(millisecondStrDate("1700000000123").time_since_epoch(), std::chrono::milliseconds(1700000000123LL));
+  EXPECT_EQ(millisecondStrDate("x").time_since_epoch().count(), 0);
+}
+
 }  // namespace

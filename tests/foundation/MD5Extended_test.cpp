@@ -35,4 +35,10 @@ TEST(MD5ExtendedTest, TextIsHashedAsItsUtf8Bytes) {
   EXPECT_EQ(md5Hash("中"), "aed1dfbc31703955e64806b799b67645");  // hashlib.md5("中".encode())
 }
 
+TEST(MD5ExtendedTest, ListsAreHashedInOrder) {
+  EXPECT_EQ(generatingMD5(std::vector<std::string>{"message ", "digest"}), "f96b697d7cb7938d525a2f31aaf161d0");
+  EXPECT_EQ(generatingMD5(std::vector<std::string>{}), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(generatingMD5(std::nullopt), "ERROR GETTING MD5");
+}
+
 }  // namespace

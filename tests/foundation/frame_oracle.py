@@ -2,7 +2,8 @@
 """Independent encoder of room signalling frames, for the frame tests.
 
 Each stdin line: "<key hex> <counter> <type> <body hex or ->" followed by any
-of "version=V n=N pad=P" to force a header field (for malformed frames). Prints
+of "version=V n=N pad=P" to force a header field, or "cut=C" to keep only the
+first C enciphered bytes (for malformed or unusual frames). Prints
 the frame as hex, one line per input line.
 
 Frame: 03 02 01 | version u8 | counter u16 | type u8 | N u16 | pad u16 |
@@ -15,13 +16,15 @@ import sys
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 
-def frame(key, counter, enc_type, body, version=1, n=None, pad=None):
+def frame(key, counter, enc_type, body, version=1, n=None, pad=None, cut=None):
     filled = body + b"\0" * (-len(body) % 16)
     if filled:
         enc = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
         sealed = enc.update(filled) + enc.finalize()
     else:
         sealed = b""
+    if cut is not None:
+        sealed = sealed[:cut]
     n_field = len(sealed) if n is None else n
     pad_field = len(sealed) - len(body) if pad is None else pad
     head = struct.pack("<3sBHBHH", b"\x03\x02\x01", version, counter, enc_type, n_field, pad_field)

@@ -62,6 +62,23 @@ TEST(RecordGolden, LoginDefaultsOfOlderForms) {
   EXPECT_EQ(fresh.ninthValue, 255);
 }
 
+// Packing into a buffer that only holds the mandatory part gives the older,
+// shorter form and leaves the record's own values alone.
+TEST(RecordGolden, ShortBufferDropsOnlyTheOptionalGroups) {
+  STRU_CL_CAS_LOGIN_ROOM_RQ_V3 r;
+  r.ispType = 1;
+  r.ninthValue = 0;
+  r.tenthValue = 16;
+  std::vector<char> buf(2048);
+  const int full = r.Pack(buf.data(), 2048);
+  const int mandatory = full - 2 - 4 - 4;
+  EXPECT_EQ(r.Pack(buf.data(), mandatory), mandatory);
+  EXPECT_EQ(r.ispType, 1);
+  EXPECT_EQ(r.ninthValue, 0);
+  EXPECT_EQ(r.tenthValue, 16);
+  EXPECT_EQ(r.Pack(buf.data(), mandatory - 1), 0);
+}
+
 TEST(RecordGolden, OverlongTextsDoNotPack) {
   std::vector<char> buf(2048);
   STRU_CL_CAS_LOGIN_ROOM_RQ_V3 login;
