@@ -141,24 +141,17 @@ void RunLoop::performAfterDelay(const void* target, std::string name, Duration d
   scheduleTimer(timer, delay);
 }
 
-void RunLoop::cancelPerforms(const void* target) {
-  if (!target) return;
-  std::vector<Task> dead;
-  std::vector<std::shared_ptr<Timer>> hits;
-  std::lock_guard lk(s_->m);
-  for (auto& [key, t] : s_->timers)
-    if (t->target_ == target) hits.push_back(t);
-  for (auto& t : hits) s_->retireLocked(*t, dead);
-  // `dead` and `hits` are destroyed after the lock guard (declared before it).
-}
+void RunLoop::cancelPerforms(const void* target) { cancelMatching(target, nullptr); }
 
-void RunLoop::cancelPerforms(const void* target, std::string_view name) {
-  if (!target) return;
+void RunLoop::cancelPerforms(const void* target, std::string_view name) { cancelMatching(target, &name); }
+
+void RunLoop::cancelMatching(const void* target, const std::string_view* name) {
+  if (!target) return;  // plain timers have no target
   std::vector<Task> dead;
   std::vector<std::shared_ptr<Timer>> hits;
-  std::lock_guard lk(s_->m);
+  std::lock_guard lk(s_->m);  // released before `dead` and `hits` are destroyed
   for (auto& [key, t] : s_->timers)
-    if (t->target_ == target && t->name_ == name) hits.push_back(t);
+    if (t->target_ == target && (!name || t->name_ == *name)) hits.push_back(t);
   for (auto& t : hits) s_->retireLocked(*t, dead);
 }
 

@@ -117,6 +117,7 @@ class RunLoop {
 
   void scheduleTimer(const std::shared_ptr<Timer>& timer, Duration delay);
   void invalidateTimer(Timer& timer);
+  void cancelMatching(const void* target, const std::string_view* name);
   bool onMainThreadChecked(const char* what) const;
   ClockMode clockMode() const;
   bool runOne();
