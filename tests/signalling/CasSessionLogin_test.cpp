@@ -91,6 +91,17 @@ TEST_F(CasSessionLogin, AdmittedLoginIsFollowedByTheRoomRequestsUnderTheReplyKey
   EXPECT_EQ(session_->cmsPort(), "1935");
 }
 
+TEST_F(CasSessionLogin, RequestsMadeBeforeTheLoginWaitForItInOrder) {
+  open();
+  session_->presentGoodsWithGoodId(1, 1, 1, 880001, false);
+  session_->switchAudio(true, 0);
+  ASSERT_TRUE(loop_.runUntil([&] { return delegate_->saw("login"); }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 7; }, 5s));
+  const auto ids = server_.receivedIds();
+  EXPECT_EQ(std::vector<uint16_t>(ids.begin(), ids.begin() + 4), (std::vector<uint16_t>{1039, 1045, 1027, 1003}));
+  for (const auto& r : server_.received()) EXPECT_TRUE(r.msgId == 1039 || r.underReplyKey) << r.msgId;
+}
+
 TEST_F(CasSessionLogin, RefusalsReachTheDelegateWithTheirType) {
   struct Case {
     const char* reason;
