@@ -276,4 +276,51 @@ TEST_F(CasSessionChat, NoticesRepliesAndKicksBecomeSystemMessages) {
   EXPECT_EQ(dictionaries, 1u);
 }
 
+TEST_F(CasSessionChat, TemporaryManagersRoleNoticesMicrophoneRemovalsAndMemberNotices) {
+  openAndSettle();
+  STRU_CL_CAS_MANAGER_ON_USER_ID appoint;
+  appoint.managerUserId = 880001;
+  appoint.targetUserId = 10001;
+  appoint.manageType = STRU_CL_CAS_MANAGER_ON_USER_ID::kTempManager;
+  appoint.parameter = 1;
+  STRU_CL_CAS_MANAGER_ON_USER_ID watch;
+  watch.managerUserId = 880001;
+  watch.targetUserId = 5;
+  watch.manageType = STRU_CL_CAS_MANAGER_ON_USER_ID::kNoticeAndRoleChange;
+  watch.parameter = 30;  // role level 2
+  StruRecord::SetText(watch.content, gb("五号升为巡管"));
+  STRU_CL_CAS_MANAGER_ON_USER_ID micOff;
+  micOff.managerUserId = 880001;
+  micOff.manageType = STRU_CL_CAS_MANAGER_ON_USER_ID::kMicChange;
+  micOff.parameter = 2;  // no target: slot 2 empties
+  STRU_CL_CAS_SEND_NOTIFY_ID_V2 stranger;
+  stranger.senderUserId = 6060;
+  stranger.notifyType = 2;
+  StruRecord::SetText(stranger.content, gb("路过"));
+  stranger.senderUserInfo.userId = 6060;
+  StruRecord::SetText(stranger.senderUserInfo.name, gb("过客"));
+  server_.sendToAll(body(appoint));
+  server_.sendToAll(body(watch));
+  server_.sendToAll(body(micOff));
+  ASSERT_TRUE(announce(stranger, [&] { return log_.count(kSystemMsgIDNotification) == 3; }));
+
+  EXPECT_EQ(session_->getUserItemFromUserListWithUserId("10001")->rule, 2);
+  EXPECT_EQ(session_->getUserItemFromUserListWithUserId("5")->rule, 2);
+  EXPECT_EQ(log_.systemTexts(7), (std::vector<std::string>{"五号升为巡管"}));
+  EXPECT_EQ(log_.count(kUserStateChangedNotification), 1u);
+  EXPECT_EQ(session_->micList().size(), 2u);
+  const auto notices = log_.all(kSystemMsgIDNotification);
+  const auto* temporary = notices[0].value<platform::UserInfo>(kNewSystemMsgIDNotificationDictKey);
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(*notices[0].value<int>(kManagerSystemMsgIDNotificationTypeKey), 1);
+  EXPECT_EQ(std::any_cast<int>(temporary->at(kSystemMsg_TemporaryAdmin_ManagerORCancel)), 1);
+  EXPECT_EQ(std::any_cast<int>(temporary->at(kSystemMsg_TemporaryAdmin_IsAppointMyself)), 1);
+  EXPECT_EQ(std::any_cast<std::string>(temporary->at(kSystemMsg_TemporaryAdmin_CurrentId)), "10001");
+  const auto* member = notices[2].value<platform::UserInfo>(kNewSystemMsgIDNotificationDictKey);
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(*notices[2].value<int>(kManagerSystemMsgIDNotificationTypeKey), 3);
+  // A sender who is not in the room is taken from the record the notice carries.
+  EXPECT_EQ(std::any_cast<std::shared_ptr<UserItem>>(member->at(kSystemMsg_SrcUserItemKey))->userName, "过客");
+}
+
 }  // namespace
