@@ -102,6 +102,14 @@ TEST_F(CasSessionLogin, RequestsMadeBeforeTheLoginWaitForItInOrder) {
   for (const auto& r : server_.received()) EXPECT_TRUE(r.msgId == 1039 || r.underReplyKey) << r.msgId;
 }
 
+TEST_F(CasSessionLogin, ALoginReplyWithoutAKeyKeepsTheInitialOne) {
+  server_.setLoginReply(peers::ChatServer::LoginReply{1, "", 42, ""});
+  openAndLogin();
+  // The server, still on the initial key, reads the requests that follow.
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1003) == 3; }, 5s));
+  EXPECT_EQ(session_->sessionKey(), 42);
+}
+
 TEST_F(CasSessionLogin, RefusalsReachTheDelegateWithTheirType) {
   struct Case {
     const char* reason;
