@@ -4,9 +4,13 @@
 #include <cstdio>
 
 #include "peers/PeerHost.h"
+#include "peers/media/LoopbackMediaStarter.h"
 
 int main() {
   peers::PeerHost host;
+  if (auto media = peers::StartLoopbackMediaServer("tests/data/media", std::chrono::minutes(10))) {
+    host.add(std::move(media));
+  }
   std::printf("kuvkuv: loopback service with %zu peers; the room road is not built yet\n", host.peers().size());
   host.runFor(std::chrono::milliseconds(0));
   return 0;

@@ -40,6 +40,14 @@ function(kuv_add_test_suite name dir)
   endif()
   add_executable(${name}_tests ${_srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} kuv_testsupport GTest::gtest GTest::gmock GTest::gtest_main kuv_warnings)
+  # gtest and gmock are the heaviest headers of every test file; compile them once per suite.
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # g++ 12 at -O2 reports out-of-bounds reads inside std::string concatenation of literals that
+  # do not exist (GCC PR 105329 family); tests build many such strings. The sanitizer builds
+  # check real bounds at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name}_tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${name})

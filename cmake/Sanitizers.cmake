@@ -4,3 +4,11 @@ if(KUV_SANITIZE)
   add_link_options(-fsanitize=${_kuv_san})
   message(STATUS "Sanitizers: ${_kuv_san}")
 endif()
+
+# libFuzzer needs coverage instrumentation on everything the fuzz targets reach.
+if(KUV_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang (use the asan preset)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "peers/HttpServicePeer.h"
 #include "peers/PeerHost.h"
+#include "peers/media/LoopbackMediaStarter.h"
 #include "peers/room/RoomPeers.h"
 
 namespace {
@@ -18,13 +20,21 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
   long lifetime = 600;
+  const char* mediaClips = "tests/data/media";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--lifetime") == 0 && i + 1 < argc) lifetime = std::strtol(argv[++i], nullptr, 10);
+    if (std::strcmp(argv[i], "--media-clips") == 0 && i + 1 < argc) mediaClips = argv[++i];
   }
   peers::PeerHost host;
   g_host = &host;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+  {
+    auto http = std::make_unique<peers::HttpServicePeer>();
+    http->installDemoService({});
+    host.add(std::move(http));
+  }
+  if (auto media = peers::StartLoopbackMediaServer(mediaClips, std::chrono::seconds(lifetime))) host.add(std::move(media));
   peers::addRoomPeers(host);
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::fflush(stdout);

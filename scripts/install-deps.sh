@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev fonts-wqy-microhei
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   clang-14 libclang-rt-14-dev
-  python3 python3-cryptography openssl
+  python3 python3-cryptography openssl iproute2
 )
 
 missing=()

@@ -1,0 +1,230 @@
+#include "peers/HttpServicePeer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace peers {
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+}  // namespace
+
+struct HttpServicePeer::Impl {
+  std::unique_ptr<httplib::Server> server;
+};
+
+HttpServicePeer::HttpServicePeer() : impl_(std::make_unique<Impl>()) {
+  impl_->server = std::make_unique<httplib::Server>();
+  start();
+}
+
+HttpServicePeer::HttpServicePeer(const std::string& certFile, const std::string& keyFile)
+    : tls_(true), impl_(std::make_unique<Impl>()) {
+  impl_->server = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+  start();
+}
+
+void HttpServicePeer::start() {
+  auto& server = *impl_->server;
+  // Enough workers for the widest request queue plus room to see any excess; the
+  // library's API takes ownership of a raw pointer here.
+  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  server.set_keep_alive_max_count(1);
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    const int now = ++inFlight_;
+    int seen = maxInFlight_.load();
+    while (now > seen && !maxInFlight_.compare_exchange_weak(seen, now)) {
+    }
+    Seen record;
+    record.method = req.method;
+    record.path = req.path;
+    record.body = req.body;
+    for (const auto& [k, v] : req.headers) record.headers[lower(k)] = v;
+    record.contentType = req.get_header_value("Content-Type");
+    for (const auto& [k, v] : req.params) record.params[k] = v;
+    for (const auto& [k, v] : req.files) record.files[k] = v.content;
+    if (const auto q = req.target.find('?'); q != std::string::npos) record.query = req.target.substr(q + 1);
+    Reply reply;
+    {
+      std::lock_guard lock(mutex_);
+      seen_.push_back(record);
+      auto it = replies_.find(req.path);
+      reply = it == replies_.end() ? defaultReply_ : it->second;
+    }
+    if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    if (!reply.etag.empty()) {
+      res.set_header("ETag", reply.etag);
+      if (req.get_header_value("If-None-Match") == reply.etag) {
+        res.status = 304;
+        --inFlight_;
+        return;
+      }
+    }
+    res.status = reply.status;
+    if (reply.truncate) {
+      const std::string body = reply.body;
+      res.set_content_provider(body.size() + 100, reply.contentType,
+                               [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) sink.write(body.data(), body.size());
+                                 return offset == 0;  // then give up: the connection drops short
+                               });
+    } else {
+      res.set_content(reply.body, reply.contentType);
+    }
+    --inFlight_;
+  };
+  server.Get(".*", handler);
+  server.Post(".*", handler);
+  const int bound = server.bind_to_any_port("127.0.0.1");
+  port_ = static_cast<uint16_t>(bound > 0 ? bound : 0);
+  thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
+}
+
+HttpServicePeer::~HttpServicePeer() { stop(); }
+
+void HttpServicePeer::stop() {
+  if (stopped_.exchange(true)) return;
+  impl_->server->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string HttpServicePeer::baseUrl() const {
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
+
+void HttpServicePeer::setReply(const std::string& path, Reply reply) {
+  std::lock_guard lock(mutex_);
+  replies_[path] = std::move(reply);
+}
+
+void HttpServicePeer::setDefaultReply(Reply reply) {
+  std::lock_guard lock(mutex_);
+  defaultReply_ = std::move(reply);
+}
+
+std::string HttpServicePeer::envelope(const std::string& state, const std::string& message,
+                                      const std::string& content) {
+  nlohmann::ordered_json json;
+  json["state"] = state;
+  json["message"] = message;
+  json["content"] = nlohmann::ordered_json::parse(content, nullptr, false);
+  return json.dump();
+}
+
+void HttpServicePeer::installDemoService(const std::vector<Server>& roomQueryServers) {
+  nlohmann::ordered_json init = {
+      {"base_url", baseUrl()},
+      {"room_message_url", baseUrl() + "/room/message.do"},
+      {"ios_pay_url", "/pay/index.do"},
+      {"gs", "0"},
+      {"is_login", "0"},
+      {"guest_id", "10000012345"},
+      {"guest_name", "1234"},
+      {"isiap", "1"},
+      {"about", {{"website", "http://127.0.0.1"}, {"email", "help@example.invalid"}, {"tel", "0"},
+                 {"business", "loopback"}, {"qq", "0"}, {"weibo", "loopback"}}},
+      {"open_platform", {{"pre_url", ""}, {"success_url", ""}, {"fail_url", ""},
+                         {"list", {{{"name", "qq"}, {"tid", "2228"}, {"login_app", "1"}},
+                                   {{"name", "weibo"}, {"tid", "2229"}, {"login_app", "1"}}}}}},
+      {"reg_mobile", "1"},
+      {"web_ver", "1"},
+      {"lottery_me_open", "0"},
+      {"lottery_room_open", "0"},
+      {"songgift", "6542"},
+      {"pc_switch", "1"},
+      {"recommend_app", "0"}};
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& s : roomQueryServers) {
+    list.push_back({{"address", s.address}, {"port", std::to_string(s.port)}, {"ispType", std::to_string(s.ispType)},
+                    {"serverID", s.serverID}});
+  }
+  Reply initReply;
+  initReply.body = envelope("0", "", init.dump());
+  setReply("/system/init.do", initReply);
+  Reply servers;
+  servers.body = envelope("0", "", nlohmann::ordered_json{{"isp_type", "0"}, {"cqs", list}}.dump());
+  setReply("/system/getserver.do", servers);
+}
+
+std::vector<HttpServicePeer::Seen> HttpServicePeer::requests() const {
+  std::lock_guard lock(mutex_);
+  return seen_;
+}
+
+size_t HttpServicePeer::requestCount(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(std::count_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.path == path; }));
+}
+
+void HttpServicePeer::resetCounters() {
+  std::lock_guard lock(mutex_);
+  seen_.clear();
+  maxInFlight_ = 0;
+}
+
+uint16_t HttpServicePeer::closedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 9;  // the discard port, closed on a test machine
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof(addr);
+  uint16_t port = 9;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+ClosingPeer::ClosingPeer() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd_, 16) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    return;
+  }
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] {
+    while (!stopped_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) continue;
+      char buffer[4096];
+      (void)::recv(client, buffer, sizeof(buffer), 0);  // read the request, answer nothing
+      ::close(client);
+    }
+  });
+}
+
+ClosingPeer::~ClosingPeer() { stop(); }
+
+void ClosingPeer::stop() {
+  if (stopped_.exchange(true)) return;
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace peers

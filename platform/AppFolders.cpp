@@ -1,0 +1,76 @@
+#include "platform/AppFolders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+std::mutex gMutex;
+std::optional<fs::path> gRoot;  // guarded by gMutex
+
+fs::path defaultRoot() {
+  if (const char* env = std::getenv("KUV_SANDBOX"); env && *env) return fs::absolute(env);
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kuvkuv";
+  return fs::temp_directory_path() / ("kuvkuv-" + std::to_string(::getuid()));
+}
+
+fs::path ensure(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) Log::error("could not create folder %s: %s", folder.c_str(), ec.message().c_str());
+  return folder;
+}
+
+}  // namespace
+
+void AppFolders::setSandboxRoot(const fs::path& root) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(root, ec);
+  std::lock_guard lock(gMutex);
+  gRoot = ec ? root : absolute;
+}
+
+fs::path AppFolders::sandboxRoot() {
+  std::lock_guard lock(gMutex);
+  if (!gRoot) gRoot = defaultRoot();
+  return *gRoot;
+}
+
+fs::path AppFolders::library() { return ensure(sandboxRoot() / "Library"); }
+fs::path AppFolders::caches() { return ensure(sandboxRoot() / "Library" / "Caches"); }
+fs::path AppFolders::documents() { return ensure(sandboxRoot() / "Documents"); }
+fs::path AppFolders::temporary() { return ensure(sandboxRoot() / "tmp"); }
+
+std::optional<fs::path> AppFolders::resolve(const fs::path& folder, std::string_view relative) {
+  if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
+  const fs::path rel{std::string(relative)};
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+  bool namesSomething = false;
+  for (const fs::path& part : rel) {
+    if (part == "..") return std::nullopt;
+    if (!part.empty() && part != ".") namesSomething = true;
+  }
+  if (!namesSomething) return std::nullopt;
+  return (folder / rel).lexically_normal();
+}
+
+bool AppFolders::makePrivateFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) {
+    Log::error("could not prepare private folder %s: %s", folder.c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataservice/StringDict.h"
+
+class ResponseCache;
+
+// One HTTP exchange run synchronously on the calling thread through libcurl: a GET, or
+// a POST with a URL-encoded or multipart form. No cookies are sent or kept, no
+// connection is reused, TLS peers are verified. cancel() may come from any thread and
+// ends the exchange as cancelled.
+class CustomFormRequest {
+ public:
+  enum class Failure {
+    None,
+    ConnectionFailure,   // with a system error: refused, unresolved, TLS, send failure
+    RequestTimedOut,
+    Authentication,
+    RequestCancelled,
+    UnableToCreateRequest,
+    InternalConnection,  // the connection could not be started
+    ApplyCredentials,
+    FileManagement,
+    TooMuchRedirection,
+    Internal,
+    ConnectionBroke,     // the connection broke without a system error
+  };
+
+  // What the response cache does for this exchange (GETs only).
+  struct CacheSettings {
+    ResponseCache* cache = nullptr;    // none: no cache attached
+    bool answerFreshFromStore = false; // answer from a fresh stored reply without asking
+    bool sendValidators = false;       // If-None-Match / If-Modified-Since from the stored reply
+    bool fallbackOnFailure = false;    // a failed exchange is answered by the stored reply
+    bool store = false;
+    bool permanent = true;
+    double freshness = 0;
+  };
+
+  static std::shared_ptr<CustomFormRequest> requestWithURL(const std::string& url, int64_t requestID, int64_t timeOut);
+  explicit CustomFormRequest(std::string url, int64_t requestID, int64_t timeOut);
+  CustomFormRequest(const CustomFormRequest&) = delete;
+  CustomFormRequest& operator=(const CustomFormRequest&) = delete;
+
+  void addPostDict(const StringDict& fields);
+  void addRequestHeaderDict(const StringDict& headers);
+  void addFileData(const std::string& key, const std::vector<uint8_t>& data);
+  void addFilePath(const std::string& key, const std::string& path);
+  void setCacheSettings(const CacheSettings& settings) { cache_ = settings; }
+
+  // Runs the exchange on this thread until a reply, a failure or a cancellation.
+  void startSynchronous();
+  void cancel();
+
+  int64_t theRequestID() const { return requestID_; }
+  const std::string& url() const { return url_; }
+  Failure failure() const { return failure_; }
+  int responseStatusCode() const { return status_; }
+  const std::string& responseData() const { return body_; }
+  const StringDict& responseHeaders() const { return headers_; }
+  bool didUseCachedResponse() const { return usedCache_; }
+  // Name to value of the reply's cookies; a later cookie of the same name wins.
+  StringDict responseCookiesAsDictionary() const;
+  std::string responseCookieValueForKey(const std::string& name) const;
+  // The method that went out: "GET" or "POST".
+  const std::string& requestMethod() const { return method_; }
+
+  // The application's form encoding of one key or value: RFC 3986 unreserved kept.
+  static std::string percentEncode(const std::string& text);
+
+ private:
+  void perform();
+  void answerFromStore(const std::string& body, int status);
+
+  std::string url_;
+  int64_t requestID_;
+  int64_t timeOut_;
+  StringDict fields_;
+  StringDict requestHeaders_;
+  std::optional<std::string> fileKey_;
+  std::optional<std::vector<uint8_t>> fileData_;
+  std::optional<std::string> filePath_;
+  CacheSettings cache_;
+
+  std::atomic<bool> cancelled_{false};
+  std::mutex wakeMutex_;
+  void* multi_ = nullptr;  // the live CURLM while running, for cancel()
+
+  Failure failure_ = Failure::None;
+  int status_ = 0;
+  std::string body_;
+  StringDict headers_;
+  std::vector<std::pair<std::string, std::string>> cookies_;
+  bool usedCache_ = false;
+  std::string method_ = "GET";
+};

@@ -1,0 +1,131 @@
+#include "dataservice/DBCenter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "dataservice/Dispatch.h"
+#include "foundation/KuvApplication.h"
+
+namespace fs = std::filesystem;
+
+DBCenter::DBCenter() = default;
+
+DBCenter::~DBCenter() {
+  std::unique_lock lock(pendingMutex_);
+  pendingCv_.wait(lock, [this] { return pending_ == 0; });
+  lock.unlock();
+  closeDB();
+}
+
+std::string DBCenter::basePath() const {
+  const fs::path path = fs::path(KuvApplication::userInfoPath()) / "DBCache";
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    if (fs::exists(fs::symlink_status(path, ec))) fs::remove(path, ec);
+    fs::create_directories(path, ec);
+  }
+  return path.string();
+}
+
+std::string DBCenter::localDBPath(const std::string& name) const { return basePath() + "/" + name; }
+
+void DBCenter::copyDataBaseFromPath(const std::string& sourcePath, const std::string& dbName) {
+  const std::string target = localDBPath(dbName);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(target, ec))) return;
+  std::string bytes;
+  if (std::ifstream in(sourcePath, std::ios::binary); in) {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // An unreadable seed still leaves a file, which opens as an empty database.
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool DBCenter::openDB(const DBItem& item) {
+  std::lock_guard lock(dbLock_);
+  if (isOpen_) return true;
+  currentDBName_ = item.dbName;
+  isOpen_ = !item.dbName.empty() && localDataBase_.open(localDBPath(item.dbName));
+  if (!isOpen_) localDataBase_.close();
+  return isOpen_;
+}
+
+void DBCenter::createTableWithSQLStr(const DBStatement& statement) { runLocked(statement); }
+
+void DBCenter::closeDB() {
+  std::lock_guard lock(dbLock_);
+  localDataBase_.close();
+  isOpen_ = false;
+}
+
+std::string DBCenter::currentDBName() const {
+  std::lock_guard lock(dbLock_);
+  return currentDBName_;
+}
+
+bool DBCenter::runLocked(const DBStatement& statement) {
+  std::lock_guard lock(dbLock_);
+  return localDataBase_.execute(statement);
+}
+
+void DBCenter::beginPending() {
+  std::lock_guard lock(pendingMutex_);
+  ++pending_;
+}
+
+void DBCenter::endPending() {
+  std::lock_guard lock(pendingMutex_);
+  if (--pending_ == 0) pendingCv_.notify_all();
+}
+
+void DBCenter::updateDBWithItem(const DBItem& item, UpdateCompletion completed) {
+  beginPending();
+  Dispatch::toBackground([this, keep = weak_from_this().lock(), item, completed = std::move(completed)]() mutable {
+    bool result = false;
+    if (item.sqlStringArray) {
+      // No transaction: each statement stands on its own, and a failure does not stop the rest.
+      result = true;
+      for (const auto& statement : *item.sqlStringArray) {
+        if (!runLocked(statement)) result = false;
+      }
+    } else if (!item.sqlString.empty()) {
+      result = runLocked(item.sqlString);
+    }
+    if (completed) Dispatch::toMain([completed = std::move(completed), result] { completed(result); });
+    endPending();
+  });
+}
+
+void DBCenter::asynchronousSelectDBDataWithItem(const DBItem& item, SelectCompletion completed) {
+  beginPending();
+  Dispatch::toBackground([this, keep = weak_from_this().lock(), item, completed = std::move(completed)]() mutable {
+    std::optional<std::vector<std::any>> list;
+    if (!item.sqlString.empty()) {
+      std::lock_guard lock(dbLock_);
+      DBResultSet rows = localDataBase_.query(item.sqlString).value_or(DBResultSet());
+      auto parsed = parsingSelectedResult(rows);
+      list = parsed ? std::move(*parsed) : std::vector<std::any>();
+      rows.close();
+    }
+    if (completed) Dispatch::toMain([completed = std::move(completed), list = std::move(list)]() mutable {
+      completed(std::move(list));
+    });
+    endPending();
+  });
+}
+
+std::optional<DBResultSet> DBCenter::selectSynchronousDBDataWithItem(const DBItem& item) {
+  if (item.sqlString.empty()) return std::nullopt;
+  std::lock_guard lock(dbLock_);
+  return localDataBase_.query(item.sqlString).value_or(DBResultSet());  // a failed query has no rows
+}
+
+bool DBCenter::updateSynchronousDBDataWithItem(const DBItem& item) {
+  if (item.sqlString.empty()) return false;
+  return runLocked(item.sqlString);
+}
+
+std::optional<std::vector<std::any>> DBCenter::parsingSelectedResult(DBResultSet&) { return std::nullopt; }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+#include <any>
+
+#include "dataservice/DBItem.h"
+#include "dataservice/DBResultSet.h"
+#include "dataservice/SqliteConnection.h"
+
+// The base of every local store: one SQLite file under Library/UserInfo/DBCache, one
+// connection used only under the store's lock, asynchronous requests whose completions
+// arrive on the main thread, and synchronous variants.
+//
+// Stores should be owned by a std::shared_ptr: a pending request then keeps its store
+// alive. A store owned otherwise waits in its destructor for its pending requests.
+class DBCenter : public std::enable_shared_from_this<DBCenter> {
+ public:
+  using UpdateCompletion = std::function<void(bool)>;
+  // The list of records of a query, or nothing when the SQL text was empty.
+  using SelectCompletion = std::function<void(std::optional<std::vector<std::any>>)>;
+
+  DBCenter();
+  virtual ~DBCenter();
+  DBCenter(const DBCenter&) = delete;
+  DBCenter& operator=(const DBCenter&) = delete;
+
+  // Library/UserInfo/DBCache, created with its parents when missing.
+  std::string basePath() const;
+  std::string localDBPath(const std::string& name) const;
+  // Seeds the store's file from a packaged file; never overwrites an existing file.
+  void copyDataBaseFromPath(const std::string& sourcePath, const std::string& dbName);
+
+  // Opens the file named by the item's dbName unless already open; a store stays bound
+  // to the first file it opened.
+  bool openDB(const DBItem& item);
+  // Runs one schema statement synchronously; the outcome is not reported.
+  void createTableWithSQLStr(const DBStatement& statement);
+  void closeDB();
+
+  void updateDBWithItem(const DBItem& item, UpdateCompletion completed = {});
+  void asynchronousSelectDBDataWithItem(const DBItem& item, SelectCompletion completed = {});
+  std::optional<DBResultSet> selectSynchronousDBDataWithItem(const DBItem& item);
+  bool updateSynchronousDBDataWithItem(const DBItem& item);
+
+  // Turns a query's rows into the store's records; the base answers nothing.
+  virtual std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result);
+
+  bool isOpen() const { return isOpen_.load(); }
+  void setIsOpen(bool open) { isOpen_.store(open); }
+  std::string currentDBName() const;
+  std::mutex& dbLock() const { return dbLock_; }
+
+ protected:
+  // Runs one statement under the lock; the building block of every update path.
+  bool runLocked(const DBStatement& statement);
+
+ private:
+  void beginPending();
+  void endPending();
+
+  mutable std::mutex dbLock_;
+  SqliteConnection localDataBase_;
+  std::atomic<bool> isOpen_{false};
+  std::string currentDBName_;
+
+  std::mutex pendingMutex_;
+  std::condition_variable pendingCv_;
+  int pending_ = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+// Reads a stored reply body back for a local-cache answer, whatever its freshness.
+class DataCaches {
+ public:
+  static std::optional<std::string> cacheDataWithRequestUrl(const std::string& url);
+  static std::optional<nlohmann::ordered_json> cacheDataDictWithRequestUrl(const std::string& url);
+};

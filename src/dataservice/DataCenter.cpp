@@ -1,0 +1,154 @@
+#include "dataservice/DataCenter.h"
+
+#include <nlohmann/json.hpp>
+
+#include "dataservice/DataCaches.h"
+#include "dataservice/DataCenterDebugLog.h"
+#include "dataservice/Dispatch.h"
+#include "dataservice/JsonReading.h"
+#include "dataservice/NetworkManager.h"
+
+namespace {
+constexpr const char* kServerFailText = "服务器连接失败,请稍候重试";
+}  // namespace
+
+DataCenter& DataCenter::sharedDataCenter() {
+  static DataCenter instance;
+  return instance;
+}
+
+int32_t DataCenter::sendRequestWithRequestItem(const RequestPtr& item) {
+  if (!item) return -1;
+  item->isReadingCache = false;
+  item->mainParserMethod = [this](const ResponsePtr& response) { mainParserReturnData(response); };
+  return static_cast<int32_t>(NetworkManager::sharedNetManager().sendRequestWithRequestItem(item));
+}
+
+void DataCenter::sendGetLocalCacheWithRequestItem(const RequestPtr& item) {
+  if (!item) return;
+  item->isReadingCache = true;
+  Dispatch::toBackground([this, item] {
+    item->finalRequestUrl = NetworkManager::finalUrlFor(*item);
+    auto body = DataCaches::cacheDataWithRequestUrl(item->finalRequestUrl);
+    auto response = ResponseItem::responseItemWithRequestItem(item, 0, body);
+    Dispatch::toMain([this, response] { mainParserReturnData(response); });
+  });
+}
+
+ResponsePtr DataCenter::parseReturnData(const ResponsePtr& response) {
+  if (!response) return response;
+  const auto& request = response->requestItem;
+  auto refuse = [&] {
+    response->errorInfo = kServerFailText;
+    if (request) {
+      clearCacheWithUrl(request->requestUrl);
+      clearCacheWithUrl(request->finalRequestUrl);
+    }
+    response->returnCode = -1000;
+  };
+  if (!response->responseDict) {
+    if (request && request->isReadingCache) {
+      response->returnCode = 0;
+    } else {
+      refuse();
+    }
+    return response;
+  }
+  const auto& reply = *response->responseDict;
+  const std::string state = JsonReading::text(reply, "state");
+  response->state = JsonReading::integerOfText(state);
+  if (state == "0") {
+    response->returnCode = 0;
+  } else {
+    refuse();
+    const auto* message = JsonReading::member(&reply, "message");
+    if (!state.empty() && response->state >= 201 && response->state <= 499 && message && !message->is_null()) {
+      response->errorInfo = JsonReading::text(message);
+    }
+  }
+  const auto* content = JsonReading::member(&reply, "content");
+  if (content && content->is_object()) {
+    auto data = std::make_shared<const nlohmann::ordered_json>(*content);
+    if (const auto* page = JsonReading::member(data.get(), "page"); page && page->is_object() && request) {
+      const std::string cur = JsonReading::text(*page, "curpage");
+      const std::string total = JsonReading::text(*page, "totalpage");
+      if (!cur.empty()) request->page = static_cast<int32_t>(JsonReading::integerOfText(cur));
+      if (!total.empty()) request->totalPage = static_cast<int32_t>(JsonReading::integerOfText(total));
+    }
+    response->responseDict = std::move(data);
+  }
+  return response;
+}
+
+void DataCenter::mainParserReturnData(const ResponsePtr& response) {
+  const auto& request = response->requestItem;
+  if (!request || !request->parseMethod) return;
+  if (request->targetCenterParser) {
+    request->parseMethod(request->targetCenterParser(response));
+  } else {
+    request->parseMethod(response);
+  }
+}
+
+void DataCenter::sendSuccessResponseData(const ResponsePtr& response) { deliver(response, true); }
+void DataCenter::sendFailResponseData(const ResponsePtr& response) { deliver(response, false); }
+
+void DataCenter::deliver(const ResponsePtr& response, bool success) {
+  if (!response || !response->requestItem) return;
+  const auto& request = response->requestItem;
+  if (request->isCancelled) {
+    DataCenterDebugLog(4, "%d 已取消 当前请求状态:%d  ", static_cast<int>(request->requestId.load()),
+                       request->requestState.load());
+    return;
+  }
+  auto copy = ResponseItem::simpleResponseItemWithResponseItemData(*response);
+  Dispatch::onMain([request, copy, success] {
+    // Read on the main thread too: a cancel made after the hop is honoured.
+    const auto target = request->delegateTarget();
+    const ResponseHandler& handler = success ? request->requestSuccessSEL : request->requestFailSEL;
+    if (request->isCancelled || !target || !handler) {
+      DataCenterDebugLog(5, "target 无法响应 %s", success ? "requestSuccessSEL" : "requestFailSEL");
+      return;
+    }
+    DataCenterDebugLog(5, "target 调用 %s", success ? "requestSuccessSEL" : "requestFailSEL");
+    handler(copy);
+  });
+}
+
+void DataCenter::cancelDataRequest(const std::shared_ptr<void>& target) {
+  NetworkManager::sharedNetManager().cancelDataRequest(target);
+}
+
+void DataCenter::cancelDataRequestWithRequestID(int32_t requestId) {
+  NetworkManager::sharedNetManager().cancelDataRequestWithRequestID(requestId);
+}
+
+bool DataCenter::checkNetIsEnable() { return NetworkManager::sharedNetManager().checkNetIsEnable(); }
+void DataCenter::clearCache() { NetworkManager::sharedNetManager().clearCache(); }
+void DataCenter::clearCacheWithUrl(const std::string& url) {
+  if (!url.empty()) NetworkManager::sharedNetManager().clearHttpCacheWithUrl(url);
+}
+void DataCenter::clearCacheWithRequestItem(const RequestPtr& item) {
+  if (item) clearCacheWithUrl(item->finalRequestUrl);
+}
+void DataCenter::clearCacheWithResponseItem(const ResponsePtr& response) {
+  if (response) clearCacheWithRequestItem(response->requestItem);
+}
+std::string DataCenter::getReturnCodeDesc(int32_t code) { return NetworkManager::getReturnCodeDesc(code); }
+void DataCenter::configDebugLogLv(int level) { NetworkManager::configDebugLogLv(level); }
+
+bool DataCenter::isEmptyResponse(const std::optional<std::string>& text) {
+  if (!text) return true;
+  for (const char* empty : {"{}", "[]", "{ }", "[ ]", "()", "( )"}) {
+    if (*text == empty) return true;
+  }
+  return false;
+}
+
+bool DataCenter::isErrorResponse(const std::optional<std::string>& text) {
+  if (!text) return false;
+  for (const char* error : {"[null]", "{null}", "null", "(null)"}) {
+    if (*text == error) return true;
+  }
+  return false;
+}

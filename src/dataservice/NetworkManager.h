@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataservice/RequestItem.h"
+#include "dataservice/StringDict.h"
+
+class CustomFormRequest;
+namespace platform {
+class OperationQueue;
+}
+
+// The request scheduler: merges equal requests, queues the rest, runs each as a
+// synchronous HTTP exchange in an operation of a queue whose width follows the network
+// kind (8 Wi-Fi, 4 mobile, 10 otherwise), and hands the answer to the request's parsers.
+// Submitting and cancelling happen on the main thread.
+class NetworkManager {
+ public:
+  static NetworkManager& sharedNetManager();
+  ~NetworkManager();
+  NetworkManager(const NetworkManager&) = delete;
+  NetworkManager& operator=(const NetworkManager&) = delete;
+
+  // Validates and queues; the request id, the id of an equal pending request, or -1.
+  int64_t sendRequestWithRequestItem(const RequestPtr& item);
+  // The exchange of one request, on the operation's thread.
+  void sendNetRequestWithRequestItem(const RequestPtr& item);
+  void loadingFinished(const RequestPtr& item);
+  void handleResultWithReturnCode(int32_t code, const std::optional<std::string>& data, const RequestPtr& item,
+                                  bool hasUpdate);
+
+  void cancelDataRequest(const std::shared_ptr<void>& target);
+  void cancelDataRequestWithRequestID(int32_t requestId);
+  void cancelNetRequestWithRequestID(int64_t requestId);
+
+  static std::string getReturnCodeDesc(int32_t code);
+  static int32_t mapReturnCodeWithHttpRequest(const CustomFormRequest& request);
+  static int32_t mapReturnCodeWithHttpStateCode(int32_t status) { return status; }
+  // "?k=v&k2=v2" in the dictionary's order, each key and value percent-encoded.
+  static std::optional<std::string> converDictToString(const std::optional<StringDict>& dict);
+  // requestUrl plus its query, escaped once as a whole (an existing "%" is kept).
+  static std::string finalUrlFor(const RequestItem& item);
+  static std::string escapeWholeUrl(const std::string& url);
+
+  void setMaxThreadCountByReachability();
+  int32_t maxThreadCount() const { return maxThreadCount_.load(); }
+  bool checkNetIsEnable() const;
+  void clearCache();
+  void clearHttpCacheWithUrl(const std::string& url);
+  void rebuildRootDirectory();
+
+  static void configDebugLogLv(int level);
+  static int debugLogLevel();
+
+  // The number of requests listed as waiting and as loading (for tests and traces).
+  size_t waitingCount() const;
+  size_t loadingCount() const;
+
+ private:
+  NetworkManager();
+  static bool checkRequestItem(const RequestPtr& item);
+  int64_t addToWaitQueueWithRequestItem(const RequestPtr& item);
+  int32_t generateRequestID();  // requires lock_
+  void startOperation(const RequestPtr& item);  // requires lock_
+  void runOperation(const RequestPtr& item);
+
+  mutable std::mutex lock_;
+  std::vector<RequestPtr> waitingItems_;
+  std::vector<RequestPtr> loadingItems_;
+  int32_t requestCounter_ = 0;
+
+  std::mutex netLock_;
+  std::vector<std::shared_ptr<CustomFormRequest>> requestArray_;
+
+  std::atomic<int32_t> maxThreadCount_{10};
+  const int32_t maxThreadConntForWifi_ = 8;
+  const int32_t maxThreadConntFor3G_ = 4;
+  std::unique_ptr<platform::OperationQueue> requestQueue_;
+};

@@ -1,0 +1,231 @@
+#include "dataservice/ResponseCache.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/KuvApplication.h"
+#include "foundation/MD5Extended.h"
+#include "platform/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderName = "KuvHttpResponseCache";
+constexpr const char* kHeadersExtension = "cachedheaders";
+// Our own header names inside a headers file.
+constexpr const char* kExpiresHeader = "X-Kuv-Cache-Expires";
+constexpr const char* kStatusHeader = "X-Kuv-Cache-Status";
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// Header lookup ignores case, as HTTP does.
+std::string header(const StringDict& headers, const std::string& name) {
+  const std::string want = lower(name);
+  for (const auto& [k, v] : headers) {
+    if (lower(k) == want) return v;
+  }
+  return {};
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+}  // namespace
+
+ResponseCache& ResponseCache::sharedCache() {
+  static ResponseCache instance("");
+  return instance;
+}
+
+ResponseCache::ResponseCache(std::string rootFolder) : root_(std::move(rootFolder)), followsCaches_(root_.empty()) {
+  rebuildRootDirectory();
+}
+
+std::string ResponseCache::rootFolder() const {
+  std::lock_guard lock(mutex_);
+  return root_;
+}
+
+std::string ResponseCache::permanentStorePath() const { return rootFolder() + "/PermanentStore"; }
+
+double ResponseCache::now() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string ResponseCache::keyForURL(const std::string& url) {
+  std::string text = url;
+  if (!text.empty() && text.back() == '/') text.pop_back();
+  std::string key = md5Hash(std::string_view(text));
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
+  return key;
+}
+
+std::string ResponseCache::extensionForURL(const std::string& url) {
+  std::string path = url;
+  if (const auto scheme = path.find("://"); scheme != std::string::npos) {
+    const auto slash = path.find('/', scheme + 3);
+    path = slash == std::string::npos ? std::string() : path.substr(slash);
+  }
+  path = path.substr(0, path.find_first_of("?#"));
+  const std::string last = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const auto dot = last.rfind('.');
+  if (dot == std::string::npos) return "html";
+  const std::string ext = last.substr(dot + 1);
+  static const char* kScripts[] = {"asp", "aspx", "jsp", "php", "rb", "py", "pl", "cgi"};
+  const std::string low = lower(ext);
+  if (ext.empty() || std::find(std::begin(kScripts), std::end(kScripts), low) != std::end(kScripts)) return "html";
+  // The extension becomes part of a file name: letters and digits only.
+  if (!std::all_of(ext.begin(), ext.end(), [](unsigned char c) { return std::isalnum(c); })) return "html";
+  return ext;
+}
+
+bool ResponseCache::shouldStore(int status, const StringDict& headers, const std::string& body) {
+  if (status != 200 && status != 301 && status != 302 && status != 303 && status != 307) return false;
+  const std::string cacheControl = lower(header(headers, "Cache-Control"));
+  if (cacheControl == "no-cache" || cacheControl == "no-store") return false;
+  if (lower(header(headers, "Pragma")) == "no-cache") return false;
+  const bool namesStatus = body.find("\"status\":") != std::string::npos;
+  const bool hasStatusText = body.find("\"statusText\":") != std::string::npos;
+  if (namesStatus && hasStatusText && body.find("\"status\":200") == std::string::npos) return false;
+  return true;
+}
+
+double ResponseCache::expiryFor(double now, double freshness, const StringDict& headers) {
+  if (freshness != 0) return now + freshness;
+  const std::string cacheControl = lower(header(headers, "Cache-Control"));
+  if (const auto pos = cacheControl.find("max-age"); pos != std::string::npos) {
+    size_t i = cacheControl.find('=', pos);
+    if (i != std::string::npos) {
+      const std::string digits = trim(cacheControl.substr(i + 1));
+      char* end = nullptr;
+      const double maxAge = std::strtod(digits.c_str(), &end);
+      if (end != digits.c_str()) return now + maxAge;
+    }
+  }
+  const std::string expires = header(headers, "Expires");
+  if (!expires.empty()) {
+    std::tm tm{};
+    if (strptime(expires.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm)) return static_cast<double>(timegm(&tm));
+  }
+  return now;  // never fresh
+}
+
+bool ResponseCache::isFresh(const Stored& stored, double now) { return stored.expiry > now; }
+
+bool ResponseCache::readStored(const std::string& folder, const std::string& url, Stored& out) const {
+  const std::string key = keyForURL(url);
+  const fs::path dir = fs::path(root_) / folder;
+  auto body = readFile(dir / (key + "." + extensionForURL(url)));
+  auto headers = readFile(dir / (key + "." + kHeadersExtension));
+  if (!body || !headers) return false;
+  const auto json = nlohmann::ordered_json::parse(*headers, nullptr, false);
+  if (!json.is_object()) return false;
+  out = Stored();
+  out.body = std::move(*body);
+  for (const auto& [k, v] : json.items()) {
+    if (k == kExpiresHeader && v.is_number()) {
+      out.expiry = v.get<double>();
+    } else if (k == kStatusHeader && v.is_number_integer()) {
+      out.status = v.get<int>();
+    } else if (v.is_string()) {
+      out.headers.set(k, v.get<std::string>());
+    }
+  }
+  return true;
+}
+
+std::optional<ResponseCache::Stored> ResponseCache::storedResponse(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  Stored stored;
+  if (readStored("PermanentStore", url, stored) || readStored("SessionStore", url, stored)) return stored;
+  return std::nullopt;
+}
+
+void ResponseCache::store(const std::string& url, bool permanent, const std::string& body, const StringDict& headers,
+                          int status, double freshness) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : headers) {
+    if (lower(k) == "content-encoding") continue;  // the stored body is already decoded
+    json[k] = v;
+  }
+  json[kExpiresHeader] = expiryFor(now(), freshness, headers);
+  json[kStatusHeader] = status == 304 ? 200 : status;
+  std::lock_guard lock(mutex_);
+  const fs::path dir = fs::path(root_) / (permanent ? "PermanentStore" : "SessionStore");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string key = keyForURL(url);
+  platform::AtomicFile::write(dir / (key + "." + extensionForURL(url)), body);
+  platform::AtomicFile::write(dir / (key + "." + kHeadersExtension), json.dump());
+}
+
+void ResponseCache::renewExpiry(const std::string& url, double freshness) {
+  std::lock_guard lock(mutex_);
+  for (const char* folder : {"PermanentStore", "SessionStore"}) {
+    const fs::path file = fs::path(root_) / folder / (keyForURL(url) + "." + kHeadersExtension);
+    auto text = readFile(file);
+    if (!text) continue;
+    auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (!json.is_object()) continue;
+    StringDict headers;
+    for (const auto& [k, v] : json.items()) {
+      if (v.is_string()) headers.set(k, v.get<std::string>());
+    }
+    json[kExpiresHeader] = expiryFor(now(), freshness, headers);
+    platform::AtomicFile::write(file, json.dump());
+    return;
+  }
+}
+
+void ResponseCache::removeCachedDataForURL(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  const std::string key = keyForURL(url);
+  std::error_code ec;
+  for (const char* folder : {"PermanentStore", "SessionStore"}) {
+    fs::remove(fs::path(root_) / folder / (key + "." + extensionForURL(url)), ec);
+    fs::remove(fs::path(root_) / folder / (key + "." + kHeadersExtension), ec);
+  }
+}
+
+void ResponseCache::clearPermanentStore() {
+  std::lock_guard lock(mutex_);
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(root_) / "PermanentStore", ec), end; !ec && it != end; it.increment(ec)) {
+    fs::remove_all(it->path(), ec);
+    if (ec) return;
+  }
+}
+
+void ResponseCache::rebuildRootDirectory() {
+  // The shared cache (made without a folder) follows the caches directory of the sandbox.
+  const std::string shared = followsCaches_ ? (fs::path(KuvApplication::cachesPath()) / kFolderName).string() : "";
+  std::lock_guard lock(mutex_);
+  if (followsCaches_) root_ = shared;
+  std::error_code ec;
+  const fs::path root(root_);
+  fs::remove_all(root / "SessionStore", ec);
+  fs::create_directories(root / "SessionStore", ec);
+  fs::create_directories(root / "PermanentStore", ec);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Keeps what the client remembers between runs to act for a user or a guest: the
+// three login tokens (in the keychain), the current user's id and name, the guest
+// identity and the push device token (in the user defaults). Reads give "" when unset.
+class TokenManager {
+ public:
+  static TokenManager& shareTokenManager();
+
+  // Stores each token that is not empty; an empty one leaves the stored value.
+  void savingLoginToken(const std::string& loginToken, const std::string& kuvMeckToken, const std::string& kuvOldToken);
+  std::string getLoginToken() const;
+  std::string getKuvMeckToken() const;
+  std::string getKuvOldToken() const;
+  // Removes the three tokens and the current user id; the user name stays.
+  void deleteSavingToken();
+
+  void savingUserCurrentUid(const std::string& uid, const std::string& currentName);
+  std::string getUserCurrentId() const;
+  std::string getUserCurrentName() const;
+
+  void savingGuestId(const std::string& guestId, const std::string& nickName);
+  std::string getGuestId() const;
+  std::string getGuestName() const;
+  std::string getGuestIdWithRandom();
+  std::string getGuestNickNameWithRandom();
+
+  void setDeviceTokenValue(const std::vector<uint8_t>& token);
+  std::string deviceTokenValue() const;
+  std::string deviceToken() const;
+  void savingDeviceToken(const std::string& token);
+  std::string deviceTokenType() const { return "1"; }
+
+ private:
+  std::string token(const char* key) const;
+  void saveToken(const char* key, const std::string& value);
+
+  mutable std::mutex mutex_;
+  std::string deviceTokenString_;
+};

@@ -1,0 +1,22 @@
+#include "foundation/KuvSkinManager.h"
+
+#include "platform/Bundle.h"
+
+KuvSkinManager& KuvSkinManager::sharedManager() {
+  static KuvSkinManager instance;
+  return instance;
+}
+
+std::optional<std::string> KuvSkinManager::imagePathWithNamed(const std::string& name) const {
+  std::string base = name;
+  std::string type;
+  if (const auto dot = name.rfind('.'); dot != std::string::npos) {
+    base = name.substr(0, dot);
+    type = name.substr(dot + 1);
+  }
+  if (base.find("@2x") == std::string::npos) base += "@2x";
+  if (type.empty()) type = "png";
+  auto path = platform::Bundle::mainBundle().pathForResource(base, type);
+  if (!path) return std::nullopt;
+  return path->string();
+}

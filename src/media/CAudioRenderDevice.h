@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "media/CAudioMixer.h"
+#include "media/CRenderDevice.h"
+
+// Drives two mixers from one thread that wakes every 5 ms; each mixer takes the channels of
+// one PCM format.
+class CAudioRenderDevice : public CRenderDevice {
+ public:
+  static constexpr unsigned kWakeIntervalMs = 5;
+
+  CAudioRenderDevice() = default;
+  ~CAudioRenderDevice() override;
+
+  bool OpenDevice(unsigned char index) override;
+  void CloseDevice() override;
+  bool AddRecvChannel(CRecvChannel* channel) override;
+  CRecvChannel* RemoveRecvChannel(unsigned channelId) override;
+  CRecvChannel* GetRecvChannel(unsigned channelId) override;
+
+  // One wake of the mixing thread (without its sleep).
+  void MixOnce();
+  CAudioMixer& Mixer(int i) { return m_mixers[i & 1]; }
+  int Running() const { return m_nRunning.load(); }
+
+ private:
+  void ThreadProc();
+
+  CAudioMixer m_mixers[2];
+  // Joined on close, so the thread never outlives the device.
+  std::thread m_thread;
+  std::atomic<bool> m_bStop{true};
+  std::atomic<int> m_nRunning{0};
+};

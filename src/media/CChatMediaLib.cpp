@@ -1,0 +1,373 @@
+#include "media/CChatMediaLib.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "media/CBaseNetWork.h"
+#include "media/CBaseThread.h"
+#include "media/CMediaSettings.h"
+#include "media/CRtpDataFrame.h"
+#include "media/CRtpStackV2.h"
+#include "media/MediaCtrlRecord.h"
+#include "media/MediaTrace.h"
+#include "media/RtpLossRequest.h"
+#include "media/STRU_CL_CL_PACKETS.h"
+#include "media/STRU_CL_MS_NAT_ADDR_ID.h"
+#include "media/STRU_CL_MS_RADIO_RES.h"
+
+namespace {
+
+constexpr unsigned kSessionStepMs = 25;
+constexpr int64_t kMicCheckMs = 800;
+constexpr int64_t kReportMs = 1500;
+constexpr int64_t kScheduleRestartMs = 1800000;
+constexpr int kLostFrameBuffer = 1760;
+constexpr uint16_t kEchoRequestType = 102;
+
+std::unique_ptr<CChatMediaLib>& Instance() {
+  static std::unique_ptr<CChatMediaLib> instance;
+  return instance;
+}
+
+}  // namespace
+
+CChatMediaLib* CChatMediaLib::GetMediaLib() {
+  auto& instance = Instance();
+  if (!instance) instance = std::make_unique<CChatMediaLib>();
+  return instance.get();
+}
+
+void CChatMediaLib::ReleaseMediaLib(bool keep) {
+  auto& instance = Instance();
+  if (keep) {
+    (void)instance.release();  // the caller keeps it alive
+  } else {
+    instance.reset();
+  }
+}
+
+CChatMediaLib::CChatMediaLib() : radio_(this), svrCheck_(this) {}
+
+CChatMediaLib::~CChatMediaLib() { Close(); }
+
+int CChatMediaLib::Create(int roomId, int64_t userId, const char* nickName, const char* passwordMd5,
+                          uint16_t mediaVersion) {
+  roomId_ = roomId;
+  userId_ = userId;
+  // The MD5 text is copied by its real length, never past 32 characters.
+  std::memset(passwordMd5_, 0, sizeof(passwordMd5_));
+  if (passwordMd5) std::memcpy(passwordMd5_, passwordMd5, strnlen(passwordMd5, 32));
+  std::memset(nickName_, 0, sizeof(nickName_));
+  if (nickName) std::memcpy(nickName_, nickName, strnlen(nickName, 20));
+
+  if (mediaVersion != kMediaVersion) {
+    MEDIA_TRACE(1, "CChatMediaLib::Create: the client version not atching! awMediaVer:" << mediaVersion);
+    Close();
+    return 0;
+  }
+  if (created_) return 1;
+  CRtpStackV2* stack = nullptr;
+  if (CreateRtpStackV2(nullptr, &stack) < 0) return 0;
+  if (!stack) {
+    Close();
+    return 0;
+  }
+  stack_ = stack;
+  MEDIA_TRACE(3, "CChatMediaLib::Create: create object from dll Success! m_pRtpStack & m_pDnsSession!");
+  trans_ = CreateRtpNetTrans();
+  if (!trans_) {
+    Close();
+    return 0;
+  }
+  const CMediaSettings settings = CMediaSettings::Get();
+  std::mt19937 random(static_cast<unsigned>(CBaseThread::GetSystemTime()));
+  const int first = settings.localPortFirst;
+  const int span = std::max(1, settings.localPortLast - first + 1);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    trans_->Close();
+    const auto port = static_cast<uint16_t>(first == 0 ? 0 : first + static_cast<int>(random() % span));
+    if (trans_->Open(nullptr, port, 2, 1, 1)) break;
+  }
+  if (!trans_->IsOpened()) {
+    Close();
+    return 0;
+  }
+  trans_->SetRtpTransInfo(this, 6);
+  unsigned capability = 0;
+  if (stack_->Open() <= 0) {
+    Close();
+    return 0;
+  }
+  MEDIA_TRACE(3, "CChatMediaLib::Create: m_pRtpStack->Open Success!");
+  stack_->GetLocalCapability(capability);
+  if (!radio_.Create(stack_)) {
+    Close();
+    return 0;
+  }
+  UpdateServerFilter();
+  created_ = true;
+  mediaVersion_ = kMediaVersion;
+  // The thread is owned and joined by Close, so a Close right after Create cannot free
+  // what the thread is about to use.
+  try {
+    session_ = std::thread([this] { SessionLoop(); });
+  } catch (const std::system_error&) {
+    Close();
+    return 0;
+  }
+  return 1;
+}
+
+void CChatMediaLib::SessionLoop() {
+  int64_t start = CBaseThread::GetSystemTime();
+  int64_t c800 = 0;
+  int64_t c1500 = 0;
+  while (created_) {
+    const int64_t now = CBaseThread::GetSystemTime();
+    radio_.CheckPackLost();
+    if (now > start + c800 * kMicCheckMs) {
+      radio_.CheckMcsState();
+      ++c800;
+    }
+    if (now > start + c1500 * kReportMs) {
+      ++c1500;
+      radio_.CheckState();
+      if (c1500 % 2 == 1) {
+        radio_.SendClMsStateReportRQ();
+        svrCheck_.CheckWkr();
+      } else {
+        radio_.SendStateReportToPrivateMcs();
+      }
+      if (c1500 % 8 == 7) bandStat_.CalcBandWidth();
+    }
+    if (now > start + kScheduleRestartMs) {
+      start = now;
+      c800 = 0;
+      c1500 = 0;
+    }
+    CBaseThread::Sleep(kSessionStepMs);
+  }
+}
+
+void CChatMediaLib::Close() {
+  created_ = false;
+  if (session_.joinable()) {
+    if (session_.get_id() == std::this_thread::get_id()) {
+      session_.detach();  // never from the session thread itself; it ends on its next pass
+    } else {
+      session_.join();
+    }
+  }
+  radio_.SetRadioMicListenState(false);
+  radio_.Close();
+  svrCheck_.Close();
+  if (stack_) stack_->Close();
+  if (trans_) {
+    trans_->Close();
+    ReleasRtpNetTrans(trans_);
+  }
+  if (stack_) ReleaseRtpStackV2(&stack_);
+  userId_ = 0;
+  std::memset(passwordMd5_, 0, sizeof(passwordMd5_));
+  std::memset(nickName_, 0, sizeof(nickName_));
+}
+
+void CChatMediaLib::SetUserSessionKey(int sessionKey) {
+  sessionKey_ = sessionKey;
+  MEDIA_TRACE(3, "CChatMediaLib::SetUserSessionKey session: " << sessionKey);
+}
+
+bool CChatMediaLib::SetCmsAddr(uint8_t micType, int16_t mic, const char* ipv4, uint16_t port) {
+  const bool ok = radio_.SetMcsAddr(micType, mic, ipv4, port);
+  UpdateServerFilter();
+  return ok;
+}
+
+void CChatMediaLib::UpdateServerFilter() {
+  if (!trans_) return;
+  std::vector<sockaddr_in> servers = radio_.GetMcsAddrs();
+  for (const sockaddr_in& a : svrCheck_.GetTaskAddrs()) servers.push_back(a);
+  trans_->SetMediaServerAddrs(servers.data(), static_cast<int>(servers.size()));
+}
+
+int CChatMediaLib::SetGeneralCmd(int command, int a, int b) {
+  if (!stack_) return 0;
+  if (command == 101) return stack_->RtpStackCmd(1, a, b);
+  if (command == 102) return stack_->RtpStackCmd(2, a, b);
+  return 0;
+}
+
+int CChatMediaLib::SetAudioConfig(uint8_t micType, int16_t mic, STRU_AUDIO_CONFIG_INFO& config) {
+  if (config.codecType == 7) config.perPacketTime = 40;
+  return radio_.SetAudioConfig(micType, mic, config);
+}
+
+int CChatMediaLib::GetNetWorkState(uint16_t& bandwidth, uint16_t& delay, uint16_t& pingLoss, uint16_t& recvLoss) {
+  bandwidth = radio_.GetCmsLoginState(0, 0) || radio_.IsSpeaking() ? bandStat_.m_wBandWidth.load() : 0;
+  return radio_.GetRadioCmsState(delay, pingLoss, recvLoss);
+}
+
+int CChatMediaLib::GetSendChannelID(uint8_t media, int& channelId) {
+  if (!stack_) return 0;
+  channelId = static_cast<int>(radio_.GetSendChannelID(media));
+  return 1;
+}
+
+int CChatMediaLib::GetSpeakerInfo(uint8_t micType, int16_t mic, int64_t& user, int& audioId, int& videoId) {
+  if (mic < 0) return 0;
+  user = radio_.GetCurrSpeaker(micType, mic);
+  if (user > 0) {
+    audioId = radio_.GetRtpChannelID(micType, mic, 0);
+    videoId = radio_.GetRtpChannelID(micType, mic, 1);
+  }
+  return 1;
+}
+
+int CChatMediaLib::AddSvrCheckTask(STRU_SVR_ADDR_INFO& task) {
+  const int result = svrCheck_.AddSvrCheckTask(task);
+  UpdateServerFilter();
+  return result;
+}
+
+int CChatMediaLib::DelSvrCheckTask(int serverId) {
+  const int result = svrCheck_.DelSvrCheckTask(serverId);
+  UpdateServerFilter();
+  return result;
+}
+
+uint16_t CChatMediaLib::GetLocalPort() { return trans_ ? trans_->GetBindedPort() : 0; }
+
+int CChatMediaLib::SendCtrlDataToMcs(uint8_t micType, int16_t mic, const char* data, int length, bool needEcho,
+                                     uint8_t flag) {
+  const sockaddr_in to = radio_.GetMcsAddr(micType, mic);
+  if (to.sin_port == 0) return 0;
+  return SendUdpCtrlData(data, length, to, needEcho, flag);
+}
+
+int CChatMediaLib::SendUdpCtrlData(const char* data, int length, const sockaddr_in& to, bool needEcho,
+                                   uint8_t flag) {
+  if (!trans_) return 0;
+  if (needEcho) return trans_->SendDataByRtpNeedEcho(data, length, &to, flag);
+  return trans_->SendDataByRtp(data, length, &to, flag);
+}
+
+int CChatMediaLib::SendRawData(const char* datagram, int length, const sockaddr_in& to) {
+  if (!trans_) return 0;
+  return trans_->SendRtpData(datagram, length, &to);
+}
+
+void CChatMediaLib::SendLoginMsRQ(uint8_t micType, int16_t mic) {
+  STRU_CL_MS_LOGIN_RQ rq;
+  rq.roomId = roomId_;
+  rq.userId = userId_;
+  rq.sessionKey = sessionKey_;
+  rq.fixedA = 0;
+  rq.fixedB = 1;
+  rq.fixedC = 150;
+  rq.mediaVersion = kMediaVersion;
+  rq.micType = micType;
+  rq.mic = mic;
+  char buffer[1024];
+  const int length = rq.Pack(buffer, sizeof(buffer));
+  std::printf("$$$$$$$$$ lnPackLen length=%d   $$$$$$$$$ \n", length);
+  if (length > 0) SendCtrlDataToMcs(micType, mic, buffer, length, true, 0);
+}
+
+void CChatMediaLib::SendRadioResRQ(uint8_t micType, int16_t mic, uint8_t operation, uint32_t bandwidth) {
+  STRU_CL_MS_RADIO_RES_RQ rq;
+  rq.roomId = roomId_;
+  rq.userId = userId_;
+  rq.sessionKey = sessionKey_;
+  rq.operation = operation;
+  rq.bandwidth = bandwidth;
+  rq.micType = micType;
+  rq.mic = mic;
+  char buffer[1024];
+  const int length = rq.Pack(buffer, sizeof(buffer));
+  if (length > 0) SendCtrlDataToMcs(micType, mic, buffer, length, true, 0);
+}
+
+void CChatMediaLib::OnRecvUdpData(char* payload, int length, sockaddr_in* from) {
+  if (!created_ || !from) return;
+  // Nothing is read before the 2-byte type is there.
+  const int type = MediaCtrlRecord::PeekType(payload, length);
+  if (type < 0) return;
+  if (DealUdpData(static_cast<uint16_t>(type), payload, length, from)) return;
+  if (radio_.DealUdpData(static_cast<uint16_t>(type), payload, length, from)) return;
+  if (svrCheck_.DealUdpData(static_cast<uint16_t>(type), payload, length)) return;
+  MEDIA_TRACE(0, "CChatMediaLib::OnRecvUdpData packet type not handled: " << type);
+}
+
+bool CChatMediaLib::DealUdpData(uint16_t type, const char* payload, int length, sockaddr_in* from) {
+  switch (type) {
+    case STRU_CL_MS_LOGIN_RS::kType: {
+      STRU_CL_MS_LOGIN_RS rs;
+      if (rs.UnPack(payload, length)) radio_.DealLoginMsRs(rs, from);
+      return true;
+    }
+    case STRU_CL_MS_NAT_ADDR_ID::kType: {
+      STRU_CL_MS_NAT_ADDR_ID notice;
+      notice.UnPack(payload, length);
+      return true;
+    }
+    case STRU_CL_MS_STATE_REPORT_RS::kType: {
+      STRU_CL_MS_STATE_REPORT_RS rs;
+      if (!rs.UnPack(payload, length)) return true;
+      radio_.DealClMsStateReportRs(rs, from);
+      if (rs.micType == 0) {
+        const auto roundTrip = static_cast<uint16_t>(CBaseNetWork::GetTickCount() - rs.sendTime);
+        roundTrip_ = roundTrip;
+        float sendRate = 0, recvRate = 0;
+        if (trans_) trans_->GetFluxCount(sendRate, recvRate);
+        bandStat_.AddNetState(static_cast<int>(sendRate), roundTrip);
+      }
+      return true;
+    }
+    case STRU_CL_CL_RTP_PACK_LOST_ID::kType: {
+      // The whole record must be there before the request is served.
+      STRU_CL_CL_RTP_PACK_LOST_ID lost;
+      if (!lost.UnPack(payload, length) || !stack_ || !trans_) return true;
+      char frame[kLostFrameBuffer];
+      int frameLength = sizeof(frame);
+      if (stack_->GetLostFrame(static_cast<unsigned>(lost.ssrc), lost.sequence, frame, frameLength) &&
+          frameLength > 0) {
+        trans_->SendRtpData(frame, frameLength, from);
+      }
+      return true;
+    }
+    case STRU_CL_CL_STATE_REPORT_RQ::kType: {
+      STRU_CL_CL_STATE_REPORT_RQ rq;
+      rq.UnPack(payload, length);
+      return true;
+    }
+    case STRU_CL_CL_STATE_REPORT_RS::kType: {
+      STRU_CL_CL_STATE_REPORT_RS rs;
+      rs.UnPack(payload, length);
+      return true;
+    }
+    case kEchoRequestType:
+      if (trans_) trans_->SendDataByRtpNeedEcho(payload, length, from, 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CChatMediaLib::OnRecvRtpData(CRtpDataFrame* packet, sockaddr_in* from) {
+  if (!created_ || !packet || !stack_) return;
+  if (packet->GetPayloadType() == ePayloadLostReq) {
+    RtpLossRequest request;
+    if (!request.Read(*packet) || !from || !trans_) return;
+    if (!radio_.CanSendLostFrame(request.userId, roundTrip_)) return;
+    char frame[kLostFrameBuffer];
+    int frameLength = sizeof(frame);
+    if (stack_->GetLostFrame(request.ssrc, request.sequence, frame, frameLength) && frameLength > 0) {
+      trans_->SendRtpData(frame, frameLength, from);
+    }
+    return;
+  }
+  stack_->InsertRtpFrame(packet->GetBuffer(), packet->GetFrameDataLen());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include <mutex>
+#include "media/STRU_ENDPOINT_INFO.h"
+
+// The speakers and their channels, with the lock that serialises the receive threads, the
+// session thread and channel removal.
+struct CEndpointList {
+  CEndpointList() {
+    endpoints.max_load_factor(1);
+    channels.max_load_factor(1);
+  }
+
+  STRU_ENDPOINT_INFO* FindEndpoint(long long id) {
+    auto it = endpoints.find(id);
+    return it == endpoints.end() ? nullptr : it->second.get();
+  }
+  CRecvChannel* FindChannel(unsigned channelId) {
+    auto it = channels.find(channelId);
+    return it == channels.end() ? nullptr : it->second;
+  }
+
+  std::recursive_mutex lock;
+  std::unordered_map<long long, std::unique_ptr<STRU_ENDPOINT_INFO>> endpoints;
+  std::unordered_map<unsigned, CRecvChannel*> channels;  // owned through the endpoints
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Settings of the media engine, read when a transport opens or the library picks a port.
+struct CMediaSettings {
+  // Keys the control-message cipher with its first 16 characters. Secret: never logged.
+  std::string controlKey = "{7C1F9A53-B26E-4F08-8D31-5E6B9C0F2A47}";
+  // Local UDP ports the media library picks from; a first port of 0 lets the system
+  // choose, so that parallel runs on one machine do not collide.
+  uint16_t localPortFirst = 2000;
+  uint16_t localPortLast = 4499;
+
+  static CMediaSettings Get();
+  static void Set(const CMediaSettings& settings);
+};

@@ -1,0 +1,337 @@
+#include "media/CRecvChannel.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/CAudioDeCodecMgr.h"
+#include "media/CBaseThread.h"
+#include "media/CVideoDeCodecMgr.h"
+#include "media/IMediaProcess.h"
+#include "media/ITimeStampNotify.h"
+#include "media/MediaTrace.h"
+#include "media/QVMovieFrame.h"
+#include "media/RtpLossList.h"
+
+namespace {
+
+constexpr int kSlotCapacity = 1152;
+constexpr int kAudioFrameSize = 1560;
+constexpr int kAudioScratchSize = 10240;
+// Delays come from the room server; beyond a minute they would only size absurd rings.
+constexpr int kLongestDelay = 60000;
+
+// Time stamps and local times are 32-bit millisecond clocks compared by their difference.
+int32_t Gap(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
+
+}  // namespace
+
+CRecvChannel::CRecvChannel(long long endpointId, ITimeStampNotify* notify)
+    : m_pWorkFrame(std::make_unique<CRtpDataFrame>(kSlotCapacity)),
+      m_ulLastStateReport(Now()),
+      m_nEndpointID(endpointId),
+      m_pNotify(notify) {}
+
+CRecvChannel::~CRecvChannel() { CloseChannel(); }
+
+uint32_t CRecvChannel::Now() { return static_cast<uint32_t>(CBaseThread::GetSystemTime()); }
+
+int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (!config) return 0;
+  m_eDeviceType = device;
+  m_codecId = config->codecId;
+  m_ring.Free();
+  m_pMediaHook = config->mediaHook;
+  m_ulFirstRemoteStamp = 0;
+  m_ulFirstReadTime = Now();
+  m_nCurrJitterDelay = std::clamp(config->jitterDelay, 0, kLongestDelay);
+  m_nMaxJitterDelay = std::clamp(config->maxJitterDelay, 0, kLongestDelay);
+  if (m_nMaxJitterDelay < 1.2 * m_nCurrJitterDelay) m_nMaxJitterDelay = static_cast<int>(1.2 * m_nCurrJitterDelay);
+  m_assembler = RtpFrameAssembler(device == 1);
+  m_bPlayState = true;
+  m_bBuffering = true;
+  m_bSkipped = false;
+  m_bLossPending = false;
+  m_bHasTimeBase = false;
+
+  int queueLength = 0;
+  const bool planar = m_codecId == 24 || m_codecId == 26 || m_codecId == 27 || m_codecId == 28;
+  if (device == 1) {
+    const VideoSize size = ValidVideoSize(config->width, config->height);
+    const int w = size.width, h = size.height;
+    double k = planar ? (w * h * 3) / 10000 : (w * h * 3) / 8000;
+    if (w > 176) k = k / ((w / 176) * 1.5);
+    queueLength = static_cast<int>(k * m_nMaxJitterDelay * 15 / 1000 + 12);
+    m_nFrameSize = planar ? w * h : static_cast<int>(w * h * 1.5);
+  } else {
+    queueLength = m_nMaxJitterDelay / 30 + 10;
+    m_nFrameSize = kAudioFrameSize;
+  }
+  m_pWorkFrame->MallocFrameBuff(std::max(m_nFrameSize, kSlotCapacity) + 16);
+  m_pScratchFrame = std::make_unique<CRtpDataFrame>(device == 1 ? m_nFrameSize : kAudioScratchSize);
+
+  if (device == 1) {
+    m_pDecoder = std::make_unique<CVideoDeCodecMgr>();
+  } else if (device == 0) {
+    m_pDecoder = std::make_unique<CAudioDeCodecMgr>();
+  }
+  if (!m_pDecoder || !m_pDecoder->CreateCodec(device, config) || !m_ring.Allocate(queueLength)) {
+    MEDIA_TRACE(1, "CRecvChannel::CreateChannel: failed, m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
+                                                                          << " codec:" << int(m_codecId));
+    CloseChannel();
+    return 0;
+  }
+  MEDIA_TRACE(3, "CRecvChannel::CreateChannel: m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
+                                                                << " codec:" << int(m_codecId) << " QueueLen:"
+                                                                << queueLength << " jitter:" << m_nCurrJitterDelay
+                                                                << " max:" << m_nMaxJitterDelay);
+  return 1;
+}
+
+void CRecvChannel::CloseChannel() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_assembler.firstVideoFrame = true;
+  m_assembler.lastVideoSequence = 0;
+  if (m_pDecoder) m_pDecoder->CloseCodec();
+  m_pDecoder.reset();
+  m_ring.Free();
+}
+
+void CRecvChannel::SetJitterTime(unsigned ms) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_nCurrJitterDelay = static_cast<int>(std::min<unsigned>(ms, kLongestDelay));
+  }
+  CheckJitterDelay();
+}
+
+void CRecvChannel::SetExtMediaProcessing(IMediaProcess* hook) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_pMediaHook = hook;
+}
+
+void CRecvChannel::SetDeviceGuid(const GUID* guid) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_pDeviceGuid = guid ? std::make_unique<GUID>(*guid) : nullptr;
+}
+
+const CDeviceConfig* CRecvChannel::GetDeviceConfig() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  return m_pDecoder ? m_pDecoder->GetDeviceConfig() : nullptr;
+}
+
+bool CRecvChannel::InsertRtpFrame(CRtpDataFrame* packet) {
+  if (!packet) return false;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  ++m_nReceived;
+  bool wasEmpty = false;
+  int discarded = 0;
+  const auto result = m_ring.Put(*packet, m_assembler.lastSequence, wasEmpty, discarded);
+  if (result != RtpPacketRing::Insert::kStored && result != RtpPacketRing::Insert::kReset) {
+    ++m_nDropped;
+    return false;
+  }
+  if (wasEmpty) {
+    m_bBuffering = true;
+    m_ulFirstReadTime = Now();
+  }
+  if (result == RtpPacketRing::Insert::kReset) {
+    m_nLost += discarded;
+    m_bLossPending = true;
+  }
+  return true;
+}
+
+bool CRecvChannel::VideoLagsAudio(uint32_t stamp) {
+  if (!m_pNotify) return false;
+  unsigned video = 0, audio = 0;
+  m_pNotify->GetPlayTimeStamp(video, audio);
+  if (IsVideo()) {
+    m_pNotify->SetPlayTimeStamp(stamp, audio);
+  } else {
+    m_pNotify->SetPlayTimeStamp(video, stamp);
+  }
+  return video != 0 && audio != 0 && Gap(audio, video) > 1000;
+}
+
+void CRecvChannel::ApplyTimeBase(uint32_t stamp) {
+  const uint32_t now = Now();
+  const uint32_t refresh = IsVideo() ? 10000 : 5000;
+  const bool rebase =
+      m_pNotify && (m_pNotify->GetRemoteTimeStamp() == 0 || Gap(now, m_pNotify->GetLocalTimeStamp() + refresh) > 0);
+  // The channel's own base is set by its first frame even when the speaker's other channel
+  // set the shared one first: due times are differences from it.
+  if (rebase || !m_bHasTimeBase) {
+    m_ulFirstReadTime = now;
+    m_ulFirstRemoteStamp = stamp;
+    m_bHasTimeBase = true;
+  }
+  if (!rebase) return;
+  m_pNotify->OnTimeStampChange(now, stamp);
+  MEDIA_TRACE(1, "CRecvChannel::SetTimeStampB: m_nEndpointID:" << m_nEndpointID << " device:" << int(m_eDeviceType)
+                                                               << " local:" << now << " remote:" << stamp);
+}
+
+bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
+  if (m_nCurrJitterDelay > 300) return localGap >= peerGap;
+  int count = 1;
+  const int head = m_ring.ReadIndex();
+  bool testComplete = true;
+  if (!m_ring.Empty() && m_ring.State(head) == RtpPacketRing::kFilled && m_ring.Slot(head).GetExtendMark()) {
+    count = m_ring.Slot(head).GetExtProfile();
+    testComplete = count >= 1;
+  }
+  bool complete = true;
+  if (testComplete) {
+    for (int j = 0; j < count; ++j) {
+      const int index = m_ring.Wrap(head + j);
+      if (j >= m_ring.Filled() || m_ring.State(index) != RtpPacketRing::kFilled) {
+        complete = false;
+        break;
+      }
+    }
+  }
+  if (!complete) {
+    m_nVideoDelayTime = 60;
+  } else if (m_nVideoDelayTime >= 5) {
+    m_nVideoDelayTime -= 5;
+  }
+  return static_cast<int64_t>(localGap) >= static_cast<int64_t>(peerGap) + m_nVideoDelayTime;
+}
+
+bool CRecvChannel::CanReadRtpFrame() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_bSkipped = false;
+  if (m_ring.Length() == 0) return false;
+  const int oldest = m_ring.OldestFilled();
+  if (oldest < 0) return false;
+  const uint32_t stamp = m_ring.Slot(oldest).GetTimeStamp();
+
+  if (IsVideo() && m_pNotify && m_pNotify->GetRemoteTimeStamp() != 0) {
+    const uint32_t now = Now();
+    const uint32_t local = m_pNotify->GetLocalTimeStamp();
+    const uint32_t remote = m_pNotify->GetRemoteTimeStamp();
+    if (VideoLagsAudio(stamp)) {
+      unsigned length = 0;
+      while (CheckVideoDelay(Gap(Now(), m_pNotify->GetLocalTimeStamp()), Gap(stamp, m_pNotify->GetRemoteTimeStamp()))) {
+        if (ReadRtpFrame(*m_pScratchFrame, length) != RtpFrameAssembler::kFrame) break;
+      }
+      m_bSkipped = true;
+    }
+    if (!CheckVideoDelay(Gap(now, local), Gap(stamp, remote))) return false;
+    ApplyTimeBase(stamp);
+    return true;
+  }
+
+  const int32_t elapsed = Gap(Now(), m_ulFirstReadTime);
+  const int newest = m_ring.NewestFilled();
+  if (newest < 0) return false;
+  const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), stamp);
+  if (m_bBuffering) {
+    if (elapsed < m_nCurrJitterDelay && span < m_nCurrJitterDelay) return false;
+    VideoLagsAudio(stamp);
+    ApplyTimeBase(stamp);
+    return true;
+  }
+  VideoLagsAudio(stamp);
+  if (elapsed > Gap(stamp, m_ulFirstRemoteStamp) || span >= m_nCurrJitterDelay) {
+    ApplyTimeBase(stamp);
+    return true;
+  }
+  return false;
+}
+
+int CRecvChannel::ReadRtpFrame(CRtpDataFrame& out, unsigned& length) {
+  const int result = m_assembler.ReadRtpFrame(m_ring, out, length, m_nLost);
+  if (result == RtpFrameAssembler::kFrame) m_bBuffering = false;  // a whole frame ends the start delay
+  return result;
+}
+
+bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& length) {
+  frame = nullptr;
+  if (!CanReadRtpFrame()) return false;
+  int result = RtpFrameAssembler::kNothing;
+  bool skipped = false;
+  bool lossPending = false;
+  unsigned payload = 0;
+  CDeCodecMgr* decoder = nullptr;
+  IMediaProcess* hook = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!m_pDecoder) return false;
+    result = ReadRtpFrame(*m_pWorkFrame, payload);
+    skipped = m_bSkipped;
+    lossPending = m_bLossPending;
+    m_bLossPending = false;
+    decoder = m_pDecoder.get();
+    hook = m_pMediaHook;
+  }
+  // Decoding runs outside the lock; only this render thread uses the working frame.
+  if (lossPending) {
+    QVMovieFrame* none = nullptr;
+    unsigned ignored = 0;
+    decoder->DealPackLosted(none, ignored);
+    if (none) none->release();
+  }
+  length = capacity;
+  if (result == RtpFrameAssembler::kFrame && !skipped) {
+    if (!decoder->DeCodecRtpData(*m_pWorkFrame, static_cast<int>(payload), frame, length)) return false;
+  } else if (result == RtpFrameAssembler::kLost || skipped) {
+    if (!decoder->DealPackLosted(frame, length)) return false;
+  } else {
+    return false;
+  }
+  const bool play = m_bPlayState.load();
+  if (frame && hook && play) hook->OnReadMediaData(m_nEndpointID, m_eDeviceType, frame, length, 0, nullptr);
+  return play;
+}
+
+void CRecvChannel::CheckJitterDelay() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (IsVideo() || m_ring.Length() == 0) return;
+  const int oldest = m_ring.OldestFilled();
+  const int newest = m_ring.NewestFilled();
+  if (oldest < 0 || newest < 0) return;
+  const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), m_ring.Slot(oldest).GetTimeStamp());
+  if (span <= std::max(500, static_cast<int>(1.5 * m_nCurrJitterDelay))) return;
+  unsigned length = 0;
+  while (CanReadRtpFrame() && ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kFrame) {
+  }
+}
+
+int CRecvChannel::CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval,
+                                 int firstReportAge) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (m_ring.Length() == 0) return 0;
+  return RtpLossList::CheckLostFrame(m_ring, IsVideo(), m_nCurrJitterDelay, Now(), seqs, ages, maximum,
+                                     reReportInterval, firstReportAge, m_nRequested);
+}
+
+bool CRecvChannel::GetRtpFrameData(unsigned short sequence, char* out, int& length) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (!out || m_ring.Length() == 0) return false;
+  const int newest = m_ring.NewestFilled();
+  if (newest < 0) return false;
+  const uint16_t d = RtpPacketRing::SeqDiff(m_ring.Slot(newest).GetSequenceNumber(), sequence);
+  if (d >= m_ring.Length()) return false;
+  const CRtpDataFrame& slot = m_ring.Slot(m_ring.Wrap(newest - d));
+  if (slot.GetSequenceNumber() != sequence) return false;
+  const int bytes = slot.GetFrameDataLen();
+  if (bytes <= 0 || length < bytes) return false;
+  std::memcpy(out, slot.GetBuffer(), static_cast<size_t>(bytes));
+  length = bytes;
+  return true;
+}
+
+bool CRecvChannel::GetChannelRecvState(int& received, int& dropped, int& requested, int& lost) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  const uint32_t now = Now();
+  if (m_nReceived <= 0 || Gap(now, m_ulLastStateReport) <= 5000) return false;
+  received = m_nReceived;
+  dropped = m_nDropped;
+  requested = m_nRequested;
+  lost = m_nLost;
+  m_nReceived = m_nDropped = m_nRequested = m_nLost = 0;
+  m_ulLastStateReport = now;
+  return true;
+}

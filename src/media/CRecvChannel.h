@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "media/CChannelConfig.h"
+#include <mutex>
+#include "media/CDeCodecMgr.h"
+#include "media/CRtpDataFrame.h"
+#include "media/RtpFrameAssembler.h"
+#include "media/RtpPacketRing.h"
+
+class IMediaProcess;
+class ITimeStampNotify;
+class QVMovieFrame;
+#include "media/GUID.h"
+
+// Receives one media stream (the audio or the video of one speaker) and plays it out as a
+// jitter buffer: packets are ordered in a ring, a frame is due after the start delay and by
+// the sender's time stamps (video also against the speaker's audio), its packets are joined
+// and decoded, and the decoded frame goes to the media hook. Also lists missing packets for
+// loss reports and keeps recent packets for a server that asks for them again.
+class CRecvChannel {
+ public:
+  CRecvChannel(long long endpointId, ITimeStampNotify* notify);
+  ~CRecvChannel();
+  CRecvChannel(const CRecvChannel&) = delete;
+  CRecvChannel& operator=(const CRecvChannel&) = delete;
+
+  // Sizes the ring and opens the decoder; 1 on success, 0 (channel left closed) otherwise.
+  int CreateChannel(unsigned char device, CChannelConfig* config);
+  void CloseChannel();
+
+  void SetChannelID(unsigned id) { m_ulChannelID = id; }
+  unsigned GetChannelID() const { return m_ulChannelID; }
+  unsigned char GetDeviceType() const { return m_eDeviceType; }
+  long long GetEndpointID() const { return m_nEndpointID; }
+
+  void SetJitterTime(unsigned ms);
+  // Audio catch-up: drops due frames while the buffer holds far more than the delay.
+  void CheckJitterDelay();
+  // Copies the packet into the ring; true when it was stored.
+  bool InsertRtpFrame(CRtpDataFrame* packet);
+  void SetExtMediaProcessing(IMediaProcess* hook);
+  void SetPlayState(bool on) { m_bPlayState.store(on); }
+  bool GetPlayState() const { return m_bPlayState.load(); }
+  // Produces the next due frame (one reference, the caller's) and hands it to the hook.
+  // True when a frame was produced and the play state is on.
+  bool ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& length);
+  int CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval,
+                     int firstReportAge);
+  bool GetRtpFrameData(unsigned short sequence, char* out, int& length);
+  // Statistics since the last answer; answers at most once per 5 s.
+  bool GetChannelRecvState(int& received, int& dropped, int& requested, int& lost);
+  const CDeviceConfig* GetDeviceConfig();
+  void SetDeviceGuid(const GUID* guid);
+
+  int QueueLength() const { return m_ring.Length(); }
+  int CurrentJitterDelay() const { return m_nCurrJitterDelay; }
+  int MaxJitterDelay() const { return m_nMaxJitterDelay; }
+  int FrameSize() const { return m_nFrameSize; }
+
+ private:
+  static uint32_t Now();
+  bool IsVideo() const { return m_eDeviceType == 1; }
+  bool CanReadRtpFrame();
+  // Assembles the next frame (under the lock).
+  int ReadRtpFrame(CRtpDataFrame& out, unsigned& length);
+  bool CheckVideoDelay(int32_t localGap, int32_t peerGap);
+  bool VideoLagsAudio(uint32_t stamp);
+  void ApplyTimeBase(uint32_t stamp);
+
+  RtpPacketRing m_ring;
+  std::recursive_mutex m_lock;
+  std::unique_ptr<CRtpDataFrame> m_pWorkFrame;
+  std::unique_ptr<CRtpDataFrame> m_pScratchFrame;  // frames thrown away by a catch-up
+  int m_nFrameSize = 0;
+  bool m_bBuffering = true;
+  RtpFrameAssembler m_assembler{false};
+  uint32_t m_ulFirstReadTime = 0;
+  uint32_t m_ulFirstRemoteStamp = 0;
+  bool m_bHasTimeBase = false;  // the first frame read set the two fields above
+  int m_nCurrJitterDelay = 120;
+  int m_nMaxJitterDelay = 480;
+  int m_nVideoDelayTime = 0;
+  uint32_t m_ulLastStateReport = 0;
+  int m_nReceived = 0;
+  int m_nDropped = 0;
+  int m_nRequested = 0;
+  int m_nLost = 0;
+  long long m_nEndpointID;
+  std::atomic<unsigned> m_ulChannelID{0};
+  unsigned char m_eDeviceType = 0;
+  uint8_t m_codecId = 0;
+  std::atomic<bool> m_bPlayState{true};
+  IMediaProcess* m_pMediaHook = nullptr;
+  std::unique_ptr<CDeCodecMgr> m_pDecoder;
+  ITimeStampNotify* m_pNotify;
+  bool m_bSkipped = false;
+  // Set when the ring was emptied by a jump: the decoder is told of the loss before the
+  // next frame, so video waits for a key frame.
+  bool m_bLossPending = false;
+  std::unique_ptr<GUID> m_pDeviceGuid;
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "media/CBaseThread.h"
+#include "media/CEvent.h"
+#include "media/CResendPackMgr.h"
+#include "media/CRtpDataFrame.h"
+#include "media/CRtpFluxCount.h"
+#include "media/CRtpFramePool.h"
+#include "media/CSendTaskThread.h"
+#include "media/CTimeStamp.h"
+#include "media/IRtpNetTrans.h"
+
+// One UDP socket towards the media servers: receive threads sort datagrams into control
+// messages and media packets, send threads put queued datagrams on the wire, and control
+// packets that ask for an echo are resent until it arrives or their tries run out.
+class CRtpNetTrans final : public IRtpNetTrans {
+ public:
+  static constexpr int kMaxControlMessage = 1200;
+  static constexpr int kMaxRecvThreads = 20;
+  static constexpr int kRecvFrameSize = CRtpDataFrame::kMaxDatagram + 16;  // room for the sender address
+  static constexpr int kControlHeader = 16;
+  static constexpr unsigned kResendStepMs = 40;
+  static constexpr int64_t kResendIntervalMs = 120;
+  static constexpr int64_t kLoadCheckMs = 2000;
+  static constexpr int kFluxSpanMs = 20000;
+  static constexpr int kKbitPerRecvThread = 4096;
+  enum : short { kProfilePlain = 0, kProfileNeedEcho = 1, kProfileEcho = 2 };
+
+  CRtpNetTrans();
+  ~CRtpNetTrans() override;
+
+  void SetRtpTransInfo(IRtpTransEvent* sink, uint8_t tries) override;
+  int Open(const char* localAddr, uint16_t port, uint16_t recvThreads, uint16_t reserved,
+           uint16_t sendThreads) override;
+  int SetSocketBuffSize(int recvBytes, int sendBytes) override;
+  void SetRtpCacheSize(int recvCache, int sendCache) override;
+  bool IsOpened() override { return opened_; }
+  int Close() override;
+  int DirectSendRtpData(const char* bytes, int length, const sockaddr_in* to) override;
+  int SendRtpData(const char* bytes, int length, const sockaddr_in* to) override;
+  int SendDataByRtp(const char* data, int length, const sockaddr_in* to, uint8_t cipher) override;
+  int SendDataByRtp(int socket, const char* data, int length, const sockaddr_in* to, uint8_t cipher) override;
+  int SendDataByRtpNeedEcho(const char* data, int length, const sockaddr_in* to, uint8_t mark) override;
+  int DecryptRtpFrame(CRtpDataFrame* packet, char* out, int capacity) override;
+  int GetFluxCount(float& sendRate, float& recvRate) override { return flux_.GetFluxCount(sendRate, recvRate); }
+  uint16_t GetBindedPort() override { return boundPort_; }
+  void Dump() override { resendCount_ = 0; }
+  IEncrypt* GetEncrypt() override;
+  void SetMediaServerAddrs(const sockaddr_in* addrs, int count) override;
+
+  // Receive threads running now.
+  int GetRecvThreadCount();
+  // Handles one received datagram of length bytes that lies in frame's buffer (capacity
+  // at least kRecvFrameSize), as a receive thread does: drops it when malformed or not
+  // from a media server, else answers, filters, deciphers and delivers it. scratch
+  // receives deciphered control payloads. Public so the parser can be fuzzed and timed.
+  void HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch, int scratchSize);
+
+ private:
+  static unsigned RecvThreadProc(void* self);
+  static unsigned ResendThreadProc(void* self);
+  void RecvLoop();
+  void ResendLoop();
+  void ResendPass(int64_t now);
+  void CheckLoad();
+  void AdjustRecvThreads(float recvRate);
+  void StartRecvThreads();
+  void StopRecvThreads();
+  bool Bind(const char* localAddr, uint16_t port);
+  void CloseSocket();
+
+  void DispatchControl(CRtpDataFrame& frame, sockaddr_in& from, char* scratch, int scratchSize);
+  void SendEcho(const CRtpDataFrame& packet, const sockaddr_in& to);
+  void OnEcho(const CRtpDataFrame& echo, const sockaddr_in& from);
+  // Writes a fresh control header (16 bytes, X set, extension length 0).
+  void WriteControlHeader(CRtpDataFrame& frame, short profile, uint16_t sequence);
+  uint16_t NextSequence();
+  bool IsMediaServer(const sockaddr_in& from);
+  static uint64_t ResendKey(const sockaddr_in& to, uint16_t sequence);
+
+  std::atomic<IRtpTransEvent*> sink_{nullptr};
+  std::atomic<int> socket_{-1};
+  std::string boundAddr_;
+  std::atomic<uint16_t> boundPort_{0};
+  std::atomic<bool> opened_{false};
+
+  std::mutex sequenceLock_;
+  uint16_t controlCounter_ = 0;
+
+  // Shared by senders and decipherers; exclusive only to release the cipher.
+  std::shared_mutex cipherLock_;
+  IEncrypt* cipher_ = nullptr;
+
+  std::atomic<uint8_t> tryLimit_{6};
+  std::mutex resendLock_;
+  std::map<uint64_t, std::unique_ptr<STRU_RESEND_PACKET_INFO>> resendTable_;
+  CResendPackMgr resendRecords_;
+  CTimeStamp duplicateFilter_;
+  CRtpFluxCount flux_;
+
+  std::mutex recvCountLock_;
+  std::condition_variable recvCountChanged_;
+  int recvRunning_ = 0;
+  int recvPending_ = 0;  // started but not yet counted as running; Close waits for them too
+  std::atomic<int> recvMinimum_{0};
+  std::atomic<int> recvTarget_{0};
+
+  std::mutex resendRunLock_;
+  std::condition_variable resendRunChanged_;
+  bool resendRunning_ = false;
+  std::atomic<int> resendCount_{0};
+
+  CRtpFramePool recvPool_{10};
+  CRtpFramePool sendPool_{5};
+  CSendTaskThread sendThreads_;
+  CEvent event_;
+  CBaseThread threadStarter_;
+
+  std::shared_mutex serversLock_;
+  std::vector<std::pair<uint32_t, uint16_t>> servers_;  // address and port as stored in sockaddr_in
+};

@@ -1,0 +1,168 @@
+#include "media/CSendTaskThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "media/IRtpNetTrans.h"
+#include "media/MediaTrace.h"
+
+int CSendTaskThread::Open(IRtpNetTrans* owner, int n) {
+  n = std::clamp(n, 1, kMaxThreads);
+  nextQueue_ = 0;
+  owner_ = owner;
+  minimum_ = n;
+  target_ = n;
+  for (int i = 0; i < kMaxThreads; ++i) events_[static_cast<size_t>(i)].Create(false, false);
+  startTime_ = CBaseThread::GetSystemTime() / 1000;
+  StartThreads();
+  return 1;
+}
+
+void CSendTaskThread::SetTaskCacheSize(int limit) {
+  std::lock_guard lock(spareLock_);
+  spareLimit_ = std::max(limit, 0);
+}
+
+int CSendTaskThread::GetRunning() {
+  std::lock_guard lock(runningLock_);
+  return running_;
+}
+
+std::unique_ptr<STRU_SEND_TASK> CSendTaskThread::TakeSpareTask() {
+  {
+    std::lock_guard lock(spareLock_);
+    if (auto task = spare_.PopFront()) return task;
+  }
+  return std::make_unique<STRU_SEND_TASK>();
+}
+
+void CSendTaskThread::GiveBackTask(std::unique_ptr<STRU_SEND_TASK> task) {
+  std::lock_guard lock(spareLock_);
+  if (spare_.Count() < spareLimit_) spare_.PushBack(std::move(task));
+}
+
+std::unique_ptr<STRU_SEND_TASK> CSendTaskThread::PopTask(int index) {
+  Queue& queue = queues_[static_cast<size_t>(index)];
+  std::lock_guard lock(queue.lock);
+  return queue.tasks.PopFront();
+}
+
+void CSendTaskThread::AddSendTask(const char* data, int length, const sockaddr_in* to) {
+  if (!data || !to || length < 0 || length > CRtpDataFrame::kMaxDatagram) return;
+  if (target_ == 0 || !owner_) {
+    MEDIA_TRACE(1, "CSendTaskThread::AddSendTask: refused, send threads closed");
+    return;
+  }
+  std::unique_ptr<STRU_SEND_TASK> task;
+  try {
+    task = TakeSpareTask();
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  task->length = length;
+  std::memcpy(task->data, data, static_cast<size_t>(length));
+  task->to = *to;
+
+  int running = GetRunning();
+  int q = nextQueue_;
+  if (q >= running) q = 0;
+  Queue& queue = queues_[static_cast<size_t>(q)];
+  int before;
+  {
+    std::lock_guard lock(queue.lock);
+    before = queue.tasks.Count();
+    queue.tasks.PushBack(std::move(task));
+  }
+  // Wake the thread only on empty -> non-empty; a busy thread drains its queue anyway.
+  if (before == 0) events_[static_cast<size_t>(q)].SetEvent();
+  if (before >= kBusyQueue) {
+    int next = q + 1;
+    nextQueue_ = next >= running ? 0 : next;
+  }
+}
+
+void CSendTaskThread::CheckPress(float sendRateKbit) {
+  if (target_ == 0 || !owner_) {
+    MEDIA_TRACE(1, "CSendTaskThread::CheckPress: send threads closed");
+    return;
+  }
+  double rate = std::max(0.0, static_cast<double>(sendRateKbit));
+  int wanted = static_cast<int>(std::min<double>((rate + kKbitPerThread - 1) / kKbitPerThread, kMaxThreads));
+  wanted = wanted >= minimum_ ? std::min(wanted, kMaxThreads) : minimum_;
+  int target = target_;
+  if (target > wanted) {
+    target_ = target - 1;
+    // The thread whose index is now out of range must wake to see it.
+    events_[static_cast<size_t>(target - 1)].SetEvent();
+  } else {
+    target_ = wanted;
+  }
+  StartThreads();
+}
+
+void CSendTaskThread::StartThreads() {
+  std::lock_guard lock(runningLock_);
+  for (int missing = target_ - running_ - pending_; missing > 0; --missing) {
+    ++pending_;
+    if (!starter_.BeginThread(&CSendTaskThread::ThreadProc, this)) {
+      --pending_;
+      break;
+    }
+  }
+}
+
+unsigned CSendTaskThread::ThreadProc(void* self) {
+  static_cast<CSendTaskThread*>(self)->Run();
+  return 0;
+}
+
+void CSendTaskThread::Run() {
+  int index;
+  {
+    std::lock_guard lock(runningLock_);
+    --pending_;
+    if (running_ >= target_ || running_ >= kMaxThreads) {
+      runningChanged_.notify_all();
+      return;
+    }
+    index = running_++;
+  }
+  auto& event = events_[static_cast<size_t>(index)];
+  while (index < target_) {
+    auto task = PopTask(index);
+    if (!task) {
+      event.WaitForEvent(CEvent::kInfinite);
+      task = PopTask(index);
+    }
+    while (task) {
+      try {
+        if (IRtpNetTrans* owner = owner_) owner->DirectSendRtpData(task->data, task->length, &task->to);
+      } catch (...) {
+        // One failed datagram must not end the thread.
+      }
+      GiveBackTask(std::move(task));
+      task = PopTask(index);
+    }
+  }
+  // Last touch of this object: Close waits for running to reach 0.
+  std::lock_guard lock(runningLock_);
+  --running_;
+  runningChanged_.notify_all();
+}
+
+void CSendTaskThread::Close() {
+  target_ = 0;
+  std::unique_lock lock(runningLock_);
+  while (running_ > 0 || pending_ > 0) {
+    target_ = 0;
+    for (int i = 0; i < kMaxThreads; ++i) events_[static_cast<size_t>(i)].SetEvent();
+    runningChanged_.wait_for(lock, std::chrono::milliseconds(10));
+  }
+  lock.unlock();
+  for (auto& queue : queues_) {
+    std::lock_guard queueLock(queue.lock);
+    queue.tasks.Clear();
+  }
+  owner_ = nullptr;
+}

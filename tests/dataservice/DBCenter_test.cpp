@@ -1,0 +1,174 @@
+#include "dataservice/DBCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DataServiceTestSupport.h"
+
+namespace {
+
+// A store over one table "t" (id integer, word text NOT NULL UNIQUE) whose rows become texts.
+class WordStore : public DBCenter {
+ public:
+  bool open() {
+    DBItem item;
+    item.dbName = "db_words";
+    setIsOpen(DBCenter::openDB(item));
+    createTableWithSQLStr("CREATE TABLE IF NOT EXISTS t (id integer, word text NOT NULL UNIQUE)");
+    return isOpen();
+  }
+  std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& rows) override {
+    std::vector<std::any> out;
+    while (rows.next()) out.emplace_back(rows.stringForColumn("word").value_or("<null>"));
+    return out;
+  }
+};
+
+DBStatement insertWord(const std::string& word) { return DBStatement("INSERT INTO t (word) VALUES (?)", {word}); }
+
+class DBCenterTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dbFile() const { return sandbox.path() / "Library/UserInfo/DBCache/db_words"; }
+  dstest::Sandbox sandbox;
+};
+
+bool updateAndWait(DBCenter& store, const DBItem& item) {
+  std::optional<bool> result;
+  store.updateDBWithItem(item, [&](bool ok) { result = ok; });
+  EXPECT_TRUE(dstest::runMainUntil([&] { return result.has_value(); }));
+  return result.value_or(false);
+}
+
+TEST_F(DBCenterTest, BatchRunsEveryStatementAndReportsAFailure) {
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  DBItem batch;
+  batch.sqlStringArray = std::vector<DBStatement>{insertWord("a"), insertWord("a"), insertWord("c")};
+  batch.sqlString = insertWord("single");  // the list takes precedence
+  EXPECT_FALSE(updateAndWait(*store, batch));
+  EXPECT_EQ(dstest::sqlite3Tool(dbFile(), "SELECT word FROM t ORDER BY word"), "a\nc\n");
+}
+
+TEST_F(DBCenterTest, EmptyListAndEmptyStatement) {
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  DBItem emptyList;
+  emptyList.sqlStringArray = std::vector<DBStatement>{};
+  EXPECT_TRUE(updateAndWait(*store, emptyList));
+  EXPECT_FALSE(updateAndWait(*store, DBItem{}));
+  EXPECT_FALSE(store->updateSynchronousDBDataWithItem(DBItem{}));
+  EXPECT_FALSE(store->selectSynchronousDBDataWithItem(DBItem{}).has_value());
+}
+
+TEST_F(DBCenterTest, ValuesAreBoundNotSpliced) {
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  const std::string hostile = "x'); DROP TABLE t; --";
+  DBItem item;
+  item.sqlString = insertWord(hostile);
+  ASSERT_TRUE(store->updateSynchronousDBDataWithItem(item));
+  EXPECT_EQ(dstest::sqlite3Tool(dbFile(), "SELECT word FROM t"), hostile + "\n");
+  // A statement text holding two statements is refused rather than half run.
+  item.sqlString = DBStatement("INSERT INTO t (word) VALUES ('p'); DELETE FROM t");
+  EXPECT_FALSE(store->updateSynchronousDBDataWithItem(item));
+  EXPECT_EQ(dstest::sqlite3Tool(dbFile(), "SELECT count(*) FROM t"), "1\n");
+}
+
+TEST_F(DBCenterTest, OverlappingUpdatesEachGetTheirOwnResult) {
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  int okCalls = 0, failCalls = 0;
+  DBItem good;
+  good.sqlString = insertWord("u");
+  DBItem bad;
+  bad.sqlString = DBStatement("INSERT INTO missing VALUES (1)");
+  for (int i = 0; i < 20; ++i) {
+    store->updateDBWithItem(bad, [&](bool ok) { EXPECT_FALSE(ok); ++failCalls; });
+    store->updateDBWithItem(i == 0 ? good : bad, [&, i](bool ok) { EXPECT_EQ(ok, i == 0); ++okCalls; });
+  }
+  EXPECT_TRUE(dstest::runMainUntil([&] { return okCalls == 20 && failCalls == 20; }));
+}
+
+TEST_F(DBCenterTest, AsynchronousSelectDeliversListEmptyListOrNothing) {
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  DBItem insert;
+  insert.sqlString = insertWord("w1");
+  ASSERT_TRUE(store->updateSynchronousDBDataWithItem(insert));
+
+  auto select = [&](const std::string& sql) {
+    bool called = false;
+    std::optional<std::vector<std::any>> got;
+    DBItem item;
+    item.sqlString = DBStatement(sql);
+    store->asynchronousSelectDBDataWithItem(item, [&](std::optional<std::vector<std::any>> list) {
+      EXPECT_TRUE(Dispatch::isMainThread());
+      called = true;
+      got = std::move(list);
+    });
+    EXPECT_TRUE(dstest::runMainUntil([&] { return called; }));
+    return got;
+  };
+  auto all = select("SELECT word FROM t");
+  ASSERT_TRUE(all.has_value());
+  ASSERT_EQ(all->size(), 1u);
+  EXPECT_EQ(std::any_cast<std::string>((*all)[0]), "w1");
+  auto none = select("SELECT word FROM t WHERE word = 'zz'");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+  EXPECT_FALSE(select("").has_value());
+}
+
+TEST_F(DBCenterTest, BaseHookGivesEmptyList) {
+  auto store = std::make_shared<DBCenter>();
+  DBItem open;
+  open.dbName = "db_plain";
+  ASSERT_TRUE(store->openDB(open));
+  bool called = false;
+  DBItem item;
+  item.sqlString = DBStatement("SELECT 1");
+  store->asynchronousSelectDBDataWithItem(item, [&](auto list) {
+    called = true;
+    ASSERT_TRUE(list.has_value());
+    EXPECT_TRUE(list->empty());
+  });
+  EXPECT_TRUE(dstest::runMainUntil([&] { return called; }));
+}
+
+TEST_F(DBCenterTest, StaysBoundToTheFirstFileAndCountsByAggregateName) {
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  DBItem other;
+  other.dbName = "db_other";
+  EXPECT_TRUE(store->openDB(other));
+  EXPECT_EQ(store->currentDBName(), "db_words");
+  DBItem count;
+  count.sqlString = DBStatement("SELECT count(*) FROM t");
+  auto rows = store->selectSynchronousDBDataWithItem(count);
+  ASSERT_TRUE(rows && rows->next());
+  EXPECT_EQ(rows->intForColumn("count(*)"), 0);
+  store->closeDB();
+  EXPECT_FALSE(store->isOpen());
+  DBItem insert;
+  insert.sqlString = insertWord("after-close");
+  EXPECT_FALSE(store->updateSynchronousDBDataWithItem(insert));
+}
+
+TEST_F(DBCenterTest, SeedNeverOverwritesAndMissingFolderIsCreated) {
+  DBCenter store;
+  const auto seed = sandbox.path() / "seed.bin";
+  std::ofstream(seed) << "seed bytes that are longer";
+  ASSERT_FALSE(std::filesystem::exists(sandbox.path() / "Library/UserInfo/DBCache"));
+  store.copyDataBaseFromPath(seed.string(), "db_seeded");
+  const auto local = sandbox.path() / "Library/UserInfo/DBCache/db_seeded";
+  EXPECT_EQ(std::filesystem::file_size(local), std::filesystem::file_size(seed));
+  std::ofstream(local, std::ios::trunc) << "x";
+  store.copyDataBaseFromPath(seed.string(), "db_seeded");
+  EXPECT_EQ(std::filesystem::file_size(local), 1u);
+  store.copyDataBaseFromPath((sandbox.path() / "missing").string(), "db_empty");
+  EXPECT_EQ(std::filesystem::file_size(sandbox.path() / "Library/UserInfo/DBCache/db_empty"), 0u);
+}
+
+}  // namespace

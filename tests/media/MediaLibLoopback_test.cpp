@@ -1,0 +1,417 @@
+// The media library end to end against the loopback media server on 127.0.0.1: login,
+// listening, decoding of one to three speakers, loss recovery, state reports, repeated
+// logins to a silent server, and closing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "MediaClips.h"
+#include "media/AACDec.h"
+#include "media/CChatMediaLib.h"
+#include "media/CMediaSettings.h"
+#include "media/CQVDataBuf.h"
+#include "media/IUserMediaFilter.h"
+#include "media/QVMovieFrame.h"
+#include "media/STRU_CL_CL_PACKETS.h"
+#include "media/STRU_CL_MS_STATE_REPORT.h"
+#include "peers/media/LoopbackMediaServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using mediatest::md5Hex;
+using mediatest::readFile;
+using mediatest::readFrameMd5;
+
+constexpr int32_t kRoom = 8800;
+constexpr int64_t kLocalUser = 123456789;
+constexpr int kSession = 4242;
+
+int64_t Speaker(int i) { return 1001 + i; }
+uint32_t AudioSsrc(int i) { return 0x1000u + static_cast<uint32_t>(i); }
+uint32_t VideoSsrc(int i) { return 0x2000u + static_cast<uint32_t>(i); }
+// One speaker's clock sits just below the 32-bit wrap.
+uint32_t BaseTs(int i) { return i == 1 ? 0xFFFFF800u : 50000u * static_cast<uint32_t>(i + 1); }
+
+// Keeps what the library hands out, per speaker.
+class FrameSink : public IUserMediaFilter {
+ public:
+  void DrawMediaData(int64_t user, uint8_t media, const QVMovieFrame* frame, int) override {
+    std::lock_guard lock(mutex_);
+    const auto stamp = static_cast<uint32_t>(frame->timeStamp);
+    if (media == 1) {
+      const auto* yuv = static_cast<const QVVideoFrameYUV*>(frame);
+      std::vector<uint8_t> packed;
+      for (const CQVDataBuf* plane : {yuv->luma, yuv->chromaB, yuv->chromaR}) {
+        packed.insert(packed.end(), plane->GetBuffer(), plane->GetBuffer() + plane->GetLength());
+      }
+      video_[user][stamp] = md5Hex(packed);
+    } else {
+      const auto* pcm = static_cast<const QVAudioFrame*>(frame);
+      const auto* f = reinterpret_cast<const float*>(pcm->data->GetBuffer());
+      audio_[user][stamp].assign(f, f + pcm->data->GetLength() / 4);
+    }
+    changed_.notify_all();
+  }
+  std::map<uint32_t, std::string> Video(int64_t user) {
+    std::lock_guard lock(mutex_);
+    return video_[user];
+  }
+  std::map<uint32_t, std::vector<float>> Audio(int64_t user) {
+    std::lock_guard lock(mutex_);
+    return audio_[user];
+  }
+  // Waits (bounded) until `user` has `videoFrames` pictures and `audioFrames` sound frames.
+  bool WaitFor(int64_t user, size_t videoFrames, size_t audioFrames, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+      return video_[user].size() >= videoFrames && audio_[user].size() >= audioFrames;
+    });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<int64_t, std::map<uint32_t, std::string>> video_;
+  std::map<int64_t, std::map<uint32_t, std::vector<float>>> audio_;
+};
+
+const std::vector<uint8_t>& VideoClip() {
+  static const auto clip = readFile("media/v320.h264");
+  return clip;
+}
+const std::vector<uint8_t>& AudioClip() {
+  static const auto clip = readFile("media/a24.aac");
+  return clip;
+}
+
+peers::MediaSpeaker MakeSpeaker(int i) {
+  peers::MediaSpeaker s;
+  s.userId = Speaker(i);
+  s.audioSsrc = AudioSsrc(i);
+  s.videoSsrc = VideoSsrc(i);
+  peers::ClipPacketOptions o;
+  o.baseTs = BaseTs(i);
+  o.ssrc = s.videoSsrc;
+  o.firstSeq = static_cast<uint16_t>(65000 + 100 * i);
+  o.payloadType = 96;
+  s.video = peers::MediaClip::PacketiseVideo(VideoClip(), o);
+  o.ssrc = s.audioSsrc;
+  o.payloadType = 97;
+  s.audio = peers::MediaClip::PacketiseAudio(AudioClip(), o);
+  return s;
+}
+
+std::vector<std::vector<float>> ReferenceAudio() {
+  AACDec dec;
+  dec.Init(32000, 24000, 16, 1);
+  std::vector<std::vector<float>> frames;
+  for (const auto& f : mediatest::splitAdts(AudioClip())) {
+    const int n = dec.DecodeSamples(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()));
+    std::vector<float> v(static_cast<size_t>(std::max(n, 0)));
+    for (int k = 0; k < n; ++k) v[static_cast<size_t>(k)] = static_cast<float>(dec.Samples()[k]) * (1.0f / 32767.0f);
+    frames.push_back(std::move(v));
+  }
+  return frames;
+}
+
+class MediaLibLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = CMediaSettings::Get();
+    CMediaSettings settings = saved_;
+    settings.localPortFirst = 0;  // the system picks, so parallel runs never collide
+    CMediaSettings::Set(settings);
+  }
+  void TearDown() override { CMediaSettings::Set(saved_); }
+
+  static peers::LoopbackMediaServerConfig Config(int speakers) {
+    peers::LoopbackMediaServerConfig config;
+    config.controlKey = CMediaSettings::Get().controlKey;
+    for (int i = 0; i < speakers; ++i) config.speakers.push_back(MakeSpeaker(i));
+    config.lifetime = 60s;
+    return config;
+  }
+
+  // Creates the library and gives it the room microphones as the engine bridge does.
+  void Start(CChatMediaLib& lib, peers::LoopbackMediaServer& server, int speakers, FrameSink& sink,
+             bool speakersAfterLogin = false) {
+    ASSERT_NE(server.port(), 0);
+    ASSERT_EQ(lib.Create(kRoom, kLocalUser, "nick", "0123456789abcdef0123456789abcdef", 29), 1);
+    lib.SetUserSessionKey(kSession);
+    lib.SetMicCount(0, 3);
+    for (int16_t mic = 0; mic < 3; ++mic) {
+      STRU_AUDIO_CONFIG_INFO audio{7, 48000, 2, 16, 32, 40};
+      STRU_VIDEO_CONFIG_INFO video{26, 320, 240, 24, 25, 0};
+      lib.SetAudioConfig(0, mic, audio);
+      lib.SetVideoConfig(0, mic, video);
+      lib.SetMadiaFilterPtr(0, mic, &sink);
+      lib.SetDevPlayState(0, mic, 1, true);
+    }
+    ASSERT_TRUE(lib.SetCmsAddr(0, 0, "127.0.0.1", server.port()));
+    if (speakersAfterLogin) {
+      ASSERT_TRUE(server.waitFor([&] { return lib.GetCmsLoginState(0, 0); }, 5s));
+    }
+    for (int i = 0; i < speakers; ++i) {
+      lib.SetSpeakerInfo(0, static_cast<int16_t>(i), Speaker(i), static_cast<int>(AudioSsrc(i)),
+                         static_cast<int>(VideoSsrc(i)));
+    }
+    lib.SetRadioMicListenState(true);
+  }
+
+  void ExpectClipDecoded(FrameSink& sink, int speaker) {
+    SCOPED_TRACE("speaker " + std::to_string(speaker));
+    const auto ref = readFrameMd5("media/v320.framemd5");
+    static const auto refAudio = ReferenceAudio();
+    ASSERT_TRUE(sink.WaitFor(Speaker(speaker), ref.size(), refAudio.size(), 15s))
+        << sink.Video(Speaker(speaker)).size() << " pictures, " << sink.Audio(Speaker(speaker)).size()
+        << " sound frames of " << ref.size() << " and " << refAudio.size();
+    const auto video = sink.Video(Speaker(speaker));
+    for (size_t k = 0; k < ref.size(); ++k) {
+      auto it = video.find(BaseTs(speaker) + static_cast<uint32_t>(k) * 40u);
+      ASSERT_NE(it, video.end()) << "frame " << k;
+      EXPECT_EQ(it->second, ref[k]) << "frame " << k;
+    }
+    const auto audio = sink.Audio(Speaker(speaker));
+    for (size_t k = 0; k < refAudio.size(); ++k) {
+      auto it = audio.find(BaseTs(speaker) + static_cast<uint32_t>(k * 1024 * 1000 / 24000));
+      ASSERT_NE(it, audio.end()) << "audio frame " << k;
+      EXPECT_EQ(it->second, refAudio[k]) << "audio frame " << k;
+    }
+  }
+
+  CMediaSettings saved_;
+};
+
+TEST_F(MediaLibLoopback, RefusesOtherMediaVersionAndClosesRightAfterCreate) {
+  CChatMediaLib lib;
+  EXPECT_EQ(lib.Create(kRoom, kLocalUser, "n", "pw", 28), 0);
+  EXPECT_FALSE(lib.IsCreated());
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(lib.Create(kRoom, kLocalUser, "n", "pw", 29), 1);
+    EXPECT_TRUE(lib.IsCreated());
+    lib.Close();
+    EXPECT_FALSE(lib.IsCreated());
+  }
+}
+
+TEST_F(MediaLibLoopback, DecodesOneToThreeSpeakersLikeFfmpeg) {
+  for (int speakers = 1; speakers <= 3; speakers += 2) {
+    SCOPED_TRACE(std::to_string(speakers) + " speakers");
+    auto config = Config(speakers);
+    config.echoRequestIntervalMs = 700;
+    peers::LoopbackMediaServer server(config);
+    FrameSink sink;
+    CChatMediaLib lib;
+    Start(lib, server, speakers, sink);
+    for (int i = 0; i < speakers; ++i) ExpectClipDecoded(sink, i);
+    EXPECT_TRUE(lib.GetCmsLoginState(0, 0));
+    EXPECT_EQ(lib.GetJitterDelay(), 2200);
+    // Logins and listen requests travel plain; the engine answered the echo requests
+    // with their own bytes.
+    for (const auto& r : server.controlLog()) {
+      if (r.type == 30 || r.type == 32) {
+        EXPECT_FALSE(r.enciphered);
+      }
+      if (r.type == 90) {
+        EXPECT_TRUE(r.enciphered);
+      }
+    }
+    // Listen requests repeat every 800 ms only until the reply comes.
+    EXPECT_GE(server.count(32), 1);
+    EXPECT_LE(server.count(32), 3);
+    const auto answers = server.echoAnswers();
+    ASSERT_FALSE(answers.empty());
+    for (const auto& a : answers) {
+      EXPECT_TRUE(a.matches);
+      EXPECT_TRUE(a.padded);
+    }
+    lib.Close();
+  }
+}
+
+TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) {
+  auto config = Config(1);
+  config.jitterDelay = 1200;  // loss requests must go out well before 1650 ms
+  config.loops = 0;           // until closed, so every statistics period sees media
+  config.impairment.seed = 5;  // bursts in both streams within the first loop
+  config.impairment.dropRate = 0.04;
+  config.impairment.burstMin = 2;
+  config.impairment.burstMax = 5;
+  peers::LoopbackMediaServer server(config);
+  FrameSink sink;
+  CChatMediaLib lib;
+  Start(lib, server, 1, sink, /*speakersAfterLogin=*/true);
+  ExpectClipDecoded(sink, 0);
+  EXPECT_EQ(lib.GetJitterDelay(), 1200);
+
+  // Every packet dropped in the first loop was asked for and sent again.
+  const auto summary = server.impairmentSummary();
+  ASSERT_GT(summary.dropped, 0);
+  std::set<std::pair<uint32_t, uint16_t>> requested;
+  for (const auto& r : server.lossRequests()) {
+    requested.insert({r.ssrc, r.seq});
+    EXPECT_TRUE(r.resent);
+    EXPECT_EQ(r.userId, kLocalUser);
+    EXPECT_EQ(r.media, r.ssrc == VideoSsrc(0) ? 1 : 0);
+    EXPECT_GE(r.ageMs, 450) << "requested too early: the packet could still have come";
+    EXPECT_LT(r.ageMs, 1200) << "requested too late for its playout";
+  }
+  const auto& speaker = config.speakers[0];
+  for (const auto& [ssrc, seq] : summary.droppedPackets) {
+    const auto& clip = ssrc == speaker.videoSsrc ? speaker.video : speaker.audio;
+    const bool firstLoop = static_cast<uint16_t>(seq - clip.front().seq) < clip.size();
+    if (firstLoop) {
+      EXPECT_TRUE(requested.count({ssrc, seq})) << "ssrc " << ssrc << " seq " << seq;
+    }
+  }
+
+  // State reports every 3 s; the first one after a statistics period that covered both
+  // channels names them, with nothing lost at playout.
+  auto reports = [&] {
+    std::vector<std::pair<int64_t, STRU_CL_MS_STATE_REPORT_V3>> out;
+    for (const auto& r : server.controlLog()) {
+      STRU_CL_MS_STATE_REPORT_V3 report;
+      if (r.type == 90 &&
+          report.UnPack(reinterpret_cast<const char*>(r.payload.data()), static_cast<int>(r.payload.size()))) {
+        out.emplace_back(r.atMs, report);
+      }
+    }
+    return out;
+  };
+  auto withChannels = [&] {
+    for (const auto& [at, report] : reports()) {
+      if (report.count == 2) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(server.waitFor(withChannels, 15s));
+  const auto all = reports();
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_NEAR(all[i].first - all[i - 1].first, 3000, 250) << "report " << i;
+  const auto& report = std::find_if(all.begin(), all.end(), [](const auto& r) { return r.second.count == 2; })->second;
+  EXPECT_EQ(report.roomId, kRoom);
+  EXPECT_EQ(report.userId, kLocalUser);
+  EXPECT_EQ(report.sessionKey, kSession);
+  EXPECT_EQ(report.listenFlag, 1);
+  EXPECT_EQ(report.reportKind, 1);
+  EXPECT_EQ(report.micType, 0);
+  EXPECT_EQ(static_cast<uint32_t>(report.channels[0].ssrc), AudioSsrc(0));
+  EXPECT_EQ(static_cast<uint32_t>(report.channels[1].ssrc), VideoSsrc(0));
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_GT(report.channels[c].received, 0) << "channel " << c;
+    EXPECT_EQ(report.channels[c].lost, 0) << "channel " << c;
+  }
+  lib.Close();
+}
+
+TEST_F(MediaLibLoopback, SilentServerGetsLoginsAgain) {
+  auto config = Config(0);
+  config.ignoreLogins = 1000;
+  config.echo = false;
+  peers::LoopbackMediaServer server(config);
+  FrameSink sink;
+  CChatMediaLib lib;
+  Start(lib, server, 0, sink);
+  ASSERT_TRUE(server.waitFor([&] { return server.count(30) >= 3; }, 10s));
+  std::vector<int64_t> times;
+  for (const auto& r : server.controlLog()) {
+    if (r.type == 30) times.push_back(r.atMs);
+  }
+  // New requests (not the transport's resends, which the server counts once) about every
+  // 800 ms.
+  EXPECT_GE(times[2] - times[0], 1400);
+  EXPECT_FALSE(lib.GetCmsLoginState(0, 0));
+  EXPECT_EQ(server.count(32), 0);
+  lib.Close();
+}
+
+TEST_F(MediaLibLoopback, EncipheredShortLoginReplyAndStrayTrafficAreHandled) {
+  auto config = Config(1);
+  config.encipherLoginReply = true;
+  config.loginReplyLength = 24;  // no tail: the default delay
+  peers::LoopbackMediaServer server(config);
+  FrameSink sink;
+  CChatMediaLib lib;
+  Start(lib, server, 0, sink);
+  ASSERT_TRUE(server.waitFor([&] { return lib.GetCmsLoginState(0, 0); }, 5s));
+  EXPECT_EQ(lib.GetJitterDelay(), 2200);
+
+  // Records the client reads and ignores, an unknown type, cut records, a loss report and
+  // a loss request for packets it never sent, and malformed datagrams.
+  auto record = [](std::initializer_list<uint8_t> head, size_t size) {
+    std::vector<uint8_t> r(head);
+    r.resize(size, 0);
+    return r;
+  };
+  for (const auto& r : {record({35, 0}, 20), record({44, 0}, 24), record({45, 0}, 14), record({99, 0}, 2),
+                        record({33, 0}, 19), record({38, 0}, 13), record({40, 0}, 15), record({40, 0}, 16),
+                        record({31}, 1), record({81, 0}, 10)}) {
+    ASSERT_TRUE(server.sendControlToClient(r, false));
+    ASSERT_TRUE(server.sendControlToClient(r, true));
+  }
+  std::vector<uint8_t> lossRequest = {0xC0, 104, 5, 0, 0, 0, 0, 0, 0x00, 0x10, 0, 0};
+  lossRequest.resize(28, 0);
+  server.sendToClient(lossRequest);
+  lossRequest.resize(20);
+  server.sendToClient(lossRequest);
+  server.sendToClient({0xD0});
+  server.sendToClient({0xF0, 103, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 200});  // bad pad count
+  server.sendToClient({0xD0, 103, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0x7F, 1});     // extension past the end
+
+  // The session goes on: the speaker set now is listened to and decoded.
+  lib.SetSpeakerInfo(0, 0, Speaker(0), static_cast<int>(AudioSsrc(0)), static_cast<int>(VideoSsrc(0)));
+  ASSERT_TRUE(sink.WaitFor(Speaker(0), 5, 5, 10s));
+  lib.Close();
+}
+
+TEST_F(MediaLibLoopback, SpeakerSwitchAndLossRequestsFromTheServer) {
+  auto config = Config(2);
+  config.loops = 0;
+  peers::LoopbackMediaServer server(config);
+  FrameSink sink;
+  CChatMediaLib lib;
+  Start(lib, server, 1, sink);  // mic 0 plays speaker 0; speaker 1 streams unheard
+  ASSERT_TRUE(sink.WaitFor(Speaker(0), 3, 3, 10s));
+  EXPECT_TRUE(sink.Video(Speaker(1)).empty());
+
+  // While the round trip is short, a request for a packet still in the receive ring is
+  // answered with the packet as it came, by type 104 and by a peer's loss report (40).
+  const auto& clip = config.speakers[0].audio;
+  const auto& first = clip[1];
+  std::vector<uint8_t> request = {0xC0, 104, static_cast<uint8_t>(first.seq), static_cast<uint8_t>(first.seq >> 8),
+                                  0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) request.push_back(static_cast<uint8_t>(AudioSsrc(0) >> (8 * i)));
+  request.resize(28, 0);
+  ASSERT_TRUE(server.sendToClient(request));
+  const auto& second = clip[2];
+  STRU_CL_CL_RTP_PACK_LOST_ID lost;
+  lost.userId = 5;
+  lost.ssrc = static_cast<int32_t>(AudioSsrc(0));
+  lost.sequence = second.seq;
+  char b[64];
+  const int n = lost.Pack(b, sizeof(b));
+  ASSERT_TRUE(server.sendControlToClient(std::vector<uint8_t>(b, b + n), false));
+  auto answered = [&](const std::vector<uint8_t>& bytes) {
+    const auto got = server.mediaFromClient();
+    return std::find(got.begin(), got.end(), bytes) != got.end();
+  };
+  EXPECT_TRUE(server.waitFor([&] { return answered(first.bytes) && answered(second.bytes); }, 5s));
+
+  lib.SetSpeakerInfo(0, 0, Speaker(1), static_cast<int>(AudioSsrc(1)), static_cast<int>(VideoSsrc(1)));
+  EXPECT_EQ(lib.GetCurrSpeaker(0, 0), Speaker(1));
+  ASSERT_TRUE(sink.WaitFor(Speaker(1), 3, 3, 10s));
+  int64_t user = 0;
+  int audio = 0, video = 0;
+  ASSERT_EQ(lib.GetSpeakerInfo(0, 0, user, audio, video), 1);
+  EXPECT_EQ(user, Speaker(1));
+  EXPECT_EQ(static_cast<uint32_t>(audio), AudioSsrc(1));
+  EXPECT_EQ(static_cast<uint32_t>(video), VideoSsrc(1));
+  lib.Close();
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The session thread's pacing on a simulated engine clock, seen from a silent loopback
+// media server: a login at once when the address is set and then on every 800 ms check,
+// a room state report on every other 1.5 s step.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "media/CChatMediaLib.h"
+#include "media/CMediaSettings.h"
+#include "media/SimClock.h"
+#include "peers/media/LoopbackMediaServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(MediaLibSchedule, LoginsEveryCheckAndStateReportsEveryThreeSeconds) {
+  CMediaSettings saved = CMediaSettings::Get();
+  CMediaSettings settings = saved;
+  settings.localPortFirst = 0;
+  CMediaSettings::Set(settings);
+  peers::LoopbackMediaServerConfig config;
+  config.controlKey = settings.controlKey;
+  config.ignoreLogins = 1000;
+  peers::LoopbackMediaServer server(config);
+
+  mediatest::SimClock clock(1'700'000'000'000);
+  mediatest::ScopedEngineClock scoped(&clock);
+  {
+    CChatMediaLib lib;
+    ASSERT_EQ(lib.Create(1, 2, "n", "pw", 29), 1);
+    ASSERT_TRUE(clock.WaitForSleepers(2));
+    ASSERT_TRUE(lib.SetCmsAddr(0, 0, "127.0.0.1", server.port()));  // login 1 at once
+    // Checks run when the time is past 800 ms steps (passes at 25 ms): logins at 825,
+    // 1625, 2425, 3225; room reports at 25 and 3025 (private reports between).
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(clock.Advance(100));
+    EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 5 && server.count(90) >= 2; }, 10s));
+    ASSERT_TRUE(clock.Advance(100));  // 4100: the check at 4025 sends login 6
+    EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 6; }, 10s));
+    EXPECT_EQ(server.count(30), 6);
+    EXPECT_EQ(server.count(90), 2);
+    EXPECT_EQ(server.count(32), 0);  // never logged in, never asked to listen
+    clock.RunFree();
+    lib.Close();
+  }
+  CMediaSettings::Set(saved);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+
+#include "media/IEngineClock.h"
+
+namespace mediatest {
+
+// A simulated engine clock. Sleeping threads wake only when the test advances the time;
+// Advance stops at every sleeper's deadline and returns once each thread it woke is
+// asleep again, so the engine's timed passes run one by one at exact times.
+class SimClock : public IEngineClock {
+ public:
+  explicit SimClock(int64_t start) : now_(start) {}
+
+  int64_t Now() override;
+  void Sleep(unsigned ms) override;
+
+  // Moves the time forward by ms. False when a woken thread did not go back to sleep
+  // within a few real seconds.
+  bool Advance(int64_t ms);
+  // Waits (real time, bounded) until n threads sleep on the clock.
+  bool WaitForSleepers(int n);
+  // From now on sleeps return at once (after moving the time on), so threads can end.
+  void RunFree();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int64_t now_;
+  std::multiset<int64_t> deadlines_;
+  int awake_ = 0;  // threads woken by Advance that have not slept again
+  bool free_ = false;
+};
+
+// Installs a clock as the engine clock for the scope.
+class ScopedEngineClock {
+ public:
+  explicit ScopedEngineClock(IEngineClock* clock);
+  ~ScopedEngineClock();
+  ScopedEngineClock(const ScopedEngineClock&) = delete;
+  ScopedEngineClock& operator=(const ScopedEngineClock&) = delete;
+};
+
+}  // namespace mediatest
