@@ -15,7 +15,9 @@ namespace {
 using asio::ip::tcp;
 }
 
-struct RoomFrameServer::Impl : std::enable_shared_from_this<Impl> {
+// Work posted to the server thread captures the raw Impl pointer: stop() joins that thread
+// before Impl goes, and work that never ran is destroyed with the io_context.
+struct RoomFrameServer::Impl {
   struct Connection {
     explicit Connection(asio::io_context& io) : socket(io) {}
     tcp::socket socket;
@@ -144,7 +146,7 @@ struct RoomFrameServer::Impl : std::enable_shared_from_this<Impl> {
 };
 
 RoomFrameServer::RoomFrameServer(const std::string& initialKey, Handlers handlers)
-    : impl_(std::make_shared<Impl>(initialKey, std::move(handlers))) {
+    : impl_(std::make_unique<Impl>(initialKey, std::move(handlers))) {
   impl_->start();
 }
 
@@ -154,7 +156,7 @@ uint16_t RoomFrameServer::port() const { return impl_->port; }
 
 void RoomFrameServer::stop() {
   if (impl_->stopped.exchange(true)) return;
-  auto impl = impl_;
+  Impl* impl = impl_.get();
   asio::post(impl->io, [impl] {
     asio::error_code ignored;
     impl->acceptor.close(ignored);
@@ -173,7 +175,7 @@ bool RoomFrameServer::send(ConnectionId id, const Bytes& body) {
   auto conn = impl_->find(id);
   if (!conn || body.size() > CTcpPackBuf::kMaxPackLen) return false;
   // Framed on the server thread, so that a key change and the frames around it keep their order.
-  auto impl = impl_;
+  Impl* impl = impl_.get();
   asio::post(impl->io, [impl, id, body] {
     auto c = impl->find(id);
     if (!c) return;
@@ -186,12 +188,12 @@ bool RoomFrameServer::send(ConnectionId id, const Bytes& body) {
 }
 
 void RoomFrameServer::sendRaw(ConnectionId id, Bytes bytes) {
-  auto impl = impl_;
+  Impl* impl = impl_.get();
   asio::post(impl->io, [impl, id, bytes = std::move(bytes)]() mutable { impl->write(id, std::move(bytes)); });
 }
 
 void RoomFrameServer::setKey(ConnectionId id, const Bytes& key) {
-  auto impl = impl_;
+  Impl* impl = impl_.get();
   asio::post(impl->io, [impl, id, key] {
     if (auto c = impl->find(id)) c->frames.SetEncryptKey(reinterpret_cast<const char*>(key.data()), static_cast<int>(key.size()));
   });
@@ -200,7 +202,7 @@ void RoomFrameServer::setKey(ConnectionId id, const Bytes& key) {
 void RoomFrameServer::setDeaf(bool deaf) { impl_->deaf = deaf; }
 
 void RoomFrameServer::close(ConnectionId id) {
-  auto impl = impl_;
+  Impl* impl = impl_.get();
   asio::post(impl->io, [impl, id] {
     auto c = impl->find(id);
     if (!c) return;

@@ -1,37 +1,16 @@
 #include "signalling/SessionText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
 #include "foundation/CDebugTrace.h"
 #include "foundation/GB18030.h"
+#include "foundation/StringFormatAdditions.h"
 
 namespace session_text {
 
 namespace {
-
-template <typename T>
-T readInteger(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Accumulate as a negative number so that the minimum value fits.
-  T value = 0;
-  bool clamped = false;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    const int digit = text[i] - '0';
-    if (clamped) continue;
-    if (value < (std::numeric_limits<T>::min() + digit) / 10) {
-      clamped = true;
-      continue;
-    }
-    value = static_cast<T>(value * 10 - digit);
-  }
-  if (clamped) return negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
-  if (negative) return value;
-  return value == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : static_cast<T>(-value);
-}
 
 // Length of the GB18030 character that starts at `p`, or 0 when the bytes are not one.
 size_t charLength(std::string_view bytes, size_t p) {
@@ -45,22 +24,12 @@ size_t charLength(std::string_view bytes, size_t p) {
 
 }  // namespace
 
-int32_t intValue(std::string_view text) { return readInteger<int32_t>(text); }
-
-int64_t longLongValue(std::string_view text) { return readInteger<int64_t>(text); }
-
-bool isWholeInteger(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  if (b < e && (text[b] == '+' || text[b] == '-')) ++b;
-  if (b == e) return false;
-  for (size_t i = b; i < e; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-  }
-  return true;
+int32_t intValue(std::string_view text) {
+  const long long value = ::longLongValue(text);
+  return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
+
+int64_t longLongValue(std::string_view text) { return ::longLongValue(text); }
 
 std::string toWire(std::string_view utf8, size_t maxBytes) {
   const std::optional<std::string> gb = UTF8ToGB18030(utf8);

@@ -14,9 +14,6 @@ namespace session_text {
 int32_t intValue(std::string_view text);
 int64_t longLongValue(std::string_view text);
 
-// True when `text` is one whole decimal integer, white space around it allowed.
-bool isWholeInteger(std::string_view text);
-
 // UTF-8 to GB18030 bytes, cut at a character boundary to at most `maxBytes`. Text that cannot
 // be converted gives no bytes.
 std::string toWire(std::string_view utf8, size_t maxBytes);

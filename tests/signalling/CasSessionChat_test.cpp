@@ -276,4 +276,102 @@ TEST_F(CasSessionChat, NoticesRepliesAndKicksBecomeSystemMessages) {
   EXPECT_EQ(dictionaries, 1u);
 }
 
+TEST_F(CasSessionChat, TemporaryManagersRoleNoticesMicrophoneRemovalsAndMemberNotices) {
+  openAndSettle();
+  STRU_CL_CAS_MANAGER_ON_USER_ID appoint;
+  appoint.managerUserId = 880001;
+  appoint.targetUserId = 10001;
+  appoint.manageType = STRU_CL_CAS_MANAGER_ON_USER_ID::kTempManager;
+  appoint.parameter = 1;
+  STRU_CL_CAS_MANAGER_ON_USER_ID watch;
+  watch.managerUserId = 880001;
+  watch.targetUserId = 5;
+  watch.manageType = STRU_CL_CAS_MANAGER_ON_USER_ID::kNoticeAndRoleChange;
+  watch.parameter = 30;  // role level 2
+  StruRecord::SetText(watch.content, gb("五号升为巡管"));
+  STRU_CL_CAS_MANAGER_ON_USER_ID micOff;
+  micOff.managerUserId = 880001;
+  micOff.manageType = STRU_CL_CAS_MANAGER_ON_USER_ID::kMicChange;
+  micOff.parameter = 2;  // no target: slot 2 empties
+  STRU_CL_CAS_SEND_NOTIFY_ID_V2 stranger;
+  stranger.senderUserId = 6060;
+  stranger.notifyType = 2;
+  StruRecord::SetText(stranger.content, gb("路过"));
+  stranger.senderUserInfo.userId = 6060;
+  StruRecord::SetText(stranger.senderUserInfo.name, gb("过客"));
+  server_.sendToAll(body(appoint));
+  server_.sendToAll(body(watch));
+  server_.sendToAll(body(micOff));
+  ASSERT_TRUE(announce(stranger, [&] { return log_.count(kSystemMsgIDNotification) == 3; }));
+
+  EXPECT_EQ(session_->getUserItemFromUserListWithUserId("10001")->rule, 2);
+  EXPECT_EQ(session_->getUserItemFromUserListWithUserId("5")->rule, 2);
+  EXPECT_EQ(log_.systemTexts(7), (std::vector<std::string>{"五号升为巡管"}));
+  EXPECT_EQ(log_.count(kUserStateChangedNotification), 1u);
+  EXPECT_EQ(session_->micList().size(), 2u);
+  const auto notices = log_.all(kSystemMsgIDNotification);
+  const auto* temporary = notices[0].value<platform::UserInfo>(kNewSystemMsgIDNotificationDictKey);
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(*notices[0].value<int>(kManagerSystemMsgIDNotificationTypeKey), 1);
+  EXPECT_EQ(std::any_cast<int>(temporary->at(kSystemMsg_TemporaryAdmin_ManagerORCancel)), 1);
+  EXPECT_EQ(std::any_cast<int>(temporary->at(kSystemMsg_TemporaryAdmin_IsAppointMyself)), 1);
+  EXPECT_EQ(std::any_cast<std::string>(temporary->at(kSystemMsg_TemporaryAdmin_CurrentId)), "10001");
+  const auto* member = notices[2].value<platform::UserInfo>(kNewSystemMsgIDNotificationDictKey);
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(*notices[2].value<int>(kManagerSystemMsgIDNotificationTypeKey), 3);
+  // A sender who is not in the room is taken from the record the notice carries.
+  EXPECT_EQ(std::any_cast<std::shared_ptr<UserItem>>(member->at(kSystemMsg_SrcUserItemKey))->userName, "过客");
+}
+
+TEST_F(CasSessionChat, EveryGiftAndFlowerFormReachesTheRoom) {
+  openAndSettle();
+  STRU_CL_CAS_PRESENT_GOODS_ID anonymous;  // short form: members by id, the anonymous giver renamed
+  anonymous.srcUserId = 90000000;
+  anonymous.dstUserId = 5;
+  anonymous.giftId = 11;
+  anonymous.number = 1;
+  STRU_CL_CAS_PRESENT_GOODS_ID_V5 v5;
+  v5.srcUserId = 7;
+  v5.dstUserId = 9;
+  v5.giftId = 12;
+  v5.number = 2;
+  STRU_CL_CAS_ASK_ACTION_RS shortFlowers;  // no member records: members by id
+  shortFlowers.srcUserId = 880002;
+  shortFlowers.targetUserId = 880001;
+  shortFlowers.actionType = 18;
+  shortFlowers.value = 4;
+  STRU_CL_CAS_ASK_ACTION_RS_V2 longFlowers;
+  longFlowers.srcUserId = 1;
+  longFlowers.targetUserId = 2;
+  longFlowers.actionType = 18;
+  longFlowers.value = 6;
+  longFlowers.srcUserInfo.userId = 1;
+  StruRecord::SetText(longFlowers.srcUserInfo.name, gb("甲"));
+  longFlowers.targetUserInfo.userId = 2;
+  STRU_CL_CAS_USER_INFO_CHG_ID rename;
+  rename.userId = 9;
+  StruRecord::SetText(rename.name, gb("九哥"));
+  server_.sendToAll(body(rename));
+  server_.sendToAll(body(anonymous));
+  server_.sendToAll(body(v5));
+  server_.sendToAll(body(shortFlowers));
+  ASSERT_TRUE(announce(longFlowers, [&] {
+    return log_.count(kPresentGoodsIDNotification) == 2 && log_.count(kPresentFlowersIDNotification) == 2;
+  }));
+  const auto gifts = log_.all(kPresentGoodsIDNotification);
+  const auto first = *gifts[0].value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+  EXPECT_EQ(first->srcUserItem->userName, "神秘人");
+  EXPECT_EQ(first->dstUserItem->userName, "五号");
+  const auto second = *gifts[1].value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+  EXPECT_EQ(second->goodId, "12");
+  EXPECT_EQ(second->srcUserItem->userName, "7");  // a blank name shows the id
+  const auto flowers = log_.all(kPresentFlowersIDNotification);
+  const auto byId = *flowers[0].value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey);
+  EXPECT_EQ(byId->srcUserItem->userName, "管理");
+  EXPECT_EQ(byId->flowerNumber, 4);
+  const auto byRecord = *flowers[1].value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey);
+  EXPECT_EQ(byRecord->srcUserItem->userName, "甲");
+  EXPECT_EQ(session_->getUserItemFromUserListWithUserId("9")->userName, "九哥");
+}
+
 }  // namespace

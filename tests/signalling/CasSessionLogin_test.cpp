@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "CasSessionFixture.h"
+#include "foundation/CDebugTrace.h"
+#include "support/TestSupport.h"
 #include "dataservice/QVRoomItem.h"
 #include "foundation/GB18030.h"
 #include "peers/ChatServer.h"
@@ -86,6 +91,25 @@ TEST_F(CasSessionLogin, AdmittedLoginIsFollowedByTheRoomRequestsUnderTheReplyKey
   EXPECT_EQ(session_->cmsPort(), "1935");
 }
 
+TEST_F(CasSessionLogin, RequestsMadeBeforeTheLoginWaitForItInOrder) {
+  open();
+  session_->presentGoodsWithGoodId(1, 1, 1, 880001, false);
+  session_->switchAudio(true, 0);
+  ASSERT_TRUE(loop_.runUntil([&] { return delegate_->saw("login"); }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 7; }, 5s));
+  const auto ids = server_.receivedIds();
+  EXPECT_EQ(std::vector<uint16_t>(ids.begin(), ids.begin() + 4), (std::vector<uint16_t>{1039, 1045, 1027, 1003}));
+  for (const auto& r : server_.received()) EXPECT_TRUE(r.msgId == 1039 || r.underReplyKey) << r.msgId;
+}
+
+TEST_F(CasSessionLogin, ALoginReplyWithoutAKeyKeepsTheInitialOne) {
+  server_.setLoginReply(peers::ChatServer::LoginReply{1, "", 42, ""});
+  openAndLogin();
+  // The server, still on the initial key, reads the requests that follow.
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1003) == 3; }, 5s));
+  EXPECT_EQ(session_->sessionKey(), 42);
+}
+
 TEST_F(CasSessionLogin, RefusalsReachTheDelegateWithTheirType) {
   struct Case {
     const char* reason;
@@ -158,9 +182,21 @@ TEST_F(CasSessionLogin, NetworkLossAfterLoginIsTypeOneAndKeepsTheMembers) {
 }
 
 TEST_F(CasSessionLogin, ALoginReplyKeyOfUnusableLengthEndsTheStayAsANetworkLoss) {
+  // The session's trace goes to a file for this test, to show what it says about the key.
+  testsupport::TempDir dir;
+  const std::string traceFile = (dir.path() / "trace.log").string();
+  const unsigned oldOptions = CDebugTrace::muTraceOptions;
+  std::snprintf(CDebugTrace::mszLogFileName, CDebugTrace::kFileNameSize, "%s", traceFile.c_str());
+  CDebugTrace::muTraceOptions = CDebugTrace::kTraceLogFile;
+
   server_.setLoginReply(peers::ChatServer::LoginReply{1, "", 42, "0123456789ABCDEFGHIJ"});  // 20 bytes
   open();
   ASSERT_TRUE(waitForDisconnect());
+  CDebugTrace::muTraceOptions = oldOptions;
+  std::ifstream in(traceFile);
+  const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(trace.find("unusable length 20"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("0123456789"), std::string::npos) << trace;
   EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"connect", "disconnect"}));
   EXPECT_EQ(disconnectType(), 1);
   // Nothing followed the login: the session neither logged in nor sent under a broken key.

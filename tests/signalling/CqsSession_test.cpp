@@ -79,8 +79,8 @@ TEST_F(CqsSessionTest, AsksForWorldGiftsWhenConnectedAndEveryTenSeconds) {
 }
 
 TEST_F(CqsSessionTest, ResolvesARoomToItsChatServer) {
+  session_->requestCasInfoWithRoomId("12345");  // queued before the connection: sent once it is up
   openConnected();
-  session_->requestCasInfoWithRoomId("12345");
   ASSERT_TRUE(loop_.runUntil([&] { return log_.count(kRoomsInfoGotNotification) == 1; }, 5s));
   auto rooms = lastRooms();
   ASSERT_EQ(rooms.size(), 1u);
