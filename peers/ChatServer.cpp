@@ -494,7 +494,9 @@ void ChatServer::chatterTick(unsigned n) {
   std::vector<ChatRoomSetup> active;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [roomId, room] : rooms_) {
+    for (const auto& entry : rooms_) {
+      const int roomId = entry.first;
+      const ChatRoomSetup& room = entry.second;
       const bool occupied = std::any_of(clients_.begin(), clients_.end(),
                                         [&](const auto& c) { return c.second.loggedIn && c.second.roomId == roomId; });
       if (occupied && room.members.size() >= 2) active.push_back(room);

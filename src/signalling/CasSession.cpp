@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kSortInterval = 10.0;
 constexpr int32_t kFmsListCountDown = 6;
-constexpr int kPackCapacity = 2048;
 const char* const kWrongPasswordText = "房间密码不正确";
 const char* const kGuestsRefusedText = "本房间不允许游客进入,请登录后进入房间!若未注册,请注册后登录!";
 

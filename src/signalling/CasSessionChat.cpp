@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kPackCapacity = 2048;
 constexpr int kPublicChatOpenBit = 4;
 // The longest chat text whose line still fits one frame (1948-byte bodies).
 constexpr size_t kMaxChatTextBytes = 1898;
