@@ -14,7 +14,7 @@ class RtpPacketRing {
   // A step ahead shorter than this that finds no room is refused (the ring is full); a
   // longer jump that finds no room empties the ring.
   static constexpr int kSmallJump = 20;
-  // Until a slot is read, a packet at most this many slots before the start moves the start
+  // Until a slot is read, a packet fewer than this many slots before the start moves the start
   // back: the packet that arrived first may have overtaken the stream's real first packets.
   static constexpr int kReorderWindow = 20;
   enum class Insert { kStored, kDuplicate, kTooFar, kTooOld, kRefused, kReset };
