@@ -98,7 +98,7 @@ std::vector<ClipPacket> MediaClip::PacketiseVideo(const std::vector<uint8_t>& s,
       ClipPacket p;
       p.seq = seq++;
       p.ts = o.baseTs + offset;
-      p.sendAtMs = offset + static_cast<uint32_t>(std::clamp(o.shareGapMs, 0, 5)) * static_cast<uint32_t>(c);
+      p.sendAtMs = offset;
       p.marker = u.key;
       p.bytes = Datagram(o.payloadType, u.key, p.seq, p.ts, o.ssrc, profile, s.data() + begin, end - begin);
       out.push_back(std::move(p));

@@ -25,7 +25,6 @@ struct ClipPacketOptions {
   uint8_t payloadType = 96;
   int maxChunk = 1100;
   int frameMs = 40;  // video frame spacing (25 fps)
-  int shareGapMs = 1;  // the shares of one frame leave this far apart, as a paced server sends
 };
 
 // A clip as the media server packetises it for one speaker's stream.
@@ -35,7 +34,7 @@ class MediaClip {
   // is split into shares of at most maxChunk bytes; with more than one share every packet
   // has X, the first with the share count as profile and the others 0; a single-share
   // frame has no X; M on every packet of a key frame; time stamps frameMs apart; the shares
-  // of a frame are sent shareGapMs apart.
+  // of a frame are sent together, back to back.
   static std::vector<ClipPacket> PacketiseVideo(const std::vector<uint8_t>& annexB, const ClipPacketOptions& o);
   // ADTS AAC at 24 kHz: one raw frame (header stripped) per packet, no X, time stamps
   // 1024 samples apart.

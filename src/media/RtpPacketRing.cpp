@@ -17,6 +17,7 @@ void RtpPacketRing::Free() {
   reportTimes_.clear();
   n_ = read_ = write_ = 0;
   everRead_ = false;
+  startOpen_ = false;
 }
 
 void RtpPacketRing::StoreAt(int index, const CRtpDataFrame& packet) {
@@ -48,6 +49,8 @@ RtpPacketRing::Insert RtpPacketRing::Put(const CRtpDataFrame& packet, uint16_t l
     // The slot before the write index still holds the last packet read: keep the gap to it.
     const bool follows = everRead_ && Slot(before).GetSequenceNumber() == lastRead && d >= 1 && d <= 9;
     leaveGapAndStore(follows ? d - 1 : 0);
+    // Gaps kept after the last packet read fix the start; otherwise earlier packets may follow.
+    startOpen_ = !follows;
     return Insert::kStored;
   }
 
@@ -71,14 +74,32 @@ RtpPacketRing::Insert RtpPacketRing::Put(const CRtpDataFrame& packet, uint16_t l
     read_ = write_;
     wasEmpty = true;
     leaveGapAndStore(0);
+    startOpen_ = true;
     return Insert::kReset;
   }
   const int behind = 0x10000 - ahead;
-  if (behind >= filled) return Insert::kTooOld;
+  if (behind >= filled) return PutBeforeStart(packet, lastRead, behind) ? Insert::kStored : Insert::kTooOld;
   const int index = Wrap(write_ - 1 - behind);
   if (State(index) == kFilled) return Insert::kDuplicate;
   StoreAt(index, packet);
   return Insert::kStored;
+}
+
+bool RtpPacketRing::PutBeforeStart(const CRtpDataFrame& packet, uint16_t lastRead, int behind) {
+  if (!startOpen_) return false;  // a packet was read from the start: earlier ones are late
+  const int back = behind - Filled() + 1;  // slots the start moves back
+  if (back >= kReorderWindow || Filled() + back + 1 >= n_) return false;
+  // A packet at or before the last one read was played (or given up) already.
+  const uint16_t afterRead = SeqDiff(packet.GetSequenceNumber(), lastRead);
+  if (everRead_ && (afterRead == 0 || afterRead >= 0x8000)) return false;
+  for (int i = 1; i < back; ++i) {
+    const int gap = Wrap(read_ - i);
+    State(gap) = kEmpty;
+    ReportTime(gap) = 0;
+  }
+  read_ = Wrap(read_ - back);
+  StoreAt(read_, packet);
+  return true;
 }
 
 int RtpPacketRing::OldestFilled() const {

@@ -14,6 +14,9 @@ class RtpPacketRing {
   // A step ahead shorter than this that finds no room is refused (the ring is full); a
   // longer jump that finds no room empties the ring.
   static constexpr int kSmallJump = 20;
+  // Until a slot is read, a packet fewer than this many slots before the start moves the start
+  // back: the packet that arrived first may have overtaken the stream's real first packets.
+  static constexpr int kReorderWindow = 20;
   enum class Insert { kStored, kDuplicate, kTooFar, kTooOld, kRefused, kReset };
 
   // Sequence distance b - a modulo 65536.
@@ -37,6 +40,8 @@ class RtpPacketRing {
 
   // Stores a packet in sequence order. `lastRead` is the sequence number of the last packet
   // read; `wasEmpty` tells the caller that the ring had run dry (buffering starts again).
+  // A packet before the start is taken while nothing was read since the start was set by
+  // the packet that arrived first, and it comes after the last packet read.
   // A jump ahead that the ring cannot hold empties it (kReset, the packet is stored as the
   // new head) and `discarded` says how many unread slots went with it.
   Insert Put(const CRtpDataFrame& packet, uint16_t lastRead, bool& wasEmpty, int& discarded);
@@ -46,6 +51,7 @@ class RtpPacketRing {
     State(read_) = kEmpty;
     read_ = Wrap(read_ + 1);
     everRead_ = true;
+    startOpen_ = false;
   }
 
   // First slot with a packet from the read index forward, or -1.
@@ -56,6 +62,9 @@ class RtpPacketRing {
 
  private:
   void StoreAt(int index, const CRtpDataFrame& packet);
+  // Moves the read index back so that `packet` becomes the head, leaving gaps up to the
+  // old head; false when the packet is not one that may still be played.
+  bool PutBeforeStart(const CRtpDataFrame& packet, uint16_t lastRead, int behind);
 
   std::vector<std::unique_ptr<CRtpDataFrame>> slots_;
   std::vector<uint8_t> states_;
@@ -65,4 +74,7 @@ class RtpPacketRing {
   int write_ = 0;
   // Until a slot is read, the slot before the write index holds no packet that was read.
   bool everRead_ = false;
+  // The start of the buffered span is where the first packet to arrive was put (the ring was
+  // empty, or emptied by a jump), and nothing has been read from it yet.
+  bool startOpen_ = false;
 };

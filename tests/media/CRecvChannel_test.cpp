@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "media/SimClock.h"
 #include "ChannelConfigs.h"
 #include "MediaClips.h"
@@ -253,4 +255,80 @@ TEST_F(CRecvChannelTest, AudioCatchUpDropsFramesWhileTheBufferHoldsTooMuch) {
     pullAll(calm);
   }
   EXPECT_EQ(calmHook.stamps.size(), 10u) << "every frame played";
+}
+
+// The engine's receive threads can hand a stream's first packets over in either order. The
+// packets that arrive before the first one must not fix the start of the stream: every frame
+// plays, in order, with nothing counted as dropped or lost.
+TEST_F(CRecvChannelTest, FirstPacketOvertakenByLaterOnesStillPlays) {
+  PacketiseOptions vo;
+  vo.ssrc = 8;
+  vo.firstSeq = 65534;  // the overtaken packets straddle the sequence wrap
+  vo.baseTs = 0xFFFFFFF0u;
+  vo.maxChunk = 500;
+  const auto units = splitAccessUnits(readFile("media/v320.h264"));
+  const auto video = packetiseVideo(std::vector<AccessUnit>(units.begin(), units.begin() + 5), vo);
+  const std::vector<WirePacket> audio(audioPackets().begin(), audioPackets().begin() + 8);
+  ASSERT_TRUE(units[0].key);
+  ASSERT_GE(std::count_if(video.begin(), video.end(), [](const WirePacket& p) { return p.frame == 0; }), 5)
+      << "the key frame must span several packets";
+
+  struct Case {
+    const char* name;
+    bool isVideo;
+    std::vector<size_t> firstArrivals;  // packet indices that arrive first, in this order; the rest follow
+  };
+  const std::vector<Case> cases = {
+      {"audio: second before first", false, {1, 0}},
+      {"audio: first overtaken by three", false, {1, 2, 3, 0}},
+      {"video: second share of the key frame before its head", true, {1, 0}},
+      {"video: key frame head overtaken by four shares", true, {1, 2, 3, 4, 0}},
+      {"video: head and second share overtaken", true, {2, 3, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& packets = c.isVideo ? video : audio;
+    STRU_ENDPOINT_INFO speaker(1);
+    CRecvChannel channel(1, &speaker);
+    Recorder recorder;
+    CChannelConfig config = c.isVideo ? videoConfig(320, 240, 120, 480) : audioConfig(120, 480);
+    config.mediaHook = &recorder;
+    ASSERT_EQ(channel.CreateChannel(config.device, &config), 1);
+
+    std::vector<size_t> order = c.firstArrivals;
+    for (size_t i = 0; i < packets.size(); ++i) {
+      if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+    }
+    for (size_t i : order) EXPECT_TRUE(insert(channel, packets[i])) << "packet " << i;
+    for (int step = 0; step < 50; ++step) {
+      clock.Advance(20);
+      pullAll(channel);
+    }
+
+    std::vector<uint32_t> expected;
+    for (const auto& p : packets) {
+      if (expected.empty() || expected.back() != p.ts) expected.push_back(p.ts);
+    }
+    EXPECT_EQ(recorder.stamps, expected);
+    clock.Advance(5001);
+    int received = 0, dropped = 0, requested = 0, lost = 0;
+    ASSERT_TRUE(channel.GetChannelRecvState(received, dropped, requested, lost));
+    EXPECT_EQ(received, static_cast<int>(packets.size()));
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(lost, 0);
+  }
+}
+
+TEST_F(CRecvChannelTest, PacketBeforeAFrameAlreadyPlayedIsRefused) {
+  ASSERT_TRUE(open(audioConfig(120, 480)));
+  const auto& p = audioPackets();
+  ASSERT_TRUE(insert(ch, p[1]));
+  ASSERT_TRUE(insert(ch, p[2]));
+  clock.Advance(120);
+  pullAll(ch);
+  ASSERT_EQ(hook.stamps, std::vector<uint32_t>{p[1].ts});
+  EXPECT_FALSE(insert(ch, p[0])) << "its time to play has passed";
+  clock.Advance(200);
+  pullAll(ch);
+  EXPECT_EQ(hook.stamps, (std::vector<uint32_t>{p[1].ts, p[2].ts}));
 }

@@ -41,7 +41,7 @@ TEST(MediaClip, VideoFramesSplitIntoSharesWithCountAndKeyMark) {
   }
   EXPECT_EQ(frame0, 14u + 8u + 2304u);
   EXPECT_EQ(packets[0].seq, 65534);
-  EXPECT_EQ(packets[2].sendAtMs, 2u);  // shares paced 1 ms apart
+  EXPECT_EQ(packets[2].sendAtMs, 0u);  // a frame's shares leave together
   EXPECT_EQ(packets[2].seq, 0);
   auto h = ControlCodec::ReadHeader(packets[3].bytes.data(), packets[3].bytes.size());
   EXPECT_FALSE(h->extension);
