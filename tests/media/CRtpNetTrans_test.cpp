@@ -132,7 +132,7 @@ TEST_F(CRtpNetTransTest, EchoFromAnotherAddressDoesNotStopTheResends) {
   echo[0] = static_cast<char>(0xD0);
   echo[12] = 2;
   other.SendTo(client, echo + "EC");
-  FlushToClient();
+  FlushFrom(other);
   Step(400);
   EXPECT_EQ(ServerGot().size(), 4u);  // first send and resends at 160, 280, 400
 }
@@ -149,7 +149,7 @@ TEST_F(CRtpNetTransTest, ReceivedEchoWantingPacketIsEchoedEveryTimeAndDeliveredO
   EXPECT_EQ(Control(), std::vector<std::string>{message});
 
   other.SendTo(client, packet);  // same sequence number from another sender
-  FlushToClient();
+  FlushFrom(other);
   EXPECT_EQ(Control().size(), 2u);
 
   ASSERT_TRUE(clock.Advance(4000));
@@ -162,6 +162,7 @@ TEST_F(CRtpNetTransTest, ReceivedEchoWantingPacketIsEchoedEveryTimeAndDeliveredO
   EXPECT_EQ(Control().size(), 3u);
 
   FlushToServer();
+  FlushTo(other);
   auto echoes = ServerGot();
   ASSERT_EQ(echoes.size(), 4u);
   for (const auto& echo : echoes) {
@@ -169,7 +170,7 @@ TEST_F(CRtpNetTransTest, ReceivedEchoWantingPacketIsEchoedEveryTimeAndDeliveredO
     EXPECT_EQ(Hex(echo.bytes.substr(0, 4)), "d067f401");  // X, PT 103, the packet's sequence 500
     EXPECT_EQ(Hex(echo.bytes.substr(8)), "00000000020000004543");  // SSRC 0, profile 2, "EC"
   }
-  EXPECT_EQ(other.Received().size(), 1u);
+  EXPECT_EQ(GotBy(other).size(), 1u);
 }
 
 TEST_F(CRtpNetTransTest, EncipheredControlPayloadsRoundTrip) {
