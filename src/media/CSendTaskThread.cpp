@@ -118,18 +118,26 @@ unsigned CSendTaskThread::ThreadProc(void* self) {
 }
 
 void CSendTaskThread::Run() {
-  int index;
+  int index = -1;
   {
     std::lock_guard lock(runningLock_);
     --pending_;
-    if (running_ >= target_ || running_ >= kMaxThreads) {
+    // The lowest free slot: a thread that is still leaving keeps its own, so two threads
+    // never share a queue and no queue below running_ is left without a thread.
+    if (running_ < target_) {
+      for (int i = 0; i < kMaxThreads && index < 0; ++i) {
+        if (!(slots_ & (1u << i))) index = i;
+      }
+    }
+    if (index < 0) {
       runningChanged_.notify_all();
       return;
     }
-    index = running_++;
+    slots_ |= 1u << index;
+    ++running_;
   }
   auto& event = events_[static_cast<size_t>(index)];
-  while (index < target_) {
+  while (!Leave(index)) {
     auto task = PopTask(index);
     if (!task) {
       event.WaitForEvent(CEvent::kInfinite);
@@ -145,10 +153,19 @@ void CSendTaskThread::Run() {
       task = PopTask(index);
     }
   }
-  // Last touch of this object: Close waits for running to reach 0.
+}
+
+bool CSendTaskThread::Leave(int index) {
+  if (index < target_) return false;
+  // Decided under the lock: StartThreads must not count a thread that then leaves, or a
+  // raised target would stay one thread short.
   std::lock_guard lock(runningLock_);
+  if (index < target_) return false;
+  slots_ &= ~(1u << index);
   --running_;
+  // Last touch of this object: Close waits for running to reach 0.
   runningChanged_.notify_all();
+  return true;
 }
 
 void CSendTaskThread::Close() {

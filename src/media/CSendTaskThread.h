@@ -55,6 +55,8 @@ class CSendTaskThread {
 
   static unsigned ThreadProc(void* self);
   void Run();
+  // True when the thread with this index is no longer wanted; it is then no longer counted.
+  bool Leave(int index);
   void StartThreads();
   std::unique_ptr<STRU_SEND_TASK> TakeSpareTask();
   void GiveBackTask(std::unique_ptr<STRU_SEND_TASK> task);
@@ -71,6 +73,7 @@ class CSendTaskThread {
   std::condition_variable runningChanged_;
   int running_ = 0;
   int pending_ = 0;  // started but not yet counted as running; Close waits for them too
+  uint32_t slots_ = 0;  // bit i: a thread serves queue i
 
   // Read by every thread without the running lock.
   std::atomic<int> target_{0};
