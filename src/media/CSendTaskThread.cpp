@@ -103,18 +103,31 @@ void CSendTaskThread::CheckPress(float sendRateKbit) {
 
 void CSendTaskThread::StartThreads() {
   std::lock_guard lock(runningLock_);
+  JoinEnded();
   for (int missing = target_ - running_ - pending_; missing > 0; --missing) {
-    ++pending_;
-    if (!starter_.BeginThread(&CSendTaskThread::ThreadProc, this)) {
+    try {
+      // Reserved first: a started thread is always kept, and it records its end without
+      // allocating.
+      threads_.reserve(threads_.size() + 1);
+      ended_.reserve(threads_.size() + 1);
+      ++pending_;
+      threads_.emplace_back(&CSendTaskThread::Run, this);
+    } catch (const std::exception&) {
       --pending_;
+      MEDIA_TRACE(1, "CSendTaskThread: cannot start a send thread");
       break;
     }
   }
 }
 
-unsigned CSendTaskThread::ThreadProc(void* self) {
-  static_cast<CSendTaskThread*>(self)->Run();
-  return 0;
+void CSendTaskThread::JoinEnded() {
+  for (auto id : ended_) {
+    auto it = std::find_if(threads_.begin(), threads_.end(), [id](const std::thread& t) { return t.get_id() == id; });
+    if (it == threads_.end()) continue;
+    it->join();  // it only returns from Run now
+    threads_.erase(it);
+  }
+  ended_.clear();
 }
 
 void CSendTaskThread::Run() {
@@ -130,6 +143,7 @@ void CSendTaskThread::Run() {
       }
     }
     if (index < 0) {
+      ended_.push_back(std::this_thread::get_id());
       runningChanged_.notify_all();
       return;
     }
@@ -163,6 +177,7 @@ bool CSendTaskThread::Leave(int index) {
   if (index < target_) return false;
   slots_ &= ~(1u << index);
   --running_;
+  ended_.push_back(std::this_thread::get_id());
   // Last touch of this object: Close waits for running to reach 0.
   runningChanged_.notify_all();
   return true;
@@ -176,7 +191,12 @@ void CSendTaskThread::Close() {
     for (int i = 0; i < kMaxThreads; ++i) events_[static_cast<size_t>(i)].SetEvent();
     runningChanged_.wait_for(lock, std::chrono::milliseconds(10));
   }
+  // Every thread is past its last touch; joined, none is left when Close returns.
+  std::vector<std::thread> threads = std::move(threads_);
+  threads_.clear();
+  ended_.clear();
   lock.unlock();
+  for (auto& thread : threads) thread.join();
   for (auto& queue : queues_) {
     std::lock_guard queueLock(queue.lock);
     queue.tasks.Clear();
