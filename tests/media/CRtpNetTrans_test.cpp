@@ -315,8 +315,15 @@ TEST_F(CRtpNetTransTest, ReceiveThreadsFollowTheReceiveRate) {
   EXPECT_TRUE(waitForThreads(2));
   // The rate halves by the next check: one thread fewer, which leaves after its next datagram.
   Step(2040);
-  // Which blocked thread gets a datagram is up to the system: feed until the surplus one left.
-  for (int i = 0; i < 200 && concrete.GetRecvThreadCount() != 1; ++i) FlushToClient();
+  // Which blocked thread gets a datagram is up to the system, and the one that just handled
+  // one may take the next as well. Held inside the sink, the first cannot: the second
+  // datagram goes to the other thread, so each has had one.
+  sink.HoldMedia(true);
+  server.SendTo(client, OracleDatagram(R"({"pt":96,"ssrc":5,"payload":"01"})"));
+  ASSERT_TRUE(sink.WaitForHeldMedia(1));
+  server.SendTo(client, OracleDatagram(R"({"pt":96,"ssrc":6,"payload":"01"})"));
+  ASSERT_TRUE(sink.WaitForHeldMedia(2));
+  sink.HoldMedia(false);
   EXPECT_TRUE(waitForThreads(1));
 }
 

@@ -16,6 +16,7 @@ void TransportFixture::SetUp() {
 
 void TransportFixture::TearDown() {
   clock.RunFree();
+  sink.HoldMedia(false);  // a test that stopped early must not leave a thread held
   if (trans) {
     trans->Close();
     ReleasRtpNetTrans(trans);
