@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "foundation/IEncrypt.h"
 #include "media/CBaseNetWork.h"
@@ -101,7 +102,10 @@ int CRtpNetTrans::Open(const char* localAddr, uint16_t port, uint16_t recvThread
     std::lock_guard lock(resendRunLock_);
     resendRunning_ = true;
   }
-  if (!threadStarter_.BeginThread(&CRtpNetTrans::ResendThreadProc, this)) {
+  try {
+    std::lock_guard lock(resendRunLock_);
+    resendThread_ = std::thread(&CRtpNetTrans::ResendLoop, this);
+  } catch (const std::system_error&) {
     {
       std::lock_guard lock(resendRunLock_);
       resendRunning_ = false;
@@ -149,10 +153,13 @@ void CRtpNetTrans::CloseSocket() {
 
 int CRtpNetTrans::Close() {
   opened_ = false;
+  std::thread resendThread;
   {
     std::unique_lock lock(resendRunLock_);
     resendRunChanged_.wait(lock, [this] { return !resendRunning_; });
+    resendThread = std::move(resendThread_);
   }
+  if (resendThread.joinable()) resendThread.join();
   StopRecvThreads();
   sendThreads_.Close();
   CloseSocket();
@@ -191,6 +198,22 @@ void CRtpNetTrans::StopRecvThreads() {
     lock.lock();
     recvCountChanged_.wait_for(lock, std::chrono::milliseconds(1));
   }
+  std::vector<std::thread> threads = std::move(recvThreads_);
+  recvThreads_.clear();
+  recvEnded_.clear();
+  lock.unlock();
+  for (auto& thread : threads) thread.join();
+}
+
+void CRtpNetTrans::JoinEndedRecvThreads() {
+  for (auto id : recvEnded_) {
+    auto it = std::find_if(recvThreads_.begin(), recvThreads_.end(),
+                           [id](const std::thread& t) { return t.get_id() == id; });
+    if (it == recvThreads_.end()) continue;
+    it->join();  // it only returns from RecvLoop now
+    recvThreads_.erase(it);
+  }
+  recvEnded_.clear();
 }
 
 int CRtpNetTrans::SetSocketBuffSize(int recvBytes, int sendBytes) {
@@ -344,17 +367,20 @@ int CRtpNetTrans::DecryptRtpFrame(CRtpDataFrame* packet, char* out, int capacity
   return deciphered - fill;
 }
 
-unsigned CRtpNetTrans::RecvThreadProc(void* self) {
-  static_cast<CRtpNetTrans*>(self)->RecvLoop();
-  return 0;
-}
-
 void CRtpNetTrans::StartRecvThreads() {
   std::lock_guard lock(recvCountLock_);
+  JoinEndedRecvThreads();
   for (int missing = recvTarget_ - recvRunning_ - recvPending_; missing > 0; --missing) {
-    ++recvPending_;
-    if (!threadStarter_.BeginThread(&CRtpNetTrans::RecvThreadProc, this)) {
+    try {
+      // Reserved first: a started thread is always kept, and it records its end without
+      // allocating.
+      recvThreads_.reserve(recvThreads_.size() + 1);
+      recvEnded_.reserve(recvThreads_.size() + 1);
+      ++recvPending_;
+      recvThreads_.emplace_back(&CRtpNetTrans::RecvLoop, this);
+    } catch (const std::exception&) {
       --recvPending_;
+      MEDIA_TRACE(1, "CRtpNetTrans: cannot start a receive thread");
       break;
     }
   }
@@ -366,6 +392,7 @@ void CRtpNetTrans::RecvLoop() {
     std::lock_guard lock(recvCountLock_);
     --recvPending_;
     if (recvRunning_ >= recvTarget_) {
+      recvEnded_.push_back(std::this_thread::get_id());
       recvCountChanged_.notify_all();
       return;
     }
@@ -394,6 +421,7 @@ void CRtpNetTrans::RecvLoop() {
   recvPool_.Give(std::move(frame));
   std::lock_guard lock(recvCountLock_);
   --recvRunning_;
+  recvEnded_.push_back(std::this_thread::get_id());
   recvCountChanged_.notify_all();
 }
 
@@ -463,11 +491,6 @@ void CRtpNetTrans::OnEcho(const CRtpDataFrame& echo, const sockaddr_in& from) {
 }
 
 // ---- resend and load check ----
-
-unsigned CRtpNetTrans::ResendThreadProc(void* self) {
-  static_cast<CRtpNetTrans*>(self)->ResendLoop();
-  return 0;
-}
 
 void CRtpNetTrans::ResendLoop() {
   int64_t lastLoadCheck = CBaseThread::GetSystemTime();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/CBaseThread.h"
@@ -69,8 +70,6 @@ class CRtpNetTrans final : public IRtpNetTrans {
   void HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch, int scratchSize);
 
  private:
-  static unsigned RecvThreadProc(void* self);
-  static unsigned ResendThreadProc(void* self);
   void RecvLoop();
   void ResendLoop();
   void ResendPass(int64_t now);
@@ -78,6 +77,8 @@ class CRtpNetTrans final : public IRtpNetTrans {
   void AdjustRecvThreads(float recvRate);
   void StartRecvThreads();
   void StopRecvThreads();
+  // Joins the receive threads that have ended. Called with the count lock held.
+  void JoinEndedRecvThreads();
   bool Bind(const char* localAddr, uint16_t port);
   void CloseSocket();
 
@@ -116,17 +117,20 @@ class CRtpNetTrans final : public IRtpNetTrans {
   int recvPending_ = 0;  // started but not yet counted as running; Close waits for them too
   std::atomic<int> recvMinimum_{0};
   std::atomic<int> recvTarget_{0};
+  // Every thread is joined (on restart or in Close), so none outlives the transport.
+  std::vector<std::thread> recvThreads_;
+  std::vector<std::thread::id> recvEnded_;  // past their last touch of the transport
 
   std::mutex resendRunLock_;
   std::condition_variable resendRunChanged_;
   bool resendRunning_ = false;
+  std::thread resendThread_;
   std::atomic<int> resendCount_{0};
 
   CRtpFramePool recvPool_{10};
   CRtpFramePool sendPool_{5};
   CSendTaskThread sendThreads_;
   CEvent event_;
-  CBaseThread threadStarter_;
 
   std::shared_mutex serversLock_;
   std::vector<std::pair<uint32_t, uint16_t>> servers_;  // address and port as stored in sockaddr_in

@@ -103,33 +103,55 @@ void CSendTaskThread::CheckPress(float sendRateKbit) {
 
 void CSendTaskThread::StartThreads() {
   std::lock_guard lock(runningLock_);
+  JoinEnded();
   for (int missing = target_ - running_ - pending_; missing > 0; --missing) {
-    ++pending_;
-    if (!starter_.BeginThread(&CSendTaskThread::ThreadProc, this)) {
+    try {
+      // Reserved first: a started thread is always kept, and it records its end without
+      // allocating.
+      threads_.reserve(threads_.size() + 1);
+      ended_.reserve(threads_.size() + 1);
+      ++pending_;
+      threads_.emplace_back(&CSendTaskThread::Run, this);
+    } catch (const std::exception&) {
       --pending_;
+      MEDIA_TRACE(1, "CSendTaskThread: cannot start a send thread");
       break;
     }
   }
 }
 
-unsigned CSendTaskThread::ThreadProc(void* self) {
-  static_cast<CSendTaskThread*>(self)->Run();
-  return 0;
+void CSendTaskThread::JoinEnded() {
+  for (auto id : ended_) {
+    auto it = std::find_if(threads_.begin(), threads_.end(), [id](const std::thread& t) { return t.get_id() == id; });
+    if (it == threads_.end()) continue;
+    it->join();  // it only returns from Run now
+    threads_.erase(it);
+  }
+  ended_.clear();
 }
 
 void CSendTaskThread::Run() {
-  int index;
+  int index = -1;
   {
     std::lock_guard lock(runningLock_);
     --pending_;
-    if (running_ >= target_ || running_ >= kMaxThreads) {
+    // The lowest free slot: a thread that is still leaving keeps its own, so two threads
+    // never share a queue and no queue below running_ is left without a thread.
+    if (running_ < target_) {
+      for (int i = 0; i < kMaxThreads && index < 0; ++i) {
+        if (!(slots_ & (1u << i))) index = i;
+      }
+    }
+    if (index < 0) {
+      ended_.push_back(std::this_thread::get_id());
       runningChanged_.notify_all();
       return;
     }
-    index = running_++;
+    slots_ |= 1u << index;
+    ++running_;
   }
   auto& event = events_[static_cast<size_t>(index)];
-  while (index < target_) {
+  while (!Leave(index)) {
     auto task = PopTask(index);
     if (!task) {
       event.WaitForEvent(CEvent::kInfinite);
@@ -145,10 +167,20 @@ void CSendTaskThread::Run() {
       task = PopTask(index);
     }
   }
-  // Last touch of this object: Close waits for running to reach 0.
+}
+
+bool CSendTaskThread::Leave(int index) {
+  if (index < target_) return false;
+  // Decided under the lock: StartThreads must not count a thread that then leaves, or a
+  // raised target would stay one thread short.
   std::lock_guard lock(runningLock_);
+  if (index < target_) return false;
+  slots_ &= ~(1u << index);
   --running_;
+  ended_.push_back(std::this_thread::get_id());
+  // Last touch of this object: Close waits for running to reach 0.
   runningChanged_.notify_all();
+  return true;
 }
 
 void CSendTaskThread::Close() {
@@ -159,7 +191,12 @@ void CSendTaskThread::Close() {
     for (int i = 0; i < kMaxThreads; ++i) events_[static_cast<size_t>(i)].SetEvent();
     runningChanged_.wait_for(lock, std::chrono::milliseconds(10));
   }
+  // Every thread is past its last touch; joined, none is left when Close returns.
+  std::vector<std::thread> threads = std::move(threads_);
+  threads_.clear();
+  ended_.clear();
   lock.unlock();
+  for (auto& thread : threads) thread.join();
   for (auto& queue : queues_) {
     std::lock_guard queueLock(queue.lock);
     queue.tasks.Clear();

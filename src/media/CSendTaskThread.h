@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "media/CBaseThread.h"
 #include "media/CEvent.h"
@@ -53,8 +55,11 @@ class CSendTaskThread {
     CSendTaskQueue tasks;
   };
 
-  static unsigned ThreadProc(void* self);
   void Run();
+  // True when the thread with this index is no longer wanted; it is then no longer counted.
+  bool Leave(int index);
+  // Joins the threads that have ended. Called with the running lock held.
+  void JoinEnded();
   void StartThreads();
   std::unique_ptr<STRU_SEND_TASK> TakeSpareTask();
   void GiveBackTask(std::unique_ptr<STRU_SEND_TASK> task);
@@ -71,6 +76,10 @@ class CSendTaskThread {
   std::condition_variable runningChanged_;
   int running_ = 0;
   int pending_ = 0;  // started but not yet counted as running; Close waits for them too
+  uint32_t slots_ = 0;  // bit i: a thread serves queue i
+  // Every thread is joined (here or in Close), so none outlives the object.
+  std::vector<std::thread> threads_;
+  std::vector<std::thread::id> ended_;  // past their last touch of the object
 
   // Read by every thread without the running lock.
   std::atomic<int> target_{0};
@@ -78,5 +87,4 @@ class CSendTaskThread {
   std::atomic<IRtpNetTrans*> owner_{nullptr};
   int minimum_ = 0;
   int64_t startTime_ = 0;
-  CBaseThread starter_;
 };

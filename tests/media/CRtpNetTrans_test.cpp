@@ -132,7 +132,7 @@ TEST_F(CRtpNetTransTest, EchoFromAnotherAddressDoesNotStopTheResends) {
   echo[0] = static_cast<char>(0xD0);
   echo[12] = 2;
   other.SendTo(client, echo + "EC");
-  FlushToClient();
+  FlushFrom(other);
   Step(400);
   EXPECT_EQ(ServerGot().size(), 4u);  // first send and resends at 160, 280, 400
 }
@@ -149,7 +149,7 @@ TEST_F(CRtpNetTransTest, ReceivedEchoWantingPacketIsEchoedEveryTimeAndDeliveredO
   EXPECT_EQ(Control(), std::vector<std::string>{message});
 
   other.SendTo(client, packet);  // same sequence number from another sender
-  FlushToClient();
+  FlushFrom(other);
   EXPECT_EQ(Control().size(), 2u);
 
   ASSERT_TRUE(clock.Advance(4000));
@@ -162,6 +162,7 @@ TEST_F(CRtpNetTransTest, ReceivedEchoWantingPacketIsEchoedEveryTimeAndDeliveredO
   EXPECT_EQ(Control().size(), 3u);
 
   FlushToServer();
+  FlushTo(other);
   auto echoes = ServerGot();
   ASSERT_EQ(echoes.size(), 4u);
   for (const auto& echo : echoes) {
@@ -169,7 +170,7 @@ TEST_F(CRtpNetTransTest, ReceivedEchoWantingPacketIsEchoedEveryTimeAndDeliveredO
     EXPECT_EQ(Hex(echo.bytes.substr(0, 4)), "d067f401");  // X, PT 103, the packet's sequence 500
     EXPECT_EQ(Hex(echo.bytes.substr(8)), "00000000020000004543");  // SSRC 0, profile 2, "EC"
   }
-  EXPECT_EQ(other.Received().size(), 1u);
+  EXPECT_EQ(GotBy(other).size(), 1u);
 }
 
 TEST_F(CRtpNetTransTest, EncipheredControlPayloadsRoundTrip) {
@@ -314,8 +315,15 @@ TEST_F(CRtpNetTransTest, ReceiveThreadsFollowTheReceiveRate) {
   EXPECT_TRUE(waitForThreads(2));
   // The rate halves by the next check: one thread fewer, which leaves after its next datagram.
   Step(2040);
-  // Which blocked thread gets a datagram is up to the system: feed until the surplus one left.
-  for (int i = 0; i < 200 && concrete.GetRecvThreadCount() != 1; ++i) FlushToClient();
+  // Which blocked thread gets a datagram is up to the system, and the one that just handled
+  // one may take the next as well. Held inside the sink, the first cannot: the second
+  // datagram goes to the other thread, so each has had one.
+  sink.HoldMedia(true);
+  server.SendTo(client, OracleDatagram(R"({"pt":96,"ssrc":5,"payload":"01"})"));
+  ASSERT_TRUE(sink.WaitForHeldMedia(1));
+  server.SendTo(client, OracleDatagram(R"({"pt":96,"ssrc":6,"payload":"01"})"));
+  ASSERT_TRUE(sink.WaitForHeldMedia(2));
+  sink.HoldMedia(false);
   EXPECT_TRUE(waitForThreads(1));
 }
 

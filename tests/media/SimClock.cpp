@@ -25,7 +25,8 @@ void SimClock::Sleep(unsigned ms) {
     changed_.notify_all();
   }
   if (free_) {
-    now_ += ms;
+    // The time stands still: a released thread must not run through deadlines the test
+    // never advanced to (a device would count cycles after the test has looked).
     lock.unlock();
     std::this_thread::yield();
     return;

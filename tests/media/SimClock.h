@@ -24,7 +24,8 @@ class SimClock : public IEngineClock {
   bool Advance(int64_t ms);
   // Waits (real time, bounded) until n threads sleep on the clock.
   bool WaitForSleepers(int n);
-  // From now on sleeps return at once (after moving the time on), so threads can end.
+  // From now on sleeps return at once, so threads can see their stop and end. The time
+  // does not move on: no deadline after the last Advance is reached.
   void RunFree();
 
  private:

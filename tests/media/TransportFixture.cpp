@@ -16,6 +16,7 @@ void TransportFixture::SetUp() {
 
 void TransportFixture::TearDown() {
   clock.RunFree();
+  sink.HoldMedia(false);  // a test that stopped early must not leave a thread held
   if (trans) {
     trans->Close();
     ReleasRtpNetTrans(trans);
@@ -28,7 +29,7 @@ void TransportFixture::AllowServers(const std::vector<const ScriptedMediaServer*
   trans->SetMediaServerAddrs(addrs.data(), static_cast<int>(addrs.size()));
 }
 
-void TransportFixture::FlushToServer() {
+void TransportFixture::FlushTo(ScriptedMediaServer& peer) {
   uint32_t id = ++markers_;
   std::string marker(13, '\0');
   marker[0] = static_cast<char>(0xC0);
@@ -37,25 +38,25 @@ void TransportFixture::FlushToServer() {
     marker[4 + i] = static_cast<char>(id >> (8 * i));
     marker[8 + i] = static_cast<char>(kToServerMarker >> (8 * i));
   }
-  trans->SendRtpData(marker.data(), static_cast<int>(marker.size()), &server.Address());
-  ASSERT_TRUE(server.WaitFor([&](const ScriptedMediaServer::Datagram& d) {
+  trans->SendRtpData(marker.data(), static_cast<int>(marker.size()), &peer.Address());
+  ASSERT_TRUE(peer.WaitFor([&](const ScriptedMediaServer::Datagram& d) {
     return d.bytes.size() == 13 && Le32(d.bytes, 8) == kToServerMarker && Le32(d.bytes, 4) == id;
   }));
 }
 
-void TransportFixture::FlushToClient() {
+void TransportFixture::FlushFrom(ScriptedMediaServer& peer) {
   uint32_t ssrc = kToClientMarkerBase + ++markers_;
   std::string marker(13, '\0');
   marker[0] = static_cast<char>(0xC0);
   marker[1] = 98;
   for (int i = 0; i < 4; ++i) marker[8 + i] = static_cast<char>(ssrc >> (8 * i));
-  server.SendTo(client, marker);
+  peer.SendTo(client, marker);
   ASSERT_TRUE(sink.WaitForMediaSsrc(ssrc));
 }
 
-std::vector<ScriptedMediaServer::Datagram> TransportFixture::ServerGot() {
+std::vector<ScriptedMediaServer::Datagram> TransportFixture::GotBy(ScriptedMediaServer& peer) {
   std::vector<ScriptedMediaServer::Datagram> out;
-  for (auto& d : server.Received()) {
+  for (auto& d : peer.Received()) {
     if (!(d.bytes.size() == 13 && Le32(d.bytes, 8) == kToServerMarker)) out.push_back(std::move(d));
   }
   return out;

@@ -27,11 +27,18 @@ class TransportFixture : public ::testing::Test {
   void TearDown() override;
 
   // Returns once everything the transport queued so far has reached the server.
-  void FlushToServer();
-  // Returns once the transport has handled everything sent to it so far (from any peer).
-  void FlushToClient();
+  void FlushToServer() { FlushTo(server); }
+  // Returns once everything the transport queued so far for peer has been recorded by it.
+  void FlushTo(ScriptedMediaServer& peer);
+  // Returns once the transport has handled everything the server sent it so far.
+  void FlushToClient() { FlushFrom(server); }
+  // The same for what peer sent: datagrams from different sockets may overtake each other
+  // on the way, so only a marker from the same peer is a barrier for them.
+  void FlushFrom(ScriptedMediaServer& peer);
   // What the server received, without the barrier markers.
-  std::vector<ScriptedMediaServer::Datagram> ServerGot();
+  std::vector<ScriptedMediaServer::Datagram> ServerGot() { return GotBy(server); }
+  // What peer received, without the barrier markers.
+  static std::vector<ScriptedMediaServer::Datagram> GotBy(ScriptedMediaServer& peer);
   // Advances the clock in 40 ms steps, letting every resulting datagram arrive per step.
   void Step(int64_t ms);
   void AllowServers(const std::vector<const ScriptedMediaServer*>& servers);

@@ -25,9 +25,24 @@ void RecordingSink::OnRecvRtpData(CRtpDataFrame* packet, sockaddr_in* from) {
   sockaddr_in behind{};
   std::memcpy(&behind, packet->GetBuffer() + bytes.size(), sizeof behind);
   bool same = behind.sin_addr.s_addr == from->sin_addr.s_addr && behind.sin_port == from->sin_port;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   media_.push_back({std::move(bytes), *from, same});
+  ++heldMedia_;
   changed_.notify_all();
+  changed_.wait(lock, [this] { return !holdMedia_; });
+  --heldMedia_;
+  changed_.notify_all();
+}
+
+void RecordingSink::HoldMedia(bool on) {
+  std::lock_guard lock(mutex_);
+  holdMedia_ = on;
+  changed_.notify_all();
+}
+
+bool RecordingSink::WaitForHeldMedia(int n) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, 5s, [&] { return heldMedia_ == n; });
 }
 
 std::vector<RecordingSink::Delivery> RecordingSink::Control() {

@@ -28,12 +28,19 @@ class RecordingSink : public IRtpTransEvent {
   // Waits (real time, bounded) until a media datagram with this SSRC arrived.
   bool WaitForMediaSsrc(uint32_t ssrc);
   bool WaitForControlCount(size_t n);
+  // While on, a receive thread delivering a media datagram stays inside the sink, so a
+  // test knows which threads are busy.
+  void HoldMedia(bool on);
+  // Waits (real time, bounded) until n threads are held inside the sink.
+  bool WaitForHeldMedia(int n);
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Delivery> control_;
   std::vector<Delivery> media_;
+  bool holdMedia_ = false;
+  int heldMedia_ = 0;
 };
 
 // The first 16 characters of the configured control key, as hex, for the Python cipher.
