@@ -33,7 +33,7 @@ endfunction()
 # kuv_add_test_suite(<name> <dir> DEPS ...): every *_test.cpp (and helper .cpp) under <dir>
 # becomes one gtest executable, each test registered with CTest.
 function(kuv_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -41,7 +41,7 @@ function(kuv_add_test_suite name dir)
   add_executable(${name}_tests ${_srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} kuv_testsupport GTest::gtest GTest::gmock GTest::gtest_main kuv_warnings)
   # gtest and gmock are the heaviest headers of every test file; compile them once per suite.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
   # g++ 12 at -O2 reports out-of-bounds reads inside std::string concatenation of literals that
   # do not exist (GCC PR 105329 family); tests build many such strings. The sanitizer builds
   # check real bounds at run time.
