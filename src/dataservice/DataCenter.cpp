@@ -103,6 +103,9 @@ void DataCenter::deliver(const ResponsePtr& response, bool success) {
   }
   auto copy = ResponseItem::simpleResponseItemWithResponseItemData(*response);
   Dispatch::onMain([request, copy, success] {
+    // The operation may still be ending on its worker: the request leaves the scheduler's
+    // lists now, before the caller can send an equal one from its callback.
+    NetworkManager::sharedNetManager().requestAnswered(request);
     // Read on the main thread too: a cancel made after the hop is honoured.
     const auto target = request->delegateTarget();
     const ResponseHandler& handler = success ? request->requestSuccessSEL : request->requestFailSEL;

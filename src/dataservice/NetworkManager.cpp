@@ -210,6 +210,12 @@ void NetworkManager::loadingFinished(const RequestPtr& item) {
   }
 }
 
+void NetworkManager::requestAnswered(const RequestPtr& item) {
+  std::lock_guard lock(lock_);
+  loadingItems_.erase(std::remove(loadingItems_.begin(), loadingItems_.end(), item), loadingItems_.end());
+  waitingItems_.erase(std::remove(waitingItems_.begin(), waitingItems_.end(), item), waitingItems_.end());
+}
+
 void NetworkManager::runOperation(const RequestPtr& item) {
   item->requestState = kStarted;
   DataCenterDebugLog(5, "%d 开始执行DataRequestOperation", static_cast<int>(item->requestId.load()));

@@ -31,7 +31,15 @@ class NetworkManager {
   int64_t sendRequestWithRequestItem(const RequestPtr& item);
   // The exchange of one request, on the operation's thread.
   void sendNetRequestWithRequestItem(const RequestPtr& item);
+  // The request's operation has ended: takes it out of the loading list if it is still
+  // there and starts the oldest waiting request when the width allows.
   void loadingFinished(const RequestPtr& item);
+  // The request's answer is about to reach its caller: takes it out of the waiting and
+  // loading lists. Called on the main thread right before the callback, so that an equal
+  // request sent from the callback (a retry, a refetch) gets an exchange of its own instead
+  // of being merged into the answered one, while an equal request sent any earlier still
+  // shares this answer. The queue slot stays taken until the operation ends.
+  void requestAnswered(const RequestPtr& item);
   void handleResultWithReturnCode(int32_t code, const std::optional<std::string>& data, const RequestPtr& item,
                                   bool hasUpdate);
 

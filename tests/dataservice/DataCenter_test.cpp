@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <future>
+
 #include "PipelineFixture.h"
 #include "dataservice/DataCaches.h"
 #include "dataservice/NetConfiguration.h"
@@ -346,6 +350,115 @@ TEST_F(DataCenterTest, CancellingOneScreenLetsTheWaitingRequestsOfAnotherStart) 
   EXPECT_EQ(service.requestCount("/a-waiting.do"), 0u);
   dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(screenA->calls(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Lets a parser, which runs on the operation's thread, hold its operation until the main
+// thread has done something. The wait is bounded so that a broken pipeline fails the test
+// instead of hanging the worker.
+struct Gate {
+  std::promise<void> opened;
+  std::shared_future<void> isOpen = opened.get_future().share();
+  void open() { opened.set_value(); }
+  void waitOpen() const { isOpen.wait_for(std::chrono::seconds(5)); }
+};
+
+// A parser that delivers, then keeps its operation running until the gate opens: the
+// callback then runs on the main thread while the operation has not ended yet, which is
+// the order that a busy worker thread gives at any time.
+ResponseHandler deliverThenHold(const std::shared_ptr<Gate>& gate) {
+  return [gate](const ResponsePtr& r) {
+    dstest::storeDataParser(r);
+    gate->waitOpen();
+  };
+}
+
+TEST_F(DataCenterTest, ARequestSentAgainFromItsFailureCallbackReachesTheServiceAndIsAnsweredOnce) {
+  HttpServicePeer::Reply refused;
+  refused.status = 500;
+  refused.body = R"({"state":"500","message":"busy"})";
+  service.setReply("/retry.do", refused);
+  auto& center = DataCenter::sharedDataCenter();
+  auto screen = std::make_shared<Caller>();
+  auto gate = std::make_shared<Gate>();
+  auto retryId = std::make_shared<int32_t>(0);
+  auto first = makeRequest(screen, url("/retry.do"), 1, 0);
+  first->parseMethod = deliverThenHold(gate);
+  first->requestFailSEL = [&center, screen, gate, retryId, record = first->requestFailSEL,
+                           retryUrl = url("/retry.do")](const ResponsePtr& r) {
+    record(r);
+    *retryId = center.sendRequestWithRequestItem(makeRequest(screen, retryUrl, 1, 0));
+    gate->open();
+  };
+  const int32_t firstId = center.sendRequestWithRequestItem(first);
+  ASSERT_GT(firstId, 0);
+  ASSERT_TRUE(waitFor(screen, 2));
+  EXPECT_GT(*retryId, 0);
+  EXPECT_NE(*retryId, firstId);  // a request of its own, not merged into the finished one
+  EXPECT_EQ(service.requestCount("/retry.do"), 2u);
+  ASSERT_EQ(screen->failed.size(), 2u);
+  EXPECT_EQ(screen->failed[0]->requestItem->requestId, firstId);
+  EXPECT_EQ(screen->failed[1]->requestItem->requestId, *retryId);
+  EXPECT_EQ(screen->failed[1]->returnCode, -1000);
+  dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(screen->calls(), 2u);
+}
+
+TEST_F(DataCenterTest, RetriesFromTheFailureCallbackOfAClosedPortEachCallBackOnce) {
+  const std::string closedUrl = "http://127.0.0.1:" + std::to_string(HttpServicePeer::closedPort()) + "/x.do";
+  auto& center = DataCenter::sharedDataCenter();
+  auto screen = std::make_shared<Caller>();
+  auto ids = std::make_shared<std::vector<int32_t>>();
+  // Each attempt retries from its own failure callback until three retries were sent.
+  std::function<RequestPtr()> attempt;
+  attempt = [&center, &attempt, screen, ids, closedUrl] {
+    auto gate = std::make_shared<Gate>();
+    auto item = makeRequest(screen, closedUrl, 1, 0);
+    item->parseMethod = deliverThenHold(gate);
+    item->requestFailSEL = [&center, &attempt, ids, gate, record = item->requestFailSEL](const ResponsePtr& r) {
+      record(r);
+      if (ids->size() < 4) ids->push_back(center.sendRequestWithRequestItem(attempt()));
+      gate->open();
+    };
+    return item;
+  };
+  ids->push_back(center.sendRequestWithRequestItem(attempt()));
+  ASSERT_TRUE(waitFor(screen, 4));
+  ASSERT_EQ(ids->size(), 4u);
+  dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
+  ASSERT_EQ(screen->failed.size(), 4u);
+  EXPECT_EQ(screen->ok.size(), 0u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_GT((*ids)[i], 0);
+    EXPECT_EQ(screen->failed[i]->requestItem->requestId, (*ids)[i]);
+    EXPECT_EQ(screen->failed[i]->returnCode, -2);
+  }
+}
+
+TEST_F(DataCenterTest, AnEqualRequestSentWhileTheReplyIsParsedIsMergedAndCalledBackOnce) {
+  auto& center = DataCenter::sharedDataCenter();
+  auto screen = std::make_shared<Caller>();
+  auto parsing = std::make_shared<std::atomic<bool>>(false);
+  auto sent = std::make_shared<Gate>();
+  auto first = makeRequest(screen, url("/m.do"), 1, 0);
+  // The reply has arrived and its parser runs, but nothing is delivered yet.
+  first->parseMethod = [parsing, sent](const ResponsePtr& r) {
+    *parsing = true;
+    sent->waitOpen();
+    dstest::storeDataParser(r);
+  };
+  const int32_t a = center.sendRequestWithRequestItem(first);
+  ASSERT_TRUE(dstest::runMainUntil([&] { return parsing->load(); }));
+  const int32_t b = center.sendRequestWithRequestItem(makeRequest(screen, url("/m.do"), 1, 0));
+  sent->open();
+  EXPECT_EQ(a, b);
+  ASSERT_TRUE(waitFor(screen, 1));
+  dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(screen->calls(), 1u);
+  EXPECT_EQ(service.requestCount("/m.do"), 1u);
 }
 
 }  // namespace
