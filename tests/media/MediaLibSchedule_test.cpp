@@ -29,7 +29,10 @@ TEST(MediaLibSchedule, LoginsEveryCheckAndStateReportsEveryThreeSeconds) {
   {
     CChatMediaLib lib;
     ASSERT_EQ(lib.Create(1, 2, "n", "pw", 29), 1);
-    ASSERT_TRUE(clock.WaitForSleepers(2));
+    // Every clock-driven thread must be asleep before time moves: the stack's audio and
+    // video render threads, the transport's resend thread and the session thread. A thread
+    // not yet asleep is invisible to Advance and would start its schedule late.
+    ASSERT_TRUE(clock.WaitForSleepers(4));
     ASSERT_TRUE(lib.SetCmsAddr(0, 0, "127.0.0.1", server.port()));  // login 1 at once
     // Checks run when the time is past 800 ms steps (passes at 25 ms): logins at 825,
     // 1625, 2425, 3225; room reports at 25 and 3025 (private reports between).
