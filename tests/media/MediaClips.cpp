@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "peers/media/MediaClip.h"
 #include "support/TestSupport.h"
 
 extern "C" {
@@ -89,22 +90,8 @@ std::string md5Hex(const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> makeDatagram(uint8_t pt, bool marker, uint16_t seq, uint32_t ts, uint32_t ssrc,
                                   std::optional<int16_t> extProfile, const std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> d;
-  d.push_back(static_cast<uint8_t>(0xC0 | (extProfile ? 0x10 : 0)));
-  d.push_back(static_cast<uint8_t>((marker ? 0x80 : 0) | (pt & 0x7F)));
-  d.push_back(static_cast<uint8_t>(seq));
-  d.push_back(static_cast<uint8_t>(seq >> 8));
-  for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(ts >> (8 * i)));
-  for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(ssrc >> (8 * i)));
-  if (extProfile) {
-    const auto v = static_cast<uint16_t>(*extProfile);
-    d.push_back(static_cast<uint8_t>(v));
-    d.push_back(static_cast<uint8_t>(v >> 8));
-    d.push_back(0);
-    d.push_back(0);
-  }
-  d.insert(d.end(), payload.begin(), payload.end());
-  return d;
+  // One writer of the wire header for the tests and the loopback media server.
+  return peers::MediaClip::Datagram(pt, marker, seq, ts, ssrc, extProfile, payload.data(), payload.size());
 }
 
 std::vector<WirePacket> packetiseVideo(const std::vector<AccessUnit>& units, const PacketiseOptions& o) {
