@@ -387,10 +387,13 @@ TEST_F(DataCenterTest, ARequestSentAgainFromItsFailureCallbackReachesTheServiceA
   auto retryId = std::make_shared<int32_t>(0);
   auto first = makeRequest(screen, url("/retry.do"), 1, 0);
   first->parseMethod = deliverThenHold(gate);
-  first->requestFailSEL = [&center, screen, gate, retryId, record = first->requestFailSEL,
-                           retryUrl = url("/retry.do")](const ResponsePtr& r) {
+  // The screen is held weakly: its recorded replies hold this request, which holds this callback.
+  first->requestFailSEL = [&center, weakScreen = std::weak_ptr<Caller>(screen), gate, retryId,
+                           record = first->requestFailSEL, retryUrl = url("/retry.do")](const ResponsePtr& r) {
     record(r);
-    *retryId = center.sendRequestWithRequestItem(makeRequest(screen, retryUrl, 1, 0));
+    if (auto caller = weakScreen.lock()) {
+      *retryId = center.sendRequestWithRequestItem(makeRequest(caller, retryUrl, 1, 0));
+    }
     gate->open();
   };
   const int32_t firstId = center.sendRequestWithRequestItem(first);
