@@ -1,5 +1,7 @@
 #include "media/CChatMediaLib.h"
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -49,7 +51,8 @@ void CChatMediaLib::ReleaseMediaLib(bool keep) {
   }
 }
 
-CChatMediaLib::CChatMediaLib() : radio_(this), svrCheck_(this) {}
+CChatMediaLib::CChatMediaLib(TransportMaker makeTransport)
+    : makeTransport_(std::move(makeTransport)), radio_(this), svrCheck_(this) {}
 
 CChatMediaLib::~CChatMediaLib() { Close(); }
 
@@ -77,7 +80,7 @@ int CChatMediaLib::Create(int roomId, int64_t userId, const char* nickName, cons
   }
   stack_ = stack;
   MEDIA_TRACE(3, "CChatMediaLib::Create: create object from dll Success! m_pRtpStack & m_pDnsSession!");
-  trans_ = CreateRtpNetTrans();
+  trans_ = makeTransport_ ? makeTransport_() : nullptr;
   if (!trans_) {
     Close();
     return 0;
@@ -86,7 +89,7 @@ int CChatMediaLib::Create(int roomId, int64_t userId, const char* nickName, cons
   std::mt19937 random(static_cast<unsigned>(CBaseThread::GetSystemTime()));
   const int first = settings.localPortFirst;
   const int span = std::max(1, settings.localPortLast - first + 1);
-  for (int attempt = 0; attempt < 10; ++attempt) {
+  for (int attempt = 0; attempt < kPortTries; ++attempt) {
     trans_->Close();
     const auto port = static_cast<uint16_t>(first == 0 ? 0 : first + static_cast<int>(random() % span));
     if (trans_->Open(nullptr, port, 2, 1, 1)) break;
@@ -170,6 +173,7 @@ void CChatMediaLib::Close() {
     ReleasRtpNetTrans(trans_);
   }
   if (stack_) ReleaseRtpStackV2(&stack_);
+  recordUser_ = 0;
   userId_ = 0;
   std::memset(passwordMd5_, 0, sizeof(passwordMd5_));
   std::memset(nickName_, 0, sizeof(nickName_));
@@ -181,15 +185,23 @@ void CChatMediaLib::SetUserSessionKey(int sessionKey) {
 }
 
 bool CChatMediaLib::SetCmsAddr(uint8_t micType, int16_t mic, const char* ipv4, uint16_t port) {
+  // Setting a room server sends the first login at once, and a server may answer before
+  // this call returns: its address is let through first. The second update drops the
+  // address the new one replaced (or the new one, when it was refused).
+  sockaddr_in next{};
+  next.sin_family = AF_INET;
+  next.sin_port = htons(port);
+  if (ipv4 != nullptr && inet_pton(AF_INET, ipv4, &next.sin_addr) == 1) UpdateServerFilter(&next);
   const bool ok = radio_.SetMcsAddr(micType, mic, ipv4, port);
   UpdateServerFilter();
   return ok;
 }
 
-void CChatMediaLib::UpdateServerFilter() {
+void CChatMediaLib::UpdateServerFilter(const sockaddr_in* extra) {
   if (!trans_) return;
   std::vector<sockaddr_in> servers = radio_.GetMcsAddrs();
   for (const sockaddr_in& a : svrCheck_.GetTaskAddrs()) servers.push_back(a);
+  if (extra) servers.push_back(*extra);
   trans_->SetMediaServerAddrs(servers.data(), static_cast<int>(servers.size()));
 }
 
@@ -227,6 +239,9 @@ int CChatMediaLib::GetSpeakerInfo(uint8_t micType, int16_t mic, int64_t& user, i
 }
 
 int CChatMediaLib::AddSvrCheckTask(STRU_SVR_ADDR_INFO& task) {
+  // The session thread may ping the server as soon as the task is stored.
+  sockaddr_in next{};
+  if (CSvrCheck::TaskAddress(task, next)) UpdateServerFilter(&next);
   const int result = svrCheck_.AddSvrCheckTask(task);
   UpdateServerFilter();
   return result;
@@ -236,6 +251,26 @@ int CChatMediaLib::DelSvrCheckTask(int serverId) {
   const int result = svrCheck_.DelSvrCheckTask(serverId);
   UpdateServerFilter();
   return result;
+}
+
+int CChatMediaLib::BeginRecord(int64_t user, char* path, uint8_t kind, const char*) {
+  if (!stack_ || user == 0 || path == nullptr) return 0;
+  // Kind 1 records the sound only, any other kind sound and pictures.
+  const int started = kind == 1 ? stack_->BeginRecAudio(user, path) : stack_->BeginRecMedia(user, path);
+  if (started > 0) recordUser_ = user;
+  return started;
+}
+
+void CChatMediaLib::StopRecord(int64_t user) {
+  if (!stack_ || user == 0 || recordUser_ != user) return;
+  stack_->StopRecMedia();
+  recordUser_ = 0;
+}
+
+int CChatMediaLib::GetRecordInfo(int64_t user, uint8_t& kind) {
+  if (!stack_ || user == 0 || recordUser_ != user) return 0;
+  kind = static_cast<uint8_t>(stack_->GetCurrRecType());
+  return 1;
 }
 
 uint16_t CChatMediaLib::GetLocalPort() { return trans_ ? trans_->GetBindedPort() : 0; }

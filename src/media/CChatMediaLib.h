@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
-#include "foundation/CCriticalSection.h"
 #include "foundation/RoomMediaRecords.h"
 #include "media/CNetBandStat.h"
 #include "media/CRadioListen.h"
@@ -22,15 +22,34 @@ class IUserMediaFilter;
 // receives every datagram as the transport's event sink, and runs the session thread that
 // paces logins, listen requests, loss requests, state reports and the bandwidth estimate.
 // One instance per process, reached through GetMediaLib.
+//
+// Threads:
+// - The owner's thread (the main thread, through CChatMediaLibV1) calls every public
+//   operation except the IRtpTransEvent ones, one call at a time. It alone makes and
+//   releases the stack and the transport: Create sets stack_ and trans_ before any engine
+//   thread starts, Close clears them after the session thread is joined and the
+//   transport's threads have ended, so those two pointers need no lock.
+// - The session thread (started by Create, joined by Close) runs the timed passes of
+//   radio_, svrCheck_ and bandStat_.
+// - The transport's receive threads call OnRecvUdpData and OnRecvRtpData concurrently.
+// radio_, svrCheck_ and bandStat_ guard their own state; roomId_, userId_, sessionKey_,
+// created_ and roundTrip_ are single atomic values. The transport lets a media server's
+// datagrams through only once its address is in the transport's filter, so the filter is
+// widened before anything is sent to a new server.
 class CChatMediaLib : public IRtpTransEvent, public IMediaLibLink {
  public:
   static constexpr uint16_t kMediaVersion = 29;
+  // Local ports are tried this many times before Create gives up.
+  static constexpr int kPortTries = 10;
+  // Makes the UDP transport; released with ReleasRtpNetTrans. Tests put a recording
+  // transport in place of the real one.
+  using TransportMaker = std::function<IRtpNetTrans*()>;
 
   static CChatMediaLib* GetMediaLib();
   // Forgets the instance and, unless keep is set, destroys it.
   static void ReleaseMediaLib(bool keep);
 
-  CChatMediaLib();
+  explicit CChatMediaLib(TransportMaker makeTransport = CreateRtpNetTrans);
   ~CChatMediaLib() override;
   CChatMediaLib(const CChatMediaLib&) = delete;
   CChatMediaLib& operator=(const CChatMediaLib&) = delete;
@@ -85,6 +104,11 @@ class CChatMediaLib : public IRtpTransEvent, public IMediaLibLink {
     return svrCheck_.GetSvrCheckState(serverId, delay, loss);
   }
   int DelSvrCheckTask(int serverId);
+  // Recording of a speaker is the stack's: these forward to it (the stack of this client
+  // records nothing, so BeginRecord answers 0 and nothing is ever being recorded).
+  int BeginRecord(int64_t user, char* path, uint8_t kind, const char* extra);
+  void StopRecord(int64_t user);
+  int GetRecordInfo(int64_t user, uint8_t& kind);
 
   // IRtpTransEvent, from the transport's receive threads.
   void OnRecvUdpData(char* payload, int length, sockaddr_in* from) override;
@@ -111,8 +135,9 @@ class CChatMediaLib : public IRtpTransEvent, public IMediaLibLink {
  private:
   void SessionLoop();
   bool DealUdpData(uint16_t type, const char* payload, int length, sockaddr_in* from);
-  // Lets the transport take datagrams from every media server now set, and no others.
-  void UpdateServerFilter();
+  // Lets the transport take datagrams from every media server now set and from `extra`
+  // (a server about to be set), and no others.
+  void UpdateServerFilter(const sockaddr_in* extra = nullptr);
 
   std::atomic<int32_t> roomId_{0};
   std::atomic<int64_t> userId_{0};
@@ -123,11 +148,12 @@ class CChatMediaLib : public IRtpTransEvent, public IMediaLibLink {
   std::atomic<bool> created_{false};
   std::atomic<uint16_t> roundTrip_{0};
 
-  CCriticalSection lock_;  // guards the stack and transport pointers' lifetime changes
+  const TransportMaker makeTransport_;
   CRtpStackV2* stack_ = nullptr;
   IRtpNetTrans* trans_ = nullptr;
   CRadioListen radio_;
   CSvrCheck svrCheck_;
   CNetBandStat bandStat_;
+  std::atomic<int64_t> recordUser_{0};
   std::thread session_;
 };

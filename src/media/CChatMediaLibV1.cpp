@@ -92,3 +92,12 @@ int CChatMediaLibV1::GetSvrCheckState(int serverId, uint16_t& delay, uint16_t& l
   return lib_ ? lib_->GetSvrCheckState(serverId, delay, loss) : 0;
 }
 int CChatMediaLibV1::DelSvrCheckTask(int serverId) { return lib_ ? lib_->DelSvrCheckTask(serverId) : 0; }
+int CChatMediaLibV1::BeginRecord(int64_t userId, char* path, uint8_t kind, const char* extra) {
+  return lib_ ? lib_->BeginRecord(userId, path, kind, extra) : 0;
+}
+void CChatMediaLibV1::StopRecord(int64_t userId) {
+  if (lib_) lib_->StopRecord(userId);
+}
+int CChatMediaLibV1::GetRecordInfo(int64_t userId, uint8_t& kind) {
+  return lib_ ? lib_->GetRecordInfo(userId, kind) : 0;
+}

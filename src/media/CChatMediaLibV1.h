@@ -52,9 +52,9 @@ class CChatMediaLibV1 : public IWydMediaLib {
   int64_t GetCurrSpeaker(uint8_t micType, int16_t mic) override;
   void SetDevPlayState(uint8_t micType, int16_t mic, uint8_t media, bool on) override;
   bool GetDevPlayState(uint8_t micType, int16_t mic, uint8_t media) override;
-  int BeginRecord(int64_t, char*, uint8_t, const char*) override { return 0; }
-  void StopRecord(int64_t) override {}
-  int GetRecordInfo(int64_t, uint8_t&) override { return 0; }
+  int BeginRecord(int64_t userId, char* path, uint8_t kind, const char* extra) override;
+  void StopRecord(int64_t userId) override;
+  int GetRecordInfo(int64_t userId, uint8_t& kind) override;
   int AddSvrCheckTask(STRU_SVR_ADDR_INFO& task) override;
   int GetSvrCheckState(int serverId, uint16_t& delay, uint16_t& loss) override;
   int DelSvrCheckTask(int serverId) override;

@@ -50,9 +50,7 @@ int CSvrCheck::DelSvrCheckTask(int serverId) {
   return 1;
 }
 
-namespace {
-
-bool ParseAddress(const STRU_SVR_ADDR_INFO& task, sockaddr_in& to) {
+bool CSvrCheck::TaskAddress(const STRU_SVR_ADDR_INFO& task, sockaddr_in& to) {
   to = sockaddr_in{};
   to.sin_family = AF_INET;
   to.sin_port = htons(task.port);
@@ -61,14 +59,12 @@ bool ParseAddress(const STRU_SVR_ADDR_INFO& task, sockaddr_in& to) {
   return inet_pton(AF_INET, address, &to.sin_addr) == 1;
 }
 
-}  // namespace
-
 std::vector<sockaddr_in> CSvrCheck::GetTaskAddrs() {
   CCriticalAutoLock lock(lock_);
   std::vector<sockaddr_in> out;
   for (const auto& [id, task] : tasks_) {
     sockaddr_in to;
-    if (ParseAddress(task, to)) out.push_back(to);
+    if (TaskAddress(task, to)) out.push_back(to);
   }
   return out;
 }
@@ -91,7 +87,7 @@ bool CSvrCheck::CheckWkr() {
     char buffer[512];
     const int length = ping.Pack(buffer, sizeof(buffer));
     sockaddr_in to;
-    if (!ParseAddress(task->second, to)) continue;
+    if (!TaskAddress(task->second, to)) continue;
     if (owner_ && length > 0) owner_->SendUdpCtrlData(buffer, length, to, false, 1);
   }
   return true;

@@ -34,6 +34,8 @@ class CSvrCheck {
   void Close();
   // The addresses of every task, for the transport's sender filter.
   std::vector<sockaddr_in> GetTaskAddrs();
+  // The task's server as a socket address; false when its address is not IPv4 text.
+  static bool TaskAddress(const STRU_SVR_ADDR_INFO& task, sockaddr_in& to);
 
  private:
   IMediaLibLink* owner_;
