@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "media/FakeRtpStack.h"
-#include "media/IMediaLibLink.h"
+#include "media/RecordingLink.h"
 #include "media/RtpLossRequest.h"
 #include "media/STRU_CL_MS_RADIO_RES.h"
 #include "media/StepClock.h"
@@ -17,48 +17,7 @@ namespace {
 
 using mediatest::FakeRtpStack;
 
-// Records what microphone listening sends instead of putting it on the wire.
-class RecordingLink : public IMediaLibLink {
- public:
-  struct Request {
-    uint8_t micType;
-    int16_t mic;
-    int operation;  // -1 login, else the listen operation
-  };
-  int32_t GetRoomId() override { return 7; }
-  int64_t GetUserId() override { return 99; }
-  int32_t GetSessionKey() override { return 5; }
-  uint16_t GetBandWidth() override { return 150; }
-  uint16_t GetRoundTripTime() override { return 40; }
-  int SendCtrlDataToMcs(uint8_t micType, int16_t, const char* data, int length, bool needEcho,
-                        uint8_t flag) override {
-    ctrl.push_back({micType, std::string(data, static_cast<size_t>(length)), needEcho, flag});
-    return 1;
-  }
-  int SendUdpCtrlData(const char* data, int length, const sockaddr_in&, bool needEcho, uint8_t flag) override {
-    ctrl.push_back({2, std::string(data, static_cast<size_t>(length)), needEcho, flag});
-    return 1;
-  }
-  int SendRawData(const char* datagram, int length, const sockaddr_in& to) override {
-    raw.push_back(std::string(datagram, static_cast<size_t>(length)));
-    rawPorts.push_back(ntohs(to.sin_port));
-    return 1;
-  }
-  void SendLoginMsRQ(uint8_t micType, int16_t mic) override { requests.push_back({micType, mic, -1}); }
-  void SendRadioResRQ(uint8_t micType, int16_t mic, uint8_t operation, uint32_t) override {
-    requests.push_back({micType, mic, operation});
-  }
-  struct Ctrl {
-    uint8_t micType;
-    std::string payload;
-    bool needEcho;
-    uint8_t flag;
-  };
-  std::vector<Ctrl> ctrl;
-  std::vector<std::string> raw;
-  std::vector<uint16_t> rawPorts;
-  std::vector<Request> requests;
-};
+using mediatest::RecordingLink;
 
 STRU_CL_MS_LOGIN_RS LoginReply(int32_t delay) {
   STRU_CL_MS_LOGIN_RS rs;
