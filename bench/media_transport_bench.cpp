@@ -61,6 +61,14 @@ class CountingSink : public IRtpTransEvent {
 };
 
 constexpr int kBatch = 64;
+// The transport delivers a control packet once per (sequence number, sender) within 5 s, so
+// a run that sent more than 65,536 control packets from one sender would see its 16-bit
+// sequence wrap and every later packet dropped as a repeat. Control runs stop short of
+// that: the receive benchmark would otherwise wait for ever for packets that never come,
+// and the parse benchmark would time the drop path.
+constexpr int kControlPacketsPerRun = 64000;
+static_assert(kControlPacketsPerRun < 65536);
+constexpr int kControlBatchesPerRun = kControlPacketsPerRun / kBatch;
 
 // Sends batches from a sender socket and waits until the receiver has counted them.
 template <typename Received>
@@ -138,7 +146,10 @@ void BM_HandleDatagram(benchmark::State& state) {
 
 }  // namespace
 
-// Argument: 0 media, 1 control.
-BENCHMARK(BM_BareRecvfrom)->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_TransportReceive)->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_HandleDatagram)->Arg(0)->Arg(1);
+// Argument: 0 media, 1 control. Control runs have a fixed length below a sequence wrap.
+BENCHMARK(BM_BareRecvfrom)->Arg(0)->UseRealTime();
+BENCHMARK(BM_BareRecvfrom)->Arg(1)->Iterations(kControlBatchesPerRun)->UseRealTime();
+BENCHMARK(BM_TransportReceive)->Arg(0)->UseRealTime();
+BENCHMARK(BM_TransportReceive)->Arg(1)->Iterations(kControlBatchesPerRun)->UseRealTime();
+BENCHMARK(BM_HandleDatagram)->Arg(0);
+BENCHMARK(BM_HandleDatagram)->Arg(1)->Iterations(kControlPacketsPerRun);
