@@ -49,23 +49,23 @@ void CRtpNetTrans::SetRtpTransInfo(IRtpTransEvent* sink, uint8_t tries) {
 void CRtpNetTrans::SetMediaServerAddrs(const sockaddr_in* addrs, int count) {
   std::vector<std::pair<uint32_t, uint16_t>> servers;
   for (int i = 0; addrs && i < count; ++i) servers.emplace_back(addrs[i].sin_addr.s_addr, addrs[i].sin_port);
-  std::unique_lock lock(serversLock_);
+  platform::MutexLock lock(serversLock_);
   servers_ = std::move(servers);
 }
 
 bool CRtpNetTrans::IsMediaServer(const sockaddr_in& from) {
-  std::shared_lock lock(serversLock_);
+  platform::MutexLock lock(serversLock_);
   return std::find(servers_.begin(), servers_.end(), std::make_pair(from.sin_addr.s_addr, from.sin_port)) !=
          servers_.end();
 }
 
 IEncrypt* CRtpNetTrans::GetEncrypt() {
-  std::shared_lock lock(cipherLock_);
+  platform::MutexLock lock(cipherLock_);
   return cipher_;
 }
 
 int CRtpNetTrans::GetRecvThreadCount() {
-  std::lock_guard lock(recvCountLock_);
+  platform::MutexLock lock(recvCountLock_);
   return recvRunning_;
 }
 
@@ -85,31 +85,32 @@ int CRtpNetTrans::Open(const char* localAddr, uint16_t port, uint16_t recvThread
     Close();
     return 0;
   }
+  bool keyed;
   {
-    std::unique_lock lock(cipherLock_);
+    platform::MutexLock lock(cipherLock_);
     cipher_ = CreateEncrypt();
     const std::string key = CMediaSettings::Get().controlKey;
-    if (!cipher_ || key.size() < kCipherKeyLength || !cipher_->SetEncryptKey(key.data(), kCipherKeyLength)) {
-      lock.unlock();
-      MEDIA_TRACE(1, "CRtpNetTrans::Open: no usable control cipher");
-      Close();
-      return 0;
-    }
+    keyed = cipher_ && key.size() >= kCipherKeyLength && cipher_->SetEncryptKey(key.data(), kCipherKeyLength);
+  }
+  if (!keyed) {
+    MEDIA_TRACE(1, "CRtpNetTrans::Open: no usable control cipher");
+    Close();
+    return 0;
   }
   flux_.Reset();
   opened_ = true;
+  bool resending = true;
   {
-    std::lock_guard lock(resendRunLock_);
+    platform::MutexLock lock(resendRunLock_);
     resendRunning_ = true;
-  }
-  try {
-    std::lock_guard lock(resendRunLock_);
-    resendThread_ = std::thread(&CRtpNetTrans::ResendLoop, this);
-  } catch (const std::system_error&) {
-    {
-      std::lock_guard lock(resendRunLock_);
+    try {
+      resendThread_ = std::thread(&CRtpNetTrans::ResendLoop, this);
+    } catch (const std::system_error&) {
       resendRunning_ = false;
+      resending = false;
     }
+  }
+  if (!resending) {
     MEDIA_TRACE(1, "CRtpNetTrans::Open: resend thread failed");
     Close();
     return 0;
@@ -155,8 +156,8 @@ int CRtpNetTrans::Close() {
   opened_ = false;
   std::thread resendThread;
   {
-    std::unique_lock lock(resendRunLock_);
-    resendRunChanged_.wait(lock, [this] { return !resendRunning_; });
+    platform::MutexLock lock(resendRunLock_);
+    lock.wait(resendRunChanged_, [this]() REQUIRES(resendRunLock_) { return !resendRunning_; });
     resendThread = std::move(resendThread_);
   }
   if (resendThread.joinable()) resendThread.join();
@@ -164,14 +165,14 @@ int CRtpNetTrans::Close() {
   sendThreads_.Close();
   CloseSocket();
   {
-    std::lock_guard lock(resendLock_);
+    platform::MutexLock lock(resendLock_);
     for (auto& [key, record] : resendTable_) resendRecords_.FreeResendPackInfo(record);
     resendTable_.clear();
   }
   recvPool_.Clear();
   sendPool_.Clear();
   {
-    std::unique_lock lock(cipherLock_);
+    platform::MutexLock lock(cipherLock_);
     if (cipher_) ReleasEncrypt(cipher_);
   }
   event_.Close();
@@ -187,21 +188,31 @@ void CRtpNetTrans::StopRecvThreads() {
       self.sin_addr.s_addr == htonl(INADDR_ANY)) {
     self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   }
-  std::unique_lock lock(recvCountLock_);
-  while (socket_ >= 0 && (recvRunning_ > 0 || recvPending_ > 0)) {
+  auto stillRunning = [this]() REQUIRES(recvCountLock_) {
+    return socket_ >= 0 && (recvRunning_ > 0 || recvPending_ > 0);
+  };
+  for (;;) {
+    int wakeups;
+    {
+      platform::MutexLock lock(recvCountLock_);
+      if (!stillRunning()) break;
+      wakeups = std::max(recvRunning_, 1) * 5;
+    }
     // Threads blocked in recvfrom see the target only after their next datagram.
-    int wakeups = std::max(recvRunning_, 1) * 5;
-    lock.unlock();
     for (int i = 0; i < wakeups; ++i) {
       ::sendto(socket_, " ", 1, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&self), sizeof self);
     }
-    lock.lock();
-    recvCountChanged_.wait_for(lock, std::chrono::milliseconds(1));
+    platform::MutexLock lock(recvCountLock_);
+    lock.waitFor(recvCountChanged_, std::chrono::milliseconds(1),
+                 [&]() REQUIRES(recvCountLock_) { return !stillRunning(); });
   }
-  std::vector<std::thread> threads = std::move(recvThreads_);
-  recvThreads_.clear();
-  recvEnded_.clear();
-  lock.unlock();
+  std::vector<std::thread> threads;
+  {
+    platform::MutexLock lock(recvCountLock_);
+    threads = std::move(recvThreads_);
+    recvThreads_.clear();
+    recvEnded_.clear();
+  }
   for (auto& thread : threads) thread.join();
 }
 
@@ -247,7 +258,7 @@ int CRtpNetTrans::SendRtpData(const char* bytes, int length, const sockaddr_in* 
 }
 
 uint16_t CRtpNetTrans::NextSequence() {
-  std::lock_guard lock(sequenceLock_);
+  platform::MutexLock lock(sequenceLock_);
   return ++controlCounter_;
 }
 
@@ -276,7 +287,7 @@ int CRtpNetTrans::SendDataByRtp(const char* data, int length, const sockaddr_in*
   auto enciphered = static_cast<unsigned short>(frame->GetCapacity() - kControlHeader - 1);
   bool ok;
   {
-    std::shared_lock lock(cipherLock_);
+    platform::MutexLock lock(cipherLock_);
     ok = cipher_ && cipher_->Encrypt(cipher, data, static_cast<unsigned short>(length), payload, enciphered);
   }
   if (!ok) {
@@ -332,7 +343,7 @@ int CRtpNetTrans::SendDataByRtpNeedEcho(const char* data, int length, const sock
   std::unique_ptr<STRU_RESEND_PACKET_INFO> replaced;
   {
     // Stored before it is queued, so an echo cannot overtake the table entry.
-    std::lock_guard lock(resendLock_);
+    platform::MutexLock lock(resendLock_);
     auto& slot = resendTable_[ResendKey(*to, sequence)];
     replaced = std::move(slot);
     slot = std::move(record);
@@ -362,13 +373,13 @@ int CRtpNetTrans::DecryptRtpFrame(CRtpDataFrame* packet, char* out, int capacity
     return 0;
   }
   auto deciphered = static_cast<unsigned short>(std::min(capacity, 0xFFFF));
-  std::shared_lock lock(cipherLock_);
+  platform::MutexLock lock(cipherLock_);
   if (!cipher_ || !cipher_->Decrypt(0, payload, static_cast<unsigned short>(enciphered), out, deciphered)) return 0;
   return deciphered - fill;
 }
 
 void CRtpNetTrans::StartRecvThreads() {
-  std::lock_guard lock(recvCountLock_);
+  platform::MutexLock lock(recvCountLock_);
   JoinEndedRecvThreads();
   for (int missing = recvTarget_ - recvRunning_ - recvPending_; missing > 0; --missing) {
     try {
@@ -389,7 +400,7 @@ void CRtpNetTrans::StartRecvThreads() {
 void CRtpNetTrans::RecvLoop() {
   int index;
   {
-    std::lock_guard lock(recvCountLock_);
+    platform::MutexLock lock(recvCountLock_);
     --recvPending_;
     if (recvRunning_ >= recvTarget_) {
       recvEnded_.push_back(std::this_thread::get_id());
@@ -419,7 +430,7 @@ void CRtpNetTrans::RecvLoop() {
     }
   }
   recvPool_.Give(std::move(frame));
-  std::lock_guard lock(recvCountLock_);
+  platform::MutexLock lock(recvCountLock_);
   --recvRunning_;
   recvEnded_.push_back(std::this_thread::get_id());
   recvCountChanged_.notify_all();
@@ -481,7 +492,7 @@ void CRtpNetTrans::SendEcho(const CRtpDataFrame& packet, const sockaddr_in& to) 
 void CRtpNetTrans::OnEcho(const CRtpDataFrame& echo, const sockaddr_in& from) {
   std::unique_ptr<STRU_RESEND_PACKET_INFO> record;
   {
-    std::lock_guard lock(resendLock_);
+    platform::MutexLock lock(resendLock_);
     auto it = resendTable_.find(ResendKey(from, echo.GetSequenceNumber()));
     if (it == resendTable_.end()) return;
     record = std::move(it->second);
@@ -508,7 +519,7 @@ void CRtpNetTrans::ResendLoop() {
       MEDIA_TRACE(1, "CRtpNetTrans: exception in the resend pass");
     }
   }
-  std::lock_guard lock(resendRunLock_);
+  platform::MutexLock lock(resendRunLock_);
   resendRunning_ = false;
   resendRunChanged_.notify_all();
 }
@@ -516,7 +527,7 @@ void CRtpNetTrans::ResendLoop() {
 void CRtpNetTrans::ResendPass(int64_t now) {
   std::vector<std::unique_ptr<STRU_RESEND_PACKET_INFO>> spent;
   {
-    std::lock_guard lock(resendLock_);
+    platform::MutexLock lock(resendLock_);
     const int limit = tryLimit_;
     for (auto it = resendTable_.begin(); it != resendTable_.end();) {
       STRU_RESEND_PACKET_INFO& record = *it->second;

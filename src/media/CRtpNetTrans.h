@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +20,35 @@
 #include "media/CSendTaskThread.h"
 #include "media/CTimeStamp.h"
 #include "media/IRtpNetTrans.h"
+#include "platform/Mutex.h"
 
 // One UDP socket towards the media servers: receive threads sort datagrams into control
 // messages and media packets, send threads put queued datagrams on the wire, and control
 // packets that ask for an echo are resent until it arrives or their tries run out.
+//
+// Threads:
+// - The owner (the media library, on the application's main thread) calls Open, Close,
+//   SetRtpTransInfo, SetSocketBuffSize, SetRtpCacheSize and SetMediaServerAddrs, one call
+//   at a time. Close returns once no thread of the transport runs any more.
+// - Any thread may send (SendRtpData, SendDataByRtp, SendDataByRtpNeedEcho,
+//   DirectSendRtpData) and read the figures (GetFluxCount, GetBindedPort, IsOpened) while
+//   the transport is open: the library's session thread, the owner, and the receive
+//   threads when they answer. Sends after Close are refused.
+// - Receive threads (2 to kMaxRecvThreads, started by Open and by the load check) run
+//   RecvLoop → HandleDatagram and call the sink (IRtpTransEvent) concurrently, never under
+//   a lock of the transport.
+// - The resend thread runs ResendPass every kResendStepMs and the load check, which may
+//   start receive threads.
+// - The send threads (CSendTaskThread) put queued datagrams on the socket.
+//
+// Shared state and what guards it: each mutex below guards the fields annotated with it
+// (checked by clang's -Wthread-safety). Single values read without a lock are atomics:
+// the sink, the socket, the bound port, the open flag, the try limit, the receive-thread
+// targets and the resend count. boundAddr_ is touched by the owner only. The pools, the
+// resend records, the flux counter and the duplicate filter keep their own locks. No two
+// of the mutexes below are ever held together; resendLock_ is held while a packet is
+// queued on the send threads (their queue lock inside it), so a table entry always exists
+// before its echo can come.
 class CRtpNetTrans final : public IRtpNetTrans {
  public:
   static constexpr int kMaxControlMessage = 1200;
@@ -77,8 +100,7 @@ class CRtpNetTrans final : public IRtpNetTrans {
   void AdjustRecvThreads(float recvRate);
   void StartRecvThreads();
   void StopRecvThreads();
-  // Joins the receive threads that have ended. Called with the count lock held.
-  void JoinEndedRecvThreads();
+  void JoinEndedRecvThreads() REQUIRES(recvCountLock_);
   bool Bind(const char* localAddr, uint16_t port);
   void CloseSocket();
 
@@ -97,34 +119,38 @@ class CRtpNetTrans final : public IRtpNetTrans {
   std::atomic<uint16_t> boundPort_{0};
   std::atomic<bool> opened_{false};
 
-  std::mutex sequenceLock_;
-  uint16_t controlCounter_ = 0;
+  platform::Mutex sequenceLock_;
+  uint16_t controlCounter_ GUARDED_BY(sequenceLock_) = 0;
 
-  // Shared by senders and decipherers; exclusive only to release the cipher.
-  std::shared_mutex cipherLock_;
-  IEncrypt* cipher_ = nullptr;
+  // Made by Open and released by Close; senders and decipherers use it under the lock (the
+  // cipher serialises its own work, so the lock only keeps it alive).
+  platform::Mutex cipherLock_;
+  IEncrypt* cipher_ GUARDED_BY(cipherLock_) = nullptr;
 
   std::atomic<uint8_t> tryLimit_{6};
-  std::mutex resendLock_;
-  std::map<uint64_t, std::unique_ptr<STRU_RESEND_PACKET_INFO>> resendTable_;
+  // Control packets waiting for their echo, by destination and sequence number.
+  platform::Mutex resendLock_;
+  std::map<uint64_t, std::unique_ptr<STRU_RESEND_PACKET_INFO>> resendTable_ GUARDED_BY(resendLock_);
   CResendPackMgr resendRecords_;
   CTimeStamp duplicateFilter_;
   CRtpFluxCount flux_;
 
-  std::mutex recvCountLock_;
+  platform::Mutex recvCountLock_;
   std::condition_variable recvCountChanged_;
-  int recvRunning_ = 0;
-  int recvPending_ = 0;  // started but not yet counted as running; Close waits for them too
+  int recvRunning_ GUARDED_BY(recvCountLock_) = 0;
+  // Started but not yet counted as running; Close waits for them too.
+  int recvPending_ GUARDED_BY(recvCountLock_) = 0;
   std::atomic<int> recvMinimum_{0};
   std::atomic<int> recvTarget_{0};
   // Every thread is joined (on restart or in Close), so none outlives the transport.
-  std::vector<std::thread> recvThreads_;
-  std::vector<std::thread::id> recvEnded_;  // past their last touch of the transport
+  std::vector<std::thread> recvThreads_ GUARDED_BY(recvCountLock_);
+  // Past their last touch of the transport.
+  std::vector<std::thread::id> recvEnded_ GUARDED_BY(recvCountLock_);
 
-  std::mutex resendRunLock_;
+  platform::Mutex resendRunLock_;
   std::condition_variable resendRunChanged_;
-  bool resendRunning_ = false;
-  std::thread resendThread_;
+  bool resendRunning_ GUARDED_BY(resendRunLock_) = false;
+  std::thread resendThread_ GUARDED_BY(resendRunLock_);
   std::atomic<int> resendCount_{0};
 
   CRtpFramePool recvPool_{10};
@@ -132,6 +158,7 @@ class CRtpNetTrans final : public IRtpNetTrans {
   CSendTaskThread sendThreads_;
   CEvent event_;
 
-  std::shared_mutex serversLock_;
-  std::vector<std::pair<uint32_t, uint16_t>> servers_;  // address and port as stored in sockaddr_in
+  // The media servers datagrams are taken from: address and port as stored in sockaddr_in.
+  platform::Mutex serversLock_;
+  std::vector<std::pair<uint32_t, uint16_t>> servers_ GUARDED_BY(serversLock_);
 };
