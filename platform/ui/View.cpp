@@ -209,7 +209,7 @@ void View::setShadowPath(std::optional<Path> path) {
 }
 
 void View::setContents(ImageRef image) {
-  recordAnimatableChange(keypath::kContents, image);
+  // Not animated by blocks: a new picture shows at once (layer animations may animate it).
   contents_ = std::move(image);
   setNeedsDisplay();
 }
