@@ -242,6 +242,7 @@ pango::LayoutSpec specFor(const Rect& rect, const TextStyle& style) {
   spec.width = rect.width();
   spec.mode = style.lineBreakMode;
   spec.maxLines = style.numberOfLines;
+  spec.height = rect.height();
   spec.alignment = style.alignment;
   if (style.numberOfLines == 1) {
     // One line: a truncating mode ellipsizes at the width, the others do not wrap at all.

@@ -44,7 +44,9 @@ void applySpec(PangoLayout* layout, const LayoutSpec& spec) {
   if (spec.width > 0 && ellipsize != PANGO_ELLIPSIZE_NONE) {
     pango_layout_set_ellipsize(layout, ellipsize);
     // A negative height is a line count: the last allowed line is the one ellipsized.
-    pango_layout_set_height(layout, spec.maxLines > 0 ? -spec.maxLines : -1);
+    if (spec.maxLines > 0) pango_layout_set_height(layout, -spec.maxLines);
+    else if (spec.height > 0) pango_layout_set_height(layout, int(std::lround(spec.height * PANGO_SCALE)));
+    else pango_layout_set_height(layout, -1);
   }
 }
 
@@ -57,6 +59,9 @@ void applyFontOptions(PangoContext* context) {
   cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
   pango_cairo_context_set_font_options(context, o);
   cairo_font_options_destroy(o);
+  // Pango rounds glyph positions to whole units by default, which would make widths depend
+  // on the scale.
+  pango_context_set_round_glyph_positions(context, FALSE);
 }
 
 PangoContext* measuringContext() {
