@@ -26,6 +26,8 @@ double bezierSlope(double p1, double p2, double s) {
 double TimingFunction::operator()(double x) const {
   if (x <= 0) return 0;
   if (x >= 1) return 1;
+  // Control points on the diagonal: the identity, exactly (key times must land on their values).
+  if (c1x == c1y && c2x == c2y) return x;
   // Find s with bezier_x(s) = x: Newton steps, falling back to bisection.
   double s = x;
   for (int i = 0; i < 8; ++i) {

@@ -265,3 +265,47 @@ TEST_F(AnimationTest, KeyframeTransformPassesItsValuesAtTheKeyTimes) {
   EXPECT_TRUE(view->animationKeys().empty());
   EXPECT_EQ(view->presentedTransform(), ui::AffineTransform::identity());  // back to the model
 }
+
+namespace {
+
+// A scrolling view's own animatable value, the way the scroll view adds it.
+struct InsetView : View {
+  using View::View;
+  ui::EdgeInsets inset;
+  void setContentInset(ui::EdgeInsets i) {
+    recordAnimatableChange(ui::keypath::kContentInset, i);
+    inset = i;
+  }
+  void setContentOffset(ui::Point p) {
+    auto b = bounds();
+    b.origin = p;
+    setBounds(b);
+  }
+  std::optional<ui::AnimatableValue> modelValue(std::string_view key) const override {
+    if (key == ui::keypath::kContentInset) return inset;
+    return View::modelValue(key);
+  }
+};
+
+}  // namespace
+
+TEST_F(AnimationTest, ContentOffsetAndASubclassValueAnimateInBlocks) {
+  auto scroll = std::make_shared<InsetView>(Rect{0, 0, 320, 400});
+  root->addSubview(scroll);
+  ui::AnimationParams p;
+  p.duration = 0.4;
+  p.curve = ui::AnimationCurve::Linear;
+  p.completion = recordCompletion();
+  ui::animate(p, [&] {
+    scroll->setContentOffset({0, 200});
+    scroll->setContentInset({60, 0, 0, 0});
+  });
+  loop.advance(seconds(0.1));
+  EXPECT_NEAR(scroll->presentedBounds().y(), 50, 1e-6);
+  auto inset = scroll->presentedValue(ui::keypath::kContentInset);
+  ASSERT_TRUE(inset);
+  EXPECT_NEAR(std::get<ui::EdgeInsets>(*inset).top, 15, 1e-6);
+  loop.advance(seconds(0.3));
+  EXPECT_EQ(completions, std::vector<bool>{true});
+  EXPECT_EQ(std::get<ui::EdgeInsets>(*scroll->presentedValue(ui::keypath::kContentInset)).top, 60);
+}

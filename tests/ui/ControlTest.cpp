@@ -199,3 +199,19 @@ TEST(LabelText, ViewsThatShowOnlyLetTouchesThrough) {
   label.setText("plain");
   EXPECT_FALSE(label.attributedText());
 }
+
+TEST(ActivityIndicator, HiddenWhileStoppedAndTurningInTwelfthsWhileRunning) {
+  platform::TestMainLoop loop;
+  ui::ActivityIndicatorView spinner(ui::ActivityIndicatorView::Style::WhiteLarge);
+  EXPECT_EQ(spinner.bounds().size, (ui::Size{37, 37}));
+  EXPECT_TRUE(spinner.isHidden());
+  spinner.startAnimating();
+  EXPECT_FALSE(spinner.isHidden());
+  loop.advance(seconds(0.25));  // three twelfths of a turn
+  EXPECT_NEAR(spinner.presentedTransform().rotationAngle(), M_PI / 2, 1e-9);
+  spinner.stopAnimating();
+  EXPECT_TRUE(spinner.isHidden());
+  EXPECT_EQ(spinner.presentedTransform(), ui::AffineTransform::identity());
+  spinner.setHidesWhenStopped(false);
+  EXPECT_FALSE(spinner.isHidden());
+}
