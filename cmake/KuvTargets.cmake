@@ -1,10 +1,15 @@
 # One static library per folder. Sources are picked up from the folder so that several
 # people can add files to different subsystems without touching a shared list.
 #
-# kuv_add_library(<target> <dir> [DEPS ...] [PRIVATE_DEPS ...])
+# kuv_add_library(<target> <dir> [FLAT] [DEPS ...] [PRIVATE_DEPS ...])
+# FLAT takes only the folder's own files, leaving subfolders to libraries of their own.
 function(kuv_add_library target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  cmake_parse_arguments(ARG "FLAT" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  else()
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  endif()
   if(_srcs)
     add_library(${target} STATIC ${_srcs})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)

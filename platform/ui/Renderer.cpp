@@ -1,0 +1,200 @@
+#include "platform/ui/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+namespace {
+
+// Below this alpha a view is not drawn (nor hit by touches on the device).
+constexpr double kInvisibleAlpha = 0.0;
+
+Path boundsPath(const Rect& b, double radius) { return radius > 0 ? Path::roundedRect(b, radius) : Path::rect(b); }
+
+void drawShadow(GraphicsContext& g, const View& view, const Rect& bounds) {
+  const double opacity = view.shadowOpacity();
+  if (opacity <= 0) return;
+  const Path shape = view.shadowPath() ? *view.shadowPath() : boundsPath(bounds, view.cornerRadius());
+  const Color c = view.shadowColor();
+  const Size off = view.shadowOffset();
+  const double radius = view.shadowRadius();
+  // A blur approximated by layered strokes that fade outwards.
+  constexpr int kLayers = 4;
+  g.save();
+  g.translate(off.width, off.height);
+  g.fillPath(shape, c.withAlpha(c.a * opacity / (radius > 0 ? 2 : 1)));
+  if (radius > 0) {
+    for (int i = 1; i <= kLayers; ++i) {
+      g.strokePath(shape, c.withAlpha(c.a * opacity / (2 * kLayers)), radius * 2 * i / kLayers);
+    }
+  }
+  g.restore();
+}
+
+void drawNode(GraphicsContext& g, View& view) {
+  if (view.isHidden()) return;
+  const View::Presentation p = view.presentation();
+  if (p.alpha <= kInvisibleAlpha) return;
+
+  cairo_t* cr = g.cairo();
+  g.save();
+  g.translate(p.center.x, p.center.y);
+  if (!p.transform.isIdentity()) g.concat(p.transform);
+  g.translate(-p.bounds.width() / 2 - p.bounds.x(), -p.bounds.y() - p.bounds.height() / 2);
+  const Rect b = p.bounds;
+  const bool group = p.alpha < 1;
+  if (group) cairo_push_group(cr);
+
+  drawShadow(g, view, b);
+  if (view.clipsToBounds()) g.clipToPath(boundsPath(b, view.cornerRadius()));
+  if (p.backgroundColor && !p.backgroundColor->isClear()) {
+    if (view.cornerRadius() > 0) g.fillPath(Path::roundedRect(b, view.cornerRadius()), *p.backgroundColor);
+    else g.fillRect(b, *p.backgroundColor);
+  }
+  if (p.contents) g.drawImage(*p.contents, b, view.contentMode());
+  view.draw(g, b);
+  // A copy: a draw hook must not change the tree, but a careless one must not crash it either.
+  for (const auto& child : std::vector<std::shared_ptr<View>>(view.subviews())) drawNode(g, *child);
+  if (view.borderWidth() > 0) {
+    // The border lies inside the bounds, above the subviews.
+    const double w = view.borderWidth();
+    const Rect r = b.insetBy(w / 2, w / 2);
+    g.strokePath(boundsPath(r, std::max(0.0, view.cornerRadius() - w / 2)), view.borderColor(), w);
+  }
+  if (group) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, p.alpha);
+  }
+  g.restore();
+}
+
+void clearDirtyFlags(View& view) {
+  view.clearDirty();
+  for (const auto& child : view.subviews()) clearDirtyFlags(*child);
+}
+
+// The union of the marked areas under `view`, in `root`'s coordinates; `animating` is set when any
+// view in the tree has animations (then everything is repainted).
+void collectDirty(View& view, View& root, std::optional<Rect>& area, bool& animating) {
+  if (view.hasAnimations()) animating = true;
+  if (view.dirtyRect()) {
+    const Rect r = &view == &root ? *view.dirtyRect() : view.convertRectTo(*view.dirtyRect(), &root);
+    area = area ? area->united(r) : r;
+  }
+  for (const auto& child : view.subviews()) collectDirty(*child, root, area, animating);
+}
+
+ImageRef snapshot(cairo_surface_t* surface, double scale) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const auto* data = cairo_image_surface_get_data(surface);
+  std::vector<uint8_t> copy(data, data + std::size_t(stride) * std::size_t(h));
+  return Image::fromPremultiplied(w, h, std::move(copy), stride, scale);
+}
+
+}  // namespace
+
+void drawViewTree(cairo_t* cr, double scale, View& view) {
+  GraphicsContext g(cr, scale);
+  drawNode(g, view);
+}
+
+ImageRef renderView(View& view, double scale) {
+  const Size size = view.bounds().size;
+  const int w = std::max(1, int(std::ceil(size.width * scale)));
+  const int h = std::max(1, int(std::ceil(size.height * scale)));
+  if (int64_t(w) * h > Image::kMaxPixels) return nullptr;
+  // Drawn straight into the pixels the picture will own: one buffer, no copy.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  std::vector<uint8_t> pixels(std::size_t(stride) * std::size_t(h));
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  {
+    GraphicsContext g(cr, scale);
+    // Undo the view's own placement: draw it as if its bounds sat at the origin.
+    const View::Presentation p = view.presentation();
+    g.translate(-p.center.x + p.bounds.width() / 2, -p.center.y + p.bounds.height() / 2);
+    if (!p.transform.isIdentity()) {
+      g.translate(p.center.x, p.center.y);
+      g.concat(p.transform.inverted());
+      g.translate(-p.center.x, -p.center.y);
+    }
+    drawNode(g, view);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return Image::fromPremultiplied(w, h, std::move(pixels), stride, scale);
+}
+
+// ---- ViewPainter -------------------------------------------------------------------------------
+
+ViewPainter::ViewPainter(std::shared_ptr<View> root, double scale) : root_(root), scale_(scale) {}
+
+ViewPainter::~ViewPainter() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+ImageRef ViewPainter::paint() {
+  auto root = root_.lock();
+  lastRepaint_.reset();
+  if (!root) return nullptr;
+  const Size size = root->bounds().size;
+  std::optional<Rect> area;
+  bool animating = false;
+  collectDirty(*root, *root, area, animating);
+  const Rect all{0, 0, size.width, size.height};
+  if (!surface_ || size != size_) {
+    if (surface_) cairo_surface_destroy(surface_);
+    const int w = std::max(1, int(std::ceil(size.width * scale_)));
+    const int h = std::max(1, int(std::ceil(size.height * scale_)));
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    size_ = size;
+    area = all;
+  }
+  if (animating) area = all;
+  if (area) {
+    // Whole pixels, inside the picture.
+    Rect r = area->intersection(all);
+    const double x0 = std::floor(r.minX() * scale_) / scale_, y0 = std::floor(r.minY() * scale_) / scale_;
+    const double x1 = std::ceil(r.maxX() * scale_) / scale_, y1 = std::ceil(r.maxY() * scale_) / scale_;
+    r = Rect{x0, y0, x1 - x0, y1 - y0};
+    if (!r.isEmpty()) {
+      cairo_t* cr = cairo_create(surface_);
+      cairo_scale(cr, scale_, scale_);
+      cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+      cairo_clip(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      {
+        GraphicsContext g(cr, scale_);
+        // The root is drawn in its own coordinates.
+        const View::Presentation p = root->presentation();
+        g.translate(-p.center.x + p.bounds.width() / 2, -p.center.y + p.bounds.height() / 2);
+        drawNode(g, *root);
+      }
+      cairo_destroy(cr);
+      lastRepaint_ = r;
+    }
+  }
+  clearDirtyFlags(*root);
+  return snapshot(surface_, scale_);
+}
+
+bool ViewPainter::writePNG(const std::filesystem::path& path) {
+  auto image = paint();
+  return image && image->writePNG(path);
+}
+
+}  // namespace platform::ui
