@@ -43,12 +43,15 @@ if [ -n "$layout" ]; then
   status=1
 fi
 
-build="build/default"
+# clang-tidy reads the default preset's compile commands from a folder of its own, configured
+# without precompiled headers (clang cannot read g++'s); g++-only warning options are ignored.
+build="build/lint"
 if [ ! -f "$build/compile_commands.json" ]; then
-  cmake --preset default >/dev/null
+  cmake --preset default -B "$build" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 fi
 tidy="$(git diff -U0 --no-color "$base" -- "${files[@]}" |
-  clang-tidy-diff-14.py -p1 -path "$build" -quiet -j "$(nproc)" -clang-tidy-binary clang-tidy-14 2>&1 || true)"
+  clang-tidy-diff-14.py -p1 -path "$build" -quiet -j "$(nproc)" -clang-tidy-binary clang-tidy-14 \
+    -extra-arg=-Wno-unknown-warning-option 2>&1 || true)"
 if grep -qE '(warning|error): ' <<<"$tidy"; then
   echo "$tidy"
   echo "lint: clang-tidy reports the changed lines above" >&2
