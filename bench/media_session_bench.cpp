@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -136,8 +138,21 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
   }
 }
 
-void BM_ThreeSpeakersOneMinute(benchmark::State& state) { RunSession(state, 60, 0, 0); }
-void BM_ThreeSpeakersWithTenSecondStall(benchmark::State& state) { RunSession(state, 40, 15000, 10000); }
+// CI's one pass sets KUV_BENCH_SHORT: the sessions then last seconds instead of a minute (a 2 s
+// stall, and 5 s after it to settle), enough to show that they run; scripts/bench.sh measures.
+bool ShortMode() {
+  const char* value = std::getenv("KUV_BENCH_SHORT");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+void BM_ThreeSpeakersOneMinute(benchmark::State& state) { RunSession(state, ShortMode() ? 6 : 60, 0, 0); }
+void BM_ThreeSpeakersWithTenSecondStall(benchmark::State& state) {
+  if (ShortMode()) {
+    RunSession(state, 12, 3000, 2000);
+  } else {
+    RunSession(state, 40, 15000, 10000);
+  }
+}
 
 BENCHMARK(BM_ThreeSpeakersOneMinute)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ThreeSpeakersWithTenSecondStall)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

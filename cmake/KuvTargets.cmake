@@ -3,6 +3,7 @@
 #
 # kuv_add_library(<target> <dir> [FLAT] [DEPS ...] [PRIVATE_DEPS ...])
 # FLAT takes only the folder's own files, leaving subfolders to libraries of their own.
+# Its headers are reached as "<folder>/<file>.h" through its own include root (cmake/Layers.cmake).
 function(kuv_add_library target dir)
   cmake_parse_arguments(ARG "FLAT" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_FLAT)
@@ -10,14 +11,24 @@ function(kuv_add_library target dir)
   else()
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   endif()
+  kuv_include_root(_root ${target} ${dir})
   if(_srcs)
     add_library(${target} STATIC ${_srcs})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${target} PUBLIC ${_root})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE kuv_warnings ${ARG_PRIVATE_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${target} INTERFACE ${_root})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  # A build of chosen suites makes only the libraries those suites link.
+  if(KUV_TEST_SUITES AND _srcs)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+  if(ARG_FLAT)
+    kuv_layer_target(${target} DIRS ${dir})
+  else()
+    kuv_layer_target(${target} DIRS ${dir} RECURSIVE)
   endif()
 endfunction()
 
@@ -36,14 +47,20 @@ function(kuv_add_subsystem name)
 endfunction()
 
 # kuv_add_test_suite(<name> <dir> DEPS ...): every *_test.cpp (and helper .cpp) under <dir>
-# becomes one gtest executable, each test registered with CTest.
+# becomes one gtest executable, each test registered with CTest. DEPS are the libraries and peers
+# the suite uses; it sees no other library's headers. KUV_TEST_SUITES, when set, names the suites
+# this build makes (the thread-sanitizer build makes only those that start threads).
 function(kuv_add_test_suite name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  if(KUV_TEST_SUITES AND NOT name IN_LIST KUV_TEST_SUITES)
+    return()
+  endif()
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
   add_executable(${name}_tests ${_srcs})
+  kuv_layer_target(${name}_tests DIRS ${dir} RECURSIVE)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} kuv_testsupport GTest::gtest GTest::gmock GTest::gtest_main kuv_warnings)
   # gtest and gmock are the heaviest headers of every test file; compile them once per suite.
   target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})

@@ -246,6 +246,7 @@ TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) 
   peers::LoopbackMediaServer server(config);
   FrameSink sink;
   CChatMediaLib lib;
+  const int64_t createdMs = server.nowMs();  // no later than the session's start
   Start(lib, server, 1, sink, /*speakersAfterLogin=*/true);
   ExpectClipDecoded(sink, 0);
   EXPECT_EQ(lib.GetJitterDelay(), 1200);
@@ -271,8 +272,8 @@ TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) 
     }
   }
 
-  // State reports every 3 s; the first one after a statistics period that covered both
-  // channels names them, with nothing lost at playout.
+  // State reports on a 3 s schedule from the session's start; the first one after a statistics
+  // period that covered both channels names them, with nothing lost at playout.
   auto reports = [&] {
     std::vector<std::pair<int64_t, STRU_CL_MS_STATE_REPORT_V3>> out;
     for (const auto& r : server.controlLog()) {
@@ -292,7 +293,13 @@ TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) 
   };
   ASSERT_TRUE(server.waitFor(withChannels, 15s));
   const auto all = reports();
-  for (size_t i = 1; i < all.size(); ++i) EXPECT_NEAR(all[i].first - all[i - 1].first, 3000, 250) << "report " << i;
+  // The exact times are pinned on the simulated clock (MediaLibSchedule). On real time a busy
+  // machine can only make a report late, and a late session pass sends what is due at once, so
+  // what holds here is that no report comes before its step: report k at 3000·k ms or later.
+  ASSERT_GE(all.size(), 2u);
+  for (size_t k = 0; k < all.size(); ++k) {
+    EXPECT_GE(all[k].first - createdMs, 3000 * static_cast<int64_t>(k)) << "report " << k << " came early";
+  }
   const auto& report = std::find_if(all.begin(), all.end(), [](const auto& r) { return r.second.count == 2; })->second;
   EXPECT_EQ(report.roomId, kRoom);
   EXPECT_EQ(report.userId, kLocalUser);
@@ -316,15 +323,18 @@ TEST_F(MediaLibLoopback, SilentServerGetsLoginsAgain) {
   peers::LoopbackMediaServer server(config);
   FrameSink sink;
   CChatMediaLib lib;
+  const int64_t createdMs = server.nowMs();  // no later than the session's start
   Start(lib, server, 0, sink);
   ASSERT_TRUE(server.waitFor([&] { return server.count(30) >= 3; }, 10s));
   std::vector<int64_t> times;
   for (const auto& r : server.controlLog()) {
     if (r.type == 30) times.push_back(r.atMs);
   }
-  // New requests (not the transport's resends, which the server counts once) about every
-  // 800 ms.
-  EXPECT_GE(times[2] - times[0], 1400);
+  // New requests (not the transport's resends, which the server counts once): one when the
+  // address is set, then one on each 800 ms check of the session's schedule, so the third
+  // comes 1600 ms after the start at the earliest. (Measured from the start, not from the
+  // first request: a busy machine may delay the first, never bring a check forward.)
+  EXPECT_GE(times[2] - createdMs, 1600);
   EXPECT_FALSE(lib.GetCmsLoginState(0, 0));
   EXPECT_EQ(server.count(32), 0);
   lib.Close();

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Checks the C++ lines that a change adds or edits: layout (clang-format, .clang-format) and the
+# static checks of .clang-tidy (with the default build's compile commands).
+# Usage: scripts/lint.sh [base-commit]
+# Without a base it compares with the merge base of main, or on main itself with the previous
+# commit. When neither can be found (a shallow clone, a single commit) it checks nothing: a lint
+# that cannot tell what changed must not hold the whole tree to rules it never met.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+base="${1:-}"
+if [ -z "$base" ]; then
+  head="$(git rev-parse -q --verify HEAD 2>/dev/null || true)"
+  for ref in main origin/main; do
+    main="$(git rev-parse -q --verify "$ref^{commit}" 2>/dev/null || true)"
+    [ -n "$main" ] || continue
+    if [ "$main" != "$head" ]; then
+      base="$(git merge-base HEAD "$main" 2>/dev/null || true)"
+    fi
+    break
+  done
+  if [ -z "$base" ] && [ "$(git rev-parse --is-shallow-repository 2>/dev/null)" != "true" ]; then
+    base="$(git rev-parse -q --verify 'HEAD~1^{commit}' 2>/dev/null || true)"
+  fi
+fi
+if [ -z "$base" ]; then
+  echo "lint: no base commit to compare with; nothing checked"
+  exit 0
+fi
+
+mapfile -t files < <(git diff --name-only --diff-filter=AMR "$base" -- '*.cpp' '*.h' '*.inc' ':!build/')
+if [ ${#files[@]} -eq 0 ]; then
+  echo "lint: no C++ file changed since $(git rev-parse --short "$base")"
+  exit 0
+fi
+echo "lint: ${#files[@]} changed file(s) since $(git rev-parse --short "$base")"
+# A line check is for one change; a merge of whole branches is checked branch by branch instead.
+max_files="${KUV_LINT_MAX_FILES:-80}"
+if [ ${#files[@]} -gt "$max_files" ]; then
+  echo "lint: more than $max_files files changed; skipped (set KUV_LINT_MAX_FILES to check them all)"
+  exit 0
+fi
+
+status=0
+layout="$(git diff -U0 --no-color "$base" -- "${files[@]}" | clang-format-diff-14 -p1 -style=file)"
+if [ -n "$layout" ]; then
+  echo "$layout"
+  echo "lint: changed lines differ from .clang-format (fix: git clang-format-14 $base)" >&2
+  status=1
+fi
+
+# clang-tidy reads the default preset's compile commands from a folder of its own, configured
+# without precompiled headers (clang cannot read g++'s); g++-only warning options are ignored.
+build="build/lint"
+if [ ! -f "$build/compile_commands.json" ]; then
+  cmake --preset default -B "$build" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+fi
+tidy="$(git diff -U0 --no-color "$base" -- "${files[@]}" |
+  clang-tidy-diff-14.py -p1 -path "$build" -quiet -j "$(nproc)" -clang-tidy-binary clang-tidy-14 \
+    -extra-arg=-Wno-unknown-warning-option 2>&1 || true)"
+if grep -qE '(warning|error): ' <<<"$tidy"; then
+  echo "$tidy"
+  echo "lint: clang-tidy reports the changed lines above" >&2
+  status=1
+fi
+[ $status -eq 0 ] && echo "lint: changed lines pass"
+exit $status
