@@ -1,4 +1,5 @@
 // The usage log: records, the store and the upload in batches.
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -184,12 +185,22 @@ TEST_F(UsageLog, AnOlderTableGainsTheLateColumnsAndItsRowsReadThemAsEmpty) {
                       "INSERT INTO logTable(actioncode,timestamp,userid,actionvalue1,actionvalue3) "
                       "VALUES('10000001','1700000000000','9','tab','anchor');");
   auto upgraded = LogDataBase::make();
-  const auto columns = [&] { return dstest::sqlite3Tool(file, "SELECT group_concat(name) FROM pragma_table_info('logTable')"); };
-  ASSERT_TRUE(dstest::runMainUntil([&] { return columns().find("actionvalue6") != std::string::npos; }))
-      << columns();
-  EXPECT_EQ(columns(),
-            "actioncode,did,netType,mobile,systemVersion,appVersion,timestamp,channelid,language,oemid,userid,"
-            "actionvalue1,actionvalue2,actionvalue3,actionvalue4,actionvalue5,graycale,actionvalue6\n");
+  // The four columns are added by separate background updates, in no promised order.
+  const auto columns = [&] {
+    const std::string list =
+        dstest::sqlite3Tool(file, "SELECT group_concat(name) FROM pragma_table_info('logTable')");
+    std::set<std::string> names;
+    std::istringstream in(list.substr(0, list.find('\n')));
+    for (std::string name; std::getline(in, name, ',');) names.insert(name);
+    return names;
+  };
+  const std::set<std::string> late{"actionvalue4", "actionvalue5", "graycale", "actionvalue6"};
+  std::set<std::string> names;  // a read that meets the store's lock sees none and is repeated
+  ASSERT_TRUE(dstest::runMainUntil([&] {
+    names = columns();
+    return std::includes(names.begin(), names.end(), late.begin(), late.end());
+  }));
+  EXPECT_EQ(names.size(), 18u);
   const auto rows = upgraded->selectLogDBWithLimit(50);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].actionCode, "10000001");
