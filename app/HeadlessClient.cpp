@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "dataservice/HomeIndexRequests.h"
+#include "dataservice/UserCenterRequests.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/IndexRoomItem.h"
 #include "dataservice/QVRoomItem.h"
@@ -74,7 +76,7 @@ void HeadlessClient::sendInit() {
     CqsSessionManager::sharedManager()->openSessionManager();
     self->fetchIndex();
   };
-  DataCenter::sharedDataCenter().sendInitRequestWithTarget(
+  UserCenterRequests::sendInitRequestWithTarget(
       weak_from_this(), [next](const ResponsePtr&) { next(true); }, [next](const ResponsePtr&) { next(false); });
 }
 
@@ -82,7 +84,7 @@ void HeadlessClient::fetchIndex() {
   const std::string url = options_.baseUrl + "/index/getindex.do?type=1";
   say("kuvkuv: first index page (index/getindex.do?type=1&page=1)");
   std::weak_ptr<HeadlessClient> weak = weak_from_this();
-  DataCenter::sharedDataCenter().requestIndexTabRoomListDataWithTarget(
+  HomeIndexRequests::requestIndexTabRoomListDataWithTarget(
       weak_from_this(),
       [weak](const ResponsePtr& r) {
         auto self = weak.lock();

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cctype>
 
+// The data service opens up to 10 connections at once (its widest queue); the library's
+// default backlog of 5 would drop some connection attempts, and each costs the client a
+// 1 s SYN retry. 64 leaves room for every client of a test or a benchmark run.
+#define CPPHTTPLIB_LISTEN_BACKLOG 64
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 

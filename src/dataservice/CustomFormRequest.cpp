@@ -127,7 +127,7 @@ std::shared_ptr<CustomFormRequest> CustomFormRequest::requestWithURL(const std::
 }
 
 CustomFormRequest::CustomFormRequest(std::string url, int64_t requestID, int64_t timeOut)
-    : url_(std::move(url)), requestID_(requestID), timeOut_(timeOut) {}
+    : url_(std::move(url)), requestID_(requestID), timeOutMs_(std::max<int64_t>(timeOut, 1) * 1000) {}
 
 void CustomFormRequest::addPostDict(const StringDict& fields) {
   for (const auto& [k, v] : fields) fields_.set(k, v);
@@ -230,7 +230,7 @@ void CustomFormRequest::perform() {
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(std::max<int64_t>(timeOut_, 1)));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeOutMs_));
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
@@ -255,6 +255,8 @@ void CustomFormRequest::perform() {
     headerList.reset(grown);
   }
   if (headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerList.get());
+  const std::string cookieHeader = requestCookieHeader();
+  if (!cookieHeader.empty()) curl_easy_setopt(e, CURLOPT_COOKIE, cookieHeader.c_str());
 
   std::string formBody;
   std::unique_ptr<curl_mime, MimeCloser> mime;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dataservice/HTTPCookieStorage.h"
 #include "dataservice/StringDict.h"
 
 class ResponseCache;
@@ -54,6 +55,8 @@ class CustomFormRequest {
   void addFileData(const std::string& key, const std::vector<uint8_t>& data);
   void addFilePath(const std::string& key, const std::string& path);
   void setCacheSettings(const CacheSettings& settings) { cache_ = settings; }
+  // A time-out finer than the constructor's whole seconds (at least 1 ms).
+  void setTimeOutMilliseconds(int64_t ms) { timeOutMs_ = ms < 1 ? 1 : ms; }
 
   // Runs the exchange on this thread until a reply, a failure or a cancellation.
   void startSynchronous();
@@ -69,6 +72,21 @@ class CustomFormRequest {
   // Name to value of the reply's cookies; a later cookie of the same name wins.
   StringDict responseCookiesAsDictionary() const;
   std::string responseCookieValueForKey(const std::string& name) const;
+  // Cookies this request sends in its Cookie header, to a host in the cookie's domain.
+  // The shared cookie store is never read; these are the request's own.
+  const std::vector<HTTPCookie>& requestCookies() const { return requestCookies_; }
+  // Nothing when the value or the name is empty; otherwise replaces a request cookie of that
+  // name by one with the value, the domain, the path "/" and an expiry an hour from now.
+  void addRequestCookieValue(const std::string& value, const std::string& name, const std::string& domain);
+  // Removes the first request cookie of that name.
+  void removeCookieForKey(const std::string& name);
+  // Nothing for an empty list; otherwise removes the first request cookie of each name in
+  // the list and appends the list.
+  void addRequestCookies(const std::vector<HTTPCookie>& cookies);
+  // The Cookie header for this request's host: "name=value" of each matching request cookie,
+  // joined by "; "; a cookie whose name or value could break the header is left out.
+  std::string requestCookieHeader() const;
+
   // The method that went out: "GET" or "POST".
   const std::string& requestMethod() const { return method_; }
 
@@ -81,7 +99,7 @@ class CustomFormRequest {
 
   std::string url_;
   int64_t requestID_;
-  int64_t timeOut_;
+  int64_t timeOutMs_;
   StringDict fields_;
   StringDict requestHeaders_;
   std::optional<std::string> fileKey_;
@@ -98,6 +116,7 @@ class CustomFormRequest {
   std::string body_;
   StringDict headers_;
   std::vector<std::pair<std::string, std::string>> cookies_;
+  std::vector<HTTPCookie> requestCookies_;
   bool usedCache_ = false;
   std::string method_ = "GET";
 };

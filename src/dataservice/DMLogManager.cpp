@@ -1,7 +1,5 @@
 #include "dataservice/DMLogManager.h"
 
-#include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "dataservice/CustomFormRequest.h"
@@ -13,57 +11,100 @@
 namespace {
 constexpr int kBatch = 50;
 constexpr int kTimeOutRetries = 3;
+// An empty table is looked at again after ten minutes or at the next start.
+constexpr std::chrono::milliseconds kEmptyTableWait{600000};
 }  // namespace
 
-DMLogManager::DMLogManager(std::shared_ptr<LogDataBase> logDB) : logDB_(std::move(logDB)) {}
+DMLogManager::DMLogManager(std::shared_ptr<LogDataBase> logDB) : DMLogManager(std::move(logDB), Settings{}) {}
+
+DMLogManager::DMLogManager(std::shared_ptr<LogDataBase> logDB, Settings settings)
+    : settings_(settings), logDB_(std::move(logDB)) {}
 
 DMLogManager::~DMLogManager() {
   closing_ = true;
   ++threadTag_;
   {
-    std::lock_guard lock(requestMutex_);
+    platform::MutexLock lock(mutex_);
     if (inFlight_) inFlight_->cancel();
   }
+  signalThreads();
+  platform::MutexLock lock(threadsMutex_);
+  for (auto& entry : threads_) {
+    if (entry.thread.joinable()) entry.thread.join();
+  }
+}
+
+void DMLogManager::signalThreads() {
+  { platform::MutexLock lock(mutex_); }
   condition_.notify_all();
-  std::lock_guard lock(threadsMutex_);
-  for (auto& thread : threads_) {
-    if (thread.joinable()) thread.join();
+}
+
+void DMLogManager::joinEndedThreads() {
+  uint64_t uploading = 0;
+  {
+    platform::MutexLock lock(mutex_);
+    uploading = uploadingGeneration_;
+  }
+  platform::MutexLock lock(threadsMutex_);
+  for (auto it = threads_.begin(); it != threads_.end();) {
+    // Only a thread of an older generation gets here; one that is not uploading has been
+    // signalled and ends at once. A stale thread cannot begin an upload after this check:
+    // it tests its generation under mutex_ before it marks itself uploading.
+    if (isCurrent(it->generation) || it->generation == uploading) {
+      ++it;
+      continue;
+    }
+    if (it->thread.joinable()) it->thread.join();
+    it = threads_.erase(it);
   }
 }
 
 void DMLogManager::startDMLogTracker() {
   const uint64_t generation = ++threadTag_;
-  condition_.notify_all();
-  std::lock_guard lock(threadsMutex_);
-  // Threads of older generations end by themselves; keep them to join at the end.
-  threads_.emplace_back([this, generation] { logThreadMain(generation); });
+  signalThreads();
+  joinEndedThreads();
+  platform::MutexLock lock(threadsMutex_);
+  threads_.push_back(UploadThread{generation, std::thread([this, generation] { logThreadMain(generation); })});
 }
 
 void DMLogManager::stopDMLogTracker() {
   ++threadTag_;
-  condition_.notify_all();
+  signalThreads();
+}
+
+size_t DMLogManager::threadObjectCount() {
+  platform::MutexLock lock(threadsMutex_);
+  return threads_.size();
 }
 
 void DMLogManager::logThreadMain(uint64_t generation) {
-  auto current = [&] { return generation == threadTag_.load(); };
-  while (current()) {
-    std::unique_lock lock(lock_);
-    std::chrono::seconds wait(600);
+  while (isCurrent(generation)) {
+    std::chrono::milliseconds wait = kEmptyTableWait;
     if (logDB_->selectLogDBTableCount() > 0) {
-      wait = std::chrono::seconds(1);
+      wait = settings_.rowsLeftWait;
       if (canSend_.exchange(false)) {
-        logesArray_ = logDB_->selectLogDBWithLimit(kBatch);
+        auto batch = logDB_->selectLogDBWithLimit(kBatch);
         std::string body;
-        for (const auto& item : logesArray_) body += getItemStringWithItem(item) + "\n";
-        if (current()) {
+        for (const auto& item : batch) body += getItemStringWithItem(item) + "\n";
+        bool upload = false;
+        {
+          platform::MutexLock lock(mutex_);
+          upload = isCurrent(generation);
+          if (upload) uploadingGeneration_ = generation;
+        }
+        if (upload) {
+          logesArray_ = std::move(batch);
           sendDMLogWithString(body);
+          platform::MutexLock lock(mutex_);
+          uploadingGeneration_ = 0;
         } else {
-          logesArray_.clear();
           canSend_ = true;
         }
       }
     }
-    if (current()) condition_.wait_for(lock, wait, [&] { return !current(); });
+    platform::MutexLock lock(mutex_);
+    if (!isCurrent(generation)) break;
+    lock.waitFor(condition_, wait, [&] { return !isCurrent(generation); });
   }
 }
 
@@ -76,15 +117,17 @@ void DMLogManager::sendDMLogWithString(const std::string& body) {
   std::string reply;
   for (int attempt = 0; attempt <= kTimeOutRetries && !closing_; ++attempt) {
     auto request = CustomFormRequest::requestWithURL(url, 0, 10);
+    request->setTimeOutMilliseconds(settings_.uploadTimeOut.count());
     request->addRequestHeaderDict(headers);
     request->addPostDict(StringDict{{"content", body}});
     {
-      std::lock_guard lock(requestMutex_);
+      platform::MutexLock lock(mutex_);
+      if (closing_) break;
       inFlight_ = request;
     }
     request->startSynchronous();
     {
-      std::lock_guard lock(requestMutex_);
+      platform::MutexLock lock(mutex_);
       inFlight_.reset();
     }
     if (request->failure() == CustomFormRequest::Failure::RequestTimedOut) continue;

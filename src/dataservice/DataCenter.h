@@ -8,16 +8,14 @@
 #include "dataservice/RequestItem.h"
 #include "dataservice/ResponseItem.h"
 
-struct CategoryItem;
-struct PushSettingItem;
-struct PushVisitedItem;
-
 // The single facade of every server request. A send operation fills a RequestItem and
 // submits it here; exactly one response reaches the caller's success or failure
 // operation on the main thread, or none when the request was cancelled or its target
-// has gone.
+// has gone. The operations of the request catalogue live in its areas (CatalogueArea.h).
 class DataCenter {
  public:
+  using Target = std::weak_ptr<void>;
+
   static DataCenter& sharedDataCenter();
   DataCenter(const DataCenter&) = delete;
   DataCenter& operator=(const DataCenter&) = delete;
@@ -45,8 +43,6 @@ class DataCenter {
 
   static bool isEmptyResponse(const std::optional<std::string>& text);
   static bool isErrorResponse(const std::optional<std::string>& text);
-
- #include "dataservice/DataCenterOperations.inc"
 
  private:
   DataCenter() = default;

@@ -21,6 +21,7 @@ namespace {
 
 std::mutex g_defaultMutex;
 std::string g_defaultBaseUrl = "http://127.0.0.1:8080/kuvkuv";
+std::vector<std::string> g_trustedHosts;  // lower case
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void NetConfiguration::setDefaultBaseUrl(const std::string& url) {
   g_defaultBaseUrl = url;
 }
 
-bool NetConfiguration::isAcceptableBaseUrl(const std::string& url) {
+std::optional<std::string> NetConfiguration::hostOfBaseUrl(const std::string& url) {
   std::string lower = url;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   size_t start = 0;
@@ -63,25 +64,57 @@ bool NetConfiguration::isAcceptableBaseUrl(const std::string& url) {
   } else if (lower.rfind("https://", 0) == 0) {
     start = 8;
   } else {
-    return false;
+    return std::nullopt;
   }
   for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7F) return false;  // no blanks or control characters anywhere
+    if (c <= 0x20 || c == 0x7F) return std::nullopt;  // no blanks or control characters anywhere
   }
-  const size_t end = url.find_first_of("/?#", start);
-  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (authority.find('@') != std::string::npos) return false;  // no credentials in the service root
-  const std::string host = authority.substr(0, authority.rfind(':') == std::string::npos || authority.front() == '['
-                                                   ? std::string::npos
-                                                   : authority.rfind(':'));
-  return !host.empty();
+  const size_t end = lower.find_first_of("/?#", start);
+  std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (authority.find('@') != std::string::npos) return std::nullopt;  // no credentials in the service root
+  std::string host = authority;
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    host = authority.substr(0, close + 1);
+  } else if (const size_t colon = authority.rfind(':'); colon != std::string::npos) {
+    host = authority.substr(0, colon);
+  }
+  if (host.empty()) return std::nullopt;
+  return host;
+}
+
+bool NetConfiguration::isAcceptableBaseUrl(const std::string& url) { return hostOfBaseUrl(url).has_value(); }
+
+void NetConfiguration::setTrustedBaseUrlHosts(const std::vector<std::string>& hosts) {
+  std::vector<std::string> lowered;
+  for (std::string host : hosts) {
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    lowered.push_back(std::move(host));
+  }
+  std::lock_guard lock(g_defaultMutex);
+  g_trustedHosts = std::move(lowered);
+}
+
+std::vector<std::string> NetConfiguration::trustedBaseUrlHosts() {
+  std::lock_guard lock(g_defaultMutex);
+  return g_trustedHosts;
+}
+
+bool NetConfiguration::isTrustedBaseUrl(const std::string& url) {
+  const auto host = hostOfBaseUrl(url);
+  if (!host) return false;
+  if (host == hostOfBaseUrl(defaultBaseUrl())) return true;
+  const auto trusted = trustedBaseUrlHosts();
+  return std::find(trusted.begin(), trusted.end(), *host) != trusted.end();
 }
 
 void NetConfiguration::initLocalizationData() {
   auto stored = ConfigurationDataBase::sharedDataBase()->selectConfigurationDBItem();
   std::lock_guard lock(mutex_);
   configItem_ = stored.value_or(ConfigurationItem());
-  if (!configItem_.base_url || !isAcceptableBaseUrl(*configItem_.base_url)) configItem_.base_url = defaultBaseUrl();
+  // A stored root is held to the same rule as a fresh init answer: the settings may have changed.
+  if (!configItem_.base_url || !isTrustedBaseUrl(*configItem_.base_url)) configItem_.base_url = defaultBaseUrl();
 }
 
 void NetConfiguration::initBaseHeader() {
@@ -161,9 +194,10 @@ void NetConfiguration::saveInitDataWithDictionary(const nlohmann::ordered_json* 
   if (!data || !data->is_object()) return;
   ConfigurationItem item = ConfigurationItem::itemWithInitData(*data);
   if (!item.base_url) return;
-  if (!isAcceptableBaseUrl(*item.base_url)) {
-    // A malformed root would send every later request (and its identity headers) astray.
-    platform::Log::warn("init answer carries an unusable base_url; the current one is kept");
+  if (!isTrustedBaseUrl(*item.base_url)) {
+    // A malformed or foreign root would send every later request, with the login token and
+    // user id in its headers, to a host nobody configured.
+    platform::Log::warn("init answer names a base_url outside the trusted hosts; the current one is kept");
     return;
   }
   setConfigItem(item);

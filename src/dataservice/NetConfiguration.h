@@ -5,6 +5,7 @@
 #include <vector>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -64,7 +65,7 @@ class NetConfiguration {
   ConfigurationItem configItem() const;
   void setConfigItem(const ConfigurationItem& item);
   // Builds a configuration from the init answer's data object and installs it, when
-  // it carries an acceptable base URL (see isAcceptableBaseUrl).
+  // it carries a trusted base URL (see isTrustedBaseUrl); otherwise the current one stays.
   void saveInitDataWithDictionary(const nlohmann::ordered_json* data);
   void postSystemConfigurationInfoNotification();
 
@@ -89,6 +90,15 @@ class NetConfiguration {
   static void setDefaultBaseUrl(const std::string& url);
   // An absolute http or https URL with a host.
   static bool isAcceptableBaseUrl(const std::string& url);
+  // The host of an acceptable base URL, in lower case ("[::1]" for an IPv6 literal); none otherwise.
+  static std::optional<std::string> hostOfBaseUrl(const std::string& url);
+  // Hosts besides the built-in base URL's host to which an init answer may move the service
+  // (a setting; empty by default). Compared without case.
+  static void setTrustedBaseUrlHosts(const std::vector<std::string>& hosts);
+  static std::vector<std::string> trustedBaseUrlHosts();
+  // An acceptable base URL whose host is the built-in base URL's host or a trusted one: only
+  // such a service receives the identity headers after an init answer names it.
+  static bool isTrustedBaseUrl(const std::string& url);
 
  private:
   NetConfiguration();

@@ -46,7 +46,7 @@ NetworkManager::NetworkManager() : requestQueue_(std::make_unique<platform::Oper
 NetworkManager::~NetworkManager() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   {
-    std::lock_guard lock(netLock_);
+    platform::MutexLock lock(netLock_);
     for (auto& request : requestArray_) request->cancel();
   }
   requestQueue_->cancelAllOperations();
@@ -114,11 +114,16 @@ std::optional<std::string> NetworkManager::converDictToString(const std::optiona
 
 std::string NetworkManager::escapeWholeUrl(const std::string& url) {
   static const std::string kLegal =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%";
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=";
   static const char* kHex = "0123456789ABCDEF";
+  const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
   std::string out;
-  for (unsigned char c : url) {
-    if (kLegal.find(static_cast<char>(c)) != std::string::npos && c != 0) {
+  for (size_t i = 0; i < url.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    // An escape already made ("%" and two hex digits) passes; a bare "%" is escaped itself,
+    // so a server-given URL never goes out malformed.
+    const bool keptEscape = c == '%' && i + 2 < url.size() && isHex(url[i + 1]) && isHex(url[i + 2]);
+    if (keptEscape || (c != 0 && kLegal.find(static_cast<char>(c)) != std::string::npos)) {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -155,7 +160,7 @@ int64_t NetworkManager::sendRequestWithRequestItem(const RequestPtr& item) {
 int32_t NetworkManager::generateRequestID() { return ++requestCounter_; }
 
 int64_t NetworkManager::addToWaitQueueWithRequestItem(const RequestPtr& item) {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   auto notCancelled = [](const std::vector<RequestPtr>& list) {
     std::vector<RequestPtr> live;
     for (const auto& r : list) {
@@ -198,7 +203,7 @@ void NetworkManager::startOperation(const RequestPtr& item) {
 }
 
 void NetworkManager::loadingFinished(const RequestPtr& item) {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   DataCenterDebugLog(5, "%ld 完成", static_cast<long>(item->requestId.load()));
   loadingItems_.erase(std::remove(loadingItems_.begin(), loadingItems_.end(), item), loadingItems_.end());
   // The finished operation has already left the queue here, so "at most the width with
@@ -211,7 +216,7 @@ void NetworkManager::loadingFinished(const RequestPtr& item) {
 }
 
 void NetworkManager::requestAnswered(const RequestPtr& item) {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   loadingItems_.erase(std::remove(loadingItems_.begin(), loadingItems_.end(), item), loadingItems_.end());
   waitingItems_.erase(std::remove(waitingItems_.begin(), waitingItems_.end(), item), waitingItems_.end());
 }
@@ -273,7 +278,7 @@ void NetworkManager::sendNetRequestWithRequestItem(const RequestPtr& item) {
   }
   request->addRequestHeaderDict(item->requestHeader);
   {
-    std::lock_guard lock(netLock_);
+    platform::MutexLock lock(netLock_);
     requestArray_.push_back(request);
   }
   int32_t code = -4;
@@ -288,7 +293,7 @@ void NetworkManager::sendNetRequestWithRequestItem(const RequestPtr& item) {
     }
   }
   {
-    std::lock_guard lock(netLock_);
+    platform::MutexLock lock(netLock_);
     requestArray_.erase(std::remove(requestArray_.begin(), requestArray_.end(), request), requestArray_.end());
   }
   const int status = request->responseStatusCode();
@@ -324,7 +329,7 @@ void NetworkManager::handleResultWithReturnCode(int32_t code, const std::optiona
 }
 
 void NetworkManager::cancelDataRequest(const std::shared_ptr<void>& target) {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   for (auto it = waitingItems_.begin(); it != waitingItems_.end();) {
     if ((*it)->hasTarget(target)) {
       (*it)->isCancelled = true;
@@ -348,7 +353,7 @@ void NetworkManager::cancelDataRequest(const std::shared_ptr<void>& target) {
 }
 
 void NetworkManager::cancelDataRequestWithRequestID(int32_t requestId) {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   for (auto it = waitingItems_.begin(); it != waitingItems_.end(); ++it) {
     if ((*it)->requestId == requestId) {
       (*it)->isCancelled = true;
@@ -371,7 +376,7 @@ void NetworkManager::cancelDataRequestWithRequestID(int32_t requestId) {
 void NetworkManager::cancelNetRequestWithRequestID(int64_t requestId) {
   std::shared_ptr<CustomFormRequest> found;
   {
-    std::lock_guard lock(netLock_);
+    platform::MutexLock lock(netLock_);
     for (const auto& request : requestArray_) {
       if (request->theRequestID() == requestId) found = request;
     }
@@ -379,7 +384,7 @@ void NetworkManager::cancelNetRequestWithRequestID(int64_t requestId) {
   if (!found) return;
   found->cancel();
   {
-    std::lock_guard lock(netLock_);
+    platform::MutexLock lock(netLock_);
     requestArray_.erase(std::remove(requestArray_.begin(), requestArray_.end(), found), requestArray_.end());
   }
   DataCenterDebugLog(5, "%ld HTTP请求已调用取消", static_cast<long>(requestId));
@@ -402,12 +407,30 @@ void NetworkManager::clearHttpCacheWithUrl(const std::string& url) {
 
 void NetworkManager::rebuildRootDirectory() { ResponseCache::sharedCache().rebuildRootDirectory(); }
 
+bool NetworkManager::isRequestInWaitingQueue(const RequestPtr& item) const {
+  platform::MutexLock lock(lock_);
+  return RequestItem::isMutableArrayContainsRequestItem(waitingItems_, item) != nullptr;
+}
+
+bool NetworkManager::isRequestInLoadingQueue(const RequestPtr& item) const {
+  platform::MutexLock lock(lock_);
+  return RequestItem::isMutableArrayContainsRequestItem(loadingItems_, item) != nullptr;
+}
+
+void NetworkManager::postNotification(const platform::Notification& notification) {
+  platform::NotificationCenter::defaultCenter().post(notification);
+}
+
+void NetworkManager::postNotificationOnMainThread(const platform::Notification& notification) {
+  platform::NotificationCenter::defaultCenter().postOnMainThread(notification);
+}
+
 size_t NetworkManager::waitingCount() const {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   return waitingItems_.size();
 }
 
 size_t NetworkManager::loadingCount() const {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   return loadingItems_.size();
 }

@@ -3,23 +3,35 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dataservice/RequestItem.h"
 #include "dataservice/StringDict.h"
+#include "platform/Mutex.h"
 
 class CustomFormRequest;
 namespace platform {
 class OperationQueue;
+struct Notification;
 }
 
 // The request scheduler: merges equal requests, queues the rest, runs each as a
 // synchronous HTTP exchange in an operation of a queue whose width follows the network
 // kind (8 Wi-Fi, 4 mobile, 10 otherwise), and hands the answer to the request's parsers.
-// Submitting and cancelling happen on the main thread.
+//
+// Threads:
+// - Submitting (sendRequestWithRequestItem), requestAnswered and the width change on a
+//   reachability notice run on the main thread. Cancelling may come from any thread.
+// - sendNetRequestWithRequestItem, handleResultWithReturnCode and the request's parsers run
+//   on the worker thread of the request's operation; loadingFinished runs on that worker
+//   when the operation ends.
+// - The waiting and loading lists and the id counter are guarded by `lock_`; the running
+//   HTTP exchanges by `netLock_`. When both are held, `lock_` is taken first. Neither is
+//   held while an exchange runs or a parser or callback is called.
+// - The queries (isRequestIn…Queue, waitingCount, loadingCount, checkNetIsEnable) may be
+//   called from any thread; their answer may be stale by the time it is read.
 class NetworkManager {
  public:
   static NetworkManager& sharedNetManager();
@@ -33,19 +45,21 @@ class NetworkManager {
   void sendNetRequestWithRequestItem(const RequestPtr& item);
   // The request's operation has ended: takes it out of the loading list if it is still
   // there and starts the oldest waiting request when the width allows.
-  void loadingFinished(const RequestPtr& item);
+  void loadingFinished(const RequestPtr& item) EXCLUDES(lock_);
   // The request's answer is about to reach its caller: takes it out of the waiting and
   // loading lists. Called on the main thread right before the callback, so that an equal
   // request sent from the callback (a retry, a refetch) gets an exchange of its own instead
   // of being merged into the answered one, while an equal request sent any earlier still
   // shares this answer. The queue slot stays taken until the operation ends.
-  void requestAnswered(const RequestPtr& item);
+  void requestAnswered(const RequestPtr& item) EXCLUDES(lock_);
   void handleResultWithReturnCode(int32_t code, const std::optional<std::string>& data, const RequestPtr& item,
                                   bool hasUpdate);
 
-  void cancelDataRequest(const std::shared_ptr<void>& target);
-  void cancelDataRequestWithRequestID(int32_t requestId);
-  void cancelNetRequestWithRequestID(int64_t requestId);
+  // Cancel every request of a target, or one request by its id, waiting or running: its
+  // exchange is aborted and no callback follows.
+  void cancelDataRequest(const std::shared_ptr<void>& target) EXCLUDES(lock_);
+  void cancelDataRequestWithRequestID(int32_t requestId) EXCLUDES(lock_);
+  void cancelNetRequestWithRequestID(int64_t requestId) EXCLUDES(netLock_);
 
   static std::string getReturnCodeDesc(int32_t code);
   static int32_t mapReturnCodeWithHttpRequest(const CustomFormRequest& request);
@@ -55,6 +69,14 @@ class NetworkManager {
   // requestUrl plus its query, escaped once as a whole (an existing "%" is kept).
   static std::string finalUrlFor(const RequestItem& item);
   static std::string escapeWholeUrl(const std::string& url);
+
+  // Whether a request equal to `item` (same URL, same target, not a POST) is waiting or loading.
+  bool isRequestInWaitingQueue(const RequestPtr& item) const;
+  bool isRequestInLoadingQueue(const RequestPtr& item) const;
+  // Posts on the default notification centre: on this thread, or on the main thread
+  // without waiting.
+  static void postNotification(const platform::Notification& notification);
+  static void postNotificationOnMainThread(const platform::Notification& notification);
 
   void setMaxThreadCountByReachability();
   int32_t maxThreadCount() const { return maxThreadCount_.load(); }
@@ -73,18 +95,18 @@ class NetworkManager {
  private:
   NetworkManager();
   static bool checkRequestItem(const RequestPtr& item);
-  int64_t addToWaitQueueWithRequestItem(const RequestPtr& item);
-  int32_t generateRequestID();  // requires lock_
-  void startOperation(const RequestPtr& item);  // requires lock_
+  int64_t addToWaitQueueWithRequestItem(const RequestPtr& item) EXCLUDES(lock_);
+  int32_t generateRequestID() REQUIRES(lock_);
+  void startOperation(const RequestPtr& item) REQUIRES(lock_);
   void runOperation(const RequestPtr& item);
 
-  mutable std::mutex lock_;
-  std::vector<RequestPtr> waitingItems_;
-  std::vector<RequestPtr> loadingItems_;
-  int32_t requestCounter_ = 0;
+  mutable platform::Mutex lock_;
+  std::vector<RequestPtr> waitingItems_ GUARDED_BY(lock_);
+  std::vector<RequestPtr> loadingItems_ GUARDED_BY(lock_);
+  int32_t requestCounter_ GUARDED_BY(lock_) = 0;
 
-  std::mutex netLock_;
-  std::vector<std::shared_ptr<CustomFormRequest>> requestArray_;
+  platform::Mutex netLock_;
+  std::vector<std::shared_ptr<CustomFormRequest>> requestArray_ GUARDED_BY(netLock_);
 
   std::atomic<int32_t> maxThreadCount_{10};
   const int32_t maxThreadConntForWifi_ = 8;

@@ -22,7 +22,19 @@ using ResponseFilter = std::function<ResponsePtr(const ResponsePtr&)>;
 
 // One request of the HTTP data service, from the send operation that fills it to every
 // response that answers it. Shared between the pipeline's lists, its operation and the
-// responses; the fields the pipeline writes from several threads are atomics.
+// responses.
+//
+// Threads:
+// - The send operation fills every plain field on the calling thread (the main thread)
+//   before it hands the request to NetworkManager; from then on those fields are read-only
+//   and may be read from any thread (the worker running the exchange, the parsers, main).
+// - The pipeline's own marks change after submission and are atomics: requestId (set once
+//   under the scheduler's lock before the request is listed), requestState, isCancelled
+//   (any thread may set it), isReadingCache, page and totalPage.
+// - finalRequestUrl is written by the worker that runs the exchange, before it starts, and
+//   read afterwards by that worker and by the responses built from it.
+// - The target is a weak reference: delegateTarget() may be called on any thread; the
+//   callables themselves are called on the main thread only.
 class RequestItem {
  public:
   // A request with the defaults and a copy of the common request headers taken now.

@@ -91,14 +91,25 @@ std::string TokenManager::getGuestNickNameWithRandom() {
   return text;
 }
 
-void TokenManager::setDeviceTokenValue(const std::vector<uint8_t>& token) {
-  if (token.empty()) return;
+std::string TokenManager::hexOfDeviceToken(const std::vector<uint8_t>& token) {
   static const char* kHex = "0123456789abcdef";
   std::string hex;
   for (uint8_t b : token) {
     hex += kHex[b >> 4];
     hex += kHex[b & 15];
   }
+  return hex;
+}
+
+bool TokenManager::deviceTokenDiffersFrom(const std::vector<uint8_t>& token) const {
+  return hexOfDeviceToken(token) != deviceToken();
+}
+
+bool TokenManager::savedDeviceTokenDiffersFromCurrent() const { return deviceToken() != deviceTokenValue(); }
+
+void TokenManager::setDeviceTokenValue(const std::vector<uint8_t>& token) {
+  if (token.empty()) return;
+  const std::string hex = hexOfDeviceToken(token);
   {
     std::lock_guard lock(mutex_);
     deviceTokenString_ = hex;

@@ -34,6 +34,13 @@ class TokenManager {
   std::string deviceTokenValue() const;
   std::string deviceToken() const;
   void savingDeviceToken(const std::string& token);
+  // The platform's token bytes as lower-case hexadecimal text.
+  static std::string hexOfDeviceToken(const std::vector<uint8_t>& token);
+  // Whether the hexadecimal text of the platform's token differs from deviceToken(): the
+  // app shell reports a token only when it does.
+  bool deviceTokenDiffersFrom(const std::vector<uint8_t>& token) const;
+  // Whether deviceToken() differs from the token the platform gave in this run.
+  bool savedDeviceTokenDiffersFromCurrent() const;
   std::string deviceTokenType() const { return "1"; }
   // Reports the push token ("0" when none) with the login type; see TokenManagerDeviceTokenReport.cpp.
   void sendDeviceTokenWithLoginType(const std::string& loginType);

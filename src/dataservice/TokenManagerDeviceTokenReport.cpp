@@ -1,5 +1,6 @@
 // The push-token report of TokenManager: tells the service which push token this device
 // holds and under which kind of login. The outcome is not acted on.
+#include "dataservice/LiveRoomRequests.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/TokenManager.h"
 
@@ -8,6 +9,6 @@ void TokenManager::sendDeviceTokenWithLoginType(const std::string& loginType) {
   static const auto target = std::make_shared<int>(0);
   const std::string stored = deviceToken();
   const std::string token = stored.empty() ? std::string("0") : stored;
-  DataCenter::sharedDataCenter().sendDeviceToken(token, deviceTokenType(), loginType, target,
+  LiveRoomRequests::sendDeviceToken(token, deviceTokenType(), loginType, target,
                                                  [](const ResponsePtr&) {}, [](const ResponsePtr&) {});
 }

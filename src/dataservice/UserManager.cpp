@@ -1,3 +1,4 @@
+#include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserManager.h"
 
 #include <ctime>
@@ -186,7 +187,7 @@ void UserManager::autoLogin() {
     fail(nullptr);
     return;
   }
-  DataCenter::sharedDataCenter().sendUserLoginRequestWithId(
+  UserCenterRequests::sendUserLoginRequestWithId(
       *account, *password, target_,
       [this, &center](const ResponsePtr&) {
         isExecuteAutoLogin_ = false;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <random>
 
+#include "dataservice/LiveRoomRequests.h"
 #include "dataservice/CqsListRqItem.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/JsonReading.h"
@@ -123,7 +124,7 @@ void CqsSessionManager::requestCqsList() {
   requestCqsListInProcessing_ = true;
   std::weak_ptr<CqsSessionManager> weak = weak_from_this();
   listRequestTarget_ = std::make_shared<int>(0);
-  DataCenter::sharedDataCenter().sendCqsAddrListRequestWithTarget(
+  LiveRoomRequests::sendCqsAddrListRequestWithTarget(
       listRequestTarget_,
       [weak](const ResponsePtr& r) {
         if (auto self = weak.lock()) self->requestCqsListSuccess(r);

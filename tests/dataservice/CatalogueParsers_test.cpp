@@ -1,5 +1,9 @@
 // What the catalogue's parsers build from the service's replies.
 #include "CatalogueFixture.h"
+#include "dataservice/HomeIndexRequests.h"
+#include "dataservice/LiveRoomRequests.h"
+#include "dataservice/SystemRequests.h"
+#include "dataservice/UserCenterRequests.h"
 #include "dataservice/CqsListRqItem.h"
 #include "dataservice/QVNewbieTaskItem.h"
 #include "dataservice/UserItem.h"
@@ -18,7 +22,7 @@ class CatalogueParsers : public dstest::CatalogueTest {
   ResponsePtr cqsList(const std::string& content) {
     replyWith("/system/getserver.do", content);
     return answer([&](const auto& c) {
-      return DataCenter::sharedDataCenter().sendCqsAddrListRequestWithTarget(c, okOf(c), failOf(c));
+      return LiveRoomRequests::sendCqsAddrListRequestWithTarget(c, okOf(c), failOf(c));
     });
   }
 };
@@ -58,7 +62,7 @@ TEST_F(CatalogueParsers, FollowedAnchorsAndRelations) {
   replyWith("/my/getfollowlist.do",
             R"({"list":[{"kuvkuv_id":1,"imgurl_hd":"","face":"f1"},{"kuvkuv_id":2,"imgurl_hd":"hd"},{"kuvkuv_id":3}]})");
   auto r = answer([&](const auto& c) {
-    return DataCenter::sharedDataCenter().sendAttentionAnchorListRequestWithPage("1", std::nullopt, c, okOf(c),
+    return UserCenterRequests::sendAttentionAnchorListRequestWithPage("1", std::nullopt, c, okOf(c),
                                                                                   failOf(c), false);
   });
   ASSERT_TRUE(r);
@@ -71,7 +75,7 @@ TEST_F(CatalogueParsers, FollowedAnchorsAndRelations) {
   replyWith("/user/getmultiuserinfowithrelation.do",
             R"({"userinfo":[{"kuvkuv_id":5,"relation":"1","ranklist":[{"rank":2}]},{"kuvkuv_id":6,"province":"浙江"}]})");
   r = answer([&](const auto& c) {
-    return DataCenter::sharedDataCenter().sendUserInfoAndRelationRequestWithUserId("1", "5,6", c, okOf(c), failOf(c));
+    return UserCenterRequests::sendUserInfoAndRelationRequestWithUserId("1", "5,6", c, okOf(c), failOf(c));
   });
   ASSERT_TRUE(r);
   ASSERT_EQ(r->returnDataArray->size(), 2u);
@@ -84,7 +88,7 @@ TEST_F(CatalogueParsers, FollowedAnchorsAndRelations) {
 TEST_F(CatalogueParsers, TasksTakeTheReplysActivity) {
   replyWith("/activity/gettasklist.do", R"({"kuvkuv_id":9,"url":"b.png","list":[{"task_id":1},{"task_id":2}]})");
   auto r = answer([&](const auto& c) {
-    return DataCenter::sharedDataCenter().requestTaskListInfoDataWithTarget(c, okOf(c), failOf(c));
+    return HomeIndexRequests::requestTaskListInfoDataWithTarget(c, okOf(c), failOf(c));
   });
   ASSERT_TRUE(r);
   ASSERT_EQ(r->returnDataArray->size(), 2u);
@@ -98,14 +102,14 @@ TEST_F(CatalogueParsers, TasksTakeTheReplysActivity) {
 TEST_F(CatalogueParsers, FollowWithoutIdAndLocalReadWithNothingStored) {
   replyWith("/my/addfollow.do", R"({"other":1})");
   auto r = answer([&](const auto& c) {
-    return DataCenter::sharedDataCenter().sendFollowRequestWithUserID("9", c, okOf(c), failOf(c));
+    return LiveRoomRequests::sendFollowRequestWithUserID("9", c, okOf(c), failOf(c));
   });
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->returnDataArray->empty());
 
   auto caller = std::make_shared<dstest::Caller>();
   const int32_t id =
-      DataCenter::sharedDataCenter().sendGetCategoryListRequestWithTarget(caller, okOf(caller), failOf(caller), true);
+      HomeIndexRequests::sendGetCategoryListRequestWithTarget(caller, okOf(caller), failOf(caller), true);
   EXPECT_EQ(id, 0);
   ASSERT_TRUE(dstest::runMainUntil([&] { return caller->calls() == 1; }));
   ASSERT_EQ(caller->ok.size(), 1u);
@@ -124,7 +128,7 @@ TEST_F(CatalogueParsers, VersionCheckWritesTheConfiguration) {
     SCOPED_TRACE(row.content);
     replyWith("/system/checkversion.do", row.content);
     ASSERT_TRUE(answer([&](const auto& c) {
-      return DataCenter::sharedDataCenter().sendNewVersionDetectRequestWithVersionNumber("1.0", c, okOf(c), failOf(c));
+      return SystemRequests::sendNewVersionDetectRequestWithVersionNumber("1.0", c, okOf(c), failOf(c));
     }));
     const auto check = NetConfiguration::sharedNetConfig().versionCheck();
     EXPECT_EQ(check.isForce, row.force);

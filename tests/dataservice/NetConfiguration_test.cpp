@@ -26,6 +26,29 @@ TEST(NetConfigurationBaseUrl, OnlyAbsoluteHttpUrlsWithAHost) {
   for (const auto& c : cases) EXPECT_EQ(NetConfiguration::isAcceptableBaseUrl(c.url), c.ok) << c.url;
 }
 
+TEST(NetConfigurationBaseUrl, AnInitAnswerMayNameOnlyTheBuiltInHostOrATrustedOne) {
+  const std::string builtIn = NetConfiguration::defaultBaseUrl();
+  NetConfiguration::setDefaultBaseUrl("http://Service.Example:8080/kuvkuv");
+  NetConfiguration::setTrustedBaseUrlHosts({"cdn.example", "[::1]"});
+  const struct {
+    const char* url;
+    bool trusted;
+  } cases[] = {{"http://service.example/other", true},      // same host, any port and path
+               {"https://SERVICE.EXAMPLE:9443/x", true},    // case does not matter
+               {"http://cdn.example/api", true},            // on the list
+               {"http://[::1]:80/a", true},
+               {"http://evil.example/api", false},          // anywhere else
+               {"http://service.example.evil.example/", false},
+               {"http://evil.example/service.example", false},
+               {"http://service.example@evil.example/", false},
+               {"ftp://service.example/", false},
+               {"not a url", false}};
+  for (const auto& c : cases) EXPECT_EQ(NetConfiguration::isTrustedBaseUrl(c.url), c.trusted) << c.url;
+  NetConfiguration::setTrustedBaseUrlHosts({});
+  EXPECT_FALSE(NetConfiguration::isTrustedBaseUrl("http://cdn.example/api"));
+  NetConfiguration::setDefaultBaseUrl(builtIn);
+}
+
 class NetConfigurationTest : public ::testing::Test {
  protected:
   dstest::Sandbox sandbox;
@@ -51,7 +74,10 @@ TEST_F(NetConfigurationTest, InitAnswerInstallsANewConfigurationOnlyWithAUsableB
   platform::NotificationCenter::defaultCenter().addObserver(
       this, SystemConfigurationInformationNotification, nullptr, [&](const platform::Notification&) { ++notices; });
 
-  for (const char* bad : {R"({"gs":"1"})", R"({"base_url":"not a url"})", R"({"base_url":null})"}) {
+  NetConfiguration::setTrustedBaseUrlHosts({"After.Example"});
+  for (const char* bad : {R"({"gs":"1"})", R"({"base_url":"not a url"})", R"({"base_url":null})",
+                          R"({"base_url":"http://elsewhere.example/api"})",
+                          R"({"base_url":"http://after.example.elsewhere.example/api"})"}) {
     const auto data = nlohmann::ordered_json::parse(bad);
     config.saveInitDataWithDictionary(&data);
     EXPECT_EQ(config.configItem().base_url, "http://before.example") << bad;
@@ -66,6 +92,7 @@ TEST_F(NetConfigurationTest, InitAnswerInstallsANewConfigurationOnlyWithAUsableB
   dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(notices, 1);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+  NetConfiguration::setTrustedBaseUrlHosts({});
 
   config.addRequestHeaderWithGrayscale();
   EXPECT_EQ(config.commonRequestHeaders().valueOr("gs"), "1");

@@ -1,10 +1,13 @@
 // Requests that change state on the server report a failed exchange as a failure: they
 // never store a reply nor answer from one. A read-only request is the contrast.
+#include "dataservice/LiveRoomRequests.h"
+#include "dataservice/RechargeRequests.h"
+#include "dataservice/UserCenterRequests.h"
 #include "CatalogueFixture.h"
 
 namespace {
 
-using Send = std::function<int32_t(DataCenter&, DataCenter::Target, ResponseHandler, ResponseHandler)>;
+using Send = std::function<int32_t(DataCenter::Target, ResponseHandler, ResponseHandler)>;
 
 struct Case {
   const char* name;
@@ -16,44 +19,43 @@ struct Case {
 class StateChangingRequests : public dstest::CatalogueTest {};
 
 TEST_F(StateChangingRequests, AFailedExchangeIsNeverAnsweredFromAStoredReply) {
-  using DC = DataCenter;
   using T = DataCenter::Target;
   using H = ResponseHandler;
   const std::vector<Case> cases = {
       {"room info (read-only)", "/room/getroominfo.do",
-       [](DC& d, T t, H s, H f) { return d.sendGetRoomInfoRequestWithRoomID("1", t, s, f); }, true},
+       [](T t, H s, H f) { return LiveRoomRequests::sendGetRoomInfoRequestWithRoomID("1", t, s, f); }, true},
       {"sms code", "/user/getMsgCode.do",
-       [](DC& d, T t, H s, H f) { return d.userGetVerCodeRequestWithPhoneNumber("1", "2", "3", t, s, f); }, false},
-      {"follow", "/my/addfollow.do", [](DC& d, T t, H s, H f) { return d.sendFollowRequestWithUserID("9", t, s, f); }, false},
+       [](T t, H s, H f) { return UserCenterRequests::userGetVerCodeRequestWithPhoneNumber("1", "2", "3", t, s, f); }, false},
+      {"follow", "/my/addfollow.do", [](T t, H s, H f) { return LiveRoomRequests::sendFollowRequestWithUserID("9", t, s, f); }, false},
       {"unfollow", "/my/cancelfollow.do",
-       [](DC& d, T t, H s, H f) { return d.sendUnfollowRequestWithUserID("9", t, s, f); }, false},
+       [](T t, H s, H f) { return LiveRoomRequests::sendUnfollowRequestWithUserID("9", t, s, f); }, false},
       {"wallet order", "/pay/alipluginpay.do",
-       [](DC& d, T t, H s, H f) { return d.sendObtainOrderRequestWithType("1", "2", "3", "4", "S", "", "", t, s, f); }, false},
+       [](T t, H s, H f) { return RechargeRequests::sendObtainOrderRequestWithType(PaymentOrder{"1", "2", "3", "4", "S", "", ""}, t, s, f); }, false},
       {"wallet goods order", "/pay/alipluginpay.do",
-       [](DC& d, T t, H s, H f) {
-         return d.sendObtainOrderRequestWithType("1", "2", "3", "4", "S", "G", "8", "9", t, s, f);
+       [](T t, H s, H f) {
+         return RechargeRequests::sendObtainOrderRequestWithType(GoodsOrder{{"1", "2", "3", "4", "S", "8", "9"}, "G"}, t, s, f);
        }, false},
       {"bank order", "/pay/upluginpay.do",
-       [](DC& d, T t, H s, H f) {
-         return d.sendUnionPayObtainOrderRequestWithType("1", "2", "3", "4", "S", "", "", t, s, f);
+       [](T t, H s, H f) {
+         return RechargeRequests::sendUnionPayObtainOrderRequestWithType(PaymentOrder{"1", "2", "3", "4", "S", "", ""}, t, s, f);
        }, false},
       {"bank goods order", "/pay/upluginpay.do",
-       [](DC& d, T t, H s, H f) {
-         return d.sendUnionPayObtainOrderRequestWithType("1", "2", "3", "4", "S", "G", "", "", t, s, f);
+       [](T t, H s, H f) {
+         return RechargeRequests::sendUnionPayObtainOrderRequestWithType(GoodsOrder{{"1", "2", "3", "4", "S", "", ""}, "G"}, t, s, f);
        }, false},
       {"phone card", "/pay/mobcardpay.do",
-       [](DC& d, T t, H s, H f) {
-         return d.sendPhoneCardRechargeRequestWithPaytype("8", "50", "c", "p", "", "", "S", "", "", t, s, f);
+       [](T t, H s, H f) {
+         return RechargeRequests::sendPhoneCardRechargeRequestWithPaytype("8", "50", "c", "p", "", "", "S", "", "", t, s, f);
        }, false},
       {"in-app order", "/pay/iosiappay.do",
-       [](DC& d, T t, H s, H f) { return d.sendIAPOrderRechargeRequestWithType("1", "p", "3", "S", "", "", t, s, f); },
+       [](T t, H s, H f) { return RechargeRequests::sendIAPOrderRechargeRequestWithType("1", "p", "3", "S", "", "", t, s, f); },
        false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     replyWith(c.path, R"({"order":"A1"})");
     auto first = std::make_shared<dstest::Caller>();
-    c.send(DataCenter::sharedDataCenter(), first, okOf(first), failOf(first));
+    c.send(first, okOf(first), failOf(first));
     ASSERT_TRUE(waitFor(first, 1));
     ASSERT_EQ(first->ok.size(), 1u);
   }
@@ -61,7 +63,7 @@ TEST_F(StateChangingRequests, AFailedExchangeIsNeverAnsweredFromAStoredReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto second = std::make_shared<dstest::Caller>();
-    c.send(DataCenter::sharedDataCenter(), second, okOf(second), failOf(second));
+    c.send(second, okOf(second), failOf(second));
     ASSERT_TRUE(waitFor(second, 1));
     EXPECT_EQ(second->ok.size(), c.answeredFromStore ? 1u : 0u);
     EXPECT_EQ(second->failed.size(), c.answeredFromStore ? 0u : 1u);

@@ -1,4 +1,5 @@
 // The usage log: records, the store and the upload in batches.
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -7,6 +8,8 @@
 #include "dataservice/LogCenter.h"
 #include "dataservice/LogDataBase.h"
 #include "dataservice/UserItem.h"
+#include "dataservice/ConfigurationItem.h"
+#include "dataservice/NetConfiguration.h"
 
 namespace {
 
@@ -122,6 +125,92 @@ TEST_F(UsageLog, RecordLineHasSeventeenFieldsWhateverTheValuesHold) {
   EXPECT_EQ(fields[15], "5");
   EXPECT_EQ(fields[0], NetConfiguration::sharedNetConfig().commonRequestHeaders().valueOr("did"));
   EXPECT_EQ(item.getItemString().find("gift name"), std::string::npos);
+}
+
+TEST_F(UsageLog, StopAndStartCyclesLeaveAtMostTwoThreadObjects) {
+  DMLogManager manager(store);
+  manager.startDMLogTracker();
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    manager.stopDMLogTracker();
+    manager.startDMLogTracker();
+    EXPECT_LE(manager.threadObjectCount(), 2u) << "cycle " << cycle;
+  }
+  EXPECT_EQ(manager.threadTag(), 41u);
+}
+
+TEST_F(UsageLog, AnUploadToAClosedPortKeepsTheRowsAndIsRetriedNextCycle) {
+  insert(2);
+  replyWith("/log/phonelog.do", "{}");
+  ConfigurationItem config;
+  config.base_url = "http://127.0.0.1:" + std::to_string(peers::HttpServicePeer::closedPort());
+  NetConfiguration::sharedNetConfig().setConfigItem(config);
+  DMLogManager manager(store);
+  manager.startDMLogTracker();
+  // The first attempt fails; sending is enabled again with the rows kept.
+  ASSERT_TRUE(dstest::runMainUntil([&] { return !manager.canSend(); }));
+  ASSERT_TRUE(dstest::runMainUntil([&] { return manager.canSend(); }));
+  EXPECT_EQ(store->selectLogDBTableCount(), 2);
+  // The service comes back under the configured address: the next cycle sends the same rows.
+  config.base_url = service.baseUrl();
+  NetConfiguration::sharedNetConfig().setConfigItem(config);
+  ASSERT_TRUE(dstest::runMainUntil([&] { return store->selectLogDBTableCount() == 0 && manager.canSend(); }));
+  ASSERT_EQ(uploads().size(), 1u);
+  EXPECT_EQ(linesOf(uploads()[0].params.at("content")).size(), 2u);
+}
+
+TEST_F(UsageLog, AHangingServiceGetsExactlyFourAttemptsPerCycle) {
+  insert(1);
+  peers::HttpServicePeer::Reply hanging;
+  hanging.delay = std::chrono::milliseconds(3000);
+  service.setReply("/log/phonelog.do", hanging);
+  DMLogManager::Settings settings;
+  settings.uploadTimeOut = std::chrono::milliseconds(500);
+  settings.rowsLeftWait = std::chrono::hours(1);  // one cycle only
+  DMLogManager manager(store, settings);
+  manager.startDMLogTracker();
+  ASSERT_TRUE(dstest::runMainUntil([&] { return !manager.canSend(); }));
+  ASSERT_TRUE(dstest::runMainUntil([&] { return manager.canSend(); }, std::chrono::milliseconds(20000)));
+  EXPECT_EQ(uploads().size(), 4u);
+  EXPECT_EQ(store->selectLogDBTableCount(), 1);
+}
+
+TEST_F(UsageLog, AnOlderTableGainsTheLateColumnsAndItsRowsReadThemAsEmpty) {
+  store.reset();
+  const auto file = sandbox.path() / "Library/UserInfo/DBCache/db_log";
+  std::filesystem::remove(file);
+  dstest::sqlite3Tool(file,
+                      "CREATE TABLE logTable(actioncode text NOT NULL,did text,netType text,mobile text,"
+                      "systemVersion text,appVersion text,timestamp text,channelid text,language text,oemid text,"
+                      "userid text,actionvalue1 text,actionvalue2 text,actionvalue3 text);"
+                      "INSERT INTO logTable(actioncode,timestamp,userid,actionvalue1,actionvalue3) "
+                      "VALUES('10000001','1700000000000','9','tab','anchor');");
+  auto upgraded = LogDataBase::make();
+  // The four columns are added by separate background updates, in no promised order.
+  const auto columns = [&] {
+    const std::string list =
+        dstest::sqlite3Tool(file, "SELECT group_concat(name) FROM pragma_table_info('logTable')");
+    std::set<std::string> names;
+    std::istringstream in(list.substr(0, list.find('\n')));
+    for (std::string name; std::getline(in, name, ',');) names.insert(name);
+    return names;
+  };
+  const std::set<std::string> late{"actionvalue4", "actionvalue5", "graycale", "actionvalue6"};
+  std::set<std::string> names;  // a read that meets the store's lock sees none and is repeated
+  ASSERT_TRUE(dstest::runMainUntil([&] {
+    names = columns();
+    return std::includes(names.begin(), names.end(), late.begin(), late.end());
+  }));
+  EXPECT_EQ(names.size(), 18u);
+  const auto rows = upgraded->selectLogDBWithLimit(50);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].actionCode, "10000001");
+  EXPECT_EQ(rows[0].userID, "9");
+  EXPECT_EQ(rows[0].actionValue1, "tab");
+  EXPECT_EQ(rows[0].actionValue3, "anchor");
+  EXPECT_EQ(rows[0].actionValue4, "");
+  EXPECT_EQ(rows[0].actionValue5, "");
+  EXPECT_EQ(rows[0].actionValue6, "");
+  EXPECT_EQ(rows[0].grayscale, "");
 }
 
 TEST(UsageLogStart, StoppingCancelsAStartThatStillWaits) {

@@ -1,6 +1,7 @@
 // Init, login and logout as they change the current user, the identity headers, the
 // keychain and the user defaults.
 #include "CatalogueFixture.h"
+#include "dataservice/UserCenterRequests.h"
 #include "dataservice/HTTPCookieStorage.h"
 #include "dataservice/TokenManager.h"
 #include "dataservice/UserItem.h"
@@ -26,7 +27,7 @@ class UserSessionTest : public dstest::CatalogueTest {
     EXPECT_EQ(caller->ok.size(), expected);
   }
   void init(size_t expected = 1) {
-    send([&](const auto& c) { return DataCenter::sharedDataCenter().sendInitRequestWithTarget(c, okOf(c), failOf(c)); },
+    send([&](const auto& c) { return UserCenterRequests::sendInitRequestWithTarget(c, okOf(c), failOf(c)); },
          expected);
   }
 };
@@ -78,7 +79,7 @@ TEST_F(UserSessionTest, LoginReplyStoresTokensAndIdentity) {
   replyWith("/user/login.do",
             R"({"kuvkuv_id":99,"kuvkuv_name":"Bo","meck":"MK","authtoken":"AT","kuvkuv_authtoken":"OT"})");
   send([&](const auto& c) {
-    return DataCenter::sharedDataCenter().sendUserLoginRequestWithId("bo", "secret", c, okOf(c), failOf(c));
+    return UserCenterRequests::sendUserLoginRequestWithId("bo", "secret", c, okOf(c), failOf(c));
   });
   EXPECT_EQ(users.userItem()->userID, "99");
   EXPECT_EQ(users.userItem()->meck(), "MK");
@@ -157,7 +158,7 @@ TEST_F(UserSessionTest, ProfileFillsTheCurrentUser) {
   replyWith("/user/getuserinfo.do", R"({"kuvkuv_id":"7","kuvkuv_name":"Cy","face":"f.png",
     "status":{"redDiamondLevel":"3","yellowVip":2,"QVProxy":"1","nobleLevel":7,"loverMJ":3,"redStar":true}})");
   send([&](const auto& c) {
-    return DataCenter::sharedDataCenter().sendUserInfoRequestWithTarget(c, okOf(c), failOf(c), false);
+    return UserCenterRequests::sendUserInfoRequestWithTarget(c, okOf(c), failOf(c), false);
   });
   const auto user = users.userItem();
   EXPECT_EQ(user->userID, "7");

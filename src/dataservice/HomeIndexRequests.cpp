@@ -1,6 +1,8 @@
-// The home index operations of DataCenter: categories, room lists, recommended sections,
+// The home index operations of the request catalogue: categories, room lists, recommended sections,
 // search, banners, newbie tasks and the lottery.
 #include <nlohmann/json.hpp>
+
+#include "dataservice/HomeIndexRequests.h"
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/CategoryItem.h"
@@ -20,7 +22,7 @@ using CR = CatalogueRequest;
 
 namespace {
 
-RequestPtr get(const std::string& url, DataCenter::Target t, ResponseHandler s, ResponseHandler f, CR::Builder b,
+RequestPtr get(const std::string& url, CatalogueArea::Target t, ResponseHandler s, ResponseHandler f, CR::Builder b,
                int32_t cachePolicy = 1) {
   auto item = CR::make(url, std::move(t), std::move(s), std::move(f), std::move(b));
   item->cachePolicy = cachePolicy;
@@ -43,7 +45,7 @@ void dataObjectItself(const Json& d, std::vector<std::any>& out) { out.emplace_b
 
 }  // namespace
 
-int32_t DataCenter::sendGetCategoryListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f,
+int32_t HomeIndexRequests::sendGetCategoryListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f,
                                                          bool isReadLocalCache) {
   return CR::send(get(CR::urlWithPath("index/gethothubcate.do"), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) {
@@ -52,19 +54,19 @@ int32_t DataCenter::sendGetCategoryListRequestWithTarget(Target t, ResponseHandl
                   isReadLocalCache);
 }
 
-int32_t DataCenter::sendGetTotalOnlineInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::sendGetTotalOnlineInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   // Without "total_num" the result is the empty text.
   return CR::send(get(CR::urlWithPath("index/gettotalonline.do"), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) { out.emplace_back(R::text(d, "total_num")); }, 0));
 }
 
-int32_t DataCenter::requestIndexTabRoomListDataWithTarget(Target t, ResponseHandler s, ResponseHandler f,
+int32_t HomeIndexRequests::requestIndexTabRoomListDataWithTarget(Target t, ResponseHandler s, ResponseHandler f,
                                                           bool isReadLocalCache, int32_t page,
                                                           const std::string& requestUrl) {
   return CR::send(get(requestUrl + "&page=" + std::to_string(page), t, s, f, indexRooms), isReadLocalCache);
 }
 
-int32_t DataCenter::requestIndexRecommendRoomListDataWithTarget(Target t, ResponseHandler s, ResponseHandler f,
+int32_t HomeIndexRequests::requestIndexRecommendRoomListDataWithTarget(Target t, ResponseHandler s, ResponseHandler f,
                                                                 bool isReadLocalCache, int32_t page,
                                                                 const std::string& requestUrl) {
   return CR::send(get(requestUrl + "?page=" + std::to_string(page), t, s, f,
@@ -74,7 +76,7 @@ int32_t DataCenter::requestIndexRecommendRoomListDataWithTarget(Target t, Respon
                   isReadLocalCache);
 }
 
-int32_t DataCenter::requestIndexRoomListDataWithtarget(Target t, const CategoryItem& categoryItem, ResponseHandler s,
+int32_t HomeIndexRequests::requestIndexRoomListDataWithtarget(Target t, const CategoryItem& categoryItem, ResponseHandler s,
                                                        ResponseHandler f, int32_t page, bool isReadLocalCache) {
   std::string listUrl;
   if (categoryItem.categoryType == "1") {
@@ -89,7 +91,7 @@ int32_t DataCenter::requestIndexRoomListDataWithtarget(Target t, const CategoryI
   return CR::send(get(listUrl + "&page=" + std::to_string(page), t, s, f, indexRooms), isReadLocalCache);
 }
 
-int32_t DataCenter::sendSearchRoomRequestWithKeyword(const std::string& keyword, const std::string& page, Target t,
+int32_t HomeIndexRequests::sendSearchRoomRequestWithKeyword(const std::string& keyword, const std::string& page, Target t,
                                                      ResponseHandler s, ResponseHandler f) {
   // The search service decodes the keyword twice: it is escaped twice here, once as a
   // query value and once more as the URL's own escape pass.
@@ -106,15 +108,15 @@ int32_t DataCenter::sendSearchRoomRequestWithKeyword(const std::string& keyword,
                       0));
 }
 
-int32_t DataCenter::requestIndexBannerInfoDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::requestIndexBannerInfoDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get(CR::urlWithPath("index/getbanner.do"), t, s, f, activities, 0));
 }
 
-int32_t DataCenter::requestDailyActivePageDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::requestDailyActivePageDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get(CR::urlWithPath("index/getbanner.do"), t, s, f, activities, 0));
 }
 
-int32_t DataCenter::requestTaskListInfoDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::requestTaskListInfoDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get(CR::urlWithPath("activity/gettasklist.do"), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) {
                         const Json* list = CR::listOf(d, "list");
@@ -131,13 +133,13 @@ int32_t DataCenter::requestTaskListInfoDataWithTarget(Target t, ResponseHandler 
                       0));
 }
 
-int32_t DataCenter::requestReveiceRewardWithTarget(Target t, ResponseHandler s, ResponseHandler f,
+int32_t HomeIndexRequests::requestReveiceRewardWithTarget(Target t, ResponseHandler s, ResponseHandler f,
                                                    const std::string& actID, const std::string& task_ID) {
   return CR::send(get(CR::urlWithPath("activity/getrewards.do?act_id=" + CR::q(actID) + "&task_id=" + CR::q(task_ID)),
                       t, s, f, dataObjectItself, 0));
 }
 
-int32_t DataCenter::requestIndexShakeRandomListDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::requestIndexShakeRandomListDataWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get(CR::urlWithPath("index/recommenduser.do"), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) {
                         CR::eachOf<IndexAnchorItem>(d, "list", out, IndexAnchorItem::indexAnchorItemWithDictionary);
@@ -145,29 +147,29 @@ int32_t DataCenter::requestIndexShakeRandomListDataWithTarget(Target t, Response
                       0));
 }
 
-int32_t DataCenter::sendNoticeToSeverAfterSendAppleWithGiftID(const std::string& giftId, Target t, ResponseHandler s,
+int32_t HomeIndexRequests::sendNoticeToSeverAfterSendAppleWithGiftID(const std::string& giftId, Target t, ResponseHandler s,
                                                               ResponseHandler f) {
   auto item = get(CR::urlWithPath("activity/tasksendgift.do?gift_id=" + CR::q(giftId)), t, s, f, dataObjectItself);
   item->httpMethodType = 2;  // without form fields it goes out as a GET
   return CR::send(item);
 }
 
-int32_t DataCenter::sendLuckyListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::sendLuckyListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get(CR::urlWithPath("lottery/getlotteryluck.do"), t, s, f, luckyStars));
 }
 
-int32_t DataCenter::sendWinningListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::sendWinningListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get(CR::urlWithPath("lottery/getlotterylist.do?page=1"), t, s, f, luckyStars));
 }
 
-int32_t DataCenter::sendLotteryInitRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f,
+int32_t HomeIndexRequests::sendLotteryInitRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f,
                                                      int32_t redDiamondUserUrlParameter) {
   std::string path = "lottery/lotteryinit.do";
   if (redDiamondUserUrlParameter > 0) path += "?type=" + std::to_string(redDiamondUserUrlParameter);
   return CR::send(get(CR::urlWithPath(path), t, s, f, dataObjectItself));
 }
 
-int32_t DataCenter::sendWinningInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t HomeIndexRequests::sendWinningInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   auto item = get(CR::urlWithPath("lottery/getlotteryhit.do"), t, s, f,
                   [](const Json& d, std::vector<std::any>& out) {
                     out.emplace_back(LuckyDrawGiftItem::getPrizeInfoItemWith(d));

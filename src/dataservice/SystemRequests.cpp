@@ -1,6 +1,8 @@
-// The system operations of DataCenter: version check, room report, push rule and the
+// The system operations of the request catalogue: version check, room report, push rule and the
 // report of an opened push notification. None of them stores or reads a stored reply.
 #include <nlohmann/json.hpp>
+
+#include "dataservice/SystemRequests.h"
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/JsonReading.h"
@@ -14,7 +16,7 @@ using CR = CatalogueRequest;
 
 namespace {
 
-int32_t sendSystem(const std::string& path, DataCenter::Target t, ResponseHandler s, ResponseHandler f,
+int32_t sendSystem(const std::string& path, CatalogueArea::Target t, ResponseHandler s, ResponseHandler f,
                    CR::Builder b) {
   auto item = CR::make(CR::urlWithPath(path), std::move(t), std::move(s), std::move(f), std::move(b));
   item->cachePolicy = 0;
@@ -27,7 +29,7 @@ void pushRuleRequestDataModels(const Json& data, std::vector<std::any>& out) {
 
 }  // namespace
 
-int32_t DataCenter::sendNewVersionDetectRequestWithVersionNumber(const std::string& version, Target t,
+int32_t SystemRequests::sendNewVersionDetectRequestWithVersionNumber(const std::string& version, Target t,
                                                                  ResponseHandler s, ResponseHandler f) {
   return sendSystem("system/checkversion.do?platform=iPhone&ver=" + CR::q(version), t, s, f,
                     [](const Json& d, std::vector<std::any>&) {
@@ -41,12 +43,12 @@ int32_t DataCenter::sendNewVersionDetectRequestWithVersionNumber(const std::stri
                     });
 }
 
-int32_t DataCenter::sendReportRoomRequestWithRoomId(const std::string& roomId, const std::string& type, Target t,
+int32_t SystemRequests::sendReportRoomRequestWithRoomId(const std::string& roomId, const std::string& type, Target t,
                                                     ResponseHandler s, ResponseHandler f) {
   return sendSystem("room/reportroom.do?room_id=" + CR::q(roomId) + "&report_type=" + CR::q(type), t, s, f, nullptr);
 }
 
-int32_t DataCenter::sendPushSettingRequestWithItem(const PushSettingItem& item, const std::string& kuvkuvID, Target t,
+int32_t SystemRequests::sendPushSettingRequestWithItem(const PushSettingItem& item, const std::string& kuvkuvID, Target t,
                                                    ResponseHandler s, ResponseHandler f) {
   // Method 2 without form fields goes out as a GET carrying its query.
   auto request = CR::make(CR::urlWithPath("user/pushrule.do"), t, s, f, pushRuleRequestDataModels, 2);
@@ -58,12 +60,12 @@ int32_t DataCenter::sendPushSettingRequestWithItem(const PushSettingItem& item, 
   return CR::send(request);
 }
 
-int32_t DataCenter::sendGetPushRuleRequestWithKuvKuvID(const std::string& kuvkuvID, Target t, ResponseHandler s,
+int32_t SystemRequests::sendGetPushRuleRequestWithKuvKuvID(const std::string& kuvkuvID, Target t, ResponseHandler s,
                                                        ResponseHandler f) {
   return sendSystem("user/getpushrule.do?kuvkuv_id=" + CR::q(kuvkuvID), t, s, f, pushRuleRequestDataModels);
 }
 
-int32_t DataCenter::sendPushVisitedRequestWithItem(const PushVisitedItem& item, Target t, ResponseHandler s,
+int32_t SystemRequests::sendPushVisitedRequestWithItem(const PushVisitedItem& item, Target t, ResponseHandler s,
                                                    ResponseHandler f) {
   return sendSystem("system/visitedpush.do?push_id=" + CR::q(item.push_id) + "&action_id=" + CR::q(item.action_id) +
                         "&params=" + CR::q(item.params) + "&kuvkuv_id=" + CR::q(item.kuvkuv_id) +

@@ -1,7 +1,9 @@
-// The room and relation operations of DataCenter: room information, the room-query
+// The room and relation operations of the request catalogue: room information, the room-query
 // server list, follows, top payers, user pictures, collected rooms, the push device
 // token and feedback.
 #include <nlohmann/json.hpp>
+
+#include "dataservice/LiveRoomRequests.h"
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/CqsListRqItem.h"
@@ -16,7 +18,7 @@ using CR = CatalogueRequest;
 
 namespace {
 
-RequestPtr get(const std::string& path, DataCenter::Target t, ResponseHandler s, ResponseHandler f, CR::Builder b,
+RequestPtr get(const std::string& path, CatalogueArea::Target t, ResponseHandler s, ResponseHandler f, CR::Builder b,
                int32_t cachePolicy = 1) {
   auto item = CR::make(CR::urlWithPath(path), std::move(t), std::move(s), std::move(f), std::move(b));
   item->cachePolicy = cachePolicy;
@@ -52,21 +54,21 @@ void followedId(const Json& data, std::vector<std::any>& out) {
 
 }  // namespace
 
-int32_t DataCenter::sendGetRoomInfoRequestWithRoomID(const std::string& roomId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendGetRoomInfoRequestWithRoomID(const std::string& roomId, Target t, ResponseHandler s,
                                                      ResponseHandler f) {
   return CR::send(get("room/getroominfo.do?room_id=" + CR::q(roomId), t, s, f, [](const Json& d, std::vector<std::any>& out) {
     out.emplace_back(QVRoomItem::roomItemWithDictionary(nlohmann::json(d)));
   }));
 }
 
-int32_t DataCenter::sendCqsAddrListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t LiveRoomRequests::sendCqsAddrListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   auto item = get("system/getserver.do?type=cqs", t, s, f, packagingCqsAddrRequestDataModels);
   item->maxTimeOut = 3;
   item->getDataFromCache = false;
   return CR::send(item);
 }
 
-int32_t DataCenter::sendGetServerInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t LiveRoomRequests::sendGetServerInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get("system/getserver.do", t, s, f, [](const Json& d, std::vector<std::any>& out) {
     if (const Json* list = CR::listOf(d, "cqs")) {
       for (const auto& server : *list) out.emplace_back(SvrItem::svrItemWithDictionary(server));
@@ -74,18 +76,18 @@ int32_t DataCenter::sendGetServerInfoRequestWithTarget(Target t, ResponseHandler
   }));
 }
 
-int32_t DataCenter::sendFollowRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendFollowRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
                                                 ResponseHandler f) {
   // A follow changes state on the server: never answered from a stored reply.
   return CR::send(get("my/addfollow.do?kuvkuv_id=" + CR::q(userId), t, s, f, followedId, 0));
 }
 
-int32_t DataCenter::sendUnfollowRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendUnfollowRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
                                                   ResponseHandler f) {
   return CR::send(get("my/cancelfollow.do?kuvkuv_id=" + CR::q(userId), t, s, f, followedId, 0));
 }
 
-int32_t DataCenter::sendGetFollowStateRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendGetFollowStateRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
                                                         ResponseHandler f) {
   return CR::send(get("my/getfollowstate.do?kuvkuv_id=" + CR::q(userId), t, s, f, [](const Json& d, std::vector<std::any>& out) {
     if (const Json* list = CR::listOf(d, "list")) {
@@ -94,7 +96,7 @@ int32_t DataCenter::sendGetFollowStateRequestWithUserID(const std::string& userI
   }));
 }
 
-int32_t DataCenter::sendFansListRequestWithRoomID(const std::string& roomId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendFansListRequestWithRoomID(const std::string& roomId, Target t, ResponseHandler s,
                                                   ResponseHandler f, bool isReadLocalCache) {
   return CR::send(get("room/gettoppay.do?room_id=" + CR::q(roomId), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) {
@@ -103,7 +105,7 @@ int32_t DataCenter::sendFansListRequestWithRoomID(const std::string& roomId, Tar
                   isReadLocalCache);
 }
 
-int32_t DataCenter::sendRoomUserIconRequestWithUserIDs(const std::string& userIds, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendRoomUserIconRequestWithUserIDs(const std::string& userIds, Target t, ResponseHandler s,
                                                        ResponseHandler f, bool /*isReadLocalCache*/) {
   // The path starts with "/", so the URL holds two slashes after the base URL.
   return CR::send(get("/user/getusercommoninfo.do?uids=" + CR::q(userIds), t, s, f, [](const Json& d, std::vector<std::any>& out) {
@@ -111,31 +113,31 @@ int32_t DataCenter::sendRoomUserIconRequestWithUserIDs(const std::string& userId
   }));
 }
 
-int32_t DataCenter::sendCollectionRoomListRequestWithPage(const std::string& page, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendCollectionRoomListRequestWithPage(const std::string& page, Target t, ResponseHandler s,
                                                           ResponseHandler f, bool isReadLocalCache) {
   auto item = get("room/getroomlist.do", t, s, f, roomsOf);
   item->paramDict = StringDict{{"page", page}, {"pageSize", "20"}};
   return CR::send(item, isReadLocalCache);
 }
 
-int32_t DataCenter::sendAddCollectionRoomRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendAddCollectionRoomRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
                                                            ResponseHandler f) {
   return CR::send(get("room/addroom.do?room_id=" + CR::q(roomId), t, s, f, nullptr, 0));
 }
 
-int32_t DataCenter::sendCancelCollectionRoomRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendCancelCollectionRoomRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
                                                               ResponseHandler f) {
   return CR::send(get("room/cancelroom.do?room_id=" + CR::q(roomId), t, s, f, nullptr, 0));
 }
 
-int32_t DataCenter::sendCollectionRoomStateRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
+int32_t LiveRoomRequests::sendCollectionRoomStateRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
                                                              ResponseHandler f) {
   // Without "state" the result is the empty text.
   return CR::send(get("room/getroomstate.do?room_id=" + CR::q(roomId), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) { out.emplace_back(R::text(d, "state")); }, 0));
 }
 
-int32_t DataCenter::sendDeviceToken(const std::string& token, const std::string& type, const std::string& loginType,
+int32_t LiveRoomRequests::sendDeviceToken(const std::string& token, const std::string& type, const std::string& loginType,
                                     Target t, ResponseHandler s, ResponseHandler f) {
   auto item = get("system/reporttoken.do", t, s, f, nullptr, 0);
   item->httpMethodType = 2;  // without form fields it goes out as a GET with its query
@@ -143,7 +145,7 @@ int32_t DataCenter::sendDeviceToken(const std::string& token, const std::string&
   return CR::send(item);
 }
 
-int32_t DataCenter::sendFeedBackWithContact(const std::optional<std::string>& contact,
+int32_t LiveRoomRequests::sendFeedBackWithContact(const std::optional<std::string>& contact,
                                             const std::optional<std::string>& content, Target t, ResponseHandler s,
                                             ResponseHandler f) {
   auto item = get("system/reportsuggestion.do", t, s, f, nullptr, 0);

@@ -1,8 +1,10 @@
-// The account operations of DataCenter: init, logins, registration, profile, balances,
+// The account operations of the request catalogue: init, logins, registration, profile, balances,
 // followed anchors and the relation list.
 #include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "dataservice/UserCenterRequests.h"
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/IndexAnchorItem.h"
@@ -93,7 +95,7 @@ std::shared_ptr<UserItem> userWithRelation(const Json& element) {
   return user;
 }
 
-RequestPtr get(const std::string& path, DataCenter::Target t, ResponseHandler s, ResponseHandler f,
+RequestPtr get(const std::string& path, CatalogueArea::Target t, ResponseHandler s, ResponseHandler f,
                CR::Builder b, int32_t cachePolicy) {
   auto item = CR::make(CR::urlWithPath(path), std::move(t), std::move(s), std::move(f), std::move(b));
   item->cachePolicy = cachePolicy;
@@ -104,11 +106,11 @@ void loginBuilder(const Json& data, std::vector<std::any>&) { parseLoginRequestD
 
 }  // namespace
 
-int32_t DataCenter::sendInitRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t UserCenterRequests::sendInitRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get("system/init.do", t, s, f, [](const Json& d, auto&) { parseInitRequestData(d); }, 0));
 }
 
-int32_t DataCenter::sendThirdPlatUserLoginRequestWithOpenId(const std::string& openId, const std::string& accessToken,
+int32_t UserCenterRequests::sendThirdPlatUserLoginRequestWithOpenId(const std::string& openId, const std::string& accessToken,
                                                             double tokenExpireDate, const std::string& thirdPlatType,
                                                             const std::string& oemId, const StringDict& userInfo,
                                                             Target t, ResponseHandler s, ResponseHandler f) {
@@ -122,24 +124,24 @@ int32_t DataCenter::sendThirdPlatUserLoginRequestWithOpenId(const std::string& o
   return CR::send(item);
 }
 
-int32_t DataCenter::sendUserLoginRequestWithCurrentMeck(const std::string& meck, Target t, ResponseHandler s,
+int32_t UserCenterRequests::sendUserLoginRequestWithCurrentMeck(const std::string& meck, Target t, ResponseHandler s,
                                                         ResponseHandler f) {
   return CR::send(get("mcheck=" + CR::q(meck), t, s, f, loginBuilder, 0));
 }
 
-int32_t DataCenter::sendUserLoginRequestWithId(const std::string& account, const std::string& password, Target t,
+int32_t UserCenterRequests::sendUserLoginRequestWithId(const std::string& account, const std::string& password, Target t,
                                                ResponseHandler s, ResponseHandler f) {
   return CR::send(get("user/login.do?kuvkuv_id=" + CR::q(account) + "&password=" + CR::q(password), t, s, f,
                       loginBuilder, 0));
 }
 
-int32_t DataCenter::sendUserInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f,
+int32_t UserCenterRequests::sendUserInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f,
                                                   bool isReadLocalCache) {
   return CR::send(get("user/getuserinfo.do", t, s, f, [](const Json& d, auto&) { parseUserInfoRequestData(d); }, 1),
                   isReadLocalCache);
 }
 
-int32_t DataCenter::sendUserNickRequestWithNickName(const std::string& nickName, Target t, ResponseHandler s,
+int32_t UserCenterRequests::sendUserNickRequestWithNickName(const std::string& nickName, Target t, ResponseHandler s,
                                                     ResponseHandler f) {
   auto item = CR::make(CR::urlWithPath("user/modifyuserinfo.do"), t, s, f, nullptr, 2);
   item->cachePolicy = 0;
@@ -147,21 +149,21 @@ int32_t DataCenter::sendUserNickRequestWithNickName(const std::string& nickName,
   return CR::send(item);
 }
 
-int32_t DataCenter::getUserWealthRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
+int32_t UserCenterRequests::getUserWealthRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   auto item = get("user/fortune.do", t, s, f,
                   [](const Json& d, std::vector<std::any>& out) { out.emplace_back(WealthItem(nlohmann::json(d))); }, 0);
   item->needsCacheResponse = false;
   return CR::send(item);
 }
 
-int32_t DataCenter::exchangeKUVCoinRequestWithExchangeNumber(const std::string& count, Target t, ResponseHandler s,
+int32_t UserCenterRequests::exchangeKUVCoinRequestWithExchangeNumber(const std::string& count, Target t, ResponseHandler s,
                                                              ResponseHandler f) {
   // Without "coins" the result is the empty text.
   return CR::send(get("user/changepeas2coins.do?type=1&count=" + CR::q(count), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) { out.emplace_back(R::text(d, "coins")); }, 0));
 }
 
-int32_t DataCenter::sendAttentionAnchorListRequestWithPage(const std::string& page,
+int32_t UserCenterRequests::sendAttentionAnchorListRequestWithPage(const std::string& page,
                                                            const std::optional<std::string>& pageSize, Target t,
                                                            ResponseHandler s, ResponseHandler f,
                                                            bool isReadLocalCache) {
@@ -176,7 +178,7 @@ int32_t DataCenter::sendAttentionAnchorListRequestWithPage(const std::string& pa
   return CR::send(item, isReadLocalCache);
 }
 
-int32_t DataCenter::sendAttentionAnchorListRequestWithUrl(const std::string& url, Target t, ResponseHandler s,
+int32_t UserCenterRequests::sendAttentionAnchorListRequestWithUrl(const std::string& url, Target t, ResponseHandler s,
                                                           ResponseHandler f, bool isReadLocalCache) {
   auto item = CR::make(url, t, s, f, [](const Json& d, std::vector<std::any>& out) {
     CR::eachOf<IndexAnchorItem>(d, "list", out, IndexAnchorItem::indexAnchorItemWithDictionary);
@@ -184,7 +186,7 @@ int32_t DataCenter::sendAttentionAnchorListRequestWithUrl(const std::string& url
   return CR::send(item, isReadLocalCache);
 }
 
-int32_t DataCenter::sendUserInfoAndRelationRequestWithUserId(const std::string& userId, const std::string& userIDS,
+int32_t UserCenterRequests::sendUserInfoAndRelationRequestWithUserId(const std::string& userId, const std::string& userIDS,
                                                              Target t, ResponseHandler s, ResponseHandler f) {
   return CR::send(get("user/getmultiuserinfowithrelation.do?kuvkuv_id=" + CR::q(userId) + "&kuvkuv_ids=" + CR::q(userIDS),
                       t, s, f,
@@ -194,7 +196,7 @@ int32_t DataCenter::sendUserInfoAndRelationRequestWithUserId(const std::string& 
                       1));
 }
 
-int32_t DataCenter::userRegisterRequestWithUserName(const std::string& userName,
+int32_t UserCenterRequests::userRegisterRequestWithUserName(const std::string& userName,
                                                     const std::optional<std::string>& nickName,
                                                     const std::string& passWord, const std::string& webVerifvCode,
                                                     const std::string& headerCode, Target t, ResponseHandler s,
@@ -205,7 +207,7 @@ int32_t DataCenter::userRegisterRequestWithUserName(const std::string& userName,
   return CR::send(get(path, t, s, f, loginBuilder, 0));
 }
 
-int32_t DataCenter::userGetVerCodeRequestWithPhoneNumber(const std::string& phone, const std::string& inputcode,
+int32_t UserCenterRequests::userGetVerCodeRequestWithPhoneNumber(const std::string& phone, const std::string& inputcode,
                                                          const std::string& verifyCode, Target t, ResponseHandler s,
                                                          ResponseHandler f) {
   // Sending an SMS code changes state on the server: a failure must never be answered
@@ -215,7 +217,7 @@ int32_t DataCenter::userGetVerCodeRequestWithPhoneNumber(const std::string& phon
                       t, s, f, nullptr, 0));
 }
 
-int32_t DataCenter::userRegisterRequestWithPhoneNumber(const std::string& phone, const std::string& passWord,
+int32_t UserCenterRequests::userRegisterRequestWithPhoneNumber(const std::string& phone, const std::string& passWord,
                                                        const std::string& verifvCode, Target t, ResponseHandler s,
                                                        ResponseHandler f) {
   return CR::send(get("user/regbyphone.do?phone=" + CR::q(phone) + "&password=" + CR::q(passWord) +
