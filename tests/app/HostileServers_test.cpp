@@ -223,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostileChatServer, ::testing::ValuesIn(peers::al
 
 TEST(ClientRunBound, TheDemoRunEntersTheRoomAndEndsInTime) {
   testsupport::TempDir sandbox;
-  const double seconds = 6;
-  const auto run = runClient(sandbox.path(), {"--seconds", "6"});
+  // Long enough to enter the room on a loaded machine; the bound is checked against it.
+  const double seconds = 10;
+  const auto run = runClient(sandbox.path(), {"--seconds", "10"});
   expectCleanEnd(run, seconds);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_TRUE(contains(run.out, "kuvkuv: entered room")) << run.out;

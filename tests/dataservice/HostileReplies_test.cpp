@@ -157,6 +157,15 @@ TEST_F(HostileReplyTest, RedirectLoopAndTruncationAreNamed) {
   ASSERT_TRUE(cut);
   EXPECT_NE(cut->returnCode, 0);
   EXPECT_NE(cut->failureReason.find("mid-reply"), std::string::npos) << cut->failureReason;
+
+  // A service that closes without a word.
+  peers::ClosingPeer closing;
+  auto caller = std::make_shared<Caller>();
+  DataCenter::sharedDataCenter().sendRequestWithRequestItem(
+      makeRequest(caller, "http://127.0.0.1:" + std::to_string(closing.port()) + "/init.do", 1, 0));
+  ASSERT_TRUE(waitFor(caller, 1));
+  ASSERT_EQ(caller->failed.size(), 1u);
+  EXPECT_EQ(caller->failed[0]->failureReason, "empty reply");
 }
 
 TEST_F(HostileReplyTest, AStoredReplyThatCannotBeReadIsDeletedWhenRead) {
