@@ -33,9 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Start-up of an instrumented client on a loaded machine plus its way out; an overrun of
-// the run bound by the two 3 s thread waits of the sessions would still exceed it.
-constexpr double kExitMarginSeconds = 5;
+// Start-up of an instrumented client on a loaded machine plus its way out. A connection left
+// open at stop is caught by the client's own report instead (see expectCleanEnd).
+constexpr double kExitMarginSeconds = 20;
 constexpr double kRunSeconds = 3;
 
 struct ClientRun {
@@ -62,6 +62,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // A run that ended by itself in time and without a sanitizer report.
 void expectCleanEnd(const ClientRun& run, double runSeconds) {
   EXPECT_LT(run.seconds, runSeconds + kExitMarginSeconds) << run.out;
+  EXPECT_FALSE(contains(run.out, "did not end at stop")) << run.out;
   // What a server sends is printed cut to a line: a run prints a few kilobytes.
   EXPECT_LT(run.out.size(), 16u * 1024) << run.out.substr(0, 4096);
   EXPECT_FALSE(contains(run.out, "Sanitizer")) << run.out;
