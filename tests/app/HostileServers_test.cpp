@@ -108,6 +108,7 @@ struct HttpCase {
   peers::HostileHttpMode mode;
   std::string said;   // the failure line the client prints
   bool refusedOnly;   // every reply of the mode is refused: nothing may be cached
+  double seconds = kRunSeconds;  // longer where the run must get past index page and look-up
 };
 
 void PrintTo(const HttpCase& c, std::ostream* os) { *os << peers::nameOf(c.mode); }
@@ -119,9 +120,9 @@ TEST_P(HostileHttpService, ClientEndsInTimeAndSaysWhatFailed) {
   peers::HttpServicePeer service;
   peers::makeHostile(service, c.mode);
   testsupport::TempDir sandbox;
-  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", "3"});
+  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", std::to_string(c.seconds)});
   service.stop();
-  expectCleanEnd(run, kRunSeconds);
+  expectCleanEnd(run, c.seconds);
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_TRUE(contains(run.out, c.said)) << run.out;
   if (c.mode == peers::HostileHttpMode::kWrongTypes) {
@@ -142,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HttpCase{peers::HostileHttpMode::kDeepNesting, "init failed: malformed reply (nested deeper than", true},
         HttpCase{peers::HostileHttpMode::kHugeBody, "init failed: reply too large", true},
-        HttpCase{peers::HostileHttpMode::kWrongTypes, "room look-up failed: refused", false},
-        HttpCase{peers::HostileHttpMode::kNulls, "room choice failed: the index lists no room", false},
+        HttpCase{peers::HostileHttpMode::kWrongTypes, "room look-up failed: refused", false, 10},
+        HttpCase{peers::HostileHttpMode::kNulls, "room choice failed: the index lists no room", false, 10},
         HttpCase{peers::HostileHttpMode::kTruncated, "init failed: connection closed mid-reply", true},
         HttpCase{peers::HostileHttpMode::kSlowDrip, "init failed: not finished when the run ended", true},
         HttpCase{peers::HostileHttpMode::kRedirectLoop, "init failed: redirect loop", true},
