@@ -8,12 +8,14 @@
 #include "signalling/CasSessionDelegate.h"
 
 class CasSession;
+class MainJobSteps;
 class QVRoomItem;
 
 // The client's start-up, server side, and its road into one room, without screens: the
 // init request, the room-query server list, the first index page, the room's look-up,
 // the chat-server login, then the room's members, microphones and chat lines as they
-// arrive. Prints what it does. Main thread only.
+// arrive. Prints what it does; each step that fails, runs out of its own time or is still
+// under way when the run ends is printed as "<step> failed: <reason>". Main thread only.
 class HeadlessClient : public CasSessionDelegate, public std::enable_shared_from_this<HeadlessClient> {
  public:
   struct Options {
@@ -25,9 +27,15 @@ class HeadlessClient : public CasSessionDelegate, public std::enable_shared_from
   ~HeadlessClient() override;
 
   void start();
-  // Closes the room connection.
+  // Ends the run: cancels the requests under way, closes the room-query and the room
+  // connections, and reports the steps that did not finish.
   void stop();
   bool enteredRoom() const { return loggedIn_; }
+  // Whether any step failed (a failure was printed).
+  bool anyStepFailed() const;
+
+  // A room id as the client accepts it: 1 to 18 decimal digits, not all zero.
+  static bool isRoomId(const std::string& text);
 
   void casSessionDidConnectToHost(const platform::UserInfo& info) override;
   void casSessionLoginSuccess(const platform::UserInfo& info) override;
@@ -44,6 +52,7 @@ class HeadlessClient : public CasSessionDelegate, public std::enable_shared_from
   void printMics();
   void onMessage(const platform::Notification& n);
 
+  std::shared_ptr<MainJobSteps> steps_;
   Options options_;
   std::string roomId_;
   std::shared_ptr<CasSession> session_;

@@ -2,7 +2,11 @@
 // the loopback service it starts itself or against the service named by --base-url.
 //
 //   kuvkuv [--base-url URL] [--seconds N] [--room ID]
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +26,19 @@ namespace {
 
 void usage() { std::fprintf(stderr, "usage: kuvkuv [--base-url URL] [--seconds N] [--room ID]\n"); }
 
+// The longest run: a day. Longer (or infinite) runs would overflow the loop's clock.
+constexpr double kMaxSeconds = 86400;
+
+// A positive finite number of seconds up to kMaxSeconds, written whole; nothing otherwise.
+std::optional<double> parseSeconds(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno == ERANGE) return std::nullopt;
+  if (!std::isfinite(value) || value <= 0 || value > kMaxSeconds) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,15 +50,27 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--base-url") == 0 && hasValue) {
       baseUrl = argv[++i];
     } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
-      seconds = std::strtod(argv[++i], nullptr);
+      const auto parsed = parseSeconds(argv[++i]);
+      if (!parsed) {
+        std::fprintf(stderr, "kuvkuv: --seconds takes a number of seconds above 0 and at most %.0f, not \"%s\"\n",
+                     kMaxSeconds, argv[i]);
+        return 2;
+      }
+      seconds = *parsed;
     } else if (std::strcmp(argv[i], "--room") == 0 && hasValue) {
       roomId = argv[++i];
+      if (!HeadlessClient::isRoomId(*roomId)) {
+        std::fprintf(stderr, "kuvkuv: --room takes a room id of 1 to 18 digits, not \"%s\"\n", argv[i]);
+        return 2;
+      }
     } else {
       usage();
       return 2;
     }
   }
-  if (seconds <= 0) seconds = 15;
+
+  // Everything the client writes in its sandbox is the user's alone: files 0600, folders 0700.
+  ::umask(077);
 
   auto& loop = platform::RunLoop::main();
   loop.bindCurrentThread();
@@ -64,7 +93,7 @@ int main(int argc, char** argv) {
   config.base_url = *baseUrl;
   NetConfiguration::sharedNetConfig().setConfigItem(config);
 
-  std::printf("kuvkuv: running for %.0f s\n", seconds);
+  std::printf("kuvkuv: running for %g s\n", seconds);
   auto client = std::make_shared<HeadlessClient>(HeadlessClient::Options{*baseUrl, roomId});
   client->start();
   loop.performAfterDelay(client.get(), "stop", platform::seconds(seconds), [&loop] { loop.stop(); });
@@ -72,10 +101,13 @@ int main(int argc, char** argv) {
 
   const bool entered = client->enteredRoom();
   client->stop();
+  const bool failed = client->anyStepFailed();
   client.reset();
-  BaseSession::waitForAllThreadsToEnd(std::chrono::seconds(3));
-  KUVTcpNet::waitForAllThreadsToEnd(std::chrono::seconds(3));
+  // Every connection was closed above: a wait that runs out means one was left open.
+  const bool sessionsEnded = BaseSession::waitForAllThreadsToEnd(std::chrono::seconds(3));
+  const bool connectionsEnded = KUVTcpNet::waitForAllThreadsToEnd(std::chrono::seconds(3));
+  if (!sessionsEnded || !connectionsEnded) std::fprintf(stderr, "kuvkuv: room connections did not end at stop\n");
   if (loopback) loopback->host().stop();
   std::printf("kuvkuv: %s; done\n", entered ? "the room was entered" : "no room was entered");
-  return entered ? 0 : 1;
+  return entered && !failed ? 0 : 1;
 }

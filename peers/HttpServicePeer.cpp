@@ -80,7 +80,26 @@ void HttpServicePeer::start() {
       }
     }
     res.status = reply.status;
-    if (reply.truncate) {
+    if (reply.dripEvery.count() > 0) {
+      const std::string body = reply.body;
+      const auto every = reply.dripEvery;
+      res.set_chunked_content_provider(reply.contentType, [this, body, every](size_t offset, httplib::DataSink& sink) {
+        if (stopped_) return false;
+        std::this_thread::sleep_for(every);
+        const char next = offset < body.size() ? body[offset] : ' ';
+        return !stopped_ && sink.write(&next, 1);
+      });
+    } else if (reply.chunked) {
+      const std::string body = reply.body;
+      res.set_chunked_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
+        constexpr size_t kChunk = 64 * 1024;
+        if (offset >= body.size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body.data() + offset, std::min(kChunk, body.size() - offset));
+      });
+    } else if (reply.truncate) {
       const std::string body = reply.body;
       res.set_content_provider(body.size() + 100, reply.contentType,
                                [body](size_t offset, size_t, httplib::DataSink& sink) {

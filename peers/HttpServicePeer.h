@@ -29,6 +29,11 @@ class HttpServicePeer : public Peer {
     std::string etag;
     // Declares a longer body than it sends, then drops the connection.
     bool truncate = false;
+    // When set, the body goes out one byte per interval, and then spaces follow at the
+    // same pace for as long as the client listens: a reply that never ends.
+    std::chrono::milliseconds dripEvery{0};
+    // Sent in chunks, without a declared length.
+    bool chunked = false;
   };
 
   // One request as the service saw it.

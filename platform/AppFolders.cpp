@@ -1,5 +1,9 @@
 #include "platform/AppFolders.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,7 +28,7 @@ fs::path defaultRoot() {
 
 fs::path ensure(const fs::path& folder) {
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  AppFolders::createPrivateDirectories(folder, ec);
   if (ec) Log::error("could not create folder %s: %s", folder.c_str(), ec.message().c_str());
   return folder;
 }
@@ -62,9 +66,23 @@ std::optional<fs::path> AppFolders::resolve(const fs::path& folder, std::string_
   return (folder / rel).lexically_normal();
 }
 
+void AppFolders::createPrivateDirectories(const fs::path& folder, std::error_code& ec) {
+  ec.clear();
+  fs::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (fs::is_directory(partial, ec)) continue;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      ec = std::error_code(errno, std::generic_category());
+      return;
+    }
+  }
+  if (!fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+}
+
 bool AppFolders::makePrivateFolder(const fs::path& folder) {
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  createPrivateDirectories(folder, ec);
   if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec) {
     Log::error("could not prepare private folder %s: %s", folder.c_str(), ec.message().c_str());

@@ -35,6 +35,8 @@ class AppFolders {
   static std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder,
                                                       std::string_view relative);
 
+  // Creates each missing level of `folder` with mode 0700 (existing levels stay as they are).
+  static void createPrivateDirectories(const std::filesystem::path& folder, std::error_code& ec);
   // Creates `folder` (with its parents) and gives it mode 0700, also when it existed.
   // Returns false when that fails.
   static bool makePrivateFolder(const std::filesystem::path& folder);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dataservice/DataParser.h"
+#include "dataservice/ReplyLimits.h"
 #include "dataservice/ResponseCache.h"
 
 namespace {
@@ -28,9 +30,22 @@ struct MimeCloser {
   void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
+struct BodySink {
+  std::string* body;
+  size_t limit;
+  bool tooLarge = false;
+};
+
+// Answering fewer bytes than given makes libcurl stop the transfer (CURLE_WRITE_ERROR).
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (n > sink->limit - std::min(sink->limit, sink->body->size())) {
+    sink->tooLarge = true;
+    return 0;
+  }
+  sink->body->append(data, n);
+  return n;
 }
 
 struct HeaderSink {
@@ -109,6 +124,8 @@ CustomFormRequest::Failure failureOf(CURLcode code, int status) {
       return F::FileManagement;
     case CURLE_TOO_MANY_REDIRECTS:
       return F::TooMuchRedirection;
+    case CURLE_FILESIZE_EXCEEDED:
+      return F::ReplyTooLarge;
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
@@ -210,7 +227,10 @@ void CustomFormRequest::startSynchronous() {
     cache_.cache->renewExpiry(url_, cache_.freshness);
     return;
   }
-  if (cache_.store && ResponseCache::shouldStore(status_, headers_, body_)) {
+  // A reply the data service refuses to read is never kept: it would fail again at every
+  // later read.
+  if (cache_.store && ResponseCache::shouldStore(status_, headers_, body_) &&
+      DataParser::refusalOf(body_) == ReplyRefusal::kNone) {
     cache_.cache->store(url_, cache_.permanent, body_, headers_, status_, cache_.freshness);
   }
 }
@@ -238,8 +258,12 @@ void CustomFormRequest::perform() {
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // gzip and deflate, decoded for us
+  const size_t maxBytes = ReplyLimits::shared().maxReplyBytes();
+  BodySink body{&body_, maxBytes};
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &body_);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+  // A declared length over the limit ends the exchange before the body comes.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
   HeaderSink sink{&headers_, &cookies_};
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &sink);
@@ -316,6 +340,9 @@ void CustomFormRequest::perform() {
   status_ = static_cast<int>(status);
   if (cancelled_) {
     failure_ = Failure::RequestCancelled;
+  } else if (body.tooLarge) {
+    failure_ = Failure::ReplyTooLarge;
+    body_.clear();
   } else if (mc != CURLM_OK) {
     failure_ = Failure::Internal;
   } else {

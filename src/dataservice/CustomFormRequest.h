@@ -15,8 +15,9 @@ class ResponseCache;
 
 // One HTTP exchange run synchronously on the calling thread through libcurl: a GET, or
 // a POST with a URL-encoded or multipart form. No cookies are sent or kept, no
-// connection is reused, TLS peers are verified. cancel() may come from any thread and
-// ends the exchange as cancelled.
+// connection is reused, TLS peers are verified. A body larger than ReplyLimits' size
+// stops the transfer, and only a body the data service can read is stored in the cache.
+// cancel() may come from any thread and ends the exchange as cancelled.
 class CustomFormRequest {
  public:
   enum class Failure {
@@ -32,6 +33,7 @@ class CustomFormRequest {
     TooMuchRedirection,
     Internal,
     ConnectionBroke,     // the connection broke without a system error
+    ReplyTooLarge,       // the body grew past ReplyLimits' size; the transfer was stopped
   };
 
   // What the response cache does for this exchange (GETs only).

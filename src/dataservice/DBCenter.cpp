@@ -7,6 +7,8 @@
 
 #include "dataservice/Dispatch.h"
 #include "foundation/KuvApplication.h"
+#include "platform/AppFolders.h"
+#include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +26,7 @@ std::string DBCenter::basePath() const {
   std::error_code ec;
   if (!fs::is_directory(path, ec)) {
     if (fs::exists(fs::symlink_status(path, ec))) fs::remove(path, ec);
-    fs::create_directories(path, ec);
+    platform::AppFolders::createPrivateDirectories(path, ec);
   }
   return path.string();
 }
@@ -39,9 +41,9 @@ void DBCenter::copyDataBaseFromPath(const std::string& sourcePath, const std::st
   if (std::ifstream in(sourcePath, std::ios::binary); in) {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // An unreadable seed still leaves a file, which opens as an empty database.
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // An unreadable seed still leaves a file, which opens as an empty database. Private to
+  // the user, as every file of the sandbox.
+  platform::AtomicFile::write(target, bytes, 0600);
 }
 
 bool DBCenter::openDB(const DBItem& item) {

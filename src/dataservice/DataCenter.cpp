@@ -4,6 +4,7 @@
 
 #include "dataservice/DataCaches.h"
 #include "dataservice/DataCenterDebugLog.h"
+#include "dataservice/DataParser.h"
 #include "dataservice/Dispatch.h"
 #include "dataservice/JsonReading.h"
 #include "dataservice/NetworkManager.h"
@@ -48,9 +49,18 @@ ResponsePtr DataCenter::parseReturnData(const ResponsePtr& response) {
   };
   if (!response->responseDict) {
     if (request && request->isReadingCache) {
+      // A stored reply that cannot be read is deleted, not read again at every start.
+      if (response->replyRefusal != ReplyRefusal::kNone && response->replyRefusal != ReplyRefusal::kEmpty) {
+        clearCacheWithUrl(request->finalRequestUrl);
+      }
       response->returnCode = 0;
     } else {
       refuse();
+      if (response->replyRefusal != ReplyRefusal::kNone) {
+        response->failureReason = DataParser::describe(response->replyRefusal);
+      } else {
+        response->failureReason = response->oriResponseString ? "malformed reply (not a JSON object)" : "empty reply";
+      }
     }
     return response;
   }
@@ -61,6 +71,7 @@ ResponsePtr DataCenter::parseReturnData(const ResponsePtr& response) {
     response->returnCode = 0;
   } else {
     refuse();
+    response->failureReason = "the service refused the request (state \"" + state.substr(0, 16) + "\")";
     const auto* message = JsonReading::member(&reply, "message");
     if (!state.empty() && response->state >= 201 && response->state <= 499 && message && !message->is_null()) {
       response->errorInfo = JsonReading::text(message);
@@ -68,7 +79,8 @@ ResponsePtr DataCenter::parseReturnData(const ResponsePtr& response) {
   }
   const auto* content = JsonReading::member(&reply, "content");
   if (content && content->is_object()) {
-    auto data = std::make_shared<const nlohmann::ordered_json>(*content);
+    // Shares the parsed reply instead of copying the content out of it.
+    std::shared_ptr<const nlohmann::ordered_json> data(response->responseDict, content);
     if (const auto* page = JsonReading::member(data.get(), "page"); page && page->is_object() && request) {
       const std::string cur = JsonReading::text(*page, "curpage");
       const std::string total = JsonReading::text(*page, "totalpage");

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dataservice/ReplyLimits.h"
+
 namespace {
 
 // Decodes one UTF-8 sequence at `i`; answers its length, 0 when malformed.
@@ -50,6 +52,47 @@ bool isControlOrFormat(char32_t cp) {
   return false;
 }
 
+// Whether brackets outside strings nest deeper than `limit`; a linear scan, so that
+// depth is known before anything recursive sees the value.
+bool nestsDeeperThan(std::string_view text, size_t limit) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+bool startsAsContainer(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
+// The checks before parsing; `cleaned` receives the text to parse.
+ReplyRefusal precheck(std::string_view bytes, std::string& cleaned) {
+  const ReplyLimits& limits = ReplyLimits::shared();
+  if (bytes.empty()) return ReplyRefusal::kEmpty;
+  if (bytes.size() > limits.maxReplyBytes()) return ReplyRefusal::kTooLarge;
+  if (!DataParser::isUtf8(bytes)) return ReplyRefusal::kNotUtf8;
+  cleaned = DataParser::removeUnescapedCharacter(bytes);
+  if (!startsAsContainer(cleaned)) return ReplyRefusal::kNotJson;
+  if (nestsDeeperThan(cleaned, limits.maxNestingDepth())) return ReplyRefusal::kTooDeep;
+  return ReplyRefusal::kNone;
+}
+
 }  // namespace
 
 bool DataParser::isUtf8(std::string_view bytes) {
@@ -78,9 +121,37 @@ std::string DataParser::removeUnescapedCharacter(std::string_view text) {
   return out;
 }
 
-std::optional<nlohmann::ordered_json> DataParser::parseOpenAPIResult(std::string_view bytes) {
-  if (bytes.empty() || !isUtf8(bytes)) return std::nullopt;
-  auto value = nlohmann::ordered_json::parse(removeUnescapedCharacter(bytes), nullptr, false);
-  if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
+std::optional<nlohmann::ordered_json> DataParser::parseOpenAPIResult(std::string_view bytes, ReplyRefusal* why) {
+  ReplyRefusal local = ReplyRefusal::kNone;
+  ReplyRefusal& refusal = why ? *why : local;
+  std::string cleaned;
+  refusal = precheck(bytes, cleaned);
+  if (refusal != ReplyRefusal::kNone) return std::nullopt;
+  auto value = nlohmann::ordered_json::parse(cleaned, nullptr, false);
+  if (value.is_discarded() || !(value.is_object() || value.is_array())) {
+    refusal = ReplyRefusal::kNotJson;
+    return std::nullopt;
+  }
   return value;
+}
+
+ReplyRefusal DataParser::refusalOf(std::string_view bytes) {
+  std::string cleaned;
+  const ReplyRefusal refusal = precheck(bytes, cleaned);
+  if (refusal != ReplyRefusal::kNone) return refusal;
+  return nlohmann::ordered_json::accept(cleaned) ? ReplyRefusal::kNone : ReplyRefusal::kNotJson;
+}
+
+std::string DataParser::describe(ReplyRefusal refusal) {
+  const ReplyLimits& limits = ReplyLimits::shared();
+  switch (refusal) {
+    case ReplyRefusal::kNone: return {};
+    case ReplyRefusal::kEmpty: return "empty reply";
+    case ReplyRefusal::kTooLarge: return "reply too large (over " + std::to_string(limits.maxReplyBytes()) + " bytes)";
+    case ReplyRefusal::kNotUtf8: return "malformed reply (not UTF-8)";
+    case ReplyRefusal::kTooDeep:
+      return "malformed reply (nested deeper than " + std::to_string(limits.maxNestingDepth()) + " levels)";
+    case ReplyRefusal::kNotJson: return "malformed reply (not a JSON object or array)";
+  }
+  return "malformed reply";
 }

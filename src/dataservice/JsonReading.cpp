@@ -18,7 +18,7 @@ const JsonReading::Json* JsonReading::member(const Json* object, std::string_vie
 }
 
 std::optional<std::string> JsonReading::whole(const Json* value) {
-  if (!value || value->is_null()) return std::nullopt;
+  if (!value || value->is_null() || value->is_structured()) return std::nullopt;
   return text(value);
 }
 

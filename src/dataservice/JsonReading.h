@@ -16,15 +16,21 @@ class JsonReading {
   // The value of `key` when `object` is an object holding it; null otherwise.
   static const Json* member(const Json* object, std::string_view key);
 
-  // whole: the value as it comes; absent or null stays absent. A non-text value is
-  // written as text, as the text reading does.
+  // Each reading refuses a value of the wrong kind (a list or an object) as it refuses an
+  // absent one: the server's structure never shows up as a field's text.
+  //
+  // whole: the value as it comes; absent, null or a list/object stays absent. A number or
+  // a boolean is written as text, as the text reading does.
   static std::optional<std::string> whole(const Json* value);
-  // text: "" for absent or null, a text unchanged, a number in decimal, true/false as "1"/"0".
+  // text: "" for absent, null or a list/object, a text unchanged, a number in decimal,
+  // true/false as "1"/"0".
   static std::string text(const Json* value);
   // boolean: a number is true when not zero; a text when, after leading blanks, an
-  // optional sign and leading zeros, it begins with Y, y, T, t or a digit 1 to 9.
+  // optional sign and leading zeros, it begins with Y, y, T, t or a digit 1 to 9; false
+  // for anything else.
   static bool boolean(const Json* value);
-  // integer: the leading decimal integer of a text (0 when none), or a number's value.
+  // integer: the leading decimal integer of a text (0 when none), or a number's value;
+  // 0 for anything else.
   static int64_t integer(const Json* value);
 
   // The same readings on text, shared with the stores.

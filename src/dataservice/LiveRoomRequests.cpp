@@ -38,7 +38,11 @@ void packagingCqsAddrRequestDataModels(const Json& data, std::vector<std::any>& 
   const Json* isp = R::member(&data, "isp_type");
   if (!servers || !servers->is_array() || !isp) return;
   CqsListRqItem item;
-  for (const auto& server : *servers) item.cqsSvrList.push_back(SvrItem::svrItemWithDictionary(server));
+  for (const auto& server : *servers) {
+    // A server without an address or a usable port cannot be connected to: left out here.
+    SvrItem svr = SvrItem::svrItemWithDictionary(server);
+    if (!svr.svrAddr.empty() && svr.hasUsablePort()) item.cqsSvrList.push_back(std::move(svr));
+  }
   // Only numbers and texts carry an operator class; any other kind reads 0.
   item.ispType = (isp->is_number() || isp->is_string()) ? R::integer(isp) : 0;
   const Json* useData = R::member(&data, "usedata");

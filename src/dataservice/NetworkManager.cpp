@@ -68,7 +68,8 @@ std::string NetworkManager::getReturnCodeDesc(int32_t code) {
     case -7: return "未知错误";
     case -8: return "验证失败";
     case -12: return "请求地址格式不正确";
-    case -500: return "请求成功但服务器数据异常";
+    case -500:
+    case kReplyTooLargeCode: return "请求成功但服务器数据异常";
     case 200: return "服务突然中断";
     case 400: return "语法错误导致请求失败:400";
     case 401: return "请求需要验证：401";
@@ -77,6 +78,23 @@ std::string NetworkManager::getReturnCodeDesc(int32_t code) {
     case 500: return "服务器内部错误：500";
     case 501: return "不支持当前服务：501";
     default: return std::to_string(code);
+  }
+}
+
+std::string NetworkManager::failureReasonOf(int32_t code) {
+  switch (code) {
+    case 0: return {};
+    case -1: return "time-out";
+    case -2: return "connection refused or host unreachable";
+    case -4: return "cancelled";
+    case 5: return "bad request URL";
+    case -12: return "connection could not be started";
+    case -6: return "local file error";
+    case 9: return "redirect loop (too many redirects)";
+    case -5: return "internal HTTP error";
+    case kReplyTooLargeCode: return "reply too large";
+    case 200: return "connection closed mid-reply";
+    default: return code > 0 ? "HTTP status " + std::to_string(code) : "failure code " + std::to_string(code);
   }
 }
 
@@ -95,6 +113,7 @@ int32_t NetworkManager::mapReturnCodeWithHttpRequest(const CustomFormRequest& re
     case F::TooMuchRedirection: return 9;
     case F::Internal: return -5;
     case F::ConnectionBroke: return mapReturnCodeWithHttpStateCode(request.responseStatusCode());
+    case F::ReplyTooLarge: return kReplyTooLargeCode;
   }
   return -5;
 }

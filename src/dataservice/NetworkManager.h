@@ -61,7 +61,13 @@ class NetworkManager {
   void cancelDataRequestWithRequestID(int32_t requestId) EXCLUDES(lock_);
   void cancelNetRequestWithRequestID(int64_t requestId) EXCLUDES(netLock_);
 
+  // The code of an exchange stopped because its reply grew past ReplyLimits' size.
+  static constexpr int32_t kReplyTooLargeCode = -13;
+
   static std::string getReturnCodeDesc(int32_t code);
+  // What a failure code means in plain words: "time-out", "connection refused or host
+  // unreachable", "redirect loop", "HTTP status 404", ...
+  static std::string failureReasonOf(int32_t code);
   static int32_t mapReturnCodeWithHttpRequest(const CustomFormRequest& request);
   static int32_t mapReturnCodeWithHttpStateCode(int32_t status) { return status; }
   // "?k=v&k2=v2" in the dictionary's order, each key and value percent-encoded.

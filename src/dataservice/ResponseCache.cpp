@@ -14,6 +14,7 @@
 
 #include "foundation/KuvApplication.h"
 #include "foundation/MD5Extended.h"
+#include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -175,7 +176,7 @@ void ResponseCache::store(const std::string& url, bool permanent, const std::str
   std::lock_guard lock(mutex_);
   const fs::path dir = fs::path(root_) / (permanent ? "PermanentStore" : "SessionStore");
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  platform::AppFolders::createPrivateDirectories(dir, ec);
   const std::string key = keyForURL(url);
   platform::AtomicFile::write(dir / (key + "." + extensionForURL(url)), body);
   platform::AtomicFile::write(dir / (key + "." + kHeadersExtension), json.dump());
@@ -226,6 +227,6 @@ void ResponseCache::rebuildRootDirectory() {
   std::error_code ec;
   const fs::path root(root_);
   fs::remove_all(root / "SessionStore", ec);
-  fs::create_directories(root / "SessionStore", ec);
-  fs::create_directories(root / "PermanentStore", ec);
+  platform::AppFolders::createPrivateDirectories(root / "SessionStore", ec);
+  platform::AppFolders::createPrivateDirectories(root / "PermanentStore", ec);
 }

@@ -13,11 +13,16 @@ ResponsePtr ResponseItem::responseItemWithRequestItem(const RequestPtr& request,
   response->requestItem = request;
   response->returnCode = returnCode;
   response->errorInfo = NetworkManager::getReturnCodeDesc(returnCode);
-  if (responseJSONData && DataParser::isUtf8(*responseJSONData)) response->oriResponseString = *responseJSONData;
-  if (responseJSONData) {
-    auto json = DataParser::parseOpenAPIResult(*responseJSONData);
-    if (json && json->is_object()) response->responseDict = std::make_shared<const Json>(std::move(*json));
+  if (returnCode != 0) response->failureReason = NetworkManager::failureReasonOf(returnCode);
+  if (!responseJSONData) return response;
+  ReplyRefusal refusal = ReplyRefusal::kNone;
+  auto json = DataParser::parseOpenAPIResult(*responseJSONData, &refusal);
+  response->replyRefusal = refusal;
+  // The text of the reply, when it is UTF-8 within the size limit.
+  if (refusal != ReplyRefusal::kTooLarge && refusal != ReplyRefusal::kNotUtf8) {
+    response->oriResponseString = *responseJSONData;
   }
+  if (json && json->is_object()) response->responseDict = std::make_shared<const Json>(std::move(*json));
   return response;
 }
 
@@ -29,5 +34,6 @@ ResponsePtr ResponseItem::simpleResponseItemWithResponseItemData(const ResponseI
   copy->returnCode = response.returnCode;
   copy->returnDataArray = response.returnDataArray;
   copy->state = response.state;
+  copy->failureReason = response.failureReason;
   return copy;
 }

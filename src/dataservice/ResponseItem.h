@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "dataservice/DataParser.h"
 #include "dataservice/RequestItem.h"
 
 // What a parser and, as a copy, every callback receives.
@@ -19,11 +20,12 @@ class ResponseItem {
   ResponseItem();
 
   // A response with the code's text as errorInfo, the bytes as text and, when the
-  // bytes read as a JSON object, that object as responseDict.
+  // bytes read as a JSON object, that object as responseDict; bytes that could not be
+  // read leave their reason in replyRefusal.
   static ResponsePtr responseItemWithRequestItem(const RequestPtr& request, int32_t returnCode,
                                                  const std::optional<std::string>& responseJSONData);
   // The copy handed to a caller: the same request, code, text, state, new count and
-  // the same list of models; without the reply and its JSON.
+  // the same list of models and the failure's reason; without the reply and its JSON.
   static ResponsePtr simpleResponseItemWithResponseItemData(const ResponseItem& response);
 
   std::optional<std::string> oriResponseString;  // none when the reply was not UTF-8
@@ -35,4 +37,10 @@ class ResponseItem {
   std::string errorInfo;
   bool hasUpdate = false;
   int64_t state = 0;
+  // Why the bytes of the reply were not read (kNone also when there were none).
+  ReplyRefusal replyRefusal = ReplyRefusal::kNone;
+  // What failed and why, in plain words for logs and the headless client ("time-out",
+  // "reply too large (over 4194304 bytes)"); empty when nothing failed. errorInfo stays
+  // the text shown to the user.
+  std::string failureReason;
 };

@@ -1,6 +1,8 @@
 #include "dataservice/SqliteConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -50,6 +52,12 @@ SqliteConnection::~SqliteConnection() { close(); }
 
 bool SqliteConnection::open(const std::string& path) {
   close();
+  // SQLite would create a missing file readable by everyone (0644); it keeps the mode of
+  // one that exists, and gives its journals the same.
+  if (!path.empty() && path.front() != ':') {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);

@@ -42,7 +42,10 @@ bool KuvApplication::urlShouldSkipBackup(const std::string& path, bool skip) {
 bool KuvApplication::createPathIfNecessary(const std::string& path, bool skipBackup) {
   std::error_code ec;
   bool ok = fs::exists(fs::symlink_status(path, ec));
-  if (!ok) ok = fs::create_directories(path, ec) || fs::is_directory(path, ec);
+  if (!ok) {
+    platform::AppFolders::createPrivateDirectories(path, ec);
+    ok = !ec;
+  }
   if (skipBackup) urlShouldSkipBackup(path, true);
   return ok;
 }

@@ -16,7 +16,10 @@ std::string TextOf(const Json* value) {
   if (value == nullptr || value->is_null()) return "";
   if (value->is_string()) return value->template get_ref<const std::string&>();
   if (value->is_boolean()) return value->template get<bool>() ? "1" : "0";
-  return value->dump();  // numbers print in decimal; containers as JSON
+  // A list or an object where a single value belongs reads as no value: a server's
+  // structure never shows up as a field's text.
+  if (value->is_structured()) return "";
+  return value->dump();  // numbers print in decimal
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // the platform counted UTF-16 code units, these count them too.
 
 // Text of any JSON value: nothing or null gives "", a text is copied, a
-// number gives its decimal text, a boolean "1" or "0".
+// number gives its decimal text, a boolean "1" or "0", a list or an object "" (the
+// wrong kind of value reads as none).
 std::string stringWithObject(const nlohmann::json* value);
 std::string stringWithObject(const nlohmann::json& value);
 std::string stringWithObject(const nlohmann::ordered_json* value);

@@ -27,6 +27,16 @@ SvrItem::SvrItem(const nlohmann::ordered_json& dict)
       svrType(Field(dict, "ispType")),
       svrID(Field(dict, "serverID")) {}
 
+bool SvrItem::hasUsablePort() const {
+  if (svrPort.empty() || svrPort.size() > 5) return false;
+  long port = 0;
+  for (const char c : svrPort) {
+    if (c < '0' || c > '9') return false;
+    port = port * 10 + (c - '0');
+  }
+  return port >= 1 && port <= 65535;
+}
+
 std::string SvrItem::description() const {
   return "address=" + svrAddr + " \n port=" + svrPort + " \n ispType=" + svrType + " \n serverID=" + svrID;
 }

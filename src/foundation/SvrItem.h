@@ -22,6 +22,10 @@ struct SvrItem {
   static SvrItem svrItemWithDictionary(const nlohmann::json& dict) { return SvrItem(dict); }
   static SvrItem svrItemWithDictionary(const nlohmann::ordered_json& dict) { return SvrItem(dict); }
 
+  // Whether the port is decimal digits naming a port in 1..65535 (nothing else may be
+  // connected to: a larger number would wrap to another port).
+  bool hasUsablePort() const;
+
   // "address=… \n port=… \n ispType=… \n serverID=…", for traces.
   std::string description() const;
 };

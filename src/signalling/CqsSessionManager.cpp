@@ -80,6 +80,23 @@ void CqsSessionManager::openSessionManager() {
       });
 }
 
+void CqsSessionManager::closeSessionManager() {
+  if (listRequestTarget_) DataCenter::sharedDataCenter().cancelDataRequest(listRequestTarget_);
+  requestCqsListInProcessing_ = false;
+  connectCqsInProcessing_ = false;
+  cqsSessionConnected_ = false;
+  stopCleanTimer();
+  closeSession();
+  cqsSession_.reset();
+  {
+    std::scoped_lock lock(waitRequestCasRoomIdListLock_, requestingCasRoomIdListLock_);
+    waitRequestCasRoomIdList_.clear();
+    requestingCasRoomIdList_.clear();
+  }
+  platform::NotificationCenter::defaultCenter().removeObserver(this, platform::kReachabilityChangedNotification);
+  observingNetwork_ = false;
+}
+
 void CqsSessionManager::requestCasAddrWithRoomId(const std::string& roomId) {
   if (!isWholeInteger(roomId)) return;
   {
@@ -140,7 +157,9 @@ void CqsSessionManager::requestCqsListSuccess(const ResponsePtr& response) {
   if (response && response->returnDataArray && !response->returnDataArray->empty()) {
     item = std::any_cast<CqsListRqItem>(&response->returnDataArray->front());
   }
-  if (!item) {
+  // A list without a server to connect to counts as a failed fetch: fetching again at once
+  // would ask the service without end while the look-ups never fail.
+  if (!item || item->cqsSvrList.empty()) {
     requestCqsListFail(response);
     return;
   }

@@ -43,6 +43,9 @@ class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_f
 
   // Fetches the server list and starts following network reachability.
   void openSessionManager();
+  // Stops for good: cancels the list fetch, closes the session, forgets the pending
+  // look-ups without notices and stops following reachability. The end of a run.
+  void closeSessionManager();
   // A room id text that reads as one whole integer.
   void requestCasAddrWithRoomId(const std::string& roomId);
 

@@ -56,6 +56,14 @@ TEST_F(CatalogueParsers, RoomQueryServerList) {
       EXPECT_EQ(std::any_cast<const CqsListRqItem&>(answered->returnDataArray->at(0)).useExtraData, row.extra);
     }
   }
+  // Servers that cannot be connected to are left out: a port that does not fit, no address.
+  auto mixed = cqsList(R"({"cqs":[{"address":"a","port":"70000"},{"address":"b","port":{"p":1}},
+                                   {"address":{"x":1},"port":"7002"},{"address":"c","port":"0"},
+                                   {"address":"d","port":"7003"}],"isp_type":"0"})");
+  ASSERT_TRUE(mixed);
+  const auto& kept = std::any_cast<const CqsListRqItem&>(mixed->returnDataArray->at(0));
+  ASSERT_EQ(kept.cqsSvrList.size(), 1u);
+  EXPECT_EQ(kept.cqsSvrList[0].svrAddr, "d");
 }
 
 TEST_F(CatalogueParsers, FollowedAnchorsAndRelations) {

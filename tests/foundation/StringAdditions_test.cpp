@@ -17,6 +17,8 @@ TEST(StringAdditionsTest, StringWithObject) {
   const Case cases[] = {
       {"12", "12"}, {"-7", "-7"}, {"true", "1"}, {"false", "0"}, {"null", ""}, {R"("abc")", "abc"},
       {R"("")", ""}, {"18446744073709551615", "18446744073709551615"}, {"1.5", "1.5"},
+      // The wrong kind of value reads as none, never as its JSON text.
+      {R"({"a":1})", ""}, {"[1,2]", ""}, {"[]", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(stringWithObject(nlohmann::json::parse(c.json)), c.text) << c.json;

@@ -34,6 +34,20 @@ TEST(SvrItemTest, FieldsFromAServerListEntry) {
   EXPECT_EQ(SvrItem(nlohmann::json::array()).svrAddr, "");
 }
 
+TEST(SvrItemTest, OnlyPortsThatFitAreUsable) {
+  const struct {
+    const char* port;
+    bool usable;
+  } cases[] = {{"1", true},   {"4005", true}, {"65535", true}, {"0", false},     {"65536", false},
+               {"70000", false}, {"-1", false}, {"", false},     {"80a", false},   {" 80", false},
+               {"999999999999", false}};
+  for (const auto& c : cases) {
+    SvrItem s;
+    s.svrPort = c.port;
+    EXPECT_EQ(s.hasUsablePort(), c.usable) << c.port;
+  }
+}
+
 TEST(SvrItemTest, Description) {
   SvrItem s;
   s.svrAddr = "1.2.3.4";

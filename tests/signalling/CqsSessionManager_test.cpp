@@ -85,6 +85,32 @@ TEST_F(CqsSessionManagerTest, TheFourthFailedListFetchFailsThePendingRooms) {
   EXPECT_EQ(manager->cqsListRequstFailCount(), 0);
 }
 
+TEST_F(CqsSessionManagerTest, ListsWithoutAUsableServerCountAsFailedFetches) {
+  // Ports that do not fit are left out; what remains is no server at all.
+  serveList({{"127.0.0.1", 0, 0, "zero"}});
+  manager->requestCasAddrWithRoomId("303");
+  ASSERT_TRUE(waitUntil([&] { return log.count(CqsSessionManagerRoomInfoRequestFailNotification) == 1; }));
+  EXPECT_EQ(listFetches(), 4u);
+  EXPECT_EQ(manager->cqsListRequstFailCount(), 0);
+}
+
+TEST_F(CqsSessionManagerTest, ClosingForgetsPendingLookUpsAndTheSession) {
+  peers::RoomQueryServer deaf({});
+  deaf.setDeaf(true);
+  serveList({{"127.0.0.1", deaf.port(), 0, "a"}});
+  manager->requestCasAddrWithRoomId("304");
+  ASSERT_TRUE(waitUntil([&] { return manager->cqsSessionConnected(); }));
+  ASSERT_EQ(manager->requestingCount(), 1u);
+  manager->closeSessionManager();
+  EXPECT_EQ(manager->cqsSession(), nullptr);
+  EXPECT_EQ(manager->waitingCount() + manager->requestingCount(), 0u);
+  EXPECT_FALSE(manager->connectCqsInProcessing());
+  // The closed session's loss reaches nobody: no retry, no fail notice.
+  platform::RunLoop::main().runUntil([] { return false; }, 300ms);
+  EXPECT_EQ(log.count(CqsSessionManagerRoomInfoRequestFailNotification), 0u);
+  EXPECT_EQ(manager->cqsSession(), nullptr);
+}
+
 TEST_F(CqsSessionManagerTest, LookUpsWithoutNetworkOrWithoutANumberFailOrAreIgnored) {
   manager->requestCasAddrWithRoomId("12a");
   manager->requestCasAddrWithRoomId("");

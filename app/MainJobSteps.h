@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+
+// The steps of the main job that are under way, each with its own time-out: a step ends
+// by succeeding, by failing with a reason, by running out of time, or by the run ending
+// first. Every failure is printed once as "kuvkuv: <step> failed: <reason>". Main thread only.
+class MainJobSteps : public std::enable_shared_from_this<MainJobSteps> {
+ public:
+  // Starts `step` (again); after `timeOut` without an end it fails as a time-out, with
+  // `timeOutDetail()` added to the reason when given.
+  void begin(const std::string& step, platform::Duration timeOut, std::function<std::string()> timeOutDetail = {});
+  void succeed(const std::string& step);
+  void fail(const std::string& step, const std::string& reason);
+  bool pending(const std::string& step) const { return pending_.count(step) != 0; }
+  int failures() const { return failures_; }
+  // The run ends: every step still under way fails as unfinished.
+  void endRun();
+
+ private:
+  std::map<std::string, std::function<std::string()>> pending_;
+  int failures_ = 0;
+};

@@ -1,0 +1,238 @@
+// The headless client as a process against loopback services that misbehave: every run ends
+// by itself within its bound plus a margin, says what failed and why, exits non-zero, shows
+// no sanitizer report, keeps no refused reply and writes only private files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "peers/HostileHttp.h"
+#include "peers/ChatServer.h"
+#include "peers/HttpServicePeer.h"
+#include "peers/PeerHost.h"
+#include "peers/RoomQueryServer.h"
+#include "peers/room/ChatRoomSetup.h"
+#include "peers/room/HostileRoom.h"
+#include "peers/room/RoomPeers.h"
+#include "signalling/CasRequestRecords.h"
+#include "signalling/CqsPackets.h"
+#include "signalling/RoomSignallingSettings.h"
+#include "support/TestSupport.h"
+
+namespace peers {
+// Test names and messages show the mode by name.
+inline void PrintTo(HostileRoomMode mode, std::ostream* os) { *os << nameOf(mode); }
+}  // namespace peers
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Start-up of an instrumented client on a loaded machine plus its way out. A connection left
+// open at stop is caught by the client's own report instead (see expectCleanEnd).
+constexpr double kExitMarginSeconds = 20;
+constexpr double kRunSeconds = 3;
+
+struct ClientRun {
+  int exitCode = -1;
+  std::string out;  // standard output and error
+  double seconds = 0;
+};
+
+ClientRun runClient(const fs::path& sandbox, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"env", "KUV_SANDBOX=" + sandbox.string(), "sh", "-c", "exec \"$0\" \"$@\" 2>&1",
+                                KUV_CLIENT_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = testsupport::runProcess(argv);
+  ClientRun run;
+  run.exitCode = result.exitCode;
+  run.out = result.out;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A run that ended by itself in time and without a sanitizer report.
+void expectCleanEnd(const ClientRun& run, double runSeconds) {
+  EXPECT_LT(run.seconds, runSeconds + kExitMarginSeconds) << run.out;
+  EXPECT_FALSE(contains(run.out, "did not end at stop")) << run.out;
+  // What a server sends is printed cut to a line: a run prints a few kilobytes.
+  EXPECT_LT(run.out.size(), 16u * 1024) << run.out.substr(0, 4096);
+  EXPECT_FALSE(contains(run.out, "Sanitizer")) << run.out;
+  EXPECT_FALSE(contains(run.out, "runtime error")) << run.out;
+}
+
+// Every folder of the sandbox 0700, every file 0600.
+void expectPrivateSandbox(const fs::path& sandbox) {
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << entry.path();
+  }
+}
+
+size_t cachedFiles(const fs::path& sandbox) {
+  const fs::path cache = sandbox / "Library/Caches/KuvHttpResponseCache";
+  size_t n = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(cache, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file()) ++n;
+  }
+  return n;
+}
+
+TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
+  testsupport::TempDir sandbox;
+  const std::vector<std::vector<std::string>> refused = {
+      {"--seconds", "nan"}, {"--seconds", "inf"},   {"--seconds", "1e300"}, {"--seconds", "abc"},
+      {"--seconds", "0"},   {"--seconds", "-3"},    {"--seconds", ""},      {"--seconds", "5x"},
+      {"--room", "12ab"},   {"--room", "{\"a\":1}"}, {"--room", "0"},      {"--room", "-5"},
+      {"--room", "1234567890123456789"},
+  };
+  for (const auto& args : refused) {
+    const auto run = runClient(sandbox.path(), args);
+    EXPECT_EQ(run.exitCode, 2) << args[0] << " " << args[1];
+    EXPECT_TRUE(contains(run.out, args[0] + " takes")) << run.out;
+    EXPECT_FALSE(contains(run.out, "running for")) << run.out;
+  }
+}
+
+struct HttpCase {
+  peers::HostileHttpMode mode;
+  std::string said;   // the failure line the client prints
+  bool refusedOnly;   // every reply of the mode is refused: nothing may be cached
+  double seconds = kRunSeconds;  // longer where the run must get past index page and look-up
+};
+
+void PrintTo(const HttpCase& c, std::ostream* os) { *os << peers::nameOf(c.mode); }
+
+class HostileHttpService : public ::testing::TestWithParam<HttpCase> {};
+
+TEST_P(HostileHttpService, ClientEndsInTimeAndSaysWhatFailed) {
+  const auto& c = GetParam();
+  peers::HttpServicePeer service;
+  peers::makeHostile(service, c.mode);
+  testsupport::TempDir sandbox;
+  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", std::to_string(c.seconds)});
+  service.stop();
+  expectCleanEnd(run, c.seconds);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(contains(run.out, c.said)) << run.out;
+  if (c.mode == peers::HostileHttpMode::kWrongTypes) {
+    EXPECT_TRUE(contains(run.out, "index entry skipped: room id is not a number")) << run.out;
+    EXPECT_TRUE(contains(run.out, "  room 77  nnnn")) << run.out;
+  }
+  // A value of the wrong kind never shows up as text.
+  EXPECT_FALSE(contains(run.out, "{\"a\":1}")) << run.out;
+  EXPECT_FALSE(contains(run.out, "[1,2]")) << run.out;
+  if (c.refusedOnly) {
+    EXPECT_EQ(cachedFiles(sandbox.path()), 0u);
+  }
+  expectPrivateSandbox(sandbox.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HostileHttpService,
+    ::testing::Values(
+        HttpCase{peers::HostileHttpMode::kDeepNesting, "init failed: malformed reply (nested deeper than", true},
+        HttpCase{peers::HostileHttpMode::kHugeBody, "init failed: reply too large", true},
+        HttpCase{peers::HostileHttpMode::kWrongTypes, "room look-up failed: refused", false, 10},
+        HttpCase{peers::HostileHttpMode::kNulls, "room choice failed: the index lists no room", false, 10},
+        HttpCase{peers::HostileHttpMode::kTruncated, "init failed: connection closed mid-reply", true},
+        HttpCase{peers::HostileHttpMode::kSlowDrip, "init failed: not finished when the run ended", true},
+        HttpCase{peers::HostileHttpMode::kRedirectLoop, "init failed: redirect loop", true},
+        HttpCase{peers::HostileHttpMode::kNotJson, "init failed: malformed reply (not a JSON", true},
+        HttpCase{peers::HostileHttpMode::kInvalidUtf8, "init failed: malformed reply (not UTF-8)", true}),
+    [](const auto& info) {
+      std::string name = peers::nameOf(info.param.mode);
+      std::erase(name, '-');
+      return name;
+    });
+
+class HostileRoomQueryServer : public ::testing::TestWithParam<peers::HostileRoomMode> {};
+
+TEST_P(HostileRoomQueryServer, ClientEndsInTimeAndSaysTheLookUpFailed) {
+  peers::PeerHost host;
+  peers::addRoomPeers(host);
+  peers::RoomQueryServer* query = nullptr;
+  for (const auto& peer : host.peers()) {
+    if (auto* q = dynamic_cast<peers::RoomQueryServer*>(peer.get())) query = q;
+  }
+  ASSERT_NE(query, nullptr);
+  peers::makeHostile(*query, GetParam(), STRU_CL_CQS_ROOMSERCH_RQ::kMsgId,
+                     RoomSignallingSettings::shared().cqsEncryptKey());
+  peers::HttpServicePeer service;
+  service.installDemoService({{"127.0.0.1", query->port(), 0, "cqs-1"}});
+  const std::string room = std::to_string(peers::demoRooms().front().roomId);
+  testsupport::TempDir sandbox;
+  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", "3", "--room", room});
+  service.stop();
+  host.stop();
+  expectCleanEnd(run, kRunSeconds);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(contains(run.out, "room look-up failed: ")) << run.out;
+  EXPECT_FALSE(contains(run.out, "entered room")) << run.out;
+  expectPrivateSandbox(sandbox.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HostileRoomQueryServer, ::testing::ValuesIn(peers::allHostileRoomModes()),
+                         [](const auto& info) {
+                           std::string name = peers::nameOf(info.param);
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+class HostileChatServer : public ::testing::TestWithParam<peers::HostileRoomMode> {};
+
+TEST_P(HostileChatServer, ClientEndsInTimeWithoutEnteringTheRoom) {
+  peers::PeerHost host;
+  peers::addRoomPeers(host);
+  peers::ChatServer* chat = nullptr;
+  peers::RoomQueryServer* query = nullptr;
+  for (const auto& peer : host.peers()) {
+    if (auto* c = dynamic_cast<peers::ChatServer*>(peer.get())) chat = c;
+    if (auto* q = dynamic_cast<peers::RoomQueryServer*>(peer.get())) query = q;
+  }
+  ASSERT_TRUE(chat && query);
+  peers::makeHostile(*chat, GetParam(), STRU_CL_CAS_LOGIN_ROOM_RQ_V3::kMsgId,
+                     RoomSignallingSettings::shared().casInitialEncryptKey());
+  peers::HttpServicePeer service;
+  service.installDemoService({{"127.0.0.1", query->port(), 0, "cqs-1"}});
+  const std::string room = std::to_string(peers::demoRooms().front().roomId);
+  testsupport::TempDir sandbox;
+  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", "3", "--room", room});
+  service.stop();
+  host.stop();
+  expectCleanEnd(run, kRunSeconds);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(contains(run.out, "chat server login failed: ")) << run.out;
+  EXPECT_FALSE(contains(run.out, "entered room")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HostileChatServer, ::testing::ValuesIn(peers::allHostileRoomModes()),
+                         [](const auto& info) {
+                           std::string name = peers::nameOf(info.param);
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(ClientRunBound, TheDemoRunEntersTheRoomAndEndsInTime) {
+  testsupport::TempDir sandbox;
+  // Long enough to enter the room on a loaded machine; the bound is checked against it.
+  const double seconds = 10;
+  const auto run = runClient(sandbox.path(), {"--seconds", "10"});
+  expectCleanEnd(run, seconds);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: entered room")) << run.out;
+  EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
+  expectPrivateSandbox(sandbox.path());
+}
+
+}  // namespace
