@@ -23,7 +23,7 @@ void say(const char* format, const std::string& a = {}, const std::string& b = {
   std::fflush(stdout);
 }
 
-std::string nameOf(const std::shared_ptr<UserItem>& user) {
+std::string nameOf(const std::shared_ptr<const UserItem>& user) {
   if (!user) return "?";
   return user->userName.empty() ? user->userID : user->userName;
 }

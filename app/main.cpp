@@ -73,8 +73,6 @@ int main(int argc, char** argv) {
   const bool entered = client->enteredRoom();
   client->stop();
   client.reset();
-  BaseSession::waitForAllThreadsToEnd(std::chrono::seconds(3));
-  KUVTcpNet::waitForAllThreadsToEnd(std::chrono::seconds(3));
   if (loopback) loopback->host().stop();
   std::printf("kuvkuv: %s; done\n", entered ? "the room was entered" : "no room was entered");
   return entered ? 0 : 1;
