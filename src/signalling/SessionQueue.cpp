@@ -113,7 +113,7 @@ void SessionQueue::drain() {
     barrier->passed = true;
     barrier->cv.notify_all();
   });
-  if (!async([release = std::move(release)] {})) return;
+  if (!async([release = std::move(release)] { (void)release; })) return;
   std::unique_lock lock(barrier->mutex);
   barrier->cv.wait(lock, [&] { return barrier->passed; });
 }
