@@ -42,7 +42,7 @@ std::string printable(const std::string& text) {
   return out;
 }
 
-std::string nameOf(const std::shared_ptr<UserItem>& user) {
+std::string nameOf(const std::shared_ptr<const UserItem>& user) {
   if (!user) return "?";
   return printable(user->userName.empty() ? user->userID : user->userName);
 }

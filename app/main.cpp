@@ -103,10 +103,6 @@ int main(int argc, char** argv) {
   client->stop();
   const bool failed = client->anyStepFailed();
   client.reset();
-  // Every connection was closed above: a wait that runs out means one was left open.
-  const bool sessionsEnded = BaseSession::waitForAllThreadsToEnd(std::chrono::seconds(3));
-  const bool connectionsEnded = KUVTcpNet::waitForAllThreadsToEnd(std::chrono::seconds(3));
-  if (!sessionsEnded || !connectionsEnded) std::fprintf(stderr, "kuvkuv: room connections did not end at stop\n");
   if (loopback) loopback->host().stop();
   std::printf("kuvkuv: %s; done\n", entered ? "the room was entered" : "no room was entered");
   return entered && !failed ? 0 : 1;

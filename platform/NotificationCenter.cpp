@@ -92,6 +92,29 @@ void NotificationCenter::removeObserver(const void* observer, const std::string&
   if (it->second.empty()) registry_->byName.erase(it);
 }
 
+ObserverToken NotificationCenter::observe(const std::string& name, const void* object, Handler handler) {
+  if (!handler) return {};
+  auto r = std::make_shared<Registration>();
+  r->observer = r.get();  // an identity nobody else holds
+  r->object = object;
+  r->handler = std::move(handler);
+  const void* identity = r->observer;
+  {
+    std::lock_guard lk(registry_->m);
+    registry_->byName[name].push_back(std::move(r));
+  }
+  return ObserverToken([weak = std::weak_ptr<Registry>(registry_), name, identity] {
+    const auto registry = weak.lock();
+    if (!registry) return;
+    RegistrationList dropped;  // released after the lock
+    std::lock_guard lk(registry->m);
+    auto it = registry->byName.find(name);
+    if (it == registry->byName.end()) return;
+    registry->removeIf(it->second, [&](const Registration& reg) { return reg.observer == identity; }, dropped);
+    if (it->second.empty()) registry->byName.erase(it);
+  });
+}
+
 bool NotificationCenter::hasObserver(const void* observer, const std::string& name) const {
   std::lock_guard lk(registry_->m);
   auto it = registry_->byName.find(name);

@@ -3,8 +3,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/Notification.h"
+#include "platform/ObserverToken.h"
+#include "platform/TypedNotification.h"
 
 namespace platform {
 
@@ -32,6 +35,32 @@ class NotificationCenter {
   // Calls `handler` for every notification named `name` whose sender is `object`, or from any
   // sender when `object` is null. `observer` is only an identity for removal.
   void addObserver(const void* observer, const std::string& name, const void* object, Handler handler);
+
+  // The same, with the registration owned by the returned token: dropping the token removes it
+  // (and only it). A token that outlives the centre does nothing.
+  [[nodiscard]] ObserverToken observe(const std::string& name, const void* object, Handler handler);
+
+  // Typed observation: `handler` hears the payload of every `notification` (from `object`, or
+  // any sender when null) that carries it with its type; one posted without it is not passed on.
+  template <class Payload>
+  [[nodiscard]] ObserverToken observe(const TypedNotification<Payload>& notification, const void* object,
+                                      std::type_identity_t<std::function<void(const Payload&)>> handler) {
+    if (!handler) return {};
+    return observe(notification.name, object, [notification, handler = std::move(handler)](const Notification& n) {
+      if (const Payload* payload = notification.payloadOf(n)) handler(*payload);
+    });
+  }
+
+  // Typed posting: the payload goes under the notification's key.
+  template <class Payload>
+  void post(const TypedNotification<Payload>& notification, std::type_identity_t<Payload> payload, const void* sender = nullptr) {
+    post(notification.make(std::move(payload), sender));
+  }
+  template <class Payload>
+  void postOnMainThread(const TypedNotification<Payload>& notification, std::type_identity_t<Payload> payload,
+                        const void* sender = nullptr) {
+    postOnMainThread(notification.make(std::move(payload), sender));
+  }
 
   // Removes every registration of `observer`, or only those for `name`.
   void removeObserver(const void* observer);

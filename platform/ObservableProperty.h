@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ObserverToken.h"
+
 namespace platform {
 
 // A property whose observers hear every change with its old and new value, synchronously
@@ -32,27 +34,34 @@ class ObservableProperty {
 
   void set(T value) {
     T oldValue = std::exchange(value_, std::move(value));
-    if (observers_.empty()) return;
+    if (observers_->empty()) return;
     const T newValue = value_;  // stable even if an observer sets the property again
-    const auto snapshot = observers_;
+    const auto snapshot = *observers_;
     for (const auto& o : snapshot)
       if (!o->removed) o->fn(oldValue, newValue);
   }
 
   // `observer` is an identity for removal; one observer may be added more than once.
   void addObserver(const void* observer, Observer fn) {
-    if (fn) observers_.push_back(std::make_shared<Entry>(Entry{observer, std::move(fn), false}));
+    if (fn) observers_->push_back(std::make_shared<Entry>(Entry{observer, std::move(fn), false}));
   }
 
-  void removeObserver(const void* observer) {
-    auto keep = std::stable_partition(observers_.begin(), observers_.end(),
-                                      [&](const auto& o) { return o->observer != observer; });
-    for (auto it = keep; it != observers_.end(); ++it) (*it)->removed = true;
-    observers_.erase(keep, observers_.end());
+  // The same, owned by the returned token: dropping the token removes this observer (and only
+  // it). A token that outlives the property does nothing.
+  [[nodiscard]] ObserverToken observe(Observer fn) {
+    if (!fn) return {};
+    auto entry = std::make_shared<Entry>(Entry{nullptr, std::move(fn), false});
+    entry->observer = entry.get();  // an identity nobody else holds
+    observers_->push_back(entry);
+    return ObserverToken([weak = std::weak_ptr<Entries>(observers_), identity = entry->observer] {
+      if (const auto entries = weak.lock()) removeFrom(*entries, identity);
+    });
   }
+
+  void removeObserver(const void* observer) { removeFrom(*observers_, observer); }
 
   bool hasObserver(const void* observer) const {
-    return std::any_of(observers_.begin(), observers_.end(), [&](const auto& o) { return o->observer == observer; });
+    return std::any_of(observers_->begin(), observers_->end(), [&](const auto& o) { return o->observer == observer; });
   }
 
  private:
@@ -62,9 +71,18 @@ class ObservableProperty {
     bool removed;
   };
 
+  using Entries = std::vector<std::shared_ptr<Entry>>;
+
+  static void removeFrom(Entries& entries, const void* observer) {
+    auto keep = std::stable_partition(entries.begin(), entries.end(), [&](const auto& o) { return o->observer != observer; });
+    for (auto it = keep; it != entries.end(); ++it) (*it)->removed = true;
+    entries.erase(keep, entries.end());
+  }
+
   std::string key_;
   T value_;
-  std::vector<std::shared_ptr<Entry>> observers_;
+  // Shared with the tokens, which hold it weakly.
+  std::shared_ptr<Entries> observers_ = std::make_shared<Entries>();
 };
 
 }  // namespace platform

@@ -1,9 +1,5 @@
 #include "signalling/BaseSession.h"
 
-#include <chrono>
-#include <thread>
-
-#include "foundation/SvrItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
@@ -11,48 +7,22 @@
 #include "signalling/SessionText.h"
 
 namespace {
-constexpr auto kWorkerWait = std::chrono::milliseconds(100);
 constexpr double kScheduleInterval = 10.0;
-
-std::mutex g_workersMutex;
-std::condition_variable g_workersEnded;
-int g_runningWorkers = 0;  // under g_workersMutex
-
-// Counts a worker thread while it runs.
-struct WorkerCount {
-  WorkerCount() {
-    std::lock_guard lock(g_workersMutex);
-    ++g_runningWorkers;
-  }
-  ~WorkerCount() {
-    std::lock_guard lock(g_workersMutex);
-    if (--g_runningWorkers == 0) g_workersEnded.notify_all();
-  }
-  WorkerCount(const WorkerCount&) = delete;
-  WorkerCount& operator=(const WorkerCount&) = delete;
-};
 }  // namespace
-
-bool BaseSession::waitForAllThreadsToEnd(std::chrono::milliseconds limit) {
-  std::unique_lock lock(g_workersMutex);
-  return g_workersEnded.wait_for(lock, limit, [] { return g_runningWorkers == 0; });
-}
 
 BaseSession::BaseSession() : tcpNet_(KUVTcpNet::create()) {}
 
 BaseSession::~BaseSession() {
-  std::shared_ptr<platform::Timer> timer;
-  {
-    std::lock_guard lock(timerMutex_);
-    timer = std::move(scheduleSendRqTimer_);
-  }
-  if (timer) timer->invalidate();
+  stopScheduleSendRqTimer();
+  // No task can reach this object any more (tasks hold it weakly); the client's callbacks end
+  // here, and the dispatch queue joins (or hands its worker to the pool) as a member.
   tcpNet_->disconnect();
+  dispatchQueue_.close();
 }
 
 void BaseSession::setRoomItem(std::shared_ptr<QVRoomItem> roomItem) {
   {
-    std::lock_guard lock(valuesMutex_);
+    platform::MutexLock lock(valuesMutex_);
     roomItem_ = std::move(roomItem);
   }
   setReadyStatusIfNeeded();
@@ -60,7 +30,7 @@ void BaseSession::setRoomItem(std::shared_ptr<QVRoomItem> roomItem) {
 
 void BaseSession::setSvrItem(std::optional<SvrItem> svrItem) {
   {
-    std::lock_guard lock(valuesMutex_);
+    platform::MutexLock lock(valuesMutex_);
     svrItem_ = std::move(svrItem);
   }
   setReadyStatusIfNeeded();
@@ -68,7 +38,7 @@ void BaseSession::setSvrItem(std::optional<SvrItem> svrItem) {
 
 void BaseSession::setUserItem(std::shared_ptr<UserItem> userItem) {
   {
-    std::lock_guard lock(valuesMutex_);
+    platform::MutexLock lock(valuesMutex_);
     userItem_ = std::move(userItem);
   }
   setReadyStatusIfNeeded();
@@ -76,7 +46,7 @@ void BaseSession::setUserItem(std::shared_ptr<UserItem> userItem) {
 
 void BaseSession::setEncryptKey(const Bytes& key) {
   {
-    std::lock_guard lock(valuesMutex_);
+    platform::MutexLock lock(valuesMutex_);
     encryptKey_ = key;
   }
   tcpNet_->setEncryptKey(key);
@@ -84,22 +54,22 @@ void BaseSession::setEncryptKey(const Bytes& key) {
 }
 
 std::shared_ptr<QVRoomItem> BaseSession::roomItem() const {
-  std::lock_guard lock(valuesMutex_);
+  platform::MutexLock lock(valuesMutex_);
   return roomItem_;
 }
 
 std::optional<SvrItem> BaseSession::svrItem() const {
-  std::lock_guard lock(valuesMutex_);
+  platform::MutexLock lock(valuesMutex_);
   return svrItem_;
 }
 
 std::shared_ptr<UserItem> BaseSession::userItem() const {
-  std::lock_guard lock(valuesMutex_);
+  platform::MutexLock lock(valuesMutex_);
   return userItem_;
 }
 
 bool BaseSession::hasEncryptKey() const {
-  std::lock_guard lock(valuesMutex_);
+  platform::MutexLock lock(valuesMutex_);
   return !encryptKey_.empty();
 }
 
@@ -108,25 +78,45 @@ bool BaseSession::open() { return true; }
 void BaseSession::close() {
   stopScheduleSendRqTimer();
   isClosed_ = true;
+  {
+    platform::MutexLock lock(sendLock_);
+    rqDataList_.clear();
+  }
+  // No lock of the session is held from here on: both calls may wait for a callback or a
+  // handler that takes one.
   tcpNet_->disconnect();
-  sendCond_.notify_all();
-  recvCond_.notify_all();
+  if (tcpNet_->isCallbackThread()) {
+    // The dispatch worker may itself be waiting for this callback to return: never join it here.
+    dispatchQueue_.stop();
+    return;
+  }
+  dispatchQueue_.close();
 }
 
 void BaseSession::setIsConnect(bool on) {
   isConnect_ = on;
-  sendCond_.notify_all();
+  pumpSendList();
 }
 
 void BaseSession::setIsLogin(bool on) {
   isLogin_ = on;
-  sendCond_.notify_all();
+  pumpSendList();
 }
 
 void BaseSession::tcpNet(KUVTcpNet&, const std::vector<uint8_t>& didReceiveData) {
-  std::lock_guard lock(recvLock_);
-  rsDataList_.push_back(didReceiveData);
-  recvCond_.notify_all();
+  if (isClosed_) return;
+  didReceiveOnConnection(didReceiveData);
+  dispatchQueue_.async([weak = weak_from_this(), body = didReceiveData] {
+    const auto session = weak.lock();
+    if (session && !session->isClosed_) session->dispatchRsWithData(body);
+  });
+}
+
+void BaseSession::performOnDispatchQueue(std::function<void(BaseSession&)> fn) {
+  dispatchQueue_.async([weak = weak_from_this(), fn = std::move(fn)] {
+    const auto session = weak.lock();
+    if (session && !session->isClosed_) fn(*session);
+  });
 }
 
 void BaseSession::addSendDataToSendList(Bytes body) {
@@ -134,9 +124,21 @@ void BaseSession::addSendDataToSendList(Bytes body) {
     session_text::logLine("a request that did not pack was dropped");
     return;
   }
-  std::lock_guard lock(sendLock_);
-  rqDataList_.push_back(std::move(body));
-  sendCond_.notify_all();
+  {
+    platform::MutexLock lock(sendLock_);
+    if (isClosed_) return;
+    rqDataList_.push_back(std::move(body));
+  }
+  pumpSendList();
+}
+
+void BaseSession::pumpSendList() {
+  platform::MutexLock lock(sendLock_);
+  while (sendRqStarted_ && !isClosed_ && isConnect_ && (!needLogin_ || isLogin_) && !rqDataList_.empty()) {
+    // A body the frame layer refuses (no key, too long) is dropped here.
+    tcpNet_->sendData(rqDataList_.front(), 1);
+    rqDataList_.pop_front();
+  }
 }
 
 void BaseSession::sendAESEncryptRsWithBytes(const uint8_t* bytes, size_t length) {
@@ -173,14 +175,14 @@ void BaseSession::startScheduleSendRqTimer() {
   if (isClosed_) return;
   auto timer = platform::Timer::scheduledTimer(platform::seconds(kScheduleInterval), true,
                                                platform::bindWeak(weak_from_this(), &BaseSession::scheduleSendRqTick));
-  std::lock_guard lock(timerMutex_);
+  platform::MutexLock lock(timerMutex_);
   scheduleSendRqTimer_ = std::move(timer);
 }
 
 void BaseSession::stopScheduleSendRqTimer() {
   std::shared_ptr<platform::Timer> timer;
   {
-    std::lock_guard lock(timerMutex_);
+    platform::MutexLock lock(timerMutex_);
     timer = std::move(scheduleSendRqTimer_);
   }
   if (timer && timer->isValid()) timer->invalidate();
@@ -191,61 +193,20 @@ void BaseSession::scheduleSendRqTick() {
 }
 
 bool BaseSession::startSendRqThreadIfNeeded() {
-  std::lock_guard lock(sendLock_);
-  if (sendRqThreadStarted_) return false;
-  sendRqThreadStarted_ = true;
-  std::thread([self = shared_from_this()]() mutable {
-    WorkerCount counted;
-    // Released before the count drops, so a waiter never sees a session still held.
-    const std::shared_ptr<BaseSession> session = std::move(self);
-    session->sendRqProc();
-  }).detach();
+  {
+    platform::MutexLock lock(sendLock_);
+    if (sendRqStarted_) return false;
+    sendRqStarted_ = true;
+  }
+  pumpSendList();
   return true;
 }
 
-bool BaseSession::startDealRsThreadIfNeeded() {
-  std::lock_guard lock(recvLock_);
-  if (dealRsThreadStarted_) return false;
-  dealRsThreadStarted_ = true;
-  std::thread([self = shared_from_this()]() mutable {
-    WorkerCount counted;
-    // Released before the count drops, so a waiter never sees a session still held.
-    const std::shared_ptr<BaseSession> session = std::move(self);
-    session->dealRsProc();
-  }).detach();
-  return true;
-}
+bool BaseSession::startDealRsThreadIfNeeded() { return !dealRsStarted_.exchange(true); }
 
 void BaseSession::dispatchRsWithData(const Bytes& body) { (void)messageIdOf(body); }
 
 int BaseSession::messageIdOf(const Bytes& body) {
   if (body.size() < 2) return -1;
   return body[0] | (body[1] << 8);
-}
-
-void BaseSession::sendRqProc() {
-  while (!isClosed_) {
-    std::unique_lock lock(sendLock_);
-    if (isClosed_) return;
-    if (!rqDataList_.empty() && isConnect_ && (!needLogin_ || isLogin_)) {
-      sendAESEncryptRsWithBytes(rqDataList_.front().data(), rqDataList_.front().size());
-      rqDataList_.pop_front();
-    } else {
-      sendCond_.wait_for(lock, kWorkerWait);
-    }
-  }
-}
-
-void BaseSession::dealRsProc() {
-  while (!isClosed_) {
-    std::unique_lock lock(recvLock_);
-    if (isClosed_) return;
-    if (!rsDataList_.empty()) {
-      // Handled under the lock, strictly one after another in arrival order.
-      dispatchRsWithData(rsDataList_.front());
-      rsDataList_.pop_front();
-    } else {
-      recvCond_.wait_for(lock, kWorkerWait);
-    }
-  }
 }

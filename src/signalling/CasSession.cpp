@@ -29,7 +29,7 @@ std::shared_ptr<CasSession> CasSession::initWithIspType(int32_t ispType) {
   return std::make_shared<CasSession>(PassKey{}, ispType);
 }
 
-CasSession::CasSession(PassKey, int32_t ispType) : ispType_(ispType) {
+CasSession::CasSession(PassKey, int32_t ispType) : ispType_(ispType), picture_(std::make_shared<const RoomPicture>()) {
   setNeedLogin(true);
   sendFmsListRequestCountDownNumber_ = kFmsListCountDown;
 }
@@ -39,27 +39,21 @@ CasSession::~CasSession() { stopScheduleSortUserListTimer(); }
 std::shared_ptr<CasSession> CasSession::self() { return std::static_pointer_cast<CasSession>(shared_from_this()); }
 
 void CasSession::setDelegate(std::weak_ptr<CasSessionDelegate> delegate) {
-  std::lock_guard lock(delegateMutex_);
+  platform::MutexLock lock(delegateMutex_);
   delegate_ = std::move(delegate);
 }
 
 std::shared_ptr<CasSessionDelegate> CasSession::delegate() const {
-  std::lock_guard lock(delegateMutex_);
+  platform::MutexLock lock(delegateMutex_);
   return delegate_.lock();
 }
 
-std::string CasSession::cmsAddr() const {
-  std::lock_guard lock(textMutex_);
-  return cmsAddr_;
-}
+std::string CasSession::cmsAddr() const { return picture()->cmsAddr; }
 
-std::string CasSession::cmsPort() const {
-  std::lock_guard lock(textMutex_);
-  return cmsPort_;
-}
+std::string CasSession::cmsPort() const { return picture()->cmsPort; }
 
 std::optional<std::string> CasSession::disconnectTipStr() const {
-  std::lock_guard lock(textMutex_);
+  platform::MutexLock lock(textMutex_);
   return disconnectTipStr_;
 }
 
@@ -120,7 +114,7 @@ void CasSession::tcpNet(KUVTcpNet&, const std::string&, uint16_t) {
   status_ = kStatusConnected;
   setIsConnect(true);
   {
-    std::lock_guard lock(textMutex_);
+    platform::MutexLock lock(textMutex_);
     disconnectTipStr_.reset();
   }
   login();
@@ -157,30 +151,46 @@ void CasSession::login() {
   sendNow(rq);
 }
 
+void CasSession::didReceiveOnConnection(const Bytes& body) {
+  if (messageIdOf(body) != STRU_CL_CAS_LOGIN_ROOM_RS::kMsgId) return;
+  // The server enciphers whatever follows its login reply with the new key, possibly in the
+  // same read: the key must be in place before the next frame is unframed.
+  STRU_CL_CAS_LOGIN_ROOM_RS rs;
+  if (unpackBody(rs, body) && rs.keyLen != 0 && isUsableKeyLength(rs.keyLen)) setEncryptKey(Bytes(rs.newKey, rs.newKey + rs.keyLen));
+}
+
 void CasSession::dealLoginRsWithBuffer(const Bytes& body) {
   STRU_CL_CAS_LOGIN_ROOM_RS rs;
   if (!unpackBody(rs, body)) {
-    session_text::logLine("cas login reply could not be read; ignored");
-    return;
-  }
-  if (rs.keyLen != 0) {
-    if (!isUsableKeyLength(rs.keyLen)) {
-      // A key the cipher cannot take would leave the connection without one: keep the old key
-      // and end the stay as a lost connection.
-      session_text::logLine("cas login reply carried a key of unusable length " + std::to_string(rs.keyLen) + "; session ended");
-      disconnectType_ = kDisconnectNetwork;
-      dealCasDisconnectWithNoticeNeeded(true);
+    if (isLogin()) {
+      session_text::logLine("cas login reply could not be read; ignored");
       return;
     }
-    setEncryptKey(Bytes(rs.newKey, rs.newKey + rs.keyLen));
+    // Nothing else will come on a connection whose login reply cannot be read: end the stay
+    // now rather than when the read time-out closes the connection.
+    session_text::logLine("cas login reply could not be read; session ended");
+    disconnectType_ = kDisconnectNetwork;
+    dealCasDisconnectWithNoticeNeeded(true);
+    return;
+  }
+  // The key itself was set on the receive path (didReceiveOnConnection).
+  if (rs.keyLen != 0 && !isUsableKeyLength(rs.keyLen)) {
+    // A key the cipher cannot take would leave the connection without one: keep the old key
+    // and end the stay as a lost connection.
+    session_text::logLine("cas login reply carried a key of unusable length " + std::to_string(rs.keyLen) + "; session ended");
+    disconnectType_ = kDisconnectNetwork;
+    dealCasDisconnectWithNoticeNeeded(true);
+    return;
   }
   sessionKey_ = rs.sessionKey;
 
   if (rs.result == STRU_CL_CAS_LOGIN_ROOM_RS::kAdmitted) {
+    updatePicture([&](RoomPicture& p) {
+      p.cmsAddr = std::string(StruRecord::TextOf(rs.mediaAddr));
+      p.cmsPort = std::to_string(rs.mediaPort);
+    });
     {
-      std::lock_guard lock(textMutex_);
-      cmsAddr_ = std::string(StruRecord::TextOf(rs.mediaAddr));
-      cmsPort_ = std::to_string(rs.mediaPort);
+      platform::MutexLock lock(textMutex_);
       disconnectTipStr_.reset();
     }
     roomProperty_ = rs.roomProperty;
@@ -211,7 +221,7 @@ void CasSession::dealLoginRsWithBuffer(const Bytes& body) {
     disconnectType_ = kDisconnectGuestRefused;
   } else {
     disconnectType_ = kDisconnectOther;
-    std::lock_guard lock(textMutex_);
+    platform::MutexLock lock(textMutex_);
     disconnectTipStr_ = reason;
   }
   dealCasDisconnectWithNoticeNeeded(true);
@@ -267,20 +277,25 @@ void CasSession::startScheduleSortUserListTimer() {
   stopScheduleSortUserListTimer();
   auto timer = platform::Timer::scheduledTimer(platform::seconds(kSortInterval), true,
                                                platform::bindWeak(self(), &CasSession::sortUserListTick));
-  std::lock_guard lock(sortTimerMutex_);
+  platform::MutexLock lock(sortTimerMutex_);
   sortUserListTimer_ = std::move(timer);
 }
 
 void CasSession::stopScheduleSortUserListTimer() {
   std::shared_ptr<platform::Timer> timer;
   {
-    std::lock_guard lock(sortTimerMutex_);
+    platform::MutexLock lock(sortTimerMutex_);
     timer = std::move(sortUserListTimer_);
   }
   if (timer && timer->isValid()) timer->invalidate();
 }
 
 void CasSession::sortUserListTick() {
-  sortValidUserList();
-  postNotificationOnMainThread(kUserListChangedNotification);
+  // The list changes only on the dispatch queue; the tick (main thread) hands the sort there.
+  performOnDispatchQueue([](BaseSession& base) {
+    auto& session = static_cast<CasSession&>(base);
+    session.sortValidUserList();
+    // A session closed meanwhile announces nothing more.
+    if (!session.isClosed()) session.postNotificationOnMainThread(kUserListChangedNotification);
+  });
 }

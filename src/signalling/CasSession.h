@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dataservice/UserItem.h"
+#include "platform/Mutex.h"
 #include "signalling/BaseSession.h"
 #include "signalling/CasSessionDelegate.h"
 #include "signalling/MediaConfigItem.h"
@@ -27,18 +27,40 @@ struct STRU_CL_CAS_MANAGER_ON_USER_ID_V2;
 // servers, room status) from the server's messages, turns chat lines, gifts, flowers, notices
 // and manager actions into notifications, and offers the user's actions.
 //
-// Used once: the owner makes a new session for every connection attempt. Setters, open(),
-// close(), the actions and the list reads belong to the main thread; messages are handled on
-// the session's dispatch thread. Every delegate call and notification reaches the main thread
-// without waiting.
+// Used once: the owner makes a new session for every connection attempt.
+//
+// Threads (see BaseSession for the session's own threads):
+// - main: setters, open(), close(), the actions, the timers.
+// - dispatch queue: every message handler, and every change of the room picture.
+// - socket queue: the connection reports, and the re-keying by a login reply.
+// - any thread: the readers below.
+// The room picture (members, microphones, waiting queue, media configurations, media server)
+// is published as an immutable snapshot (RoomPicture): a change copies the picture, edits the
+// copy and replaces the published one, on the dispatch queue only. Readers on any thread hold a
+// consistent snapshot for as long as they keep it; its records are never changed afterwards.
+// Records handed out for editing (the data-source answers, the users inside notifications) are
+// copies, never the published ones. Every delegate call and notification reaches the main
+// thread without waiting.
 class CasSession : public BaseSession,
                    public SendMessageItemDataSource,
                    public MicItemDataSource,
                    public PresentGoodsDataSource,
                    public PresentFlowerItemDataSource {
  public:
-  using UserList = std::vector<std::shared_ptr<UserItem>>;
-  using MicList = std::vector<std::shared_ptr<QVMicItem>>;
+  using UserPtr = std::shared_ptr<const UserItem>;
+  using UserList = std::vector<UserPtr>;
+  using MicList = std::vector<std::shared_ptr<const QVMicItem>>;
+
+  // One published state of the room. Immutable once published.
+  struct RoomPicture {
+    UserList userList;       // every member present
+    UserList validUserList;  // the members not hidden (the same records), in member order
+    MicList micList;         // occupied microphones
+    UserList waitMicUserList;
+    std::vector<MediaConfigItem> videoConfigItemList;  // element i for microphone i
+    std::string cmsAddr;
+    std::string cmsPort;
+  };
 
   // Disconnect types.
   enum : int32_t { kDisconnectNetwork = 1, kDisconnectWrongPassword = 2, kDisconnectGuestRefused = 3, kDisconnectOther = 5 };
@@ -75,7 +97,9 @@ class CasSession : public BaseSession,
   std::string defaultIspType() const { return std::to_string(ispType_); }
   std::string cmsAddrForShakeDebug() const { return cmsAddr(); }
 
-  // ---- Room picture (copies taken under each list's lock) --------------------------------
+  // ---- Room picture (any thread) ----------------------------------------------------------
+  // The whole picture as last published; the lists below are parts of it.
+  std::shared_ptr<const RoomPicture> picture() const;
   UserList userList() const;
   UserList validUserList() const;
   MicList micList() const;
@@ -83,14 +107,16 @@ class CasSession : public BaseSession,
   std::vector<MediaConfigItem> videoConfigItemList() const;
   int getVideoPlayerNumber() const;
 
-  std::shared_ptr<UserItem> getUserItemFromUserListWithUserId(const std::string& userId) const;
-  // The member, or a new placeholder named by the id (not added to any list).
+  // The published member with that id, or null.
+  UserPtr getUserItemFromUserListWithUserId(const std::string& userId) const;
+  // A copy of the member, or a new placeholder named by the id (not added to any list).
   std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const;
 
   // The member order: greater sortPriorityNum first, then the smaller user id (64-bit).
-  static bool getUserListComparator(const std::shared_ptr<UserItem>& a, const std::shared_ptr<UserItem>& b);
+  static bool getUserListComparator(const UserPtr& a, const UserPtr& b);
 
-  // Copy the refreshed record's name, or user-state word, to the member with its id.
+  // Copy the refreshed record's name, or user-state word, to the member with its id (done on
+  // the dispatch queue, after the messages received so far).
   void replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed);
   void replaceUserStateWithRefreshedStateUserItem(const UserItem& refreshed);
 
@@ -114,6 +140,9 @@ class CasSession : public BaseSession,
 
   bool hasPrivilegeToKickOutUserWithUserId(const std::string& userId) const;
   bool hasPrivilegeToForbidSendTextWithUserId(const std::string& userId) const;
+  // The two tables, for an own member and a target member.
+  static bool mayKickOut(const UserItem& own, const UserItem& target);
+  static bool mayForbidText(const UserItem& own, const UserItem& target);
   // Type 0 asks the text-chat table, type 1 the removal table.
   bool hasPrivilegeToActionWithActionType(int32_t type, const std::string& withTargetUserId) const;
 
@@ -122,6 +151,8 @@ class CasSession : public BaseSession,
   std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, SendMessageItem& item) override;
   std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentGoodsItem& item) override;
   std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentFlowerItem& item) override;
+  void userItemRenamed(const UserItem& renamed, SendMessageItem& item) override;
+  void userItemRenamed(const UserItem& renamed, PresentGoodsItem& item) override;
   std::optional<std::string> getRTMPAddrWithMicItem(QVMicItem& micItem) override;
   std::optional<std::string> getRoomIdMicItem(QVMicItem& micItem) override;
   std::optional<MediaConfigItem> getVideoConfigItemWithMicIndex(int index) override;
@@ -135,6 +166,7 @@ class CasSession : public BaseSession,
   void setReadyStatusIfNeeded() override;
   void dispatchRsWithData(const Bytes& body) override;
   void scheduleSendRq() override;
+  void didReceiveOnConnection(const Bytes& body) override;
 
  private:
   std::shared_ptr<CasSession> self();
@@ -169,9 +201,18 @@ class CasSession : public BaseSession,
   template <class ListRecord>
   void dealUserList(const Bytes& body);
   void dealRoomFmsChangeIDWithBuffer(const Bytes& body);
-  void addMicItemToMicList(const std::shared_ptr<QVMicItem>& mic);
+  void addMicItemToMicList(const std::shared_ptr<const QVMicItem>& mic);
   void removeMicItemToMicList(int16_t micIndex);
   void sortValidUserList();
+
+  // Dispatch queue: copies the published picture, lets `edit` change the copy, publishes it.
+  template <class Edit>
+  void updatePicture(Edit edit);
+  // Dispatch queue: a copy of `edited` takes the place of the member with its id in both lists
+  // (nothing when no member has that id).
+  void replaceMember(const UserItem& edited);
+  // A copy of the published member for handing out, or null.
+  std::shared_ptr<UserItem> memberCopy(const std::string& userId) const;
 
   // Chat, gifts, flowers and management.
   void dealMessageNotifyWithBuffer(const Bytes& body);
@@ -212,30 +253,28 @@ class CasSession : public BaseSession,
   int32_t recvUserListPackCount_ = 0;  // dispatch thread only
   std::atomic<int32_t> sendFmsListRequestCountDownNumber_{6};
 
-  mutable std::mutex textMutex_;  // guards the three texts
-  std::string cmsAddr_;
-  std::string cmsPort_;
-  std::optional<std::string> disconnectTipStr_;  // absent until a refusal brings a text
+  mutable platform::Mutex textMutex_;
+  // Absent until a refusal brings a text.
+  std::optional<std::string> disconnectTipStr_ GUARDED_BY(textMutex_);
 
-  mutable std::mutex delegateMutex_;
-  std::weak_ptr<CasSessionDelegate> delegate_;
+  mutable platform::Mutex delegateMutex_;
+  std::weak_ptr<CasSessionDelegate> delegate_ GUARDED_BY(delegateMutex_);
 
-  // One lock per list; userListLock_ may be held while validUserListLock_ is taken, never the
-  // other way round. Member records are changed under userListLock_.
-  mutable std::recursive_mutex userListLock_;
-  mutable std::mutex validUserListLock_;
-  mutable std::mutex micListLock_;
-  mutable std::mutex waitMicUserListLock_;
-  mutable std::mutex videoConfigItemListLock_;
-  UserList userList_;
-  UserList validUserList_;
-  MicList micList_;
-  UserList waitMicUserList_;
-  std::vector<MediaConfigItem> videoConfigItemList_;
+  // Held only to read or replace the pointer; the picture itself is never changed.
+  mutable platform::Mutex pictureMutex_;
+  std::shared_ptr<const RoomPicture> picture_ GUARDED_BY(pictureMutex_);
 
-  std::mutex sortTimerMutex_;
-  std::shared_ptr<platform::Timer> sortUserListTimer_;
+  platform::Mutex sortTimerMutex_;
+  std::shared_ptr<platform::Timer> sortUserListTimer_ GUARDED_BY(sortTimerMutex_);
 };
+
+template <class Edit>
+void CasSession::updatePicture(Edit edit) {
+  auto next = std::make_shared<RoomPicture>(*picture());
+  edit(*next);
+  platform::MutexLock lock(pictureMutex_);
+  picture_ = std::move(next);
+}
 
 // Packs a request into a 2048-byte buffer; a request that does not pack is dropped, not sent empty.
 template <class Record>

@@ -23,7 +23,7 @@ const char* const kFontName = "宋体";
 const char* const kSixPerEmSpace = "\xE2\x80\x86";  // U+2006
 const char* const kInsufficientFund = "账号余额不足";
 
-std::string nameAndId(const std::shared_ptr<UserItem>& user, int64_t id) {
+std::string nameAndId(const std::shared_ptr<const UserItem>& user, int64_t id) {
   return (user ? user->userName : std::to_string(id)) + "(" + std::to_string(id) + ")";
 }
 
@@ -37,14 +37,19 @@ std::string removeAll(std::string text, const std::string& what) {
 // ---- Privileges --------------------------------------------------------------------------------
 
 bool CasSession::hasPrivilegeToKickOutUserWithUserId(const std::string& userId) const {
-  const auto own = getUserItemFromUserListWithUserId(ownUserId());
-  const auto target = getUserItemFromUserListWithUserId(userId);
-  if (!own || !target) return false;
-  std::lock_guard lock(userListLock_);
-  const int r = own->rule;
-  if (own->nobility != 6 && (r < 3 || r > 8)) return false;
-  const int tr = target->rule;
-  const int tn = target->nobility;
+  // Both records from one snapshot.
+  const auto current = picture();
+  const auto own = std::find_if(current->userList.begin(), current->userList.end(), [id = ownUserId()](const auto& u) { return u->userID == id; });
+  const auto target = std::find_if(current->userList.begin(), current->userList.end(), [&](const auto& u) { return u->userID == userId; });
+  if (own == current->userList.end() || target == current->userList.end()) return false;
+  return mayKickOut(**own, **target);
+}
+
+bool CasSession::mayKickOut(const UserItem& own, const UserItem& target) {
+  const int r = own.rule;
+  if (own.nobility != 6 && (r < 3 || r > 8)) return false;
+  const int tr = target.rule;
+  const int tn = target.nobility;
   switch (r) {
     case 3: return tr <= 3 && tn == 0;
     case 4: return tr <= 3 && tn <= 1;
@@ -57,13 +62,17 @@ bool CasSession::hasPrivilegeToKickOutUserWithUserId(const std::string& userId) 
 }
 
 bool CasSession::hasPrivilegeToForbidSendTextWithUserId(const std::string& userId) const {
-  const auto own = getUserItemFromUserListWithUserId(ownUserId());
-  const auto target = getUserItemFromUserListWithUserId(userId);
-  if (!own || !target) return false;
-  std::lock_guard lock(userListLock_);
-  const int tr = target->rule;
-  const int tn = target->nobility;
-  switch (own->rule) {
+  const auto current = picture();
+  const auto own = std::find_if(current->userList.begin(), current->userList.end(), [id = ownUserId()](const auto& u) { return u->userID == id; });
+  const auto target = std::find_if(current->userList.begin(), current->userList.end(), [&](const auto& u) { return u->userID == userId; });
+  if (own == current->userList.end() || target == current->userList.end()) return false;
+  return mayForbidText(**own, **target);
+}
+
+bool CasSession::mayForbidText(const UserItem& own, const UserItem& target) {
+  const int tr = target.rule;
+  const int tn = target.nobility;
+  switch (own.rule) {
     case 2: return tr == 0 && tn == 0;
     case 3: return tr <= 2 && tn <= 2;
     case 4: return tr <= 3 && tn <= 4;
@@ -86,12 +95,7 @@ bool CasSession::hasPrivilegeToActionWithActionType(int32_t type, const std::str
 void CasSession::sendMessage(const std::string& text, int64_t toUserWithId, bool isPrivate) {
   const auto own = getUserItemFromUserListWithUserId(ownUserId());
   if (!own) return;
-  bool maySend;
-  {
-    std::lock_guard lock(userListLock_);
-    maySend = own->canSendTextMessage();
-  }
-  if (!maySend) {
+  if (!own->canSendTextMessage()) {
     pushSystemMsgNotificationWithMsg(std::string("消息发送失败,您已被管理员禁止了文字发言的权利!"), 7);
     return;
   }
@@ -424,10 +428,8 @@ void CasSession::makeTopManagerOnUserNotification(const STRU_CL_CAS_MANAGER_ON_U
   const auto manager = getUserItemWithUserId(std::to_string(stru.managerUserId));
   const auto target = getUserItemWithUserId(std::to_string(stru.targetUserId));
   const bool appointed = stru.parameter == 1;
-  {
-    std::lock_guard lock(userListLock_);
-    target->rule = appointed ? 2 : 0;
-  }
+  target->rule = appointed ? 2 : 0;
+  replaceMember(*target);
   const std::string own = ownUserId();
   platform::UserInfo dic{{kSystemMsg_TemporaryAdmin_UserItemKey, target},
                          {kSystemMsg_TemporaryAdmin_ManagerUserItemKey, manager},
@@ -444,8 +446,8 @@ void CasSession::forbidTextManagerOnUserNotification(const STRU_CL_CAS_MANAGER_O
   const std::string managerId = std::to_string(stru.managerUserId);
   const std::string targetId = std::to_string(stru.targetUserId);
   if (targetId == own) {
-    std::shared_ptr<UserItem> manager;
-    std::shared_ptr<UserItem> target;
+    std::shared_ptr<const UserItem> manager;
+    std::shared_ptr<const UserItem> target;
     if (withStruVer == 2) {
       manager = UserItem::initWithUserInfoStru(stru.managerUserInfo);
       target = UserItem::initWithUserInfoStru(stru.targetUserInfo);
@@ -454,24 +456,23 @@ void CasSession::forbidTextManagerOnUserNotification(const STRU_CL_CAS_MANAGER_O
       target = getUserItemFromUserListWithUserId(targetId);
     }
     if (target && target->userID == own) {
-      {
-        // The flag must change on the member the session holds (the one sendMessage reads),
-        // also when the notice brought its own copies of the records; and before the notice
-        // goes out, so that whoever reacts to it already sees the new flag.
-        std::lock_guard lock(userListLock_);
-        target->setCanSendTextMessage(allow);
-        if (auto member = getUserItemFromUserListWithUserId(own)) member->setCanSendTextMessage(allow);
+      // The flag must change on the member the session holds (the one sendMessage reads),
+      // also when the notice brought its own copies of the records; and before the notice
+      // goes out, so that whoever reacts to it already sees the new flag.
+      if (auto member = memberCopy(own)) {
+        member->setCanSendTextMessage(allow);
+        replaceMember(*member);
       }
       pushSystemMsgNotificationWithMsg("管理员:" + nameAndId(manager, stru.managerUserId) + (allow ? "允许您进行文本聊天" : "禁止您进行文本聊天"), 10);
     }
   }
   if (managerId == own) {
     const auto manager = getUserItemFromUserListWithUserId(managerId);
-    const auto target = getUserItemFromUserListWithUserId(targetId);
+    const auto target = memberCopy(targetId);
     if (manager && manager->userID == own) {
       if (target) {
-        std::lock_guard lock(userListLock_);
         target->setCanSendTextMessage(allow);
+        replaceMember(*target);
       }
       pushSystemMsgNotificationWithMsg((allow ? "您允许" : "您禁止") + nameAndId(target, stru.targetUserId) + "进行文本聊天", 12);
     }
@@ -480,10 +481,8 @@ void CasSession::forbidTextManagerOnUserNotification(const STRU_CL_CAS_MANAGER_O
 
 void CasSession::managerUserRoleChangeNotification(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru) {
   const auto target = getUserItemWithUserId(std::to_string(stru.targetUserId));
-  {
-    std::lock_guard lock(userListLock_);
-    target->getUserItemRulePropertyWithUserRule(static_cast<uint8_t>(stru.parameter));
-  }
+  target->getUserItemRulePropertyWithUserRule(static_cast<uint8_t>(stru.parameter));
+  replaceMember(*target);
   postNotificationOnMainThread(kUserStateChangedNotification);
 }
 
@@ -497,7 +496,7 @@ void CasSession::dealManageRoomNotifyWithBuffer(const Bytes& body) {
   if (!unpackBody(notice, body)) return;
   const std::string content = session_text::fromWireField(notice.content).value_or(std::string());
   if (notice.actionType == 4 && notice.flag == 1 && notice.sourceUserId > 0) {
-    std::shared_ptr<UserItem> source = getUserItemFromUserListWithUserId(std::to_string(notice.sourceUserId));
+    std::shared_ptr<UserItem> source = memberCopy(std::to_string(notice.sourceUserId));
     if (!source) {
       source = std::make_shared<UserItem>();
       source->userID = std::to_string(notice.sourceUserId);
@@ -520,7 +519,7 @@ void CasSession::dealKingKickUserWithBuffer(const Bytes& body) {
 void CasSession::dealSendNotifyIDV2WithBuffer(const Bytes& body) {
   STRU_CL_CAS_SEND_NOTIFY_ID_V2 notice;
   if (!unpackBody(notice, body) || notice.notifyType != STRU_CL_CAS_SEND_NOTIFY_ID::kHandledNotifyType) return;
-  std::shared_ptr<UserItem> source = getUserItemFromUserListWithUserId(std::to_string(notice.senderUserId));
+  std::shared_ptr<UserItem> source = memberCopy(std::to_string(notice.senderUserId));
   // A sender who is not in the member list is taken from the record the notice carries.
   if (!source) source = UserItem::initWithUserInfoStru(notice.senderUserInfo);
   const std::string content = session_text::fromWireField(notice.content).value_or(std::string());

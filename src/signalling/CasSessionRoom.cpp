@@ -25,8 +25,12 @@ UserList::iterator findUser(UserList& list, const std::string& userId) {
   return std::find_if(list.begin(), list.end(), [&](const auto& u) { return u->userID == userId; });
 }
 
+UserList::const_iterator findUser(const UserList& list, const std::string& userId) {
+  return std::find_if(list.begin(), list.end(), [&](const auto& u) { return u->userID == userId; });
+}
+
 // Adds only when no member with the same id is there; true when added.
-bool addUserItem(const std::shared_ptr<UserItem>& user, UserList& list) {
+bool addUserItem(const CasSession::UserPtr& user, UserList& list) {
   if (findUser(list, user->userID) != list.end()) return false;
   list.push_back(user);
   return true;
@@ -37,6 +41,14 @@ bool removeUserItem(const std::string& userId, UserList& list) {
   auto it = findUser(list, userId);
   if (it == list.end()) return false;
   list.erase(it);
+  return true;
+}
+
+// Puts `user` in the place of the member with its id; true when there was one.
+bool replaceUserItem(const CasSession::UserPtr& user, UserList& list) {
+  auto it = findUser(list, user->userID);
+  if (it == list.end()) return false;
+  *it = user;
   return true;
 }
 
@@ -84,44 +96,36 @@ void CasSession::dispatchRsWithData(const Bytes& body) {
 
 // ---- Reads -----------------------------------------------------------------------------------
 
-CasSession::UserList CasSession::userList() const {
-  std::lock_guard lock(userListLock_);
-  return userList_;
+std::shared_ptr<const CasSession::RoomPicture> CasSession::picture() const {
+  platform::MutexLock lock(pictureMutex_);
+  return picture_;
 }
 
-CasSession::UserList CasSession::validUserList() const {
-  std::lock_guard lock(validUserListLock_);
-  return validUserList_;
+CasSession::UserList CasSession::userList() const { return picture()->userList; }
+
+CasSession::UserList CasSession::validUserList() const { return picture()->validUserList; }
+
+CasSession::MicList CasSession::micList() const { return picture()->micList; }
+
+CasSession::UserList CasSession::waitMicUserList() const { return picture()->waitMicUserList; }
+
+std::vector<MediaConfigItem> CasSession::videoConfigItemList() const { return picture()->videoConfigItemList; }
+
+int CasSession::getVideoPlayerNumber() const { return static_cast<int>(picture()->videoConfigItemList.size()); }
+
+CasSession::UserPtr CasSession::getUserItemFromUserListWithUserId(const std::string& userId) const {
+  const auto current = picture();
+  auto it = findUser(current->userList, userId);
+  return it == current->userList.end() ? nullptr : *it;
 }
 
-CasSession::MicList CasSession::micList() const {
-  std::lock_guard lock(micListLock_);
-  return micList_;
-}
-
-CasSession::UserList CasSession::waitMicUserList() const {
-  std::lock_guard lock(waitMicUserListLock_);
-  return waitMicUserList_;
-}
-
-std::vector<MediaConfigItem> CasSession::videoConfigItemList() const {
-  std::lock_guard lock(videoConfigItemListLock_);
-  return videoConfigItemList_;
-}
-
-int CasSession::getVideoPlayerNumber() const {
-  std::lock_guard lock(videoConfigItemListLock_);
-  return static_cast<int>(videoConfigItemList_.size());
-}
-
-std::shared_ptr<UserItem> CasSession::getUserItemFromUserListWithUserId(const std::string& userId) const {
-  std::lock_guard lock(userListLock_);
-  auto it = std::find_if(userList_.begin(), userList_.end(), [&](const auto& u) { return u->userID == userId; });
-  return it == userList_.end() ? nullptr : *it;
+std::shared_ptr<UserItem> CasSession::memberCopy(const std::string& userId) const {
+  const UserPtr member = getUserItemFromUserListWithUserId(userId);
+  return member ? std::make_shared<UserItem>(*member) : nullptr;
 }
 
 std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId) const {
-  if (auto member = getUserItemFromUserListWithUserId(userId)) return member;
+  if (auto member = memberCopy(userId)) return member;
   auto placeholder = std::make_shared<UserItem>();
   placeholder->userID = userId;
   placeholder->userName = userId;
@@ -129,26 +133,40 @@ std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& u
   return placeholder;
 }
 
-bool CasSession::getUserListComparator(const std::shared_ptr<UserItem>& a, const std::shared_ptr<UserItem>& b) {
+bool CasSession::getUserListComparator(const UserPtr& a, const UserPtr& b) {
   if (a->sortPriorityNum != b->sortPriorityNum) return a->sortPriorityNum > b->sortPriorityNum;
   return session_text::longLongValue(a->userID) < session_text::longLongValue(b->userID);
 }
 
 void CasSession::sortValidUserList() {
-  std::lock_guard lock(validUserListLock_);
-  std::stable_sort(validUserList_.begin(), validUserList_.end(), &CasSession::getUserListComparator);
+  updatePicture([](RoomPicture& p) { std::stable_sort(p.validUserList.begin(), p.validUserList.end(), &CasSession::getUserListComparator); });
+}
+
+void CasSession::replaceMember(const UserItem& edited) {
+  const UserPtr replacement = std::make_shared<const UserItem>(edited);
+  updatePicture([&](RoomPicture& p) {
+    if (replaceUserItem(replacement, p.userList)) replaceUserItem(replacement, p.validUserList);
+  });
 }
 
 void CasSession::replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed) {
-  std::lock_guard lock(userListLock_);
-  auto it = findUser(userList_, refreshed.userID);
-  if (it != userList_.end()) (*it)->userName = refreshed.userName;
+  performOnDispatchQueue([refreshed](BaseSession& base) {
+    auto& session = static_cast<CasSession&>(base);
+    if (auto member = session.memberCopy(refreshed.userID)) {
+      member->userName = refreshed.userName;
+      session.replaceMember(*member);
+    }
+  });
 }
 
 void CasSession::replaceUserStateWithRefreshedStateUserItem(const UserItem& refreshed) {
-  std::lock_guard lock(userListLock_);
-  auto it = findUser(userList_, refreshed.userID);
-  if (it != userList_.end()) (*it)->setUserStatusPropertyWithStatus(refreshed.userState());
+  performOnDispatchQueue([refreshed](BaseSession& base) {
+    auto& session = static_cast<CasSession&>(base);
+    if (auto member = session.memberCopy(refreshed.userID)) {
+      member->setUserStatusPropertyWithStatus(refreshed.userState());
+      session.replaceMember(*member);
+    }
+  });
 }
 
 // ---- Data sources ------------------------------------------------------------------------------
@@ -175,10 +193,15 @@ std::optional<std::string> CasSession::getRoomIdMicItem(QVMicItem&) {
 }
 
 std::optional<MediaConfigItem> CasSession::getVideoConfigItemWithMicIndex(int index) {
-  std::lock_guard lock(videoConfigItemListLock_);
-  if (index < 0 || static_cast<size_t>(index) >= videoConfigItemList_.size()) return std::nullopt;
-  return videoConfigItemList_[static_cast<size_t>(index)];
+  const auto current = picture();
+  const auto& configs = current->videoConfigItemList;
+  if (index < 0 || static_cast<size_t>(index) >= configs.size()) return std::nullopt;
+  return configs[static_cast<size_t>(index)];
 }
+
+void CasSession::userItemRenamed(const UserItem& renamed, SendMessageItem&) { replaceMember(renamed); }
+
+void CasSession::userItemRenamed(const UserItem& renamed, PresentGoodsItem&) { replaceMember(renamed); }
 
 // ---- Members --------------------------------------------------------------------------------------
 
@@ -186,20 +209,17 @@ template <class ListRecord>
 void CasSession::dealUserList(const Bytes& body) {
   ListRecord record;
   if (!unpackBody(record, body)) return;
-  {
-    std::lock_guard lock(userListLock_);
+  updatePicture([&](RoomPicture& p) {
     for (const auto& info : record.users) {
       const STRU_CHAT_USER_INFO_V4& v4 = info;
-      auto user = UserItem::initWithUserInfoStru(v4);
+      const UserPtr user = UserItem::initWithUserInfoStru(v4);
       // A member already present keeps the record the session holds.
-      if (!addUserItem(user, userList_)) continue;
-      if (!user->isHiding()) {
-        std::lock_guard validLock(validUserListLock_);
-        addUserItem(user, validUserList_);
-      }
+      if (!addUserItem(user, p.userList)) continue;
+      if (!user->isHiding()) addUserItem(user, p.validUserList);
     }
-    sortValidUserList();
-  }
+    std::stable_sort(p.validUserList.begin(), p.validUserList.end(), &CasSession::getUserListComparator);
+  });
+  // The notice follows messages 1, 11, 21 and so on; the sort tick covers the rest.
   int32_t& c = recvUserListPackCount_;
   if (c == 0 || c == kUserListNoticeEvery) postNotificationOnMainThread(kUserListChangedNotification);
   if (c >= kUserListNoticeEvery) c = 0;
@@ -219,15 +239,13 @@ void CasSession::dealNewUserEnterfyNotifyWithBuffer(const Bytes& body) {
   }
   user->originalCardId = session_text::fromWireField(entry.cardId).value_or(std::string());
   const bool hidden = user->isHiding();
-  {
-    std::lock_guard lock(userListLock_);
-    addUserItem(user, userList_);
-    if (!hidden) {
-      std::lock_guard validLock(validUserListLock_);
-      addUserItem(user, validUserList_);
-    }
-  }
+  const UserPtr member = std::make_shared<const UserItem>(*user);
+  updatePicture([&](RoomPicture& p) {
+    addUserItem(member, p.userList);
+    if (!hidden) addUserItem(member, p.validUserList);
+  });
   if (hidden) return;
+  // The notice carries a record of its own: the published one is never handed out for editing.
   postNotificationOnMainThread(kUserEnterOrLeaveIDNotification,
                                {{kUserEnterOrLeaveIDNotificationUserItemKey, user},
                                 {kUserEnterOrLeaveIDNotificationTypeKey, user->originalCardId.empty() ? 1 : 3}});
@@ -237,15 +255,11 @@ void CasSession::dealUserLeaveNotifyWithBuffer(const Bytes& body) {
   STRU_CL_CAS_LEAVE_USER_ID leave;
   if (!unpackBody(leave, body)) return;
   const std::string userId = std::to_string(leave.userId);
-  std::shared_ptr<UserItem> member;
-  {
-    std::lock_guard lock(userListLock_);
-    auto it = findUser(userList_, userId);
-    if (it != userList_.end()) member = *it;
-    removeUserItem(userId, userList_);
-    std::lock_guard validLock(validUserListLock_);
-    removeUserItem(userId, validUserList_);
-  }
+  const std::shared_ptr<UserItem> member = memberCopy(userId);
+  updatePicture([&](RoomPicture& p) {
+    removeUserItem(userId, p.userList);
+    removeUserItem(userId, p.validUserList);
+  });
   if (!member) {
     postNotificationOnMainThread(kUserEnterOrLeaveIDNotification);
     return;
@@ -259,27 +273,27 @@ void CasSession::dealUserInfoCHGIDWithBuffer(const Bytes& body) {
   if (!unpackBody(change, body)) return;
   const std::optional<std::string> name = session_text::fromWireField(change.name);
   if (!name) return;
-  std::lock_guard lock(userListLock_);
-  auto it = findUser(userList_, std::to_string(change.userId));
-  if (it != userList_.end()) (*it)->userName = *name;
+  auto renamed = memberCopy(std::to_string(change.userId));
+  if (!renamed) return;
+  renamed->userName = *name;
+  replaceMember(*renamed);
 }
 
 void CasSession::dealUserStateCHGIDWithBuffer(const Bytes& body) {
   STRU_CL_CAS_USER_STATE_CHG_ID change;
   if (!unpackBody(change, body)) return;
-  {
-    std::lock_guard lock(userListLock_);
-    auto it = findUser(userList_, std::to_string(change.userId));
-    if (it == userList_.end()) return;
-    const std::shared_ptr<UserItem> member = *it;
-    member->setUserStatusPropertyWithStatus(change.userState);
-    std::lock_guard validLock(validUserListLock_);
+  auto changed = memberCopy(std::to_string(change.userId));
+  if (!changed) return;
+  changed->setUserStatusPropertyWithStatus(change.userState);
+  const UserPtr member = std::make_shared<const UserItem>(*changed);
+  updatePicture([&](RoomPicture& p) {
+    replaceUserItem(member, p.userList);
     if (member->isHiding()) {
-      removeUserItem(member->userID, validUserList_);
-    } else {
-      addUserItem(member, validUserList_);
+      removeUserItem(member->userID, p.validUserList);
+    } else if (!replaceUserItem(member, p.validUserList)) {
+      p.validUserList.push_back(member);
     }
-  }
+  });
   postNotificationOnMainThread(kUserStateChangedNotification);
 }
 
@@ -289,33 +303,38 @@ void CasSession::dealMicOrderNotifyWithBuffer(const Bytes& body) {
   STRU_CL_CAS_MIC_ORDER_ID order;
   if (!unpackBody(order, body)) return;
   UserList waiting;
-  for (int i = 0; i < order.heldCount(); ++i) waiting.push_back(getUserItemWithUserId(std::to_string(order.userIds[i])));
-  {
-    std::lock_guard lock(waitMicUserListLock_);
-    waitMicUserList_ = std::move(waiting);
+  for (int i = 0; i < order.heldCount(); ++i) {
+    const std::string userId = std::to_string(order.userIds[i]);
+    UserPtr member = getUserItemFromUserListWithUserId(userId);
+    waiting.push_back(member ? std::move(member) : getUserItemWithUserId(userId));
   }
+  updatePicture([&](RoomPicture& p) { p.waitMicUserList = std::move(waiting); });
   postNotificationOnMainThread(kWaitMicUserListChangedNotification);
 }
 
-void CasSession::addMicItemToMicList(const std::shared_ptr<QVMicItem>& mic) {
+void CasSession::addMicItemToMicList(const std::shared_ptr<const QVMicItem>& mic) {
   const bool hasSpeaker = mic->speakUserItem && !mic->speakUserItem->userID.empty() && mic->speakUserItem->userID != "0";
-  std::lock_guard lock(micListLock_);
-  auto it = std::find_if(micList_.begin(), micList_.end(), [&](const auto& m) { return m->micIndex == mic->micIndex; });
-  if (it != micList_.end()) {
-    if (hasSpeaker) {
-      *it = mic;
-    } else {
-      micList_.erase(it);
+  updatePicture([&](RoomPicture& p) {
+    auto& mics = p.micList;
+    auto it = std::find_if(mics.begin(), mics.end(), [&](const auto& m) { return m->micIndex == mic->micIndex; });
+    if (it != mics.end()) {
+      if (hasSpeaker) {
+        *it = mic;
+      } else {
+        mics.erase(it);
+      }
+    } else if (hasSpeaker) {
+      mics.push_back(mic);
     }
-  } else if (hasSpeaker) {
-    micList_.push_back(mic);
-  }
+  });
 }
 
 void CasSession::removeMicItemToMicList(int16_t micIndex) {
-  std::lock_guard lock(micListLock_);
-  auto it = std::find_if(micList_.begin(), micList_.end(), [&](const auto& m) { return m->micIndex == micIndex; });
-  if (it != micList_.end()) micList_.erase(it);
+  updatePicture([&](RoomPicture& p) {
+    auto& mics = p.micList;
+    auto it = std::find_if(mics.begin(), mics.end(), [&](const auto& m) { return m->micIndex == micIndex; });
+    if (it != mics.end()) mics.erase(it);
+  });
 }
 
 void CasSession::dealMicStateNotifyWithBuffer(const Bytes& body) {
@@ -339,10 +358,7 @@ void CasSession::dealMediaConfigIDWithBuffer(const Bytes& body) {
   if (!unpackBody(config, body)) return;
   std::vector<MediaConfigItem> items = MediaConfigItem::itemsWithMediaConfig(config);
   const int count = static_cast<int>(items.size());
-  {
-    std::lock_guard lock(videoConfigItemListLock_);
-    videoConfigItemList_ = std::move(items);
-  }
+  updatePicture([&](RoomPicture& p) { p.videoConfigItemList = std::move(items); });
   postNotificationOnMainThread(kVideoTypeCountChangedNotification, {{kVideoTypeCountChangedKey, count}});
 }
 
@@ -370,11 +386,10 @@ void CasSession::dealRoomFmsListIDWithBuffer(const Bytes& body) {
 void CasSession::dealRoomFmsChangeIDWithBuffer(const Bytes& body) {
   STRU_CL_CAS_CMS_INFO_ID change;
   if (!unpackBody(change, body) || change.flag != 0) return;
-  {
-    std::lock_guard lock(textMutex_);
-    cmsAddr_ = std::string(StruRecord::TextOf(change.mediaAddr));
-    cmsPort_ = std::to_string(change.mediaPort);
-  }
+  updatePicture([&](RoomPicture& p) {
+    p.cmsAddr = std::string(StruRecord::TextOf(change.mediaAddr));
+    p.cmsPort = std::to_string(change.mediaPort);
+  });
   postNotificationOnMainThread(kFmsChangedNotification);
 }
 

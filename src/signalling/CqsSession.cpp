@@ -17,12 +17,12 @@ CqsSession::CqsSession(PassKey) {}
 std::shared_ptr<CqsSession> CqsSession::self() { return std::static_pointer_cast<CqsSession>(shared_from_this()); }
 
 void CqsSession::setDelegate(std::weak_ptr<CqsSessionDelegate> delegate) {
-  std::lock_guard lock(delegateMutex_);
+  platform::MutexLock lock(delegateMutex_);
   delegate_ = std::move(delegate);
 }
 
 std::shared_ptr<CqsSessionDelegate> CqsSession::delegate() const {
-  std::lock_guard lock(delegateMutex_);
+  platform::MutexLock lock(delegateMutex_);
   return delegate_.lock();
 }
 
@@ -113,7 +113,8 @@ void CqsSession::dispatchRsWithData(const Bytes& body) {
 
 void CqsSession::dealRoomListWithBuffer(const Bytes& body) {
   auto list = std::make_unique<STRU_CL_CQS_ROOM_LIST_ID_V3>();
-  if (!unpackBody(*list, body)) return;
+  // A body cut short still yields the entries read whole before the cut.
+  unpackBody(*list, body);
   std::vector<std::shared_ptr<QVRoomItem>> rooms;
   // Only entries read whole that name a chat server (address and port not 0) become rooms.
   for (int i = 0; i < list->heldCount(); ++i) {

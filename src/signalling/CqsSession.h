@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "platform/Mutex.h"
 #include "signalling/BaseSession.h"
 #include "signalling/PresentGoodsItem.h"
 
@@ -32,6 +32,11 @@ class CqsSessionDelegate {
 // One connection to a room-query server: asks for world gifts when connected and every 10 s
 // after, looks rooms up on request, and turns the answers into room records and world gifts on
 // the main thread. It needs no login. Used once; a lost connection ends it.
+//
+// Threads (see BaseSession for the session's own): main for the setters, open(), close(), the
+// requests and the timer; the socket queue for the connection reports; the dispatch queue for
+// the answers. Requests may be queued from any thread. The delegate is called on the main
+// thread only; the answers travel to it as new records inside notifications.
 class CqsSession : public BaseSession, public PresentGoodsDataSource {
  public:
   enum : int32_t { kStatusCreated = 1, kStatusReady = 2, kStatusConnected = 3 };
@@ -71,6 +76,6 @@ class CqsSession : public BaseSession, public PresentGoodsDataSource {
   void dealWorldGiftWithBuffer(const Bytes& body);
 
   std::atomic<int32_t> status_{kStatusCreated};
-  mutable std::mutex delegateMutex_;
-  std::weak_ptr<CqsSessionDelegate> delegate_;
+  mutable platform::Mutex delegateMutex_;
+  std::weak_ptr<CqsSessionDelegate> delegate_ GUARDED_BY(delegateMutex_);
 };

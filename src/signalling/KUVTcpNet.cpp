@@ -1,37 +1,30 @@
 #include "signalling/KUVTcpNet.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
+#include "platform/DispatchQueue.h"
 #include "platform/TcpSocket.h"
 #include "signalling/RoomSignallingSettings.h"
 
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr unsigned short kBodyCapacity = 2048;
 // A frame is the body rounded up to 16 bytes plus 14 bytes of head and tail.
 constexpr unsigned short kFrameCapacity = 2048 + 14;
 
-std::mutex g_threadsMutex;
-std::condition_variable g_threadsEnded;
-int g_runningThreads = 0;  // under g_threadsMutex
+// The client whose socket callback the current thread is running, if any.
+thread_local const KUVTcpNet* tInCallbackOf = nullptr;
 
-// Counts a client thread for runningThreadCount() while it runs.
-struct ThreadCount {
-  ThreadCount() {
-    std::lock_guard lock(g_threadsMutex);
-    ++g_runningThreads;
-  }
-  ~ThreadCount() {
-    std::lock_guard lock(g_threadsMutex);
-    if (--g_runningThreads == 0) g_threadsEnded.notify_all();
-  }
-  ThreadCount(const ThreadCount&) = delete;
-  ThreadCount& operator=(const ThreadCount&) = delete;
+// Marks the current thread as inside a callback of `net` for its scope.
+class CallbackScope {
+ public:
+  explicit CallbackScope(const KUVTcpNet* net) : previous_(tInCallbackOf) { tInCallbackOf = net; }
+  ~CallbackScope() { tInCallbackOf = previous_; }
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+
+ private:
+  const KUVTcpNet* previous_;
 };
 
 }  // namespace
@@ -53,59 +46,106 @@ class KUVTcpNet::SocketObserver : public platform::TcpSocketDelegate {
   const int32_t generation_;
 };
 
+// One generation's socket and the observer that outlives its callbacks.
+struct KUVTcpNet::Connection {
+  Connection(KUVTcpNet& net, int32_t generation)
+      : observer(net, generation), socket(std::make_unique<platform::TcpSocket>(&observer, "KuvTcpNetQueue")) {}
+  ~Connection() {
+    socket->detachDelegateSync();
+    socket.reset();  // joins the socket's queue; closes the connection
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  SocketObserver observer;
+  std::unique_ptr<platform::TcpSocket> socket;
+};
+
 std::shared_ptr<KUVTcpNet> KUVTcpNet::create() { return std::make_shared<KUVTcpNet>(PassKey{}); }
 
 KUVTcpNet::KUVTcpNet(PassKey) {}
-KUVTcpNet::~KUVTcpNet() = default;
 
-int KUVTcpNet::runningThreadCount() {
-  std::lock_guard lock(g_threadsMutex);
-  return g_runningThreads;
-}
-
-bool KUVTcpNet::waitForAllThreadsToEnd(std::chrono::milliseconds limit) {
-  std::unique_lock lock(g_threadsMutex);
-  return g_threadsEnded.wait_for(lock, limit, [] { return g_runningThreads == 0; });
+KUVTcpNet::~KUVTcpNet() {
+  std::unique_ptr<Connection> connection;
+  {
+    platform::MutexLock lock(mutex_);
+    connection = std::move(connection_);
+  }
+  retire(std::move(connection));
 }
 
 std::shared_ptr<KUVTcpNetDelegate> KUVTcpNet::delegate() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return delegate_.lock();
 }
 
 void KUVTcpNet::setDelegate(std::weak_ptr<KUVTcpNetDelegate> delegate) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   delegate_ = std::move(delegate);
 }
 
+bool KUVTcpNet::isCallbackThread() const { return tInCallbackOf == this; }
+
+void KUVTcpNet::retire(std::unique_ptr<Connection> connection) {
+  if (!connection) return;
+  connection->socket->disconnect();
+  if (!isCallbackThread()) {
+    connection.reset();
+    return;
+  }
+  // A socket cannot wait for its own queue: the pool releases it once this callback returns.
+  // Moved into the task, so that the last reference is the pool's.
+  std::shared_ptr<Connection> pending(std::move(connection));
+  platform::DispatchQueue::global().async([pending = std::move(pending)]() mutable { pending.reset(); });
+}
+
 bool KUVTcpNet::connect(const std::string& host, uint16_t serverPort) {
-  const int32_t generation = ++currentSessionId_;
-  isConnected_ = false;
-  exitFlag_ = false;
-  m_lsSendPackList.ClearAll();
-  m_lsRecvPackList.ClearAll();
+  const auto& settings = RoomSignallingSettings::shared();
+  std::unique_ptr<Connection> previous;
+  bool refused = false;
+  int32_t generation = 0;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
+    generation = ++currentSessionId_;
+    isConnected_ = false;
+    exitFlag_ = false;
+    m_lsSendPackList.clear();
     host_ = host;
     port_ = serverPort;
+    previous = std::move(connection_);
+    connection_ = std::make_unique<Connection>(*this, generation);
+    // Started under the lock so that a disconnect() meanwhile cannot release the socket first.
+    refused = !connection_->socket->connectToHost(host, serverPort, settings.tcpConnectTimeout());
   }
-  std::thread([self = shared_from_this(), generation]() mutable {
-    ThreadCount counted;
-    // Released before the count drops, so a waiter never sees a client still held.
-    const std::shared_ptr<KUVTcpNet> net = std::move(self);
-    net->sendThread(generation);
-  }).detach();
+  retire(std::move(previous));
+  if (refused && !shouldExitForSocket(generation)) {
+    // A connection that cannot even start is lost: the owner must hear of it rather than wait.
+    if (auto d = delegate()) d->tcpNet(*this, static_cast<int32_t>(platform::TcpSocket::kErrorBadParam));
+  }
   return true;
 }
 
 bool KUVTcpNet::sendData(const std::vector<uint8_t>& data, uint8_t encyptType) {
   if (data.size() > 0xFFFF) return false;
-  char frame[kFrameCapacity];
+  std::vector<uint8_t> frame(kFrameCapacity);
+  platform::MutexLock lock(mutex_);
   const int length = m_oTcpPackBuff.Pack(reinterpret_cast<const char*>(data.data()), static_cast<unsigned short>(data.size()),
-                                         frame, kFrameCapacity, encyptType);
+                                         reinterpret_cast<char*>(frame.data()), kFrameCapacity, encyptType);
   if (length <= 0) return false;
-  m_lsSendPackList.PushTail(std::make_unique<CKuvTcpNetBuf>(reinterpret_cast<const uint8_t*>(frame), static_cast<size_t>(length)));
+  frame.resize(static_cast<size_t>(length));
+  if (isConnected_ && connection_) {
+    writeFrameLocked(std::move(frame));
+  } else {
+    m_lsSendPackList.push_back(std::move(frame));
+  }
   return true;
+}
+
+void KUVTcpNet::writeFrameLocked(std::vector<uint8_t> frame) {
+  const auto ioTimeout = RoomSignallingSettings::shared().tcpIoTimeout();
+  // Reading is driven by sending: one more read before every write.
+  connection_->socket->readData(ioTimeout, 0);
+  connection_->socket->writeData(std::move(frame), ioTimeout, 0);
 }
 
 bool KUVTcpNet::setEncryptKey(const std::vector<uint8_t>& key) {
@@ -113,111 +153,69 @@ bool KUVTcpNet::setEncryptKey(const std::vector<uint8_t>& key) {
 }
 
 void KUVTcpNet::disconnect() {
-  ++currentSessionId_;
-  exitFlag_ = true;
-  isConnected_ = false;
-}
-
-bool KUVTcpNet::shouldExitForSocket(int32_t generation) const {
-  return exitFlag_ || generation != currentSessionId_;
-}
-
-void KUVTcpNet::sendThread(int32_t generation) {
-  if (shouldExitForSocket(generation)) return;
-  std::string host;
-  uint16_t port;
+  std::unique_ptr<Connection> connection;
   {
-    std::lock_guard lock(mutex_);
-    host = host_;
-    port = port_;
+    platform::MutexLock lock(mutex_);
+    ++currentSessionId_;
+    exitFlag_ = true;
+    isConnected_ = false;
+    m_lsSendPackList.clear();
+    connection = std::move(connection_);
   }
-  const auto& settings = RoomSignallingSettings::shared();
-  const auto ioTimeout = settings.tcpIoTimeout();
-
-  // The observer outlives the socket, which is detached and destroyed first.
-  SocketObserver observer(*this, generation);
-  auto socket = std::make_unique<platform::TcpSocket>(&observer, "KuvTcpNetQueue");
-  if (!socket->connectToHost(host, port, settings.tcpConnectTimeout())) {
-    socket.reset();
-    // A connection that cannot even start is lost: the owner must hear of it rather than wait.
-    if (!shouldExitForSocket(generation)) {
-      if (auto d = delegate()) d->tcpNet(*this, static_cast<int32_t>(platform::TcpSocket::kErrorBadParam));
-    }
-    return;
-  }
-  std::thread([self = shared_from_this(), generation]() mutable {
-    ThreadCount counted;
-    const std::shared_ptr<KUVTcpNet> net = std::move(self);
-    net->receiveThread(generation);
-  }).detach();
-
-  while (!shouldExitForSocket(generation)) {
-    if (!isConnected_) {
-      std::this_thread::sleep_for(kPollInterval);
-      continue;
-    }
-    std::unique_ptr<CKuvTcpNetBuf> frame = m_lsSendPackList.PopHead();
-    if (!frame) {
-      std::this_thread::sleep_for(kPollInterval);
-      continue;
-    }
-    if (delegate() && !shouldExitForSocket(generation)) {
-      // Reading is driven by sending: one more read before every write.
-      socket->readData(ioTimeout, 0);
-      socket->writeData(std::move(frame->bytes), ioTimeout, 0);
-    }
-  }
-  socket->detachDelegateSync();
-  socket->disconnect();
-  socket.reset();
+  // Outside the lock: releasing the socket waits for a callback in progress, which may take it.
+  retire(std::move(connection));
 }
 
-void KUVTcpNet::receiveThread(int32_t generation) {
-  while (!shouldExitForSocket(generation)) {
-    std::unique_ptr<CKuvTcpNetBuf> body = m_lsRecvPackList.PopHead();
-    if (!body) {
-      std::this_thread::sleep_for(kPollInterval);
-      continue;
-    }
-    auto d = delegate();
-    if (d && !shouldExitForSocket(generation)) d->tcpNet(*this, body->bytes);
-  }
-}
+bool KUVTcpNet::shouldExitForSocket(int32_t generation) const { return exitFlag_ || generation != currentSessionId_; }
 
 void KUVTcpNet::socketDidConnect(int32_t generation) {
-  if (shouldExitForSocket(generation)) return;
-  isConnected_ = true;
+  const CallbackScope scope(this);
+  const auto keep = weak_from_this().lock();  // the delegate may let go of the client meanwhile
+  if (!keep) return;
   std::string host;
-  uint16_t port;
+  uint16_t port = 0;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
+    if (shouldExitForSocket(generation) || !connection_) return;
+    isConnected_ = true;
     host = host_;
     port = port_;
+    // What was sent before the connection came up goes out first, in order.
+    while (!m_lsSendPackList.empty()) {
+      writeFrameLocked(std::move(m_lsSendPackList.front()));
+      m_lsSendPackList.pop_front();
+    }
   }
   if (auto d = delegate()) d->tcpNet(*this, host, port);
 }
 
 void KUVTcpNet::socketDidRead(int32_t generation, platform::TcpSocket& socket, const std::vector<uint8_t>& data) {
+  const CallbackScope scope(this);
+  const auto keep = weak_from_this().lock();
+  if (!keep || shouldExitForSocket(generation)) return;
   for (size_t offset = 0; offset < data.size();) {
     const size_t piece = std::min<size_t>(data.size() - offset, 0xFFFF);
-    m_oTcpPackBuff.AppendRecvData(reinterpret_cast<const char*>(data.data() + offset),
-                                  static_cast<unsigned short>(piece));
+    m_oTcpPackBuff.AppendRecvData(reinterpret_cast<const char*>(data.data() + offset), static_cast<unsigned short>(piece));
     offset += piece;
   }
   for (;;) {
+    // Each frame is unframed only after the body before it has been handed over, so a body that
+    // re-keys the connection takes effect for the frame right behind it.
     char body[kBodyCapacity] = {};
     unsigned short bodyLength = 0;
     unsigned short counter = 0;
     if (!m_oTcpPackBuff.UnPack(body, kBodyCapacity, bodyLength, counter)) break;
-    if (shouldExitForSocket(generation)) continue;
-    m_lsRecvPackList.PushTail(std::make_unique<CKuvTcpNetBuf>(reinterpret_cast<const uint8_t*>(body), bodyLength));
+    if (shouldExitForSocket(generation)) return;
+    if (auto d = delegate()) d->tcpNet(*this, std::vector<uint8_t>(body, body + bodyLength));
   }
-  socket.readData(RoomSignallingSettings::shared().tcpIoTimeout(), 0);
+  if (!shouldExitForSocket(generation)) socket.readData(RoomSignallingSettings::shared().tcpIoTimeout(), 0);
 }
 
 void KUVTcpNet::socketDidDisconnect(int32_t generation, int code, const std::string& description) {
+  const CallbackScope scope(this);
+  const auto keep = weak_from_this().lock();
   // A close that the owner asked for (disconnect()) is not reported.
-  if (shouldExitForSocket(generation)) return;
+  if (!keep || shouldExitForSocket(generation)) return;
   int32_t reported = code;
   if (code == platform::TcpSocket::kErrorHostNotFound && description == platform::TcpSocket::kHostNotFoundText) {
     reported = kHostNotResolvedCode;

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "foundation/CSafeQuence.h"
 #include "foundation/CTcpPackBuf.h"
-#include "signalling/CKuvTcpNetBuf.h"
+#include "platform/Mutex.h"
 
 namespace platform {
 class TcpSocket;
@@ -18,31 +16,44 @@ class TcpSocket;
 class KUVTcpNet;
 
 // What the owner of a room connection hears. Every method is optional (does nothing by
-// default). None is called on the main thread: connect and disconnect arrive on the socket's
-// queue, bodies on the client's receive thread.
+// default). None is called on the main thread: all three arrive on the connection's socket
+// queue ("KuvTcpNetQueue"), one at a time, and none arrives once disconnect() has returned
+// (when disconnect() is called from any other thread).
 class KUVTcpNetDelegate {
  public:
   virtual ~KUVTcpNetDelegate() = default;
-  // One deciphered plain body, in arrival order.
+  // One deciphered plain body, in arrival order. Called on the receive path itself: the next
+  // frame of the same read is unframed only after this returns, so a delegate that re-keys the
+  // connection here (setEncryptKey) has the next frame deciphered with the new key. Must not
+  // block.
   virtual void tcpNet(KUVTcpNet& /*net*/, const std::vector<uint8_t>& /*didReceiveData*/) {}
   // The connection closed without being asked to. 9 means the host name did not resolve; the
-  // other codes are the socket's own.
+  // other codes are the socket's own. A connection that cannot even start is reported at once,
+  // on the thread that called connect().
   virtual void tcpNet(KUVTcpNet& /*net*/, int32_t /*didDisconnectWithError*/) {}
   // The connection is up; the host and port as given to connect().
   virtual void tcpNet(KUVTcpNet& /*net*/, const std::string& /*didConnectToHost*/, uint16_t /*serverPort*/) {}
 };
 
 // The TCP client of one room signalling connection. Bodies handed to sendData() are framed and
-// enciphered at once and written by a send thread of its own; bytes read are unframed on the
-// socket's queue and handed to the delegate one body at a time by a receive thread of its own.
-// Both threads keep the client alive until they end.
+// enciphered at once on the calling thread; the frames are written in order as soon as the
+// connection is up (those sent earlier wait for it). Bytes read are unframed on the socket's
+// queue and handed to the delegate there, one body at a time. Reading is driven by sending:
+// every write is preceded by one more read.
+//
+// Threads: it owns no thread of its own beyond the socket, whose serial queue it owns and joins.
+// Every method may be called from any thread. The delegate is held weakly; it is kept alive for
+// the length of each call. disconnect() and the destructor, called from a thread other than the
+// socket's queue, return only when no callback of the connection runs any more; called from
+// inside a callback they cannot wait for themselves, and the socket is closed and released by
+// the shared background pool once that callback has returned.
 class KUVTcpNet : public std::enable_shared_from_this<KUVTcpNet> {
  public:
   // The code reported for a host name that does not resolve.
   static constexpr int32_t kHostNotResolvedCode = 9;
 
   static std::shared_ptr<KUVTcpNet> create();
-  // Use create(): the client hands itself to its threads, so it must be shared-owned.
+  // Use create(): callbacks hold the client for their length, so it must be shared-owned.
   struct PassKey {
    private:
     friend class KUVTcpNet;
@@ -57,8 +68,8 @@ class KUVTcpNet : public std::enable_shared_from_this<KUVTcpNet> {
   std::shared_ptr<KUVTcpNetDelegate> delegate() const;
   void setDelegate(std::weak_ptr<KUVTcpNetDelegate> delegate);
 
-  // Starts a new connection (a new generation): drops whatever an earlier one left queued and
-  // starts the send thread. Always true; the outcome comes through the delegate.
+  // Starts a new connection (a new generation): closes an earlier one and drops the frames it
+  // left unwritten. Always true; the outcome comes through the delegate.
   bool connect(const std::string& host, uint16_t serverPort);
   bool isConnected() const { return isConnected_; }
 
@@ -66,44 +77,46 @@ class KUVTcpNet : public std::enable_shared_from_this<KUVTcpNet> {
   // refuses it (no key yet, or a body over 1948 bytes).
   bool sendData(const std::vector<uint8_t>& data, uint8_t encyptType);
 
-  // Keys the connection's cipher. False when no cipher could be made.
+  // Keys the connection's cipher (both directions). False when no cipher could be made.
   bool setEncryptKey(const std::vector<uint8_t>& key);
 
-  // Ends the current connection: both threads stop within 0.01 s and the socket closes without
-  // a report.
+  // Ends the current connection: the socket closes without a report and frames not yet
+  // written are dropped.
   void disconnect();
 
   // True when `generation` is no longer the current connection or disconnect() was called.
   bool shouldExitForSocket(int32_t generation) const;
 
-  // Client threads (send and receive) still running, process-wide. Lets tests wait for every
-  // connection to wind down.
-  static int runningThreadCount();
-  // Waits until no client thread runs, or `limit` passes; answers whether none runs.
-  static bool waitForAllThreadsToEnd(std::chrono::milliseconds limit);
+  // Whether the calling thread is inside one of this client's socket callbacks.
+  bool isCallbackThread() const;
 
  private:
   class SocketObserver;
   friend class SocketObserver;
-
-  void sendThread(int32_t generation);
-  void receiveThread(int32_t generation);
+  struct Connection;
 
   // Socket callbacks, on the socket's queue, tagged with the generation of their socket.
   void socketDidConnect(int32_t generation);
   void socketDidRead(int32_t generation, platform::TcpSocket& socket, const std::vector<uint8_t>& data);
   void socketDidDisconnect(int32_t generation, int code, const std::string& description);
 
+  void writeFrameLocked(std::vector<uint8_t> frame) REQUIRES(mutex_);
+  // Closes and releases a connection taken out of the client (see the class comment).
+  void retire(std::unique_ptr<Connection> connection);
+
   std::atomic<bool> isConnected_{false};
   std::atomic<bool> exitFlag_{false};
   std::atomic<int32_t> currentSessionId_{0};
 
-  mutable std::mutex mutex_;  // guards host_, port_ and delegate_
-  std::string host_;
-  uint16_t port_ = 0;
-  std::weak_ptr<KUVTcpNetDelegate> delegate_;
+  mutable platform::Mutex mutex_;
+  std::string host_ GUARDED_BY(mutex_);
+  uint16_t port_ GUARDED_BY(mutex_) = 0;
+  std::weak_ptr<KUVTcpNetDelegate> delegate_ GUARDED_BY(mutex_);
+  std::unique_ptr<Connection> connection_ GUARDED_BY(mutex_);
+  // Frames waiting for the connection to come up, oldest first.
+  std::deque<std::vector<uint8_t>> m_lsSendPackList GUARDED_BY(mutex_);
 
+  // Sending side: callers of sendData(), under mutex_ so that frames queue in counter order.
+  // Receiving side: the socket's queue only. Its own lock serialises key changes.
   CTcpPackBuf m_oTcpPackBuff;
-  CSafeQuence<CKuvTcpNetBuf> m_lsSendPackList{5};
-  CSafeQuence<CKuvTcpNetBuf> m_lsRecvPackList{5};
 };

@@ -14,9 +14,11 @@ std::shared_ptr<UserItem> PresentGoodsDataSource::getUserItemWithUserId(const st
 std::shared_ptr<UserItem> PresentGoodsItem::userFor(int64_t id) {
   const std::string text = std::to_string(id);
   std::shared_ptr<UserItem> user;
-  if (auto source = dataSource.lock()) user = source->getUserItemWithUserId(text, *this);
+  const auto source = dataSource.lock();
+  if (source) user = source->getUserItemWithUserId(text, *this);
   if (!user) user = RoomEventUsers::placeholder(text);
-  RoomEventUsers::applyAnonymousRule(*user);
+  // The rename reaches the source's own member through the source, which decides how.
+  if (RoomEventUsers::applyAnonymousRule(*user) && source) source->userItemRenamed(*user, *this);
   return user;
 }
 

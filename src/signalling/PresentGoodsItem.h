@@ -22,6 +22,9 @@ class PresentGoodsDataSource {
  public:
   virtual ~PresentGoodsDataSource() = default;
   virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentGoodsItem& item);
+  // The record renamed the user it was given (the anonymous giver); a source that hands out
+  // copies of its members applies the new name to its own member here.
+  virtual void userItemRenamed(const UserItem& /*renamed*/, PresentGoodsItem& /*item*/) {}
 };
 
 // A gift event: a room gift, the answer to a package gift, or a world gift of

@@ -13,8 +13,10 @@ std::shared_ptr<UserItem> placeholder(const std::string& userId) {
   return user;
 }
 
-void applyAnonymousRule(UserItem& user) {
-  if (std::strtoll(user.userID.c_str(), nullptr, 10) == kAnonymousUserId) user.userName = kAnonymousName;
+bool applyAnonymousRule(UserItem& user) {
+  if (std::strtoll(user.userID.c_str(), nullptr, 10) != kAnonymousUserId) return false;
+  user.userName = kAnonymousName;
+  return true;
 }
 
 std::shared_ptr<UserItem> fromNotice(int64_t userId, std::string_view gbName, uint64_t attributeWord) {

@@ -16,8 +16,8 @@ constexpr const char* kAnonymousName = "神秘人";
 // A new member named by its id (the placeholder when nobody knows the user).
 std::shared_ptr<UserItem> placeholder(const std::string& userId);
 
-// Renames the anonymous giver on the record it is given.
-void applyAnonymousRule(UserItem& user);
+// Renames the anonymous giver on the record it is given; true when it did.
+bool applyAnonymousRule(UserItem& user);
 
 // A new member from a gift notice: id, GB18030 name with the id as fallback, and
 // the raw attribute word (its flags are not derived here).

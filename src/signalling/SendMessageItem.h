@@ -16,6 +16,9 @@ class SendMessageItemDataSource {
  public:
   virtual ~SendMessageItemDataSource() = default;
   virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, SendMessageItem& item);
+  // The record renamed the user it was given (the anonymous giver); a source that hands out
+  // copies of its members applies the new name to its own member here.
+  virtual void userItemRenamed(const UserItem& /*renamed*/, SendMessageItem& /*item*/) {}
 };
 
 // One chat line with its sender and receiver.

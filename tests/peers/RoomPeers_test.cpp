@@ -84,8 +84,9 @@ TEST(RoomPeers, ADemoRoomIsResolvedEnteredAndLively) {
   cqs->close();
   chat.stop();
   query.stop();
-  EXPECT_TRUE(BaseSession::waitForAllThreadsToEnd(3s));
-  EXPECT_TRUE(KUVTcpNet::waitForAllThreadsToEnd(3s));
+  // close() from the main thread returns once nothing of either session runs any more.
+  EXPECT_FALSE(cas->hasDispatchThread());
+  EXPECT_FALSE(cqs->hasDispatchThread());
 }
 
 }  // namespace

@@ -44,7 +44,6 @@ class CasSessionFixture : public ::testing::Test {
     if (session_) session_->close();
     session_.reset();
     server_.stop();
-    windDown();
     RoomSignallingSettings::shared().restoreDefaults();
   }
 

@@ -171,18 +171,23 @@ TEST_F(CasSessionRoom, PrivilegeTables) {
       {2, 0, 0, 0, false, true},  {2, 0, 0, 1, false, false}, {8, 0, 7, 5, true, true},  {8, 0, 7, 6, true, false},
       {8, 0, 8, 0, false, false}, {3, 0, 3, 0, true, false},  {0, 0, 0, 0, false, false},
   };
+  // The published members are never changed in place: the tables are asked with edited copies.
   const auto own = session_->getUserItemFromUserListWithUserId("10001");
   const auto target = session_->getUserItemFromUserListWithUserId("9");
   ASSERT_TRUE(own && target);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ownRule << "/" << c.ownNobility << " vs " << c.targetRule << "/" << c.targetNobility);
-    own->rule = c.ownRule;
-    own->nobility = c.ownNobility;
-    target->rule = c.targetRule;
-    target->nobility = c.targetNobility;
-    EXPECT_EQ(session_->hasPrivilegeToActionWithActionType(1, "9"), c.kick);
-    EXPECT_EQ(session_->hasPrivilegeToActionWithActionType(0, "9"), c.forbid);
+    UserItem ownCopy = *own;
+    UserItem targetCopy = *target;
+    ownCopy.rule = c.ownRule;
+    ownCopy.nobility = c.ownNobility;
+    targetCopy.rule = c.targetRule;
+    targetCopy.nobility = c.targetNobility;
+    EXPECT_EQ(CasSession::mayKickOut(ownCopy, targetCopy), c.kick);
+    EXPECT_EQ(CasSession::mayForbidText(ownCopy, targetCopy), c.forbid);
   }
+  // Through the session: the room's own members (a plain member may not act on member 9).
+  EXPECT_FALSE(session_->hasPrivilegeToActionWithActionType(1, "9"));
   EXPECT_FALSE(session_->hasPrivilegeToKickOutUserWithUserId("31337"));  // not in the room
 }
 

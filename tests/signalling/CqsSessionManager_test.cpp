@@ -41,7 +41,6 @@ class CqsSessionManagerTest : public ::testing::Test {
   void TearDown() override {
     manager.reset();
     monitor->stopNotifier();
-    roomtest::windDown();
   }
   void serveList(const std::vector<peers::HttpServicePeer::Server>& servers) { service.installDemoService(servers); }
   bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 8000ms) {

@@ -14,6 +14,7 @@ namespace {
 
 using namespace roomtest;
 using Received = peers::ScriptedRoomServer::Received;
+using Bytes = std::vector<uint8_t>;
 
 class CqsLog : public CqsSessionDelegate {
  public:
@@ -38,8 +39,8 @@ class CqsSessionTest : public ::testing::Test {
   }
   ~CqsSessionTest() override {
     session_->close();
+    EXPECT_FALSE(session_->hasDispatchThread());
     server_.stop();
-    windDown();
   }
   void openConnected() {
     SvrItem server;
@@ -119,11 +120,13 @@ TEST_F(CqsSessionTest, OnlyWholeEntriesWithAChatServerBecomeRooms) {
     int announced;
     int zeroAddressAt;  // -1: none
     int zeroPortAt;
+    int cutInsideEntry;  // -1: the whole body; else the body ends 20 bytes into that entry
     size_t expected;
   } cases[] = {
-      {"eleven announced", 11, -1, -1, 10},
-      {"address 0 and port 0 skipped", 4, 1, 2, 2},
-      {"none", 0, -1, -1, 0},
+      {"eleven announced", 11, -1, -1, -1, 10},
+      {"address 0 and port 0 skipped", 4, 1, 2, -1, 2},
+      {"none", 0, -1, -1, -1, 0},
+      {"cut inside the third entry", 4, -1, -1, 2, 2},
   };
   openConnected();
   size_t notices = 0;
@@ -137,7 +140,14 @@ TEST_F(CqsSessionTest, OnlyWholeEntriesWithAChatServerBecomeRooms) {
         answer->rooms[i].room.casAddr = i == c.zeroAddressAt ? 0 : 0x0100007F;
         answer->rooms[i].room.casPort = static_cast<uint16_t>(i == c.zeroPortAt ? 0 : 8000 + i);
       }
-      server.send(id, body(*answer));
+      Bytes whole = body(*answer);
+      if (c.cutInsideEntry >= 0) {
+        // The entries before the cut take as many bytes as a body announcing only them.
+        auto before = std::make_unique<STRU_CL_CQS_ROOM_LIST_ID_V3>(*answer);
+        before->roomCount = c.cutInsideEntry;
+        whole.resize(body(*before).size() + 20);
+      }
+      server.send(id, whole);
       return true;
     });
     session_->requestCasInfoWithRoomId("100");

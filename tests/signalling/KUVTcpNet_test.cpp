@@ -65,8 +65,6 @@ class KUVTcpNetTest : public ::testing::Test {
   ~KUVTcpNetTest() override {
     net_->disconnect();
     server_.stop();
-    // Let the client's threads wind down before the next test reuses the process.
-    EXPECT_TRUE(KUVTcpNet::waitForAllThreadsToEnd(2s));
     RoomSignallingSettings::shared().restoreDefaults();
   }
 

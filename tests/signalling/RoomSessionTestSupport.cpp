@@ -110,9 +110,4 @@ std::shared_ptr<CasSession> makeCasSession(uint16_t port, const SessionSetup& se
   return session;
 }
 
-void windDown() {
-  EXPECT_TRUE(BaseSession::waitForAllThreadsToEnd(3s));
-  EXPECT_TRUE(KUVTcpNet::waitForAllThreadsToEnd(3s));
-}
-
 }  // namespace roomtest

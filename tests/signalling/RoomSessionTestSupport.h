@@ -69,9 +69,6 @@ std::shared_ptr<CasSession> makeCasSession(uint16_t port, const SessionSetup& se
 template <class Record>
 std::vector<uint8_t> body(Record& record);
 
-// Waits until every session and TCP client thread of the test has ended.
-void windDown();
-
 }  // namespace roomtest
 
 #include "peers/room/ScriptedRoomServer.h"
