@@ -10,6 +10,8 @@ namespace platform::ui {
 
 using nlohmann::json;
 
+void registerKitViewKinds(ViewKinds& kinds);  // ViewKindsKit.cpp
+
 namespace {
 
 constexpr char kNotANumber[] = "a number is expected";
@@ -125,6 +127,7 @@ ViewKinds::ViewKinds() {
   registerKind<Control>("UIControl");
   registerViewProperties(*this);
   registerControlProperties(*this);
+  registerKitViewKinds(*this);
 }
 
 void ViewKinds::registerKind(std::string kind, Factory factory) {
