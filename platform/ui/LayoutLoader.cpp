@@ -49,20 +49,29 @@ class Builder {
       if (!error_.empty()) return fail(error_);
       result.topLevelObjects.push_back(view);
     }
-    // Everything was built: now touch the owner.
+    // Everything was built and checked; only now is the owner touched.
     for (const auto& action : actions_) {
       const auto* entry = bindings_.action(action.name);
-      if (!entry || !entry->wire(owner_, *action.control, action.name, action.events)) {
+      if (!entry || !entry->wire(owner_, *action.control, action.name, action.events, false)) {
         return fail(action.path + ": the owner has no action \"" + action.name + "\"");
       }
     }
     for (const auto& outlet : outlets_) {
       const auto* entry = bindings_.outlet(outlet.name);
       if (!entry) return fail(outlet.path + ": the owner has no outlet \"" + outlet.name + "\"");
-      if (entry->set(owner_, outlet.object) != LayoutBindings::BindResult::Bound) {
+      if (entry->set(owner_, outlet.object, false) != LayoutBindings::BindResult::Bound) {
         return fail(outlet.path + ": outlet \"" + outlet.name + "\" does not take a " + outlet.object->className());
       }
     }
+    if (ownerEntry_) {
+      // The owner's own values: a fault here can leave the values before it set.
+      if (!applyProperties(*ownerEntry_, *owner_.view, ownerPath_)) return fail(error_);
+      for (const auto& child : ownerSubviews_) owner_.view->addSubview(child);
+    }
+    for (const auto& action : actions_) {
+      (void)bindings_.action(action.name)->wire(owner_, *action.control, action.name, action.events, true);
+    }
+    for (const auto& outlet : outlets_) (void)bindings_.outlet(outlet.name)->set(owner_, outlet.object, true);
     return result;
   }
 
@@ -97,13 +106,12 @@ class Builder {
     }
     const std::string path = where + " " + label;
 
-    for (const auto& [key, value] : entry.items()) {
-      if (isStructuralKey(key)) continue;
-      const auto* apply = ViewKinds::shared().property(*view, key);
-      if (!apply) return setError(path + ": unknown property \"" + key + "\"");
-      if (std::string problem = (*apply)(*view, value); !problem.empty()) {
-        return setError(path + ": property \"" + key + "\": " + problem);
-      }
+    const bool isOwner = view == owner_.view;
+    if (isOwner) {
+      ownerEntry_ = &entry;  // its values go to the owner once everything else checked out
+      ownerPath_ = path;
+    } else if (!applyProperties(entry, *view, path)) {
+      return nullptr;
     }
     if (entry.contains("outlet")) {
       if (!entry["outlet"].is_string()) return setError(path + ": \"outlet\" must be a name");
@@ -127,10 +135,30 @@ class Builder {
       for (std::size_t i = 0; i < subviews.size(); ++i) {
         auto child = build(subviews[i], where + ".subviews[" + std::to_string(i) + "]", false);
         if (!child) return nullptr;
-        view->addSubview(child);
+        if (isOwner) {
+          ownerSubviews_.push_back(child);
+        } else {
+          view->addSubview(child);
+        }
       }
     }
     return view;
+  }
+
+  bool applyProperties(const json& entry, View& view, const std::string& path) {
+    for (const auto& [key, value] : entry.items()) {
+      if (isStructuralKey(key)) continue;
+      const auto* apply = ViewKinds::shared().property(view, key);
+      if (!apply) {
+        setError(path + ": unknown property \"" + key + "\"");
+        return false;
+      }
+      if (std::string problem = (*apply)(view, value); !problem.empty()) {
+        setError(path + ": property \"" + key + "\": " + problem);
+        return false;
+      }
+    }
+    return true;
   }
 
   std::shared_ptr<View> setError(std::string message) {
@@ -145,6 +173,9 @@ class Builder {
   std::vector<PendingAction> actions_;
   std::string error_;
   bool usedOwner_ = false;
+  const json* ownerEntry_ = nullptr;
+  std::string ownerPath_;
+  std::vector<std::shared_ptr<View>> ownerSubviews_;
 };
 
 // Layout names are our own resource names: nothing that could leave the layouts folder.
