@@ -110,7 +110,7 @@ void Button::layoutContent(Rect& imageOut, Rect& titleOut) const {
   const ImageRef img = currentImage();
   const auto title = currentTitle();
   const Size imageSize = img ? img->size() : Size{};
-  Size titleSize = title && !title->empty() ? measureLine(*title, currentTitleFont()) : Size{};
+  Size titleSize = title && !title->empty() ? this->titleSize(*title, currentTitleFont()) : Size{};
   // The title gives way to the image when both do not fit.
   titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
   const double total = imageSize.width + titleSize.width;
@@ -119,6 +119,14 @@ void Button::layoutContent(Rect& imageOut, Rect& titleOut) const {
   titleOut = Rect{x0 + imageSize.width, content.midY() - titleSize.height / 2, titleSize.width, titleSize.height};
   imageOut = insetRect(imageOut, imageInsets_);
   titleOut = insetRect(titleOut, titleInsets_);
+}
+
+Size Button::titleSize(const std::string& title, const Font& font) const {
+  const TextMeasurer* m = &TextMeasurer::current();
+  if (!measured_ || measured_->title != title || measured_->font != font || measured_->measurer != m) {
+    measured_ = MeasuredTitle{title, font, m, measureLine(title, font)};
+  }
+  return measured_->size;
 }
 
 Rect Button::titleRect() const {
@@ -137,7 +145,7 @@ Size Button::sizeThatFits(Size) const {
   const ImageRef img = currentImage();
   const auto title = currentTitle();
   const Size i = img ? img->size() : Size{};
-  const Size t = title && !title->empty() ? measureLine(*title, currentTitleFont()) : Size{};
+  const Size t = title && !title->empty() ? titleSize(*title, currentTitleFont()) : Size{};
   Size s{i.width + t.width + contentInsets_.left + contentInsets_.right,
          std::max(i.height, t.height) + contentInsets_.top + contentInsets_.bottom};
   if (const ImageRef bg = currentBackgroundImage()) {

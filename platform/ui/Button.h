@@ -64,6 +64,7 @@ class Button : public Control {
   template <class T>
   static const T* lookup(const std::map<unsigned, T>& values, unsigned state);
   void layoutContent(Rect& imageRect, Rect& titleRect) const;
+  Size titleSize(const std::string& title, const Font& font) const;
 
   ButtonType type_;
   std::map<unsigned, std::optional<std::string>> titles_;
@@ -74,6 +75,14 @@ class Button : public Control {
   EdgeInsets contentInsets_;
   EdgeInsets titleInsets_;
   EdgeInsets imageInsets_;
+  // The last title measured, so that drawing does not lay the text out twice.
+  struct MeasuredTitle {
+    std::string title;
+    Font font;
+    const TextMeasurer* measurer = nullptr;
+    Size size;
+  };
+  mutable std::optional<MeasuredTitle> measured_;
 };
 
 }  // namespace platform::ui

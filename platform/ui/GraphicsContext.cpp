@@ -229,8 +229,6 @@ void GraphicsContext::drawPangoLayout(void* p, const Rect& rect, const TextStyle
   }
   setColor(style.color);
   cairo_move_to(cr_, x, y);
-  pango_cairo_update_context(cr_, pango_);
-  pango_layout_context_changed(layout);
   pango_cairo_show_layout(cr_, layout);
   cairo_restore(cr_);
 }

@@ -113,7 +113,10 @@ ImageRef renderView(View& view, double scale) {
   const int w = std::max(1, int(std::ceil(size.width * scale)));
   const int h = std::max(1, int(std::ceil(size.height * scale)));
   if (int64_t(w) * h > Image::kMaxPixels) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  // Drawn straight into the pixels the picture will own: one buffer, no copy.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  std::vector<uint8_t> pixels(std::size_t(stride) * std::size_t(h));
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
   {
@@ -129,9 +132,9 @@ ImageRef renderView(View& view, double scale) {
     drawNode(g, view);
   }
   cairo_destroy(cr);
-  ImageRef image = snapshot(surface, scale);
+  cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  return image;
+  return Image::fromPremultiplied(w, h, std::move(pixels), stride, scale);
 }
 
 // ---- ViewPainter -------------------------------------------------------------------------------

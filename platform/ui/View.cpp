@@ -236,7 +236,8 @@ Window* View::windowPtr() const {
 
 std::shared_ptr<Window> View::window() const {
   Window* w = windowPtr();
-  return w ? std::static_pointer_cast<Window>(w->shared_from_this()) : nullptr;
+  // A window not held by a shared_ptr (a test's local) has no handle to give.
+  return w ? std::static_pointer_cast<Window>(w->weak_from_this().lock()) : nullptr;
 }
 
 bool View::isDescendantOf(const View* view) const {

@@ -17,7 +17,8 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  auto self = std::static_pointer_cast<Window>(weak_from_this().lock());
+  if (!self) return;  // only windows held by a shared_ptr can be listed
   Application::shared().registerWindow(self);
   Application::shared().setKeyWindow(self);
 }
