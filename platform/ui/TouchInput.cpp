@@ -45,6 +45,7 @@ std::shared_ptr<Touch> TouchInput::touch(TouchId id) const {
 }
 
 void TouchInput::reset() {
+  for (auto& [id, active] : active_) active.touch->recognizers_.clear();  // they hold the touch too
   active_.clear();
   lastTapCount_ = 0;
 }
@@ -117,6 +118,8 @@ void TouchInput::endTouch(TouchId id, Point location, bool cancelled) {
   }
   deliverToView(id, cancelled ? TouchPhase::Cancelled : TouchPhase::Ended);
   active_.erase(id);
+  // A recognizer keeps its last touch (for its location afterwards): the touch lets go of them.
+  touch->recognizers_.clear();
   if (!cancelled) {
     lastTapLocation_ = location;
     lastTapTime_ = now;

@@ -450,3 +450,24 @@ TEST(TouchSimulator, TapViewAimsAtItsMiddleAndNeedsAWindow) {
   EXPECT_TRUE(TouchSimulator::tapView(view));
   EXPECT_EQ(points, std::vector<Point>{(Point{90, 85})});
 }
+
+// A recognizer keeps its last touch for its location; the finished touch must not keep the
+// recognizer (nor its view) alive in return.
+TEST(GestureRecognizer, IsFreedWithItsViewAfterATouch) {
+  UiTestEnvironment env;
+  std::weak_ptr<ui::GestureRecognizer> weakRecognizer;
+  std::weak_ptr<View> weakView;
+  {
+    auto view = box({0, 0, 100, 100}, 1);
+    auto pan = std::make_shared<ui::PanGestureRecognizer>();
+    view->addGestureRecognizer(pan);
+    env.window->addSubview(view);
+    weakRecognizer = pan;
+    weakView = view;
+  }
+  TouchSimulator::pan({{50, 50}, {80, 50}, {90, 60}}, 100ms);
+  ASSERT_FALSE(weakView.expired());
+  weakView.lock()->removeFromSuperview();
+  EXPECT_TRUE(weakView.expired());
+  EXPECT_TRUE(weakRecognizer.expired());
+}
