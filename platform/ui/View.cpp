@@ -258,12 +258,14 @@ std::optional<std::size_t> View::indexOfSubview(const View* view) const {
 
 void View::notifyWillMoveToWindow(Window* window) {
   willMoveToWindow(window);
+  controllerWillMoveToWindow(window);
   const auto children = subviews_;
   for (const auto& child : children) child->notifyWillMoveToWindow(window);
 }
 
 void View::notifyDidMoveToWindow() {
   didMoveToWindow();
+  controllerDidMoveToWindow();
   const auto children = subviews_;
   for (const auto& child : children) child->notifyDidMoveToWindow();
 }

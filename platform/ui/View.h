@@ -11,11 +11,14 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Path.h"
+#include "platform/ui/Responder.h"
 
 namespace platform::ui {
 
+class GestureRecognizer;
 class GraphicsContext;
 class LayerAnimation;
+class ViewController;
 class Window;
 struct ViewAnimations;
 
@@ -67,7 +70,7 @@ enum class ContentMode {
 // gets drawn.
 //
 // Threads: main thread only, like everything in the kit.
-class View : public std::enable_shared_from_this<View> {
+class View : public Responder, public std::enable_shared_from_this<View> {
  public:
   View();
   explicit View(const Rect& frame);
@@ -101,6 +104,23 @@ class View : public std::enable_shared_from_this<View> {
 
   // Whether a point in this view's coordinates is inside it (its bounds, by default).
   virtual bool pointInside(Point p) const;
+
+  // ---- Touches (Touch.h, TouchInput.h, GestureRecognizer.h) --------------------------------
+  // The deepest view under `p` (this view's coordinates) that takes touches: null when this
+  // view is hidden, has interaction off, an alpha below 0.01, or `p` is not inside it;
+  // subviews are asked front to back. Model values, not presented ones.
+  virtual std::shared_ptr<View> hitTest(Point p);
+  // The controller whose view this is, else the superview.
+  Responder* nextResponder() const override;
+  // Attaches `recognizer` (taking it from another view first); touches on this view and its
+  // subviews reach it.
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+  // The controller whose view this is (set by ViewController; null for other views).
+  std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
+  void setViewController(std::weak_ptr<ViewController> controller) { controller_ = std::move(controller); }
 
   // ---- Appearance --------------------------------------------------------------------------
   double alpha() const { return alpha_; }
@@ -267,6 +287,9 @@ class View : public std::enable_shared_from_this<View> {
   void resizeSubviews(Size oldSize);
   void notifyWillMoveToWindow(Window* window);
   void notifyDidMoveToWindow();
+  // Tell the controller of this view (ViewController.cpp) that its view changes window.
+  void controllerWillMoveToWindow(Window* window);
+  void controllerDidMoveToWindow();
   Window* windowPtr() const;
   AffineTransform transformToSuperview() const;  // model values
 
@@ -298,6 +321,8 @@ class View : public std::enable_shared_from_this<View> {
   bool needsLayout_ = true;
   std::optional<Rect> dirty_;
   std::unique_ptr<ViewAnimations> animations_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  std::weak_ptr<ViewController> controller_;
 };
 
 using ViewPtr = std::shared_ptr<View>;

@@ -6,6 +6,8 @@
 
 namespace platform::ui {
 
+class ViewController;
+
 // Window levels as the system orders them; any double is allowed.
 inline constexpr double kWindowLevelNormal = 0;
 inline constexpr double kWindowLevelStatusBar = 1000;
@@ -30,11 +32,17 @@ class Window : public View {
   void makeKeyWindow();
   bool isKeyWindow() const;
 
+  // The controller whose view fills the window (ViewController.cpp). Setting one replaces the
+  // old root's view with the new one's, sized to the window; the window holds the controller.
+  void setRootViewController(std::shared_ptr<ViewController> controller);
+  std::shared_ptr<ViewController> rootViewController() const { return root_; }
+
  protected:
   void hiddenDidChange() override;
 
  private:
   double level_ = kWindowLevelNormal;
+  std::shared_ptr<ViewController> root_;
 };
 
 using WindowPtr = std::shared_ptr<Window>;
