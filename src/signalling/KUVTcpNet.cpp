@@ -61,9 +61,15 @@ struct KUVTcpNet::Connection {
   std::unique_ptr<platform::TcpSocket> socket;
 };
 
+struct KUVTcpNet::Retirements {
+  platform::Mutex mutex;
+  std::condition_variable released;
+  int pending GUARDED_BY(mutex) = 0;
+};
+
 std::shared_ptr<KUVTcpNet> KUVTcpNet::create() { return std::make_shared<KUVTcpNet>(PassKey{}); }
 
-KUVTcpNet::KUVTcpNet(PassKey) {}
+KUVTcpNet::KUVTcpNet(PassKey) : retirements_(std::make_shared<Retirements>()) {}
 
 KUVTcpNet::~KUVTcpNet() {
   std::unique_ptr<Connection> connection;
@@ -87,16 +93,29 @@ void KUVTcpNet::setDelegate(std::weak_ptr<KUVTcpNetDelegate> delegate) {
 bool KUVTcpNet::isCallbackThread() const { return tInCallbackOf == this; }
 
 void KUVTcpNet::retire(std::unique_ptr<Connection> connection) {
-  if (!connection) return;
-  connection->socket->disconnect();
+  if (connection) connection->socket->disconnect();
   if (!isCallbackThread()) {
     connection.reset();
+    // Sockets closed earlier from their own callbacks may still be in the pool's hands.
+    platform::MutexLock lock(retirements_->mutex);
+    lock.wait(retirements_->released, [this]() REQUIRES(retirements_->mutex) { return retirements_->pending == 0; });
     return;
   }
+  if (!connection) return;
   // A socket cannot wait for its own queue: the pool releases it once this callback returns.
   // Moved into the task, so that the last reference is the pool's.
+  {
+    platform::MutexLock lock(retirements_->mutex);
+    ++retirements_->pending;
+  }
   std::shared_ptr<Connection> pending(std::move(connection));
-  platform::DispatchQueue::global().async([pending = std::move(pending)]() mutable { pending.reset(); });
+  platform::DispatchQueue::global().async(
+      [pending = std::move(pending), retirements = retirements_]() mutable {
+        pending.reset();
+        platform::MutexLock lock(retirements->mutex);
+        --retirements->pending;
+        retirements->released.notify_all();
+      });
 }
 
 bool KUVTcpNet::connect(const std::string& host, uint16_t serverPort) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -103,6 +104,12 @@ class KUVTcpNet : public std::enable_shared_from_this<KUVTcpNet> {
   void writeFrameLocked(std::vector<uint8_t> frame) REQUIRES(mutex_);
   // Closes and releases a connection taken out of the client (see the class comment).
   void retire(std::unique_ptr<Connection> connection);
+
+  // Connections closed from inside their own callbacks, which the pool releases once the callback
+  // returns; a disconnect from outside the callbacks waits for them, so that it returns only when
+  // no socket thread of this client is left.
+  struct Retirements;
+  std::shared_ptr<Retirements> retirements_;
 
   std::atomic<bool> isConnected_{false};
   std::atomic<bool> exitFlag_{false};
