@@ -1,6 +1,7 @@
 #include "foundation/KuvSkinManager.h"
 
 #include "platform/Bundle.h"
+#include "platform/ui/Image.h"
 
 KuvSkinManager& KuvSkinManager::sharedManager() {
   static KuvSkinManager instance;
@@ -8,6 +9,7 @@ KuvSkinManager& KuvSkinManager::sharedManager() {
 }
 
 std::optional<std::string> KuvSkinManager::imagePathWithNamed(const std::string& name) const {
+  if (!platform::ui::Image::isAcceptableName(name)) return std::nullopt;
   std::string base = name;
   std::string type;
   if (const auto dot = name.rfind('.'); dot != std::string::npos) {
@@ -19,4 +21,9 @@ std::optional<std::string> KuvSkinManager::imagePathWithNamed(const std::string&
   auto path = platform::Bundle::mainBundle().pathForResource(base, type);
   if (!path) return std::nullopt;
   return path->string();
+}
+
+platform::ui::ImageRef KuvSkinManager::imageNamed(const std::string& name) const {
+  const auto path = imagePathWithNamed(name);
+  return path ? platform::ui::Image::fromFile(*path) : nullptr;
 }
