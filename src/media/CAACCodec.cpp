@@ -2,6 +2,7 @@
 #include "media/MediaTrace.h"
 
 #include "media/AACDec.h"
+#include "media/CMediaSettings.h"
 
 CAACCodec::CAACCodec() { m_codecId = 7; }
 
@@ -24,6 +25,8 @@ bool CAACCodec::Open(bool encode) {
   }
   if (encode) return false;
   if (!decoder_) decoder_ = std::make_unique<AACDec>();
+  const CMediaSettings settings = CMediaSettings::Get();
+  decoder_->SetOutputFormat(settings.decodedAudioRate, settings.decodedAudioChannels);
   if (!decoder_->Init(static_cast<unsigned>(m_bitRate), m_waveFormat.samplesPerSec, m_waveFormat.bitsPerSample,
                       m_waveFormat.channels)) {
     decoder_.reset();

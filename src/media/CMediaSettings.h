@@ -11,6 +11,11 @@ struct CMediaSettings {
   // choose, so that parallel runs on one machine do not collide.
   uint16_t localPortFirst = 2000;
   uint16_t localPortLast = 4499;
+  // The audio output's rate and channel count: decoders convert to it once, so the playout
+  // copies decoded samples to the device unchanged. The engine bridge sets it from the
+  // device before it makes the media library.
+  int decodedAudioRate = 48000;
+  int decodedAudioChannels = 2;
 
   static CMediaSettings Get();
   static void Set(const CMediaSettings& settings);

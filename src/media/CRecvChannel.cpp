@@ -19,6 +19,33 @@ constexpr int kAudioFrameSize = 1560;
 constexpr int kAudioScratchSize = 10240;
 // Delays come from the room server; beyond a minute they would only size absurd rings.
 constexpr int kLongestDelay = 60000;
+// The ring holds up to the largest delay the channel may grow to: 1.2 times the configured
+// delay at least, so a slowly growing delay never overflows it (kept from the original engine).
+constexpr double kMaxDelayOverCurrent = 1.2;
+// Video ring: about 15 frames per second of the largest delay (in slots, scaled by the
+// picture size below), plus 12 slots for the frames being joined and decoded.
+constexpr int kVideoSlotsPerSecond = 15;
+constexpr int kVideoSlackSlots = 12;
+// Above 176 pixels wide a frame spans fewer, fuller packets: the packet estimate per frame
+// shrinks by this factor per multiple of 176 (kept from the original engine).
+constexpr int kSmallPictureWidth = 176;
+constexpr double kWidePictureDivisor = 1.5;
+// Audio ring: one slot per 30 ms of the largest delay (a packet carries 40 ms, so a third to
+// spare), plus 10 slots.
+constexpr int kAudioMsPerSlot = 30;
+constexpr int kAudioSlackSlots = 10;
+// Video behind the speaker's audio by more than this (ms of sender time) is caught up.
+constexpr int32_t kVideoLagLimitMs = 1000;
+// Above this start delay (ms) video is due by time stamps alone; at or below it a frame also
+// waits until all its packets are there.
+constexpr int kShortDelayMs = 300;
+// Extra wait (ms) after an incomplete video frame, worn off by 5 ms per complete frame.
+constexpr int kIncompleteFrameWaitMs = 60;
+constexpr int kIncompleteWaitStepMs = 5;
+// The audio catch-up starts when the buffer spans more than 1.5 times the delay, and at
+// least 500 ms of sender time.
+constexpr double kAudioBacklogOverDelay = 1.5;
+constexpr int32_t kAudioBacklogFloorMs = 500;
 
 // Time stamps and local times are 32-bit millisecond clocks compared by their difference.
 int32_t Gap(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
@@ -46,7 +73,9 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
   m_ulFirstReadTime = Now();
   m_nCurrJitterDelay = std::clamp(config->jitterDelay, 0, kLongestDelay);
   m_nMaxJitterDelay = std::clamp(config->maxJitterDelay, 0, kLongestDelay);
-  if (m_nMaxJitterDelay < 1.2 * m_nCurrJitterDelay) m_nMaxJitterDelay = static_cast<int>(1.2 * m_nCurrJitterDelay);
+  if (m_nMaxJitterDelay < kMaxDelayOverCurrent * m_nCurrJitterDelay) {
+    m_nMaxJitterDelay = static_cast<int>(kMaxDelayOverCurrent * m_nCurrJitterDelay);
+  }
   m_assembler = RtpFrameAssembler(device == 1);
   m_bPlayState = true;
   m_bBuffering = true;
@@ -60,11 +89,11 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
     const VideoSize size = ValidVideoSize(config->width, config->height);
     const int w = size.width, h = size.height;
     double k = planar ? (w * h * 3) / 10000 : (w * h * 3) / 8000;
-    if (w > 176) k = k / ((w / 176) * 1.5);
-    queueLength = static_cast<int>(k * m_nMaxJitterDelay * 15 / 1000 + 12);
+    if (w > kSmallPictureWidth) k = k / ((w / kSmallPictureWidth) * kWidePictureDivisor);
+    queueLength = static_cast<int>(k * m_nMaxJitterDelay * kVideoSlotsPerSecond / 1000 + kVideoSlackSlots);
     m_nFrameSize = planar ? w * h : static_cast<int>(w * h * 1.5);
   } else {
-    queueLength = m_nMaxJitterDelay / 30 + 10;
+    queueLength = m_nMaxJitterDelay / kAudioMsPerSlot + kAudioSlackSlots;
     m_nFrameSize = kAudioFrameSize;
   }
   m_pWorkFrame->MallocFrameBuff(std::max(m_nFrameSize, kSlotCapacity) + 16);
@@ -151,7 +180,7 @@ bool CRecvChannel::VideoLagsAudio(uint32_t stamp) {
   } else {
     m_pNotify->SetPlayTimeStamp(video, stamp);
   }
-  return video != 0 && audio != 0 && Gap(audio, video) > 1000;
+  return video != 0 && audio != 0 && Gap(audio, video) > kVideoLagLimitMs;
 }
 
 void CRecvChannel::ApplyTimeBase(uint32_t stamp) {
@@ -173,7 +202,7 @@ void CRecvChannel::ApplyTimeBase(uint32_t stamp) {
 }
 
 bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
-  if (m_nCurrJitterDelay > 300) return localGap >= peerGap;
+  if (m_nCurrJitterDelay > kShortDelayMs) return localGap >= peerGap;
   int count = 1;
   const int head = m_ring.ReadIndex();
   bool testComplete = true;
@@ -192,9 +221,9 @@ bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
     }
   }
   if (!complete) {
-    m_nVideoDelayTime = 60;
-  } else if (m_nVideoDelayTime >= 5) {
-    m_nVideoDelayTime -= 5;
+    m_nVideoDelayTime = kIncompleteFrameWaitMs;
+  } else if (m_nVideoDelayTime >= kIncompleteWaitStepMs) {
+    m_nVideoDelayTime -= kIncompleteWaitStepMs;
   }
   return static_cast<int64_t>(localGap) >= static_cast<int64_t>(peerGap) + m_nVideoDelayTime;
 }
@@ -293,7 +322,7 @@ void CRecvChannel::CheckJitterDelay() {
   const int newest = m_ring.NewestFilled();
   if (oldest < 0 || newest < 0) return;
   const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), m_ring.Slot(oldest).GetTimeStamp());
-  if (span <= std::max(500, static_cast<int>(1.5 * m_nCurrJitterDelay))) return;
+  if (span <= std::max(kAudioBacklogFloorMs, static_cast<int32_t>(kAudioBacklogOverDelay * m_nCurrJitterDelay))) return;
   unsigned length = 0;
   while (CanReadRtpFrame() && ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kFrame) {
   }

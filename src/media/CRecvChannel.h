@@ -22,6 +22,23 @@ class QVMovieFrame;
 // the sender's time stamps (video also against the speaker's audio), its packets are joined
 // and decoded, and the decoded frame goes to the media hook. Also lists missing packets for
 // loss reports and keeps recent packets for a server that asks for them again.
+//
+// Threads:
+// - InsertRtpFrame: the transport's receive thread (through the RTP stack).
+// - ReadFrame, CheckJitterDelay: the channel's play device thread (the video render device or
+//   the audio mixer), one thread per channel. ReadFrame decodes outside the lock: the working
+//   frame and the decoder are used by that thread only.
+// - CheckLostFrame, GetChannelRecvState, GetRtpFrameData: the session thread (loss reports,
+//   state reports, resends asked for by the server).
+// - CreateChannel, CloseChannel, SetJitterTime, SetExtMediaProcessing, SetDeviceGuid: the stack,
+//   under its endpoint-list lock, while no play device holds the channel (lock order: endpoint
+//   list, play device, channel).
+// - SetPlayState / GetPlayState, GetChannelID: any thread (atomics).
+// m_lock guards the ring, the assembler, the timing fields and the statistics. The time base
+// shared with the speaker's other channel lives in the ITimeStampNotify, which locks itself.
+//
+// Time stamps and local times are 32-bit millisecond clocks, compared by their signed 32-bit
+// difference, so both wrap without disturbing the ordering.
 class CRecvChannel {
  public:
   CRecvChannel(long long endpointId, ITimeStampNotify* notify);

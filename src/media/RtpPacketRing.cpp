@@ -47,7 +47,7 @@ RtpPacketRing::Insert RtpPacketRing::Put(const CRtpDataFrame& packet, uint16_t l
     const int before = Wrap(write_ - 1);
     const uint16_t d = SeqDiff(seq, lastRead);
     // The slot before the write index still holds the last packet read: keep the gap to it.
-    const bool follows = everRead_ && Slot(before).GetSequenceNumber() == lastRead && d >= 1 && d <= 9;
+    const bool follows = everRead_ && Slot(before).GetSequenceNumber() == lastRead && d >= 1 && d <= kLargestKeptGap;
     leaveGapAndStore(follows ? d - 1 : 0);
     // Gaps kept after the last packet read fix the start; otherwise earlier packets may follow.
     startOpen_ = !follows;
@@ -59,7 +59,7 @@ RtpPacketRing::Insert RtpPacketRing::Put(const CRtpDataFrame& packet, uint16_t l
   const int filled = Filled();
   const uint16_t ahead = SeqDiff(seq, newest);
   if (ahead == 0) return Insert::kDuplicate;
-  if (ahead < 0x8000) {
+  if (ahead < kHalfSequenceSpace) {
     // Ahead of the newest: accepted with gaps while the ring has room. A jump it cannot
     // hold (a long loss burst) starts the ring afresh rather than refusing everything after.
     if (filled + ahead + 1 < n_) {
@@ -77,7 +77,7 @@ RtpPacketRing::Insert RtpPacketRing::Put(const CRtpDataFrame& packet, uint16_t l
     startOpen_ = true;
     return Insert::kReset;
   }
-  const int behind = 0x10000 - ahead;
+  const int behind = kSequenceSpace - ahead;
   if (behind >= filled) return PutBeforeStart(packet, lastRead, behind) ? Insert::kStored : Insert::kTooOld;
   const int index = Wrap(write_ - 1 - behind);
   if (State(index) == kFilled) return Insert::kDuplicate;
@@ -91,7 +91,7 @@ bool RtpPacketRing::PutBeforeStart(const CRtpDataFrame& packet, uint16_t lastRea
   if (back >= kReorderWindow || Filled() + back + 1 >= n_) return false;
   // A packet at or before the last one read was played (or given up) already.
   const uint16_t afterRead = SeqDiff(packet.GetSequenceNumber(), lastRead);
-  if (everRead_ && (afterRead == 0 || afterRead >= 0x8000)) return false;
+  if (everRead_ && (afterRead == 0 || afterRead >= kHalfSequenceSpace)) return false;
   for (int i = 1; i < back; ++i) {
     const int gap = Wrap(read_ - i);
     State(gap) = kEmpty;

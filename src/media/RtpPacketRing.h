@@ -19,6 +19,15 @@ class RtpPacketRing {
   static constexpr int kReorderWindow = 20;
   enum class Insert { kStored, kDuplicate, kTooFar, kTooOld, kRefused, kReset };
 
+  // RTP sequence numbers are 16 bits and wrap: a distance b - a (mod 65536) below half the
+  // space means b is ahead of a, at or above it b is behind by kSequenceSpace - distance.
+  static constexpr int kSequenceSpace = 0x10000;
+  static constexpr uint16_t kHalfSequenceSpace = 0x8000;
+  // When the ring has run dry, a packet at most this many sequence numbers after the last one
+  // read keeps the gap to it (the missing packets may still come); a larger step starts the
+  // buffered span afresh (kept from the original engine).
+  static constexpr uint16_t kLargestKeptGap = 9;
+
   // Sequence distance b - a modulo 65536.
   static uint16_t SeqDiff(uint16_t b, uint16_t a) { return static_cast<uint16_t>(b - a); }
 

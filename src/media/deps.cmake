@@ -5,3 +5,5 @@ set(KUV_MEDIA_PRIVATE_DEPS Threads::Threads)
 list(APPEND KUV_MEDIA_DEPS deps::ffmpeg)
 # SDL2 plays audio for a person (SdlAudioDevice); its headers stay in that .cpp.
 list(APPEND KUV_MEDIA_PRIVATE_DEPS deps::sdl2)
+# The video views draw through GLES2 on a surfaceless EGL context; headers stay in the .cpp.
+list(APPEND KUV_MEDIA_PRIVATE_DEPS deps::egl deps::gles)

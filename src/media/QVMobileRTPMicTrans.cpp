@@ -1,0 +1,229 @@
+#include "media/QVMobileRTPMicTrans.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/CBaseThread.h"
+#include "media/CQVDataBuf.h"
+#include "media/PlayoutEventOutbox.h"
+
+namespace {
+
+uint32_t NowMs() { return static_cast<uint32_t>(CBaseThread::GetSystemTime()); }
+
+// A frame handed over as const is retained through its count, the one thing that changes.
+template <class T>
+QVRef<T> RetainConst(const T* frame) {
+  return QVRef<T>::Retain(const_cast<T*>(frame));
+}
+
+// b - a of two 32-bit time stamps, as a signed distance.
+int32_t StampDiff(uint32_t b, uint32_t a) { return static_cast<int32_t>(b - a); }
+
+}  // namespace
+
+QVMobileRTPMicTrans::QVMobileRTPMicTrans(int slot, std::shared_ptr<PlayoutEventOutbox> events) : slot_(slot) {
+  platform::MutexLock lock(eventLock_);
+  events_ = std::move(events);
+}
+
+QVMobileRTPMicTrans::~QVMobileRTPMicTrans() = default;
+
+void QVMobileRTPMicTrans::AddAudioFrame(const QVAudioFrame* frame) {
+  if (!frame || !frame->data) return;
+  auto ref = RetainConst(frame);  // retained outside the lock; released outside it when refused
+  platform::MutexLock lock(audioLock_);
+  if (audioState_ == kSwitchedOff) return;
+  audioQueue_.push_back(std::move(ref));
+}
+
+void QVMobileRTPMicTrans::AddVideoFrame(const QVVideoFrame* frame) {
+  if (!frame) return;
+  auto ref = RetainConst(frame);
+  platform::MutexLock lock(videoLock_);
+  if (videoState_ == kSwitchedOff) return;
+  videoQueue_.push_back(std::move(ref));
+}
+
+void QVMobileRTPMicTrans::SetEventLocked(int event) {
+  platform::MutexLock lock(eventLock_);
+  event_ = event;
+  if (events_) events_->Raise(event, slot_);
+}
+
+void QVMobileRTPMicTrans::DeliverEvents() {
+  std::shared_ptr<PlayoutEventOutbox> events;
+  {
+    platform::MutexLock lock(eventLock_);
+    events = events_;
+  }
+  if (events) events->Deliver();
+}
+
+void QVMobileRTPMicTrans::SetQVMobileRTPEvent(int event) {
+  SetEventLocked(event);
+  DeliverEvents();
+}
+
+int QVMobileRTPMicTrans::Event() {
+  platform::MutexLock lock(eventLock_);
+  return event_;
+}
+
+void QVMobileRTPMicTrans::DetachEvents() {
+  platform::MutexLock lock(eventLock_);
+  events_.reset();
+}
+
+void QVMobileRTPMicTrans::SwitchAudio(bool on) {
+  platform::MutexLock lock(audioLock_);
+  if (on) {
+    audioState_ = kOnFirstPending;
+    audioFlowing_.store(false);
+  } else {
+    audioState_ = kSwitchedOff;
+  }
+}
+
+void QVMobileRTPMicTrans::SwitchVideo(bool on) {
+  platform::MutexLock lock(videoLock_);
+  if (on) {
+    videoState_ = kOnFirstPending;
+    videoFlowing_.store(false);
+  } else {
+    videoState_ = kSwitchedOff;
+  }
+}
+
+void QVMobileRTPMicTrans::CleanAudioFrames() {
+  std::deque<QVRef<QVAudioFrame>> gone;  // released after the lock
+  platform::MutexLock lock(audioLock_);
+  gone.swap(audioQueue_);
+  current_.reset();
+}
+
+void QVMobileRTPMicTrans::CleanVideoFrames() {
+  std::deque<QVRef<QVVideoFrame>> gone;
+  platform::MutexLock lock(videoLock_);
+  gone.swap(videoQueue_);
+}
+
+size_t QVMobileRTPMicTrans::QueuedAudioFrames() {
+  platform::MutexLock lock(audioLock_);
+  return audioQueue_.size();
+}
+
+size_t QVMobileRTPMicTrans::QueuedVideoFrames() {
+  platform::MutexLock lock(videoLock_);
+  return videoQueue_.size();
+}
+
+unsigned QVMobileRTPMicTrans::AudioCallbackFillData(float* buffer, unsigned frames, unsigned channels,
+                                                    unsigned bytesPerSample) {
+  const size_t wanted = static_cast<size_t>(frames) * channels * bytesPerSample;
+  auto* out = reinterpret_cast<unsigned char*>(buffer);
+  size_t written = 0;
+  while (written < wanted) {
+    bool raised = false;
+    bool ended = false;
+    {
+      platform::MutexLock lock(audioLock_);
+      if (!current_) {
+        if (!audioQueue_.empty()) {
+          QVRef<QVAudioFrame> frame = std::move(audioQueue_.front());
+          audioQueue_.pop_front();
+          audioFlowing_.store(true);
+          {
+            platform::MutexLock events(eventLock_);
+            if (event_ == kQVMobileRTPEventNoAudio ||
+                (event_ == kQVMobileRTPEventPlaying && audioState_ == kOnFirstPending)) {
+              audioState_ = kOnReported;
+              event_ = kQVMobileRTPEventPlaying;
+              if (events_) events_->Raise(event_, slot_);
+              raised = true;
+            }
+          }
+          lastAudioTime_.store(NowMs());
+          audioClock_.store(static_cast<uint32_t>(frame->timeStamp));
+          consumed_ = 0;
+          current_ = QVRef<CQVDataBuf>::Retain(frame->data);
+        } else if (audioFlowing_.load() && NowMs() - lastAudioTime_.load() >= kStallMs) {
+          platform::MutexLock events(eventLock_);
+          if (event_ == kQVMobileRTPEventNoVideo || event_ == kQVMobileRTPEventPlaying) {
+            event_ = event_ == kQVMobileRTPEventNoVideo ? kQVMobileRTPEventNeither : kQVMobileRTPEventNoAudio;
+            if (events_) events_->Raise(event_, slot_);
+            raised = true;
+          }
+          audioFlowing_.store(false);
+        }
+      }
+      if (!current_) {
+        std::memset(out + written, 0, wanted - written);
+        written = wanted;
+        ended = true;
+      } else {
+        const size_t left = static_cast<size_t>(current_->GetLength() - consumed_);
+        const size_t n = std::min(left, wanted - written);
+        std::memcpy(out + written, current_->GetBuffer() + consumed_, n);
+        written += n;
+        if (n == left) {
+          current_.reset();
+        } else {
+          consumed_ += static_cast<int>(n);
+        }
+      }
+    }
+    if (raised) DeliverEvents();
+    if (ended) break;
+  }
+  return static_cast<unsigned>(wanted);
+}
+
+QVVideoFrame* QVMobileRTPMicTrans::scheduleTickVideoFrame() {
+  QVRef<QVVideoFrame> due;
+  std::deque<QVRef<QVVideoFrame>> late;  // released after the lock
+  bool raised = false;
+  {
+    platform::MutexLock lock(videoLock_);
+    while (!videoQueue_.empty()) {
+      QVRef<QVVideoFrame>& head = videoQueue_.front();
+      if (videoFlowing_.load() && audioFlowing_.load()) {
+        const int32_t ahead = StampDiff(static_cast<uint32_t>(head->timeStamp), audioClock_.load());
+        if (ahead > kAvSyncWindowMs) break;  // the picture waits for the sound
+        if (ahead < -kAvSyncWindowMs) {      // late pictures are dropped
+          late.push_back(std::move(head));
+          videoQueue_.pop_front();
+          continue;
+        }
+      }
+      due = std::move(head);
+      videoQueue_.pop_front();
+      videoFlowing_.store(true);
+      platform::MutexLock events(eventLock_);
+      if (event_ == kQVMobileRTPEventNeither || event_ == kQVMobileRTPEventPlayRequested) {
+        event_ = kQVMobileRTPEventPlaying;
+        videoState_ = kOnReported;
+      } else if (event_ == kQVMobileRTPEventNoVideo) {
+        event_ = kQVMobileRTPEventPlaying;
+      } else if (event_ == kQVMobileRTPEventPlaying && videoState_ == kOnFirstPending) {
+        videoState_ = kOnReported;
+      } else {
+        break;
+      }
+      if (events_) events_->Raise(event_, slot_);
+      raised = true;
+      break;
+    }
+    if (!due && videoQueue_.empty() && videoFlowing_.load() && NowMs() - lastVideoTime_.load() >= kStallMs) {
+      platform::MutexLock events(eventLock_);
+      if (event_ == kQVMobileRTPEventNoAudio || event_ == kQVMobileRTPEventPlaying) {
+        event_ = event_ == kQVMobileRTPEventNoAudio ? kQVMobileRTPEventNeither : kQVMobileRTPEventNoVideo;
+        if (events_) events_->Raise(event_, slot_);
+        raised = true;
+      }
+      videoFlowing_.store(false);
+    }
+  }
+  if (raised) DeliverEvents();
+  return due.take();
+}

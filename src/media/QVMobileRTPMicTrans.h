@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "media/IQVMovieGLView_DataSource.h"
+#include "media/QVAudioManager.h"
+#include "media/QVMobileRTPTypes.h"
+#include "media/QVMovieFrame.h"
+#include "media/QVRef.h"
+#include "platform/Mutex.h"
+
+class PlayoutEventOutbox;
+
+// The playout object of one microphone slot: queues the slot's decoded frames, hands audio
+// bytes to the audio output and one picture per video tick to the slot's view, keeps the
+// video within 300 ms of the audio, detects 5 s stalls and decides the slot's events.
+//
+// Threads:
+// - AddAudioFrame / AddVideoFrame / NoteAudioArrival / NoteVideoArrival: the media library's
+//   render threads (through the engine bridge).
+// - AudioCallbackFillData: the audio render thread, with the object retained for the call.
+// - scheduleTickVideoFrame, Switch*, SetQVMobileRTPEvent, DetachEvents: the main thread.
+// The audio lock guards the audio queue, the current buffer and the audio state; the video
+// lock the video queue and the video state; the event lock (taken inside either) the event
+// and the outbox. Events are queued under the event lock and delivered after every lock is
+// released. The audio clock and the flowing flags are single atomic values.
+//
+// Time stamps are the sender's 32-bit millisecond clock and are compared by 32-bit
+// differences, so the wrap of the clock does not disturb the ordering.
+class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGLView_DataSource {
+ public:
+  // Audio and video more than this apart wait for (or are dropped behind) the other.
+  static constexpr int32_t kAvSyncWindowMs = 300;
+  // No frame for this long while frames had been flowing is a stall.
+  static constexpr uint32_t kStallMs = 5000;
+
+  // Switch states.
+  enum : int32_t { kSwitchedOff = 0, kOnFirstPending = 1, kOnReported = 2 };
+
+  QVMobileRTPMicTrans(int slot, std::shared_ptr<PlayoutEventOutbox> events);
+
+  void AddAudioFrame(const QVAudioFrame* frame);
+  void AddVideoFrame(const QVVideoFrame* frame);
+  void NoteAudioArrival(uint32_t nowMs) { lastAudioTime_.store(nowMs); }
+  void NoteVideoArrival(uint32_t nowMs) { lastVideoTime_.store(nowMs); }
+
+  void SetQVMobileRTPEvent(int event);
+  int Event();
+  void SwitchAudio(bool on);
+  void SwitchVideo(bool on);
+  void CleanAudioFrames();
+  void CleanVideoFrames();
+  // No events are raised from now on (the slot was closed; a render call may still run).
+  void DetachEvents();
+  int Slot() const { return slot_; }
+
+  // IQVAudioManager_DataSource
+  void SetAudioBusNumber(int bus) override { bus_.store(bus); }
+  int GetAudioBusNumber() override { return bus_.load(); }
+  unsigned AudioCallbackFillData(float* buffer, unsigned frames, unsigned channels, unsigned bytesPerSample) override;
+
+  // IQVMovieGLView_DataSource
+  QVVideoFrame* scheduleTickVideoFrame() override;
+
+  size_t QueuedAudioFrames();
+  size_t QueuedVideoFrames();
+
+ protected:
+  ~QVMobileRTPMicTrans() override;
+
+ private:
+  void SetEventLocked(int event);  // takes the event lock
+  void DeliverEvents();
+
+  const int slot_;
+  std::atomic<int> bus_{-1};
+
+  platform::Mutex eventLock_;
+  int event_ GUARDED_BY(eventLock_) = kQVMobileRTPEventNotReady;
+  std::shared_ptr<PlayoutEventOutbox> events_ GUARDED_BY(eventLock_);
+
+  std::atomic<bool> audioFlowing_{false};
+  std::atomic<bool> videoFlowing_{false};
+  std::atomic<uint32_t> lastAudioTime_{0};
+  std::atomic<uint32_t> lastVideoTime_{0};
+  std::atomic<uint32_t> audioClock_{0};  // time stamp of the audio frame playing now
+
+  platform::Mutex audioLock_;
+  int32_t audioState_ GUARDED_BY(audioLock_) = kOnFirstPending;
+  std::deque<QVRef<QVAudioFrame>> audioQueue_ GUARDED_BY(audioLock_);
+  QVRef<CQVDataBuf> current_ GUARDED_BY(audioLock_);
+  int consumed_ GUARDED_BY(audioLock_) = 0;
+
+  platform::Mutex videoLock_;
+  int32_t videoState_ GUARDED_BY(videoLock_) = kOnFirstPending;
+  std::deque<QVRef<QVVideoFrame>> videoQueue_ GUARDED_BY(videoLock_);
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "media/IQVMovieGLView_DataSource.h"
+#include "media/QVMovieRenderer.h"
+#include "media/QVRef.h"
+#include "media/RgbaPicture.h"
+
+// One microphone's video view, independent of the UI kit: on every video tick it asks its
+// data source for the frame that is due, draws it with its renderer (cropping frames taller
+// or wider than the nominal ratio) and presents the result as a picture. A thin view of the
+// kit wraps it: it forwards layout as setBounds(), draws picture() and listens to onPresent.
+//
+// Threads: main thread only. The renderer is made on the first drawn frame, so a view that
+// never plays makes no GL context.
+class QVMovieGLView_Cocoa {
+ public:
+  enum class ContentMode { kScaleToFill, kScaleAspectFit, kScaleAspectFill };
+  using RendererFactory = std::function<std::unique_ptr<QVMovieRenderer>()>;
+
+  // Renderers of views made from now on. Default: GLES2 through surfaceless EGL, the software
+  // renderer where no GLES2 context can be made.
+  static void SetRendererFactory(RendererFactory factory);
+  static std::unique_ptr<QVMovieRenderer> MakeDefaultRenderer();
+
+  // Size in points (one pixel per point here).
+  QVMovieGLView_Cocoa(int width, int height);
+  ~QVMovieGLView_Cocoa();
+  QVMovieGLView_Cocoa(const QVMovieGLView_Cocoa&) = delete;
+  QVMovieGLView_Cocoa& operator=(const QVMovieGLView_Cocoa&) = delete;
+
+  // One draw: true when a picture was presented.
+  bool renderFrame();
+
+  // Retained while set.
+  void setDataSource(QVRef<IQVMovieGLView_DataSource> source) { dataSource_ = std::move(source); }
+  IQVMovieGLView_DataSource* dataSource() const { return dataSource_.get(); }
+
+  void setBounds(int width, int height);  // a new layout; the next frame draws at this size
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void setContentMode(ContentMode mode) { contentMode_ = mode; }
+  ContentMode contentMode() const { return contentMode_; }
+  void setFlexibleSize(bool flexible) { flexibleSize_ = flexible; }
+  bool flexibleSize() const { return flexibleSize_; }
+  void setCutVideoBaseSide(int side) { cutVideoBaseSide_ = side; }
+  int cutVideoBaseSide() const { return cutVideoBaseSide_; }
+  void setVideoWidthScale(int64_t scale) { videoWidthScale_ = scale; }
+  int64_t videoWidthScale() const { return videoWidthScale_; }
+  void setVideoHeightScale(int64_t scale) { videoHeightScale_ = scale; }
+  int64_t videoHeightScale() const { return videoHeightScale_; }
+
+  // The last presented picture (empty before the first).
+  const RgbaPicture& picture() const { return picture_; }
+  uint64_t presentCount() const { return presentCount_; }
+  QVMovieRenderer* renderer() const { return renderer_.get(); }
+  // Called after each present (the kit view redraws).
+  std::function<void()> onPresent;
+
+ private:
+  void beginRendering();
+
+  int width_;
+  int height_;
+  bool needsRelayout_ = false;
+  ContentMode contentMode_ = ContentMode::kScaleToFill;
+  bool flexibleSize_ = false;
+  int cutVideoBaseSide_ = 1;
+  int64_t videoWidthScale_ = 1;
+  int64_t videoHeightScale_ = 1;
+  QVRef<IQVMovieGLView_DataSource> dataSource_;
+  std::unique_ptr<QVMovieRenderer> renderer_;
+  RgbaPicture picture_;
+  uint64_t presentCount_ = 0;
+};

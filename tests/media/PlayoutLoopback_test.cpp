@@ -1,0 +1,245 @@
+// The engine facade end to end: the real media library against the loopback media server on
+// 127.0.0.1, the audio output pulled by hand on a render thread, the video views drawn by the
+// main loop's 30 ms tick. The waits are bounded real-time waits for the network, not
+// thresholds: every assertion is about what arrived, in which order and with which bytes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "MediaClips.h"
+#include "PlayoutTestKit.h"
+#include "media/AACDec.h"
+#include "media/CMediaSettings.h"
+#include "media/QVMobileRTPMicTrans.h"
+#include "media/QVMobileRTP_Cocoa.h"
+#include "media/QVMovieGLView_Cocoa.h"
+#include "peers/media/LoopbackMediaServer.h"
+#include "platform/TestMainLoop.h"
+
+using namespace mediatest;
+using namespace std::chrono_literals;
+
+namespace {
+
+int64_t Speaker(int i) { return 3001 + i; }
+uint32_t AudioSsrc(int i) { return 0x1100u + static_cast<uint32_t>(i); }
+uint32_t VideoSsrc(int i) { return 0x2100u + static_cast<uint32_t>(i); }
+
+const std::vector<uint8_t>& AudioClip() {
+  static const auto clip = readFile("media/a24.aac");
+  return clip;
+}
+
+peers::MediaSpeaker MakeSpeaker(int i) {
+  static const auto video = readFile("media/v320.h264");
+  peers::MediaSpeaker s;
+  s.userId = Speaker(i);
+  s.audioSsrc = AudioSsrc(i);
+  s.videoSsrc = VideoSsrc(i);
+  peers::ClipPacketOptions o;
+  o.baseTs = 70000u * static_cast<uint32_t>(i + 1);
+  o.ssrc = s.videoSsrc;
+  o.firstSeq = static_cast<uint16_t>(100 * i);
+  o.payloadType = 96;
+  s.video = peers::MediaClip::PacketiseVideo(video, o);
+  o.ssrc = s.audioSsrc;
+  o.payloadType = 97;
+  s.audio = peers::MediaClip::PacketiseAudio(AudioClip(), o);
+  return s;
+}
+
+// The clip decoded by a decoder of its own into the given output format, frame after frame.
+std::vector<float> ReferenceSamples(int rate, int channels) {
+  AACDec dec;
+  dec.SetOutputFormat(rate, channels);
+  dec.Init(32000, 24000, 16, 1);
+  std::vector<float> all;
+  for (const auto& f : splitAdts(AudioClip())) {
+    QVMovieFrame* out = nullptr;
+    if (dec.Decode(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), out, 0, false) > 0 && out) {
+      const auto* pcm = static_cast<QVAudioFrame*>(out);
+      const auto* s = reinterpret_cast<const float*>(pcm->data->GetBuffer());
+      all.insert(all.end(), s, s + pcm->data->GetLength() / 4);
+    }
+    if (out) out->release();
+  }
+  return all;
+}
+
+using Report = std::tuple<int, int, int>;
+
+class Delegate : public QVMobileRTPCocoaDelegate {
+ public:
+  void qvMobileRTPCocoaEventChange(QVMobileRTP_Cocoa&, int previous, int current, int slot) override {
+    EXPECT_TRUE(platform::RunLoop::main().isMainThread());
+    reports.emplace_back(previous, current, slot);
+  }
+  std::vector<Report> Of(int slot) const {
+    std::vector<Report> out;
+    for (const auto& r : reports)
+      if (std::get<2>(r) == slot) out.push_back(r);
+    return out;
+  }
+  std::vector<Report> reports;
+};
+
+class PlayoutLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = CMediaSettings::Get();
+    CMediaSettings settings = saved_;
+    settings.localPortFirst = 0;
+    CMediaSettings::Set(settings);
+  }
+  void TearDown() override { CMediaSettings::Set(saved_); }
+
+  static peers::LoopbackMediaServerConfig Config(int speakers) {
+    peers::LoopbackMediaServerConfig config;
+    config.controlKey = CMediaSettings::Get().controlKey;
+    for (int i = 0; i < speakers; ++i) config.speakers.push_back(MakeSpeaker(i));
+    config.jitterDelay = 600;  // short playout delay: the clip is 2 s long
+    config.lifetime = 60s;
+    return config;
+  }
+
+  std::shared_ptr<QVMobileRTP_Cocoa> MakeFacade(uint16_t port, int slots, const std::shared_ptr<Delegate>& delegate) {
+    auto facade = QVMobileRTP_Cocoa::create();
+    facade->setDelegate(delegate);
+    facade->setRoomId("8800");
+    facade->setUserId("123456789");
+    facade->setUserNickName("nick");
+    facade->setPasswordMD5("0123456789abcdef0123456789abcdef");
+    facade->setSessionKey("4242");
+    facade->setCmsAddr("127.0.0.1");
+    facade->setCmsPort(std::to_string(port));
+    for (int i = 0; i < slots; ++i) {
+      facade->setConfigItem(RTPMediaConfigItem{320, 240, 25, 26, 24, 0, 7, 24000, 1, 16, 32, 40}, i);
+      RTPMicItem mic;
+      mic.speakerUserId = std::to_string(Speaker(i));
+      mic.audioChannelID = std::to_string(AudioSsrc(i));
+      mic.videoChannelID = std::to_string(VideoSsrc(i));
+      facade->setMicUserItem(mic, i);
+    }
+    return facade;
+  }
+
+  CMediaSettings saved_;
+};
+
+struct OutputCase {
+  AudioFormat format;
+  float tolerance;  // per sample
+};
+
+class PlayoutOutput : public PlayoutLoopback, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound) {
+  const OutputCase c = GetParam();
+  platform::TestMainLoop loop(platform::ClockMode::Real);
+  auto device = std::make_shared<NullAudioDevice>();
+  ScopedAudioOutput output(device, c.format);
+  peers::LoopbackMediaServer server(Config(1));
+  auto delegate = std::make_shared<Delegate>();
+  auto facade = MakeFacade(server.port(), 1, delegate);
+  ASSERT_TRUE(facade->playWithMicIndex(0));
+  auto view = facade->getPresentMoviewViewWithMicIndex(0);
+
+  // Video reaches the view through the tick; the audio waits in the playout queue, unpulled.
+  auto playout = facade->bridge().Playout(0);
+  ASSERT_TRUE(playout);
+  const auto reference = ReferenceSamples(c.format.sampleRate, c.format.channels);
+  const size_t frames = splitAdts(AudioClip()).size();
+  ASSERT_TRUE(loop.runUntil([&] { return view->presentCount() > 0 && playout->QueuedAudioFrames() >= frames; }, 20s))
+      << view->presentCount() << " pictures, " << playout->QueuedAudioFrames() << " sound frames";
+  EXPECT_EQ(view->picture().width, 320);
+
+  // The render thread pulls the whole clip in cycles of 1024 frames.
+  std::vector<float> pulled;
+  std::thread render([&] {
+    const size_t perFrame = static_cast<size_t>(c.format.channels);
+    while (pulled.size() < reference.size()) {
+      ASSERT_TRUE(device->Pull(1024));
+      const auto& b = device->Buffer(0);
+      const size_t n = 1024 * perFrame;
+      for (size_t i = 0; i < n; ++i) {
+        if (c.format.bytesPerSample == 4) {
+          float s;
+          std::memcpy(&s, b.data() + i * 4, 4);
+          pulled.push_back(s);
+        } else {
+          int16_t s;
+          std::memcpy(&s, b.data() + i * 2, 2);
+          pulled.push_back(static_cast<float>(s) / 32767.0f);
+        }
+      }
+    }
+  });
+  render.join();
+  ASSERT_GE(pulled.size(), reference.size());
+  size_t worstAt = 0;
+  float worst = 0;
+  for (size_t i = 0; i < reference.size(); ++i) {
+    const float d = std::abs(pulled[i] - reference[i]);
+    if (d > worst) {
+      worst = d;
+      worstAt = i;
+    }
+  }
+  EXPECT_LE(worst, c.tolerance) << "sample " << worstAt << " of " << reference.size();
+
+  ASSERT_TRUE(loop.runUntil([&] { return delegate->Of(0).size() >= 4; }, 5s));
+  EXPECT_EQ(delegate->Of(0), (std::vector<Report>{{0, 1, 0}, {1, 6, 0}, {6, 2, 0}, {2, 2, 0}}));
+  EXPECT_TRUE(facade->closeWithMicIndex(0));
+  facade->closeMobileRTP();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PlayoutOutput,
+    ::testing::Values(OutputCase{{48000, 2, 4, true}, 0.0f},               // bit-exact through floats
+                      OutputCase{{24000, 1, 4, true}, 0.0f},               // a capturing 24 kHz mono device
+                      OutputCase{{48000, 2, 2, true}, 1.0f / 32767.0f}));  // one step of 16 bits
+
+TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
+  platform::TestMainLoop loop(platform::ClockMode::Real);
+  auto device = std::make_shared<NullAudioDevice>();
+  ScopedAudioOutput output(device, AudioFormat{48000, 2, 4, true});
+  auto config = Config(3);
+  config.loops = 0;
+  peers::LoopbackMediaServer server(config);
+  auto delegate = std::make_shared<Delegate>();
+  auto facade = MakeFacade(server.port(), 3, delegate);
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(facade->playWithMicIndex(i));
+    auto shown = [&] {
+      for (int i = 0; i < 3; ++i)
+        if (facade->getRTPCocoaEventWithMicIndex(i) != kQVMobileRTPEventPlaying) return false;
+      return true;
+    };
+    ASSERT_TRUE(loop.runUntil(shown, 20s));
+    std::thread render([&] {
+      for (int k = 0; k < 20; ++k) device->Pull(1024);
+    });
+    render.join();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(facade->closeWithMicIndex(i));
+      EXPECT_EQ(facade->getRTPCocoaEventWithMicIndex(i), kQVMobileRTPEventReady);
+      // The speaker comes back for the next cycle.
+      RTPMicItem mic;
+      mic.speakerUserId = std::to_string(Speaker(i));
+      mic.audioChannelID = std::to_string(AudioSsrc(i));
+      mic.videoChannelID = std::to_string(VideoSsrc(i));
+      facade->setMicUserItem(mic, i);
+    }
+    EXPECT_FALSE(facade->keepLoopToTickVideoFrame());
+  }
+  EXPECT_TRUE(facade->closeMobileRTP());
+  facade.reset();
+  loop.runUntilIdle();
+}
+
+}  // namespace
