@@ -168,7 +168,8 @@ class MediaLibLoopback : public ::testing::Test {
     SCOPED_TRACE("speaker " + std::to_string(speaker));
     const auto ref = readFrameMd5("media/v320.framemd5");
     static const auto refAudio = ReferenceAudio();
-    ASSERT_TRUE(sink.WaitFor(Speaker(speaker), ref.size(), refAudio.size(), 15s))
+    // An upper bound only: three decoders under a sanitizer on a loaded 2-core machine take a while.
+    ASSERT_TRUE(sink.WaitFor(Speaker(speaker), ref.size(), refAudio.size(), 45s))
         << sink.Video(Speaker(speaker)).size() << " pictures, " << sink.Audio(Speaker(speaker)).size()
         << " sound frames of " << ref.size() << " and " << refAudio.size();
     const auto video = sink.Video(Speaker(speaker));
