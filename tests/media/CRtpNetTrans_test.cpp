@@ -318,11 +318,16 @@ TEST_F(CRtpNetTransTest, ReceiveThreadsFollowTheReceiveRate) {
   // Which blocked thread gets a datagram is up to the system, and the one that just handled
   // one may take the next as well. Held inside the sink, the first cannot: the second
   // datagram goes to the other thread, so each has had one.
+  // The step's own barrier datagrams reach the threads after the check too, so the surplus
+  // thread may already have taken one and left; then the second datagram waits in the socket
+  // for the thread held now.
   sink.HoldMedia(true);
   server.SendTo(client, OracleDatagram(R"({"pt":96,"ssrc":5,"payload":"01"})"));
   ASSERT_TRUE(sink.WaitForHeldMedia(1));
   server.SendTo(client, OracleDatagram(R"({"pt":96,"ssrc":6,"payload":"01"})"));
-  ASSERT_TRUE(sink.WaitForHeldMedia(2));
+  if (!sink.WaitForHeldMedia(2)) {
+    EXPECT_EQ(concrete.GetRecvThreadCount(), 1);
+  }
   sink.HoldMedia(false);
   EXPECT_TRUE(waitForThreads(1));
 }
