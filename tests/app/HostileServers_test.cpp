@@ -156,6 +156,24 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Runs the client into the demo's first room against the room peers of `host` (one of them made
+// hostile by the caller) and checks that it ends in time, failed at `failedStep`, entered nothing
+// and kept its sandbox private.
+void expectRoomRunFails(peers::PeerHost& host, peers::RoomQueryServer& query, const std::string& failedStep) {
+  peers::HttpServicePeer service;
+  service.installDemoService({{"127.0.0.1", query.port(), 0, "cqs-1"}});
+  const std::string room = std::to_string(peers::demoRooms().front().roomId);
+  testsupport::TempDir sandbox;
+  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", "3", "--room", room});
+  service.stop();
+  host.stop();
+  expectCleanEnd(run, kRunSeconds);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(contains(run.out, failedStep + " failed: ")) << run.out;
+  EXPECT_FALSE(contains(run.out, "entered room")) << run.out;
+  expectPrivateSandbox(sandbox.path());
+}
+
 class HostileRoomQueryServer : public ::testing::TestWithParam<peers::HostileRoomMode> {};
 
 TEST_P(HostileRoomQueryServer, ClientEndsInTimeAndSaysTheLookUpFailed) {
@@ -168,18 +186,7 @@ TEST_P(HostileRoomQueryServer, ClientEndsInTimeAndSaysTheLookUpFailed) {
   ASSERT_NE(query, nullptr);
   peers::makeHostile(*query, GetParam(), STRU_CL_CQS_ROOMSERCH_RQ::kMsgId,
                      RoomSignallingSettings::shared().cqsEncryptKey());
-  peers::HttpServicePeer service;
-  service.installDemoService({{"127.0.0.1", query->port(), 0, "cqs-1"}});
-  const std::string room = std::to_string(peers::demoRooms().front().roomId);
-  testsupport::TempDir sandbox;
-  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", "3", "--room", room});
-  service.stop();
-  host.stop();
-  expectCleanEnd(run, kRunSeconds);
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_TRUE(contains(run.out, "room look-up failed: ")) << run.out;
-  EXPECT_FALSE(contains(run.out, "entered room")) << run.out;
-  expectPrivateSandbox(sandbox.path());
+  expectRoomRunFails(host, *query, "room look-up");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HostileRoomQueryServer, ::testing::ValuesIn(peers::allHostileRoomModes()),
@@ -203,17 +210,7 @@ TEST_P(HostileChatServer, ClientEndsInTimeWithoutEnteringTheRoom) {
   ASSERT_TRUE(chat && query);
   peers::makeHostile(*chat, GetParam(), STRU_CL_CAS_LOGIN_ROOM_RQ_V3::kMsgId,
                      RoomSignallingSettings::shared().casInitialEncryptKey());
-  peers::HttpServicePeer service;
-  service.installDemoService({{"127.0.0.1", query->port(), 0, "cqs-1"}});
-  const std::string room = std::to_string(peers::demoRooms().front().roomId);
-  testsupport::TempDir sandbox;
-  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", "3", "--room", room});
-  service.stop();
-  host.stop();
-  expectCleanEnd(run, kRunSeconds);
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_TRUE(contains(run.out, "chat server login failed: ")) << run.out;
-  EXPECT_FALSE(contains(run.out, "entered room")) << run.out;
+  expectRoomRunFails(host, *query, "chat server login");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HostileChatServer, ::testing::ValuesIn(peers::allHostileRoomModes()),
