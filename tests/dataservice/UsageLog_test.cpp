@@ -199,7 +199,7 @@ TEST_F(UsageLog, AnOlderTableGainsTheLateColumnsAndItsRowsReadThemAsEmpty) {
   ASSERT_TRUE(dstest::runMainUntil([&] {
     names = columns();
     return std::includes(names.begin(), names.end(), late.begin(), late.end());
-  }));
+  }, std::chrono::milliseconds(30000)));  // an upper bound only: four background updates on a loaded machine
   EXPECT_EQ(names.size(), 18u);
   const auto rows = upgraded->selectLogDBWithLimit(50);
   ASSERT_EQ(rows.size(), 1u);
