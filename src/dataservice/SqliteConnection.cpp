@@ -46,6 +46,8 @@ StatementPtr prepare(sqlite3* db, const DBStatement& statement) {
   return stmt;
 }
 
+constexpr int kBusyTimeoutMs = 5000;
+
 }  // namespace
 
 SqliteConnection::~SqliteConnection() { close(); }
@@ -65,6 +67,9 @@ bool SqliteConnection::open(const std::string& path) {
     sqlite3_close(db);
     return false;
   }
+  // Another connection to the same file (a second store, a tool) can hold a lock for a moment;
+  // waiting for it keeps a write from being dropped as "busy".
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   db_ = db;
   return true;
 }

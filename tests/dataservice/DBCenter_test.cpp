@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "DataServiceTestSupport.h"
+#include "dataservice/SqliteConnection.h"
 
 namespace {
 
@@ -49,6 +51,24 @@ TEST_F(DBCenterTest, BatchRunsEveryStatementAndReportsAFailure) {
   batch.sqlString = insertWord("single");  // the list takes precedence
   EXPECT_FALSE(updateAndWait(*store, batch));
   EXPECT_EQ(dstest::sqlite3Tool(dbFile(), "SELECT word FROM t ORDER BY word"), "a\nc\n");
+}
+
+TEST_F(DBCenterTest, AWriteWaitsForAnotherConnectionsReadInsteadOfFailing) {
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  SqliteConnection reader;  // a second connection, as a tool or a second store would hold
+  ASSERT_TRUE(reader.open(dbFile().string()));
+  ASSERT_TRUE(reader.execute(DBStatement("BEGIN")));
+  ASSERT_TRUE(reader.query(DBStatement("SELECT count(*) FROM t")).has_value());  // holds the shared lock
+  DBItem item;
+  item.sqlString = insertWord("waited");
+  std::optional<bool> result;
+  store->updateDBWithItem(item, [&](bool ok) { result = ok; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // long enough for the write to meet the lock
+  ASSERT_TRUE(reader.execute(DBStatement("COMMIT")));
+  ASSERT_TRUE(dstest::runMainUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(dstest::sqlite3Tool(dbFile(), "SELECT word FROM t"), "waited\n");
 }
 
 TEST_F(DBCenterTest, EmptyListAndEmptyStatement) {
