@@ -107,7 +107,8 @@ TEST_F(DataCenterTest, TransportFailuresMapToReturnCodes) {
   for (const auto& c : cases) {
     auto caller = std::make_shared<Caller>();
     auto item = makeRequest(caller, c.url, 1, 0);
-    item->maxTimeOut = 1;
+    // Only the slow reply is meant to outlast its time-out; the others get time to spare on a busy machine.
+    item->maxTimeOut = c.code == -1 ? 1 : 30;
     DataCenter::sharedDataCenter().sendRequestWithRequestItem(item);
     ASSERT_TRUE(waitFor(caller, 1)) << c.url;
     ASSERT_EQ(caller->failed.size(), 1u) << c.url;

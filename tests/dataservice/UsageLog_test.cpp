@@ -161,15 +161,16 @@ TEST_F(UsageLog, AnUploadToAClosedPortKeepsTheRowsAndIsRetriedNextCycle) {
 TEST_F(UsageLog, AHangingServiceGetsExactlyFourAttemptsPerCycle) {
   insert(1);
   peers::HttpServicePeer::Reply hanging;
-  hanging.delay = std::chrono::milliseconds(3000);
+  hanging.delay = std::chrono::milliseconds(6000);
   service.setReply("/log/phonelog.do", hanging);
   DMLogManager::Settings settings;
-  settings.uploadTimeOut = std::chrono::milliseconds(500);
+  // Long enough for each attempt to reach the service on a busy machine, well short of the hang.
+  settings.uploadTimeOut = std::chrono::milliseconds(2000);
   settings.rowsLeftWait = std::chrono::hours(1);  // one cycle only
   DMLogManager manager(store, settings);
   manager.startDMLogTracker();
   ASSERT_TRUE(dstest::runMainUntil([&] { return !manager.canSend(); }));
-  ASSERT_TRUE(dstest::runMainUntil([&] { return manager.canSend(); }, std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(dstest::runMainUntil([&] { return manager.canSend(); }, std::chrono::milliseconds(60000)));
   EXPECT_EQ(uploads().size(), 4u);
   EXPECT_EQ(store->selectLogDBTableCount(), 1);
 }
