@@ -89,6 +89,16 @@ def button_background(r, g, b):
     return pixel
 
 
+def empty_page(x, y):
+    # A grey cloud with a slash: no network.
+    blobs = [(80, 140, 50), (140, 120, 60), (175, 150, 40), (116, 165, 55)]
+    inside = max(coverage(math.hypot(x - bx, y - by) - r) for bx, by, r in blobs)
+    slash = coverage(abs((x - 116) + (y - 121)) / math.sqrt(2) - 6) * coverage(math.hypot(x - 116, y - 121) - 95)
+    if slash > 0:
+        return (200, 80, 80, 255 * slash)
+    return (205, 205, 205, 255 * inside)
+
+
 def main():
     write_png("QVWaitAnimation.bundle/loadingImagebg@2x.png", 162, 162, waiting_background)
     for i in range(6):
@@ -98,6 +108,9 @@ def main():
     write_png("commandAlert_btn_normal@2x.png", 40, 40, button_background(39, 200, 146))
     write_png("commandAlert_btn_highlight@2x.png", 40, 40, button_background(28, 150, 108))
     write_png("commandAlert_btn_cancel@2x.png", 40, 40, button_background(170, 170, 170))
+    write_png("Index_emptyHistory@2x.png", 232, 242, empty_page)
+    write_png("person_cleancachebtn_normal@2x.png", 40, 40, button_background(39, 200, 146))
+    write_png("person_cleancachebtn_highlight@2x.png", 40, 40, button_background(28, 150, 108))
     return 0
 
 
