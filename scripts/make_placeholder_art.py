@@ -83,9 +83,9 @@ def alert_background(x, y):
     return (grey, grey, grey, 255 * inside)
 
 
-def button_background(r, g, b):
+def button_background(r, g, b, width, height):
     def pixel(x, y):
-        return (r, g, b, 255 * coverage(rounded_rect_distance(x, y, 40, 40, 8)))
+        return (r, g, b, 255 * coverage(rounded_rect_distance(x, y, width, height, 12)))
     return pixel
 
 
@@ -105,12 +105,14 @@ def main():
         write_png("QVWaitAnimation.bundle/loadingImage%d@2x.png" % (i + 1), 162, 110, waiting_frame(i))
     write_png("QVIndicator.bundle/loading_1@2x.png", 70, 70, loading_arc)
     write_png("commandAlert_bg@2x.png", 60, 60, alert_background)
-    write_png("commandAlert_btn_normal@2x.png", 40, 40, button_background(39, 200, 146))
-    write_png("commandAlert_btn_highlight@2x.png", 40, 40, button_background(28, 150, 108))
-    write_png("commandAlert_btn_cancel@2x.png", 40, 40, button_background(170, 170, 170))
+    # The alert's buttons are 112 x 40 pt in its layout file.
+    write_png("commandAlert_btn_normal@2x.png", 224, 80, button_background(39, 200, 146, 224, 80))
+    write_png("commandAlert_btn_highlight@2x.png", 224, 80, button_background(28, 150, 108, 224, 80))
+    write_png("commandAlert_btn_cancel@2x.png", 224, 80, button_background(170, 170, 170, 224, 80))
     write_png("Index_emptyHistory@2x.png", 232, 242, empty_page)
-    write_png("person_cleancachebtn_normal@2x.png", 40, 40, button_background(39, 200, 146))
-    write_png("person_cleancachebtn_highlight@2x.png", 40, 40, button_background(28, 150, 108))
+    # The no-network page's button is 150 x 40 pt.
+    write_png("person_cleancachebtn_normal@2x.png", 300, 80, button_background(39, 200, 146, 300, 80))
+    write_png("person_cleancachebtn_highlight@2x.png", 300, 80, button_background(28, 150, 108, 300, 80))
     return 0
 
 
