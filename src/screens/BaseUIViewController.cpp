@@ -118,28 +118,29 @@ void BaseUIViewController::hideTextAlert() {
   hideViewWithSimpleAnimation({faded}, kBubbleFadeOutSeconds, [faded] { faded->removeFromSuperview(); });
 }
 
-void BaseUIViewController::showViewWithSimpleAnimation(const std::vector<std::shared_ptr<ui::View>>& views,
-                                                       double duration, std::function<void()> finished) {
-  for (const auto& v : views) v->setAlpha(0);
+namespace {
+// Every view's alpha to `from` at once, then to `to` over `seconds` in one named block.
+void fadeViews(const std::vector<std::shared_ptr<ui::View>>& views, double from, double to, const char* name,
+               double seconds, std::function<void()> finished) {
+  for (const auto& v : views) v->setAlpha(from);
   ui::AnimationParams params;
-  params.name = kShowViewAnimationName;
-  params.duration = duration;
+  params.name = name;
+  params.duration = seconds;
   if (finished) params.completion = [finished = std::move(finished)](bool) { finished(); };
   ui::animate(params, [&] {
-    for (const auto& v : views) v->setAlpha(1);
+    for (const auto& v : views) v->setAlpha(to);
   });
+}
+}  // namespace
+
+void BaseUIViewController::showViewWithSimpleAnimation(const std::vector<std::shared_ptr<ui::View>>& views,
+                                                       double duration, std::function<void()> finished) {
+  fadeViews(views, 0, 1, kShowViewAnimationName, duration, std::move(finished));
 }
 
 void BaseUIViewController::hideViewWithSimpleAnimation(const std::vector<std::shared_ptr<ui::View>>& views,
                                                        double /*duration*/, std::function<void()> finished) {
-  for (const auto& v : views) v->setAlpha(1);
-  ui::AnimationParams params;
-  params.name = kHideViewAnimationName;
-  params.duration = kBubbleFadeOutSeconds;
-  if (finished) params.completion = [finished = std::move(finished)](bool) { finished(); };
-  ui::animate(params, [&] {
-    for (const auto& v : views) v->setAlpha(0);
-  });
+  fadeViews(views, 1, 0, kHideViewAnimationName, kBubbleFadeOutSeconds, std::move(finished));
 }
 
 // ---- Navigation ----------------------------------------------------------------------------------
