@@ -106,9 +106,9 @@ void BaseUIViewController::showAutoDismissTextAlert(const std::optional<std::str
   host->addSubview(container);
   textAlertView_ = container;
   showViewWithSimpleAnimation({container}, kBubbleFadeInSeconds);
-  platform::RunLoop::main().performAfterDelay(
-      std::static_pointer_cast<BaseUIViewController>(shared_from_this()), kHideTextAlert,
-      platform::seconds(kBubbleShowSeconds), [](BaseUIViewController& self) { self.hideTextAlert(); });
+  platform::RunLoop::main().performAfterDelay(std::static_pointer_cast<BaseUIViewController>(shared_from_this()),
+                                              kHideTextAlert, platform::seconds(kBubbleShowSeconds),
+                                              [](BaseUIViewController& self) { self.hideTextAlert(); });
 }
 
 void BaseUIViewController::hideTextAlert() {

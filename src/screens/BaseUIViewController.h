@@ -59,7 +59,8 @@ class BaseUIViewController : public platform::ui::ViewController {
   // ---- The text bubble ---------------------------------------------------------------------------
   // Nothing for nil (std::nullopt).
   void showAutoDismissTextAlert(const std::optional<std::string>& text);
-  void showAutoDismissTextAlert(const std::optional<std::string>& text, const std::shared_ptr<platform::ui::View>& view);
+  void showAutoDismissTextAlert(const std::optional<std::string>& text,
+                                const std::shared_ptr<platform::ui::View>& view);
   std::shared_ptr<platform::ui::View> textAlertView() const { return textAlertView_; }
 
   // Every view's alpha to 0, then to 1 over `duration` in one block "showViewAnimation";

@@ -57,7 +57,8 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 void setButtonParts(ui::Button& button, const std::optional<std::string>& title,
-                    const std::optional<std::string>& normalImageName, const std::optional<std::string>& highlightImageName) {
+                    const std::optional<std::string>& normalImageName,
+                    const std::optional<std::string>& highlightImageName) {
   if (title) button.setTitle(*title, ui::ControlStateNormal);
   if (normalImageName) button.setBackgroundImage(ui::Image::named(*normalImageName), ui::ControlStateNormal);
   if (highlightImageName) button.setBackgroundImage(ui::Image::named(*highlightImageName), ui::ControlStateHighlighted);
@@ -131,8 +132,7 @@ void CommandAlertView::layOut(const std::optional<std::string>& title, const std
   titleLabel_->setText(titleText);
   messageLabel_->setText(message.value_or(""));
 
-  const ui::Font titleFont =
-      message ? ui::Font::boldSystemFont(kTitleFontSize) : ui::Font::systemFont(kTitleFontSize);
+  const ui::Font titleFont = message ? ui::Font::boldSystemFont(kTitleFontSize) : ui::Font::systemFont(kTitleFontSize);
   const double titleHeight = heightWithString(titleText, titleFont);
   const double messageHeight = message ? heightWithString(*message, ui::Font::systemFont(kMessageFontSize)) : 0;
   const double titleTop = message ? kTitleTopWithMessage : kTitleTopAlone;

@@ -29,9 +29,13 @@ void KuvSegmentButton::reloadData() {
       auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
       // The bar is found through the button's superview, so a button kept alive by a touch
       // after the bar went away reaches nothing.
-      button->addAction("buttonPressed:", [](ui::Control& sender) {
-        if (const auto bar = std::dynamic_pointer_cast<KuvSegmentButton>(sender.superview())) bar->buttonPressed(sender);
-      }, ui::ControlEventTouchUpInside);
+      button->addAction(
+          "buttonPressed:",
+          [](ui::Control& sender) {
+            if (const auto bar = std::dynamic_pointer_cast<KuvSegmentButton>(sender.superview()))
+              bar->buttonPressed(sender);
+          },
+          ui::ControlEventTouchUpInside);
       buttonsArray_.push_back(button);
       addSubview(button);
     }
@@ -102,8 +106,8 @@ void KuvSegmentButton::setTitleColor(std::optional<ui::Color> color, int buttonI
 }
 
 void KuvSegmentButton::buttonPressed(ui::Control& sender) {
-  const auto it = std::find_if(buttonsArray_.begin(), buttonsArray_.end(),
-                               [&](const auto& b) { return b.get() == &sender; });
+  const auto it =
+      std::find_if(buttonsArray_.begin(), buttonsArray_.end(), [&](const auto& b) { return b.get() == &sender; });
   if (it == buttonsArray_.end()) return;
   const int index = static_cast<int>(it - buttonsArray_.begin());
   if (segmentButtonType_ == kSingleSelection) {

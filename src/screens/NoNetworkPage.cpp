@@ -14,7 +14,7 @@ constexpr double kPictureCenterY = 44;
 constexpr ui::Size kTextSize{285, 40};
 constexpr double kTextBelowPicture = 24;  // the text's centre below the picture's height
 constexpr ui::Size kButtonSize{150, 40};
-constexpr double kButtonBelowText = 62;   // the button's centre below the text's bottom
+constexpr double kButtonBelowText = 62;  // the button's centre below the text's bottom
 constexpr int kTextGrey = 141;
 constexpr double kTextFontSize = 16;
 constexpr char kPicture[] = "Index_emptyHistory";
@@ -51,7 +51,9 @@ void NoNetworkPage::build(std::function<void()> refresh) {
   button->setBackgroundImage(ui::Image::named(kButtonNormal), ui::ControlStateNormal);
   button->setBackgroundImage(ui::Image::named(kButtonHighlight), ui::ControlStateHighlighted);
   button->setCenter({midX, text->frame().maxY() + kButtonBelowText});
-  if (refresh) button->addAction("refreshPage", [refresh](ui::Control&) { refresh(); }, ui::ControlEventTouchUpInside);
+  if (refresh)
+    button->addAction(
+        "refreshPage", [refresh](ui::Control&) { refresh(); }, ui::ControlEventTouchUpInside);
   addSubview(button);
 }
 

@@ -8,9 +8,7 @@
 
 namespace ui = platform::ui;
 
-PageControl::PageControl(Key, const ui::Rect& frame) : ui::View(frame) {
-  setBackgroundColor(ui::Color::clear());
-}
+PageControl::PageControl(Key, const ui::Rect& frame) : ui::View(frame) { setBackgroundColor(ui::Color::clear()); }
 
 std::shared_ptr<PageControl> PageControl::withFrame(const ui::Rect& frame) {
   auto control = std::make_shared<PageControl>(Key{}, frame);

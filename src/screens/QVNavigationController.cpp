@@ -150,31 +150,27 @@ void QVNavigationController::beginDrag(ui::Point touch) {
 }
 
 void QVNavigationController::endDrag(double distance) {
-  const auto self = std::static_pointer_cast<QVNavigationController>(shared_from_this());
-  const std::weak_ptr<QVNavigationController> weakSelf = self;
-  if (distance > kPopDistance) {
-    const auto width = static_cast<float>(ui::Screen::main().bounds().width());
-    ui::animate(kSettleSeconds, [&] { moveViewWithX(width); }, [weakSelf](bool) {
-      const auto nav = weakSelf.lock();
-      if (!nav) return;
-      // Without animation, so the popped screen hears cleanOnBack.
-      nav->customPopViewControllerWithLevel(1, false);
-      if (const auto navigationView = nav->viewIfLoaded()) {
-        ui::Rect frame = navigationView->frame();
-        frame.origin.x = 0;
-        navigationView->setFrame(frame);
-      }
-      nav->isMoving_ = false;
-      if (nav->backgroundView_) nav->backgroundView_->setHidden(true);
-    });
-  } else {
-    ui::animate(kSettleSeconds, [&] { moveViewWithX(0); }, [weakSelf](bool) {
-      const auto nav = weakSelf.lock();
-      if (!nav) return;
-      nav->isMoving_ = false;
-      if (nav->backgroundView_) nav->backgroundView_->setHidden(true);
-    });
-  }
+  const std::weak_ptr<QVNavigationController> weakSelf =
+      std::static_pointer_cast<QVNavigationController>(shared_from_this());
+  const bool pops = distance > kPopDistance;
+  const float settleAt = pops ? static_cast<float>(ui::Screen::main().bounds().width()) : 0.0f;
+  ui::animate(
+      kSettleSeconds, [&] { moveViewWithX(settleAt); },
+      [weakSelf, pops](bool) {
+        const auto nav = weakSelf.lock();
+        if (!nav) return;
+        if (pops) {
+          // Without animation, so the popped screen hears cleanOnBack.
+          nav->customPopViewControllerWithLevel(1, false);
+          if (const auto navigationView = nav->viewIfLoaded()) {
+            ui::Rect frame = navigationView->frame();
+            frame.origin.x = 0;
+            navigationView->setFrame(frame);
+          }
+        }
+        nav->isMoving_ = false;
+        if (nav->backgroundView_) nav->backgroundView_->setHidden(true);
+      });
 }
 
 void QVNavigationController::paningGestureReceive(ui::GestureRecognizer& recognizer) {

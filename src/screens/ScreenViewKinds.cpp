@@ -56,9 +56,10 @@ void registerScreenViewKinds() {
     bar.setButtonsNumber(v.get<int>());
     return "";
   });
-  kinds.registerProperty<KuvSegmentButton>("segmentButtonType", [](KuvSegmentButton& bar, const json& v) -> std::string {
-    if (!v.is_number_integer()) return "a whole number is expected";
-    bar.setSegmentButtonType(v.get<int>());
-    return "";
-  });
+  kinds.registerProperty<KuvSegmentButton>("segmentButtonType",
+                                           [](KuvSegmentButton& bar, const json& v) -> std::string {
+                                             if (!v.is_number_integer()) return "a whole number is expected";
+                                             bar.setSegmentButtonType(v.get<int>());
+                                             return "";
+                                           });
 }

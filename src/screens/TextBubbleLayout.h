@@ -17,8 +17,8 @@ struct TextBubbleLayout {
   static constexpr double kInset = 10;
   static constexpr double kFontSize = 16;
 
-  int lines = 0;          // whole-number width / 190, rounded up (0 for no width)
-  double textWidth = 0;   // L
+  int lines = 0;                      // whole-number width / 190, rounded up (0 for no width)
+  double textWidth = 0;               // L
   platform::ui::Rect textViewFrame;   // in the container
   platform::ui::Rect containerFrame;  // in the host view
 

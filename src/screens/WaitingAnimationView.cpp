@@ -25,9 +25,8 @@ std::shared_ptr<WaitingAnimationView> WaitingAnimationView::withFrame(const ui::
 
 void WaitingAnimationView::buildContent() {
   // The background square is centred on the middle of the (wider than tall) view.
-  backgroundImageView_ = std::make_shared<ui::ImageView>(
-      ui::Rect{(kSize.width - kBackgroundSide) / 2, (kSize.height - kBackgroundSide) / 2, kBackgroundSide,
-               kBackgroundSide});
+  backgroundImageView_ = std::make_shared<ui::ImageView>(ui::Rect{
+      (kSize.width - kBackgroundSide) / 2, (kSize.height - kBackgroundSide) / 2, kBackgroundSide, kBackgroundSide});
   backgroundImageView_->setImage(ui::Image::named(kBackgroundPicture));
   animationImgView_ = std::make_shared<ui::ImageView>(ui::Rect{0, kFrameTop, kSize.width, kSize.height});
   std::vector<ui::ImageRef> frames;

@@ -52,8 +52,8 @@ TEST_F(BaseScreenFixture, EveryAppearanceIsAPageViewUnderTheClassName) {
   index->customPushViewController(room, true);
   env.loop.advance(seconds(0.4));
   EXPECT_EQ(pageRecords(), (std::vector<std::pair<Kind, std::string>>{{Kind::PageBegin, "IndexViewController"},
-                                                                     {Kind::PageEnd, "IndexViewController"},
-                                                                     {Kind::PageBegin, "RoomScreen"}}));
+                                                                      {Kind::PageEnd, "IndexViewController"},
+                                                                      {Kind::PageBegin, "RoomScreen"}}));
   EXPECT_TRUE(room->isFirstResponder());
   EXPECT_FALSE(index->isFirstResponder());
   EXPECT_EQ(room->supportedInterfaceOrientations(), unsigned(InterfaceOrientationMaskPortrait));
@@ -88,8 +88,9 @@ TEST(TextBubbleLayout, WidthsFollowTheLineCount) {
   platform::TestMainLoop loop;
   const auto scripted = std::make_shared<ui::ScriptedTextMeasurer>();
   ui::ScopedTextMeasurer installed(scripted);
-  for (const BubbleCase c : {BubbleCase{40, 1, 100, 120}, BubbleCase{90.9, 1, 100, 120}, BubbleCase{120.7, 1, 130, 150},
-                             BubbleCase{190, 1, 200, 220}, BubbleCase{191, 2, 200, 220}, BubbleCase{500, 3, 200, 220}}) {
+  for (const BubbleCase c :
+       {BubbleCase{40, 1, 100, 120}, BubbleCase{90.9, 1, 100, 120}, BubbleCase{120.7, 1, 130, 150},
+        BubbleCase{190, 1, 200, 220}, BubbleCase{191, 2, 200, 220}, BubbleCase{500, 3, 200, 220}}) {
     SCOPED_TRACE(c.measured);
     scripted->setWidth("text", c.measured);
     const auto layout = TextBubbleLayout::measure("text", {320, 568});
@@ -135,7 +136,7 @@ TEST_F(BaseScreenFixture, ABubbleFadesInStaysAndFadesOutAndASecondReplacesTheFir
   EXPECT_EQ(second->superview(), index->view());
   env.loop.advance(seconds(1.9));  // t = 2.9 s: the first one's hide was cancelled
   EXPECT_EQ(second->presentedAlpha(), 1);
-  env.loop.advance(seconds(0.15));  // t = 3.05 s: fading out since 3 s
+  env.loop.advance(seconds(0.15));         // t = 3.05 s: fading out since 3 s
   EXPECT_LT(second->presentedAlpha(), 1);  // eased: slow at first
   EXPECT_GT(second->presentedAlpha(), 0.5);
   EXPECT_EQ(second->superview(), index->view());
@@ -203,12 +204,13 @@ TEST_F(BaseScreenFixture, TheRoomEntryGoesThroughTheLiveRoomsHook) {
   index->enterLiveRoomWithRoomItem(item, "1001");  // no hook yet: nothing
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 
-  ScreenHooks::setLiveRoomScreenMaker([](const std::shared_ptr<QVRoomItem>& room, const std::optional<std::string>& mic) {
-    auto screen = std::make_shared<RoomScreen>();
-    screen->room = room;
-    screen->targetMicUserID = mic;
-    return screen;
-  });
+  ScreenHooks::setLiveRoomScreenMaker(
+      [](const std::shared_ptr<QVRoomItem>& room, const std::optional<std::string>& mic) {
+        auto screen = std::make_shared<RoomScreen>();
+        screen->room = room;
+        screen->targetMicUserID = mic;
+        return screen;
+      });
   index->enterLiveRoomWithRoomItem(item, "1001");
   const auto room = std::dynamic_pointer_cast<RoomScreen>(nav->topViewController());
   ASSERT_TRUE(room);

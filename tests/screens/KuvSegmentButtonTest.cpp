@@ -127,7 +127,7 @@ TEST_F(SegmentFixture, AppearanceListsApplyToTheButtonsTheyReach) {
   bar->setButtonsTitle({"关注"}, ui::ControlStateNormal);
   EXPECT_EQ(bar->buttons()[0]->title(ui::ControlStateNormal), "关注");
   EXPECT_FALSE(bar->buttons()[1]->title(ui::ControlStateNormal).has_value());
-  bar->setTitleColor(std::nullopt, 1, ui::ControlStateNormal);  // nothing to set
+  bar->setTitleColor(std::nullopt, 1, ui::ControlStateNormal);      // nothing to set
   bar->setTitleColor(ui::Color::red(), 5, ui::ControlStateNormal);  // no such button
   bar->setTitleColor(ui::Color::red(), 1, ui::ControlStateSelected);
   EXPECT_EQ(bar->buttons()[1]->titleColor(ui::ControlStateSelected), ui::Color::red());

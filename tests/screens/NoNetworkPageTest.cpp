@@ -21,7 +21,9 @@ struct NoNetworkFixture : ::testing::Test {
     env.window->addSubview(host);
     host->addSubview(content);
   }
-  void check() { NoNetworkPage::checkNetState(*host, content, [this] { ++refreshes; }); }
+  void check() {
+    NoNetworkPage::checkNetState(*host, content, [this] { ++refreshes; });
+  }
   int pages() const {
     int n = 0;
     for (const auto& v : host->subviews()) n += v->tag() == NoNetworkPage::kTag;

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/FakeReachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TouchInput.h"
-#include "platform/FakeReachability.h"
 #include "screens/BaseUIViewController.h"
 #include "screens/CommandAlertView.h"
 #include "screens/KuvSegmentButton.h"
