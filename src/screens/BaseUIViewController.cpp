@@ -115,7 +115,10 @@ void BaseUIViewController::hideTextAlert() {
   const auto faded = textAlertView_;
   if (!faded) return;
   // Only this bubble leaves when its fade ends, whatever replaced it meanwhile.
-  hideViewWithSimpleAnimation({faded}, kBubbleFadeOutSeconds, [faded] { faded->removeFromSuperview(); });
+  // Held weakly: the bubble's own animation keeps this completion.
+  hideViewWithSimpleAnimation({faded}, kBubbleFadeOutSeconds, [weakFaded = std::weak_ptr<ui::View>(faded)] {
+    if (const auto bubble = weakFaded.lock()) bubble->removeFromSuperview();
+  });
 }
 
 namespace {

@@ -184,9 +184,10 @@ void KuvSegmentButton::runStep(const AnimationStep& step) {
       });
       return;
     case StepKind::Disappear:
+      // The picture is held weakly: its own animation keeps this completion.
       ui::animate(namedStep(kDisappearSeconds,
-                            [picture, next](bool finished) {
-                              if (picture) picture->removeFromSuperview();
+                            [weakPicture = std::weak_ptr<ui::ImageView>(picture), next](bool finished) {
+                              if (const auto faded = weakPicture.lock()) faded->removeFromSuperview();
                               next(finished);
                             }),
                   [&] {
