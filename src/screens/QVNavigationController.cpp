@@ -66,6 +66,12 @@ ui::ImageRef QVNavigationController::capture() { return ui::renderView(*view(), 
 
 void QVNavigationController::customPushViewController(const std::shared_ptr<ui::ViewController>& controller,
                                                       bool animated) {
+  // A push the stack refuses (nothing, itself, a screen already on it) keeps no picture, so the
+  // pictures stay one per pushed screen.
+  const auto& stack = viewControllers();
+  if (!controller || controller.get() == this || std::find(stack.begin(), stack.end(), controller) != stack.end()) {
+    return;
+  }
   screenShotsList_.push_back(capture());
   pushViewController(controller, animated);
 }

@@ -61,6 +61,15 @@ TEST_F(RootStackFixture, EveryPushKeepsAPictureOfTheCoveredStack) {
   EXPECT_EQ(nav->topViewController(), pushed[0]);
 }
 
+TEST_F(RootStackFixture, APushTheStackRefusesKeepsNoPicture) {
+  pushScreens(1);
+  nav->customPushViewController(nullptr, false);
+  nav->customPushViewController(pushed[0], false);
+  nav->customPushViewController(root, false);
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_EQ(nav->screenShotsList().size(), 1u);
+}
+
 TEST_F(RootStackFixture, PopsByLevelOutsideTheStackChangeNothing) {
   pushScreens(2);
   for (int64_t level : {int64_t{0}, int64_t{-1}, int64_t{3}, int64_t{4}}) {
