@@ -1,0 +1,220 @@
+#include "screens/BaseUIViewController.h"
+
+#include "dataservice/NetConfiguration.h"
+#include "platform/Analytics.h"
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "screens/CommandAlertView.h"
+#include "screens/InterfaceOrientation.h"
+#include "screens/QVNavigationController.h"
+#include "screens/ScreenHooks.h"
+#include "screens/ScreenViewKinds.h"
+#include "screens/TextBubbleLayout.h"
+
+namespace ui = platform::ui;
+
+namespace {
+constexpr char kHideTextAlert[] = "hideTextAlert";
+}
+
+BaseUIViewController::BaseUIViewController(std::string nibName) : ViewController(std::move(nibName)) {
+  // Layout files of screens may name the base screens' own views.
+  registerScreenViewKinds();
+}
+
+// ---- Appearance and lifecycle ------------------------------------------------------------------
+
+void BaseUIViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  platform::Analytics::shared().beginLogPageView(className());
+}
+
+void BaseUIViewController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  platform::Analytics::shared().endLogPageView(className());
+}
+
+void BaseUIViewController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  becomeFirstResponder();
+}
+
+void BaseUIViewController::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  resignFirstResponder();
+}
+
+unsigned BaseUIViewController::supportedInterfaceOrientations() const { return InterfaceOrientationMaskPortrait; }
+
+void BaseUIViewController::didReceiveMemoryWarning() {
+  ViewController::didReceiveMemoryWarning();
+  const auto loaded = viewIfLoaded();
+  if (!loaded || loaded->window()) return;
+  platform::Log::info("[%s]", "didReceiveMemoryWarning");
+  unloadViewIfNotInWindow();
+}
+
+void BaseUIViewController::customDidReceiveMemoryWarning() {
+  ViewController::didReceiveMemoryWarning();
+  const auto loaded = viewIfLoaded();
+  if (!loaded || loaded->window()) return;
+  platform::Log::info("[%s]", "customDidReceiveMemoryWarning");
+  viewDidUnload();
+}
+
+// ---- The text bubble -----------------------------------------------------------------------------
+
+void BaseUIViewController::showAutoDismissTextAlert(const std::optional<std::string>& text) {
+  showAutoDismissTextAlert(text, view());
+}
+
+void BaseUIViewController::showAutoDismissTextAlert(const std::optional<std::string>& text,
+                                                    const std::shared_ptr<ui::View>& host) {
+  if (!text || !host) return;
+  if (textAlertView_) {
+    textAlertView_->removeFromSuperview();
+    textAlertView_ = nullptr;
+  }
+  platform::RunLoop::main().cancelPerforms(this, kHideTextAlert);
+
+  const TextBubbleLayout layout = TextBubbleLayout::measure(*text, host->frame().size);
+  auto container = std::make_shared<ui::View>(layout.containerFrame);
+  container->setBackgroundColor(ui::Color::clear());
+  container->setOpaque(true);
+  auto panel = std::make_shared<ui::View>(container->bounds());
+  panel->setBackgroundColor(ui::Color::black());
+  panel->setAlpha(kBubblePanelAlpha);
+  // The text view of the bubble: read-only, untouchable, centred white text.
+  auto textView = std::make_shared<ui::Label>(layout.textViewFrame);
+  textView->setUserInteractionEnabled(false);
+  textView->setBackgroundColor(ui::Color::clear());
+  textView->setTextColor(ui::Color::white());
+  textView->setTextAlignment(ui::TextAlignment::Center);
+  textView->setFont(TextBubbleLayout::font());
+  textView->setNumberOfLines(0);
+  textView->setLineBreakMode(ui::LineBreakMode::WordWrap);
+  textView->setText(*text);
+  container->addSubview(panel);
+  container->addSubview(textView);
+  container->setCornerRadius(kBubbleCornerRadius);
+  container->setClipsToBounds(true);
+
+  host->addSubview(container);
+  textAlertView_ = container;
+  showViewWithSimpleAnimation({container}, kBubbleFadeInSeconds);
+  platform::RunLoop::main().performAfterDelay(std::static_pointer_cast<BaseUIViewController>(shared_from_this()),
+                                              kHideTextAlert, platform::seconds(kBubbleShowSeconds),
+                                              [](BaseUIViewController& self) { self.hideTextAlert(); });
+}
+
+void BaseUIViewController::hideTextAlert() {
+  const auto faded = textAlertView_;
+  if (!faded) return;
+  // Only this bubble leaves when its fade ends, whatever replaced it meanwhile.
+  // Held weakly: the bubble's own animation keeps this completion.
+  hideViewWithSimpleAnimation({faded}, kBubbleFadeOutSeconds, [weakFaded = std::weak_ptr<ui::View>(faded)] {
+    if (const auto bubble = weakFaded.lock()) bubble->removeFromSuperview();
+  });
+}
+
+namespace {
+// Every view's alpha to `from` at once, then to `to` over `seconds` in one named block.
+void fadeViews(const std::vector<std::shared_ptr<ui::View>>& views, double from, double to, const char* name,
+               double seconds, std::function<void()> finished) {
+  for (const auto& v : views) v->setAlpha(from);
+  ui::AnimationParams params;
+  params.name = name;
+  params.duration = seconds;
+  if (finished) params.completion = [finished = std::move(finished)](bool) { finished(); };
+  ui::animate(params, [&] {
+    for (const auto& v : views) v->setAlpha(to);
+  });
+}
+}  // namespace
+
+void BaseUIViewController::showViewWithSimpleAnimation(const std::vector<std::shared_ptr<ui::View>>& views,
+                                                       double duration, std::function<void()> finished) {
+  fadeViews(views, 0, 1, kShowViewAnimationName, duration, std::move(finished));
+}
+
+void BaseUIViewController::hideViewWithSimpleAnimation(const std::vector<std::shared_ptr<ui::View>>& views,
+                                                       double /*duration*/, std::function<void()> finished) {
+  fadeViews(views, 1, 0, kHideViewAnimationName, kBubbleFadeOutSeconds, std::move(finished));
+}
+
+// ---- Navigation ----------------------------------------------------------------------------------
+
+void BaseUIViewController::alertViewExist() {
+  for (const auto& window : ui::Application::shared().windows()) {
+    // A copy: each dismissal takes an alert out of the window.
+    for (const auto& subview : std::vector<std::shared_ptr<ui::View>>(window->subviews())) {
+      if (const auto alert = std::dynamic_pointer_cast<CommandAlertView>(subview)) {
+        alert->dismissWithClickedButtonIndex(0, false);
+      }
+    }
+  }
+}
+
+void BaseUIViewController::customPushViewController(const std::shared_ptr<ui::ViewController>& screen, bool animated) {
+  alertViewExist();
+  if (const auto root = ScreenHooks::rootNavigationController()) {
+    root->customPushViewController(screen, animated);
+  } else {
+    platform::Log::warn("push of %s without a root navigation stack", screen ? screen->className().c_str() : "nothing");
+  }
+}
+
+void BaseUIViewController::customPushViewController(const std::shared_ptr<ui::ViewController>& screen,
+                                                    const std::function<void()>& completed) {
+  customPushViewController(screen, true);
+  if (completed) completed();
+}
+
+void BaseUIViewController::customPopViewController() { customPopViewControllerWithLevel(1, true); }
+
+void BaseUIViewController::customPopViewControllerWithLevel(int64_t level, bool animated) {
+  alertViewExist();
+  if (const auto stack = std::dynamic_pointer_cast<QVNavigationController>(navigationController())) {
+    stack->customPopViewControllerWithLevel(level, animated);
+  }
+}
+
+void BaseUIViewController::customPopViewControllerCompleted(const std::function<void()>& completed) {
+  customPopViewController();
+  if (completed) completed();
+}
+
+void BaseUIViewController::setNavigationControllerDragEnabled(bool enabled) {
+  if (const auto root = ScreenHooks::rootNavigationController()) root->setCanDragBack(enabled);
+}
+
+// ---- Room entry and small utilities ------------------------------------------------------------
+
+void BaseUIViewController::enterLiveRoomWithRoomItem(const std::shared_ptr<QVRoomItem>& roomItem,
+                                                     const std::optional<std::string>& targetMicUserID) {
+  const auto room = ScreenHooks::makeLiveRoomScreen(roomItem, targetMicUserID);
+  if (!room) {
+    platform::Log::warn("room entry without a room screen");
+    return;
+  }
+  customPushViewController(room, true);
+}
+
+bool BaseUIViewController::checkNetIsEnable() { return NetConfiguration::sharedNetConfig().checkNetIsEnable(); }
+
+bool BaseUIViewController::checkIsEmptyText(const std::optional<std::string>& text) {
+  if (!text) return true;
+  return text->find_first_not_of(" \t") == std::string::npos;
+}
+
+int64_t BaseUIViewController::millisecondsSince1970(std::chrono::system_clock::time_point time) {
+  const auto sinceEpoch = time.time_since_epoch();
+  // Cut towards the past, never rounded up (also before 1970).
+  return std::chrono::floor<std::chrono::milliseconds>(sinceEpoch).count();
+}
+
+int64_t BaseUIViewController::getCurrTimeInterval() { return millisecondsSince1970(std::chrono::system_clock::now()); }

@@ -1,0 +1,34 @@
+#include "screens/ScreenHooks.h"
+
+#include "screens/QVNavigationController.h"
+
+namespace {
+
+struct Hooks {
+  std::weak_ptr<QVNavigationController> root;
+  ScreenHooks::LiveRoomScreenMaker liveRoomMaker;
+};
+
+Hooks& hooks() {
+  static Hooks instance;
+  return instance;
+}
+
+}  // namespace
+
+void ScreenHooks::setRootNavigationController(const std::weak_ptr<QVNavigationController>& navigation) {
+  hooks().root = navigation;
+}
+
+std::shared_ptr<QVNavigationController> ScreenHooks::rootNavigationController() { return hooks().root.lock(); }
+
+void ScreenHooks::setLiveRoomScreenMaker(LiveRoomScreenMaker maker) { hooks().liveRoomMaker = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> ScreenHooks::makeLiveRoomScreen(
+    const std::shared_ptr<QVRoomItem>& roomItem, const std::optional<std::string>& targetMicUserID) {
+  // A copy: the maker may install another maker while it runs.
+  const auto maker = hooks().liveRoomMaker;
+  return maker ? maker(roomItem, targetMicUserID) : nullptr;
+}
+
+void ScreenHooks::reset() { hooks() = Hooks{}; }

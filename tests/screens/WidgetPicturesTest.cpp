@@ -1,0 +1,181 @@
+// Draws every base-screen widget to PNG files a person can open and look at. The folder is
+// $KUV_PICTURE_DIR when set, else kuv_screens_pictures in the temporary folder; the test prints it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/FakeReachability.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TouchInput.h"
+#include "screens/BaseUIViewController.h"
+#include "screens/CommandAlertView.h"
+#include "screens/KuvSegmentButton.h"
+#include "screens/NoNetworkPage.h"
+#include "screens/PageControl.h"
+#include "screens/QVAttributedLabel.h"
+#include "screens/QVLoadingView.h"
+#include "screens/ScreensTestEnvironment.h"
+#include "screens/WaitingAnimationView.h"
+
+namespace ui = platform::ui;
+using platform::seconds;
+
+namespace {
+
+std::filesystem::path pictureDir() {
+  const char* chosen = std::getenv("KUV_PICTURE_DIR");
+  std::filesystem::path dir = chosen && *chosen ? std::filesystem::path(chosen)
+                                                : std::filesystem::temp_directory_path() / "kuv_screens_pictures";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Draws `view` at scale 2 on a white card and writes it; answers the picture drawn.
+ui::ImageRef writePicture(ui::View& view, const std::string& name) {
+  const auto picture = ui::renderView(view, 2);
+  EXPECT_TRUE(picture);
+  if (!picture) return nullptr;
+  const auto path = pictureDir() / (name + ".png");
+  EXPECT_TRUE(picture->writePNG(path)) << path;
+  std::cout << "picture: " << path.string() << "\n";
+  return picture;
+}
+
+// How many pixels carry ink (alpha and not the background).
+int inkedPixels(const ui::Image& picture, ui::Color background) {
+  int n = 0;
+  for (int y = 0; y < picture.pixelHeight(); ++y) {
+    for (int x = 0; x < picture.pixelWidth(); ++x) {
+      const auto c = picture.pixelAt(x, y);
+      if (c.a > 0.2 && c != background) ++n;
+    }
+  }
+  return n;
+}
+
+// A card of the given size with a light background to hold one widget.
+std::shared_ptr<ui::View> card(double width, double height) {
+  auto v = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
+  v->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
+  return v;
+}
+
+class ScreenWithBubble : public BaseUIViewController {};
+
+TEST(WidgetPictures, EveryWidgetDrawsToAPicture) {
+  ScreensTestEnvironment env;
+  const ui::Color paper = ui::Color::rgb255(240, 240, 240);
+
+  {
+    const auto holder = card(120, 90);
+    const auto waiting = WaitingAnimationView::withCenter({60, 45});
+    holder->addSubview(waiting);
+    waiting->startAnimating();
+    env.loop.advance(seconds(0.3));
+    const auto picture = writePicture(*holder, "WaitingAnimationView");
+    EXPECT_GT(inkedPixels(*picture, paper), 2000);
+  }
+  {
+    const auto holder = card(60, 60);
+    const auto loading = QVLoadingView::withCenter({30, 30});
+    holder->addSubview(loading);
+    loading->startAnimating();
+    env.loop.advance(seconds(0.12));
+    EXPECT_GT(inkedPixels(*writePicture(*holder, "QVLoadingView"), paper), 300);
+  }
+  {
+    const auto holder = card(160, 30);
+    const auto dots = PageControl::withFrame({0, 0, 160, 30});
+    dots->setNumberOfPages(5);
+    dots->setCurrentPage(2);
+    holder->addSubview(dots);
+    EXPECT_GT(inkedPixels(*writePicture(*holder, "PageControl"), paper), 5 * 100);
+  }
+  {
+    const auto holder = card(240, 50);
+    const auto label = std::make_shared<QVAttributedLabel>(ui::Rect{10, 10, 220, 30});
+    label->setFont(ui::Font::systemFont(15));
+    ui::AttributedString text("搜索 kuv 的结果: kuv 音乐房间");
+    text.setColor(7, 3, ui::Color::rgb255(255, 90, 0));
+    label->loadTextWithAttributedString(text);
+    holder->addSubview(label);
+    EXPECT_GT(inkedPixels(*writePicture(*holder, "QVAttributedLabel"), paper), 200);
+  }
+  {
+    const auto holder = card(300, 40);
+    const auto bar = KuvSegmentButton::withFrame({0, 0, 300, 40}, 3, KuvSegmentButton::kSingleSelection);
+    bar->setButtonsTitle({"关注", "收藏", "历史"}, ui::ControlStateNormal);
+    bar->setButtonsColor({ui::Color::gray(), ui::Color::gray(), ui::Color::gray()}, ui::ControlStateNormal);
+    const auto green = ui::Color::rgb255(39, 200, 146);
+    bar->setButtonsColor({green, green, green}, ui::ControlStateSelected);
+    bar->setCurrentSelectedIndex(1);
+    holder->addSubview(bar);
+    EXPECT_GT(inkedPixels(*writePicture(*holder, "KuvSegmentButton"), paper), 300);
+  }
+  {
+    const auto screen = std::make_shared<ScreenWithBubble>();
+    env.showRootStack(screen);
+    screen->view()->setBackgroundColor(ui::Color::white());
+    screen->showAutoDismissTextAlert(std::string("关注成功,主播开播时会提醒您"));
+    env.loop.advance(seconds(0.6));
+    const auto picture = writePicture(*env.window, "TextBubble");
+    // The dark bubble sits in the middle of a white screen.
+    EXPECT_LT(picture->pixelAt(320, 568).r, 0.6);
+    EXPECT_EQ(picture->pixelAt(20, 20), ui::Color::white());
+
+    const auto two = CommandAlertView::create("温馨提示", "您的余额不足,是否前往充值?", {}, 0);
+    ASSERT_TRUE(two);
+    two->show();
+    env.loop.advance(seconds(0.6));
+    writePicture(*env.window, "CommandAlertView_two_buttons");
+    two->dismissWithClickedButtonIndex(0, false);
+    const auto one = CommandAlertView::create("房间已满,游客席位已满", std::nullopt, {}, 1);
+    one->show();
+    env.loop.advance(seconds(0.6));
+    const auto alertPicture = writePicture(*env.window, "CommandAlertView_one_button");
+    // The backdrop dims the whole screen, the panel is light.
+    EXPECT_LT(alertPicture->pixelAt(20, 20).r, 0.8);
+    EXPECT_GT(alertPicture->pixelAt(320, 568).r, 0.8);
+    one->dismissWithClickedButtonIndex(0, false);
+
+    env.loop.advance(seconds(3));  // the bubble has gone
+    platform::FakeReachability offline(platform::NetworkStatus::NotReachable);
+    NoNetworkPage::checkNetState(*screen->view(), nullptr, [] {});
+    const auto page = writePicture(*screen->view(), "NoNetworkPage");
+    EXPECT_GT(inkedPixels(*page, ui::Color::white()), 3000);
+  }
+}
+
+TEST(WidgetPictures, TheDragBackShowsTheDimmedScreenBelow) {
+  ScreensTestEnvironment env;
+  const auto root = std::make_shared<ColouredScreen>(ui::Color::rgb255(60, 120, 220));
+  const auto nav = env.showRootStack(root);
+  const auto label = std::make_shared<ui::Label>(ui::Rect{20, 250, 280, 40});
+  label->setText("下面的页面");
+  label->setFont(ui::Font::boldSystemFont(24));
+  label->setTextColor(ui::Color::white());
+  root->view()->addSubview(label);
+  const auto top = std::make_shared<ColouredScreen>(ui::Color::rgb255(250, 250, 250));
+  nav->customPushViewController(top, false);
+  env.loop.runUntilIdle();
+
+  auto& input = ui::TouchInput::shared();
+  const auto id = input.touchDown({30, 300});
+  env.loop.advance(seconds(0.02));
+  input.touchMove(id, {40, 300});
+  env.loop.advance(seconds(0.02));
+  input.touchMove(id, {200, 300});  // the top screen at 160
+  const auto picture = writePicture(*env.window, "QVNavigationController_drag");
+  // Left of the top screen: the blue root, dimmed by the mask (alpha 0.2).
+  const auto below = picture->pixelAt(100, 100);
+  EXPECT_NEAR(below.b, 220.0 / 255 * 0.8, 0.02);
+  EXPECT_EQ(picture->pixelAt(500, 100), ui::Color::rgb255(250, 250, 250));
+  input.touchUp(id, {200, 300});
+  env.loop.advance(seconds(0.4));
+}
+
+}  // namespace
