@@ -5,6 +5,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/OverlayAnimation.h"
 #include "platform/ui/OverlayButton.h"
 #include "platform/ui/Window.h"
 
@@ -135,15 +136,14 @@ void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated) 
     finishDismiss(buttonIndex);
     return;
   }
-  std::weak_ptr<View> weak = weak_from_this();
-  AnimationParams params{.name = kDismissAnimationName, .duration = kSlideSeconds, .curve = AnimationCurve::EaseIn,
-                         .completion = [weak, buttonIndex](bool) {
-                           if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock())) self->finishDismiss(buttonIndex);
-                         }};
-  animate(params, [this] {
-    layoutSubviews();  // below the window again
-    dim_->setAlpha(0);
-  });
+  animateThen<ActionSheet>(
+      std::static_pointer_cast<ActionSheet>(shared_from_this()),
+      {.name = kDismissAnimationName, .duration = kSlideSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
+      [this] {
+        layoutSubviews();  // below the window again
+        dim_->setAlpha(0);
+      },
+      [buttonIndex](ActionSheet& sheet) { sheet.finishDismiss(buttonIndex); });
 }
 
 void ActionSheet::finishDismiss(int buttonIndex) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/OverlayAnimation.h"
 #include "platform/ui/OverlayButton.h"
 #include "platform/ui/OverlayWindows.h"
 
@@ -162,13 +163,10 @@ void ModalAlertView::dismissWithButtonIndex(int buttonIndex, bool animated) {
     finishDismiss(buttonIndex);
     return;
   }
-  std::weak_ptr<View> weak = weak_from_this();
-  AnimationParams params{.name = kDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn,
-                         .completion = [weak, buttonIndex](bool) {
-                           if (auto self = std::static_pointer_cast<ModalAlertView>(weak.lock()))
-                             self->finishDismiss(buttonIndex);
-                         }};
-  animate(params, [this] { setAlpha(0); });
+  animateThen<ModalAlertView>(
+      std::static_pointer_cast<ModalAlertView>(shared_from_this()),
+      {.name = kDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
+      [this] { setAlpha(0); }, [buttonIndex](ModalAlertView& alert) { alert.finishDismiss(buttonIndex); });
 }
 
 void ModalAlertView::finishDismiss(int buttonIndex) {

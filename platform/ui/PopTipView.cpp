@@ -4,6 +4,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/OverlayAnimation.h"
 
 namespace platform::ui {
 
@@ -112,13 +113,13 @@ void PopTipView::dismissAnimated(bool animated) {
     removeFromSuperview();
     return;
   }
-  std::weak_ptr<View> weak = weak_from_this();
-  AnimationParams params{.name = kDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn,
-                         .completion = [weak, generation](bool) {
-                           auto self = std::static_pointer_cast<PopTipView>(weak.lock());
-                           if (self && self->generation_ == generation) self->removeFromSuperview();
-                         }};
-  animate(params, [this] { setAlpha(0); });
+  animateThen<PopTipView>(
+      std::static_pointer_cast<PopTipView>(shared_from_this()),
+      {.name = kDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
+      [this] { setAlpha(0); },
+      [generation](PopTipView& tip) {
+        if (tip.generation_ == generation) tip.removeFromSuperview();  // not presented again meanwhile
+      });
 }
 
 void PopTipView::touchesBegan(const TouchSet&, const Event&) {

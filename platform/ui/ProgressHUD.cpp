@@ -6,6 +6,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/OverlayAnimation.h"
 #include "platform/ui/Switch.h"
 
 namespace platform::ui {
@@ -143,14 +144,14 @@ void ProgressHUD::hide(bool animated) {
     finishHide();
     return;
   }
-  std::weak_ptr<View> weak = weak_from_this();
-  AnimationParams params{.name = kHideAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseInOut, .completion = {}};
   // Finished or cut short, the hide is over; a show that came in between wins.
-  params.completion = [weak, generation](bool) {
-    auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
-    if (self && self->generation_ == generation) self->finishHide();
-  };
-  animate(params, [this] { setAlpha(0); });
+  animateThen<ProgressHUD>(
+      std::static_pointer_cast<ProgressHUD>(shared_from_this()),
+      {.name = kHideAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseInOut, .completion = {}},
+      [this] { setAlpha(0); },
+      [generation](ProgressHUD& hud) {
+        if (hud.generation_ == generation) hud.finishHide();
+      });
 }
 
 void ProgressHUD::hide(bool animated, double delaySeconds) {
