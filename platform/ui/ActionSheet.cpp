@@ -29,7 +29,8 @@ std::vector<std::weak_ptr<ActionSheet>>& shownSheets() {
 }  // namespace
 
 ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
-                         std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
+                         std::optional<std::string> cancelButtonTitle,
+                         std::optional<std::string> destructiveButtonTitle,
                          const std::vector<std::string>& otherButtonTitles)
     : title_(std::move(title)), delegate_(std::move(delegate)) {
   setOpaque(false);

@@ -33,8 +33,9 @@ class ActionSheet : public View {
   static constexpr double kCancelGap = 8;  // between the cancel button and the others
   static constexpr double kSlideSeconds = 0.25;
 
-  ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::optional<std::string> cancelButtonTitle,
-              std::optional<std::string> destructiveButtonTitle, const std::vector<std::string>& otherButtonTitles = {});
+  ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+              std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
+              const std::vector<std::string>& otherButtonTitles = {});
   ~ActionSheet() override;
   std::string className() const override { return "UIActionSheet"; }
 

@@ -184,7 +184,8 @@ void DrawerController::slideTo(double x, bool animated, double velocity, std::fu
 void DrawerController::settle() {
   if (centerHolder_->frame().minX() > 0) return;
   // Shut: the drawer screen leaves the tree (and disappears).
-  if (left_ && left_->isViewLoaded() && left_->view()->superview() == drawerHolder_) left_->view()->removeFromSuperview();
+  if (left_ && left_->isViewLoaded() && left_->view()->superview() == drawerHolder_)
+    left_->view()->removeFromSuperview();
 }
 
 void DrawerController::panGestureCallback(PanGestureRecognizer& pan) {
@@ -234,8 +235,7 @@ bool DrawerController::panMayBegin(const Touch& touch, GestureRecognizer& recogn
   const unsigned m = closeModes_;
   return (onCenter && (m & CloseDrawerGestureModePanningCenterView)) ||
          (onBezel && (m & CloseDrawerGestureModeBezelPanningCenterView)) ||
-         (onDrawer && (m & CloseDrawerGestureModePanningDrawerView)) ||
-         (custom && (m & CloseDrawerGestureModeCustom));
+         (onDrawer && (m & CloseDrawerGestureModePanningDrawerView)) || (custom && (m & CloseDrawerGestureModeCustom));
 }
 
 bool DrawerController::tapMayBegin(const Touch& touch, GestureRecognizer& recognizer) {

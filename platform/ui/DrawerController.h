@@ -64,7 +64,7 @@ class DrawerController : public ViewController {
   static constexpr double kDefaultMaximumDrawerWidth = 280;
   static constexpr double kAnimationVelocity = 840;  // points per second
   static constexpr double kSnapVelocity = 200;       // points per second
-  static constexpr double kBezelWidth = 20;           // points from the centre's left edge
+  static constexpr double kBezelWidth = 20;          // points from the centre's left edge
 
   // Told with the side and how much of the drawer shows (0…1) whenever the centre moves; an
   // animated move calls it inside the animation, so what it sets animates along.

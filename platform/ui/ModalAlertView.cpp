@@ -14,8 +14,8 @@ namespace platform::ui {
 namespace {
 constexpr char kShowAnimationName[] = "alertShow";
 constexpr char kDismissAnimationName[] = "alertDismiss";
-constexpr double kTitleGap = 8;       // between the title and the body
-constexpr double kSeparator = 0.5;    // hairlines between the buttons
+constexpr double kTitleGap = 8;     // between the title and the body
+constexpr double kSeparator = 0.5;  // hairlines between the buttons
 constexpr double kCornerRadius = 7;
 constexpr Color kDim = Color{0, 0, 0, 0.4};
 constexpr Color kPanel = Color{0.97, 0.97, 0.97, 1};

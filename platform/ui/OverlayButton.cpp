@@ -11,8 +11,7 @@ std::shared_ptr<Button> makeOverlayButton(const std::string& title, const Font& 
   auto button = std::make_shared<Button>(ButtonType::System);
   button->setTitle(title, ControlStateNormal);
   styleOverlayButton(*button, font, color);
-  button->addAction("overlayButtonPressed:", std::move(onTap),
-                    ControlEventTouchUpInside);
+  button->addAction("overlayButtonPressed:", std::move(onTap), ControlEventTouchUpInside);
   return button;
 }
 

@@ -35,7 +35,8 @@ std::shared_ptr<Window> OverlayWindows::open(const std::shared_ptr<View>& conten
 
 void OverlayWindows::close(const View& content) {
   auto& list = openWindows();
-  const auto it = std::find_if(list.begin(), list.end(), [&](const OpenWindow& w) { return w.content.get() == &content; });
+  const auto it =
+      std::find_if(list.begin(), list.end(), [&](const OpenWindow& w) { return w.content.get() == &content; });
   if (it == list.end()) return;
   const OpenWindow closing = *it;  // keeps the window alive until the key has moved
   list.erase(it);

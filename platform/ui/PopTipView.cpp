@@ -98,8 +98,9 @@ void PopTipView::presentPointingAtView(const std::shared_ptr<View>& target, cons
   container->addSubview(shared_from_this());
   if (animated) {
     performWithoutAnimation([this] { setAlpha(0); });
-    animate({.name = kPresentAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseOut, .completion = {}},
-            [this] { setAlpha(1); });
+    animate(
+        {.name = kPresentAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseOut, .completion = {}},
+        [this] { setAlpha(1); });
   } else {
     performWithoutAnimation([this] { setAlpha(1); });
   }

@@ -40,9 +40,9 @@ enum class PointDirection { Any = 0, Up = 1, Down = 2 };
 class PopTipView : public View {
  public:
   static constexpr char kClassName[] = "PopTipView";
-  static constexpr double kPointerSize = 12;   // the pointer's height and half its base
-  static constexpr double kTopMargin = 2;      // between the tip and the target
-  static constexpr double kSidePadding = 2;    // between the bubble and the container's sides
+  static constexpr double kPointerSize = 12;  // the pointer's height and half its base
+  static constexpr double kTopMargin = 2;     // between the tip and the target
+  static constexpr double kSidePadding = 2;   // between the bubble and the container's sides
   static constexpr double kFadeSeconds = 0.15;
 
   explicit PopTipView(std::shared_ptr<View> customView);
@@ -79,7 +79,8 @@ class PopTipView : public View {
 
   // Adds the bubble to `container` pointing at `target` (which should be inside it); fades in
   // when animated. Nothing without both views.
-  void presentPointingAtView(const std::shared_ptr<View>& target, const std::shared_ptr<View>& container, bool animated);
+  void presentPointingAtView(const std::shared_ptr<View>& target, const std::shared_ptr<View>& container,
+                             bool animated);
   // Fades out (when animated) and leaves the container; the delegate hears nothing.
   void dismissAnimated(bool animated);
   bool isPresented() const { return presented_; }

@@ -128,8 +128,9 @@ void ProgressHUD::show(bool animated) {
   setHidden(false);
   layoutIfNeeded();
   if (animated) {
-    animate({.name = kShowAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseInOut, .completion = {}},
-            [this] { setAlpha(1); });
+    animate(
+        {.name = kShowAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseInOut, .completion = {}},
+        [this] { setAlpha(1); });
   } else {
     performWithoutAnimation([this] { setAlpha(1); });
   }

@@ -39,7 +39,9 @@ struct AlertTest : ::testing::Test {
 struct DismissRecorder : ui::CustomAlertViewDelegate {
   std::vector<std::string>* events;
   explicit DismissRecorder(std::vector<std::string>* e) : events(e) {}
-  void customAlertViewDidDismiss(ui::CustomAlertView& alert) override { events->push_back("dismissed " + alert.title()); }
+  void customAlertViewDidDismiss(ui::CustomAlertView& alert) override {
+    events->push_back("dismissed " + alert.title());
+  }
 };
 
 std::shared_ptr<ui::View> rechargePicture() {
@@ -133,7 +135,8 @@ TEST_F(AlertTest, DrawsTheCustomAlertOverADimmedScreen) {
   EXPECT_TRUE(colorNear(picture->pixelAt(4, 1000), Color{0, 0, 0, 0.4}, 0.02));  // the dimming veil
   // The content sits inside the panel, below the title.
   const Rect content = alert->contentView()->convertRectTo(alert->contentView()->bounds(), nullptr);
-  EXPECT_TRUE(colorNear(picture->pixelAt(int(content.midX() * 2), int(content.midY() * 2)), Color::rgb255(255, 200, 60)));
+  EXPECT_TRUE(
+      colorNear(picture->pixelAt(int(content.midX() * 2), int(content.midY() * 2)), Color::rgb255(255, 200, 60)));
   EXPECT_GT(content.minY(), panel.minY() + ui::ModalAlertView::kPadding);
 }
 
@@ -142,9 +145,15 @@ TEST_F(AlertTest, DrawsTheCustomAlertOverADimmedScreen) {
 struct AlertRecorder : ui::AlertViewDelegate {
   std::vector<std::string>* events;
   explicit AlertRecorder(std::vector<std::string>* e) : events(e) {}
-  void alertViewClickedButtonAtIndex(ui::AlertView&, int i) override { events->push_back("click " + std::to_string(i)); }
-  void alertViewWillDismissWithButtonIndex(ui::AlertView&, int i) override { events->push_back("will " + std::to_string(i)); }
-  void alertViewDidDismissWithButtonIndex(ui::AlertView&, int i) override { events->push_back("did " + std::to_string(i)); }
+  void alertViewClickedButtonAtIndex(ui::AlertView&, int i) override {
+    events->push_back("click " + std::to_string(i));
+  }
+  void alertViewWillDismissWithButtonIndex(ui::AlertView&, int i) override {
+    events->push_back("will " + std::to_string(i));
+  }
+  void alertViewDidDismissWithButtonIndex(ui::AlertView&, int i) override {
+    events->push_back("did " + std::to_string(i));
+  }
 };
 
 TEST_F(AlertTest, PlainAlertReportsTheTappedButtonThenItsDismissal) {
@@ -206,12 +215,14 @@ struct SheetRecorder : ui::ActionSheetDelegate {
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& s, int i) override {
     events->push_back("click " + s.buttonTitleAtIndex(i));
   }
-  void actionSheetDidDismissWithButtonIndex(ui::ActionSheet&, int i) override { events->push_back("did " + std::to_string(i)); }
+  void actionSheetDidDismissWithButtonIndex(ui::ActionSheet&, int i) override {
+    events->push_back("did " + std::to_string(i));
+  }
 };
 
 TEST_F(AlertTest, ActionSheetNumbersItsButtonsAsTheSystemDoes) {
-  auto report = std::make_shared<ui::ActionSheet>("举报信息", std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt,
-                                                  std::vector<std::string>{"法律擦边", "色情"});
+  auto report = std::make_shared<ui::ActionSheet>("举报信息", std::weak_ptr<ui::ActionSheetDelegate>(), "取消",
+                                                  std::nullopt, std::vector<std::string>{"法律擦边", "色情"});
   EXPECT_EQ(report->buttonTitleAtIndex(0), "法律擦边");
   EXPECT_EQ(report->buttonTitleAtIndex(1), "色情");
   EXPECT_EQ(report->cancelButtonIndex(), 2);
@@ -253,7 +264,8 @@ TEST_F(AlertTest, ActionSheetSlidesUpInTheKeyWindowAndReportsTheChoice) {
 }
 
 TEST_F(AlertTest, ActionSheetOutsideAnyWindowShowsNothing) {
-  auto sheet = std::make_shared<ui::ActionSheet>("标题", std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt);
+  auto sheet =
+      std::make_shared<ui::ActionSheet>("标题", std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt);
   sheet->showInView(std::make_shared<ui::View>());
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_TRUE(ui::ActionSheet::visible().empty());

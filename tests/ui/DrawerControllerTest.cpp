@@ -140,7 +140,8 @@ TEST_F(DrawerControllerTest, GestureModesDecideWhichPansAndTapsCount) {
 TEST_F(DrawerControllerTest, ATapOnTheCentreClosesItAndNeverReachesTheCentresButtons) {
   auto button = std::make_shared<ui::Button>(Rect{270, 100, 40, 40});
   int taps = 0;
-  button->addAction("tap", [&](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+  button->addAction(
+      "tap", [&](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
   center->view()->addSubview(button);
   drawer->openDrawerSide(DrawerSide::Left, false);
   ui::TouchSimulator::tap({265 + 20, 120});  // on the button, moved right with the centre

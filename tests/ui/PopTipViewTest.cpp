@@ -95,7 +95,8 @@ TEST_F(PopTipViewTest, ContentThatTakesItsTouchesKeepsThemAndCodeDismissesSilent
   auto content = std::make_shared<ui::View>(Rect{0, 0, 130, 150});
   auto row = std::make_shared<ui::Button>(Rect{0, 0, 130, 30});
   int picks = 0;
-  row->addAction("pick", [&](ui::Control&) { ++picks; }, ui::ControlEventTouchUpInside);
+  row->addAction(
+      "pick", [&](ui::Control&) { ++picks; }, ui::ControlEventTouchUpInside);
   content->addSubview(row);
   auto tip = receiverList(content);
   tip->presentPointingAtView(target, container, false);
@@ -113,7 +114,8 @@ TEST_F(PopTipViewTest, WithoutTapAnywhereOnlyTheBubbleDismisses) {
   auto tip = receiverList();
   tip->setDismissTapAnywhere(false);
   int targetTaps = 0;
-  target->addAction("tap", [&](ui::Control&) { ++targetTaps; }, ui::ControlEventTouchUpInside);
+  target->addAction(
+      "tap", [&](ui::Control&) { ++targetTaps; }, ui::ControlEventTouchUpInside);
   tip->presentPointingAtView(target, container, false);
   ui::TouchSimulator::tap({50, 415});  // the target, below the bubble
   EXPECT_EQ(targetTaps, 1);
@@ -133,7 +135,8 @@ TEST_F(PopTipViewTest, DrawsTheBubbleAndItsPointer) {
   saveOverlaySnapshot(picture, "pop_tip");
   const Point tipPoint = tip->pointerTip();
   // Just above the tip, inside the pointer: the bubble's colour; beside it: the background.
-  EXPECT_TRUE(colorNear(picture->pixelAt(int(tipPoint.x * 2), int((tipPoint.y - 4) * 2)), Color::rgb255(40, 40, 40), 0.1));
+  EXPECT_TRUE(
+      colorNear(picture->pixelAt(int(tipPoint.x * 2), int((tipPoint.y - 4) * 2)), Color::rgb255(40, 40, 40), 0.1));
   EXPECT_EQ(picture->pixelAt(int((tipPoint.x + 14) * 2), int((tipPoint.y - 4) * 2)), Color::white());
 }
 

@@ -146,7 +146,8 @@ TEST_F(ProgressHUDTest, ACustomIndicatorSitsInTheMiddleAndTheLabelBelowIt) {
 TEST_F(ProgressHUDTest, SwallowsTouchesMeantForTheViewsItCovers) {
   auto button = std::make_shared<ui::Button>(Rect{100, 400, 120, 44});
   int taps = 0;
-  button->addAction("tap", [&](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+  button->addAction(
+      "tap", [&](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
   host->addSubview(button);
   auto hud = shownHUD();
   ui::TouchSimulator::tap({160, 422});

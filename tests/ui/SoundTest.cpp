@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -58,7 +58,8 @@ TEST_F(SoundTest, DecodesMp3AndWavAsTheFfmpegToolDoes) {
     // Same length (the encoder's priming skipped), same samples within rounding.
     ASSERT_EQ(sound->samples.size(), reference.size());
     int worst = 0;
-    for (std::size_t i = 0; i < reference.size(); ++i) worst = std::max(worst, std::abs(sound->samples[i] - reference[i]));
+    for (std::size_t i = 0; i < reference.size(); ++i)
+      worst = std::max(worst, std::abs(sound->samples[i] - reference[i]));
     EXPECT_LE(worst, 2);
   }
 }

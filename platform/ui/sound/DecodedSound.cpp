@@ -60,8 +60,8 @@ class Converter {
     const std::size_t before = out_.samples.size();
     out_.samples.resize(before + std::size_t(room) * DecodedSound::kChannels);
     auto* dst = reinterpret_cast<uint8_t*>(out_.samples.data() + before);
-    const int got = swr_convert(swr_.get(), &dst, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                inSamples);
+    const int got = swr_convert(swr_.get(), &dst, room,
+                                frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inSamples);
     out_.samples.resize(before + std::size_t(got > 0 ? got : 0) * DecodedSound::kChannels);
     return out_.seconds() <= DecodedSound::kMaxSeconds;
   }

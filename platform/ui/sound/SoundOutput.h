@@ -57,7 +57,7 @@ class SoundRecorder : public SoundOutput {
     VoiceId voice;
     std::string name;  // the sound's file name
     int loops;
-    double seconds;    // the sound's length
+    double seconds;  // the sound's length
     TimePoint at;
   };
 
