@@ -11,7 +11,7 @@ inline std::filesystem::path saveOverlaySnapshot(const platform::ui::ImageRef& p
   const auto dir = std::filesystem::temp_directory_path() / "kuv-overlays";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const auto path = dir / (name + ".png");
+  auto path = dir / (name + ".png");
   if (picture) picture->writePNG(path);
   return path;
 }

@@ -174,7 +174,7 @@ TEST(SoundMixer, LoopsTheGivenRoundsAndClampsTheSum) {
   const auto loud = tone({30000, -30000, 30000, -30000});  // two frames
   const auto once = mixer.start({loud, 1});
   const auto again = mixer.start({loud, 0});
-  std::vector<int16_t> out(6 * 2);
+  std::vector<int16_t> out(std::size_t{6} * ui::DecodedSound::kChannels);
   mixer.mixInto(out.data(), 6);
   const std::vector<int16_t> expected = {32767, -32768, 32767, -32768,  // both voices, clamped
                                          30000, -30000, 30000, -30000,  // the looping one alone

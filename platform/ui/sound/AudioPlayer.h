@@ -28,14 +28,14 @@ class AudioPlayer {
 
   // The sound is decoded already: nothing more to get ready. Answers true.
   bool prepareToPlay() { return true; }
-  int numberOfLoops() const { return loops_; }
+  [[nodiscard]] int numberOfLoops() const { return loops_; }
   // Takes effect at the next play.
   void setNumberOfLoops(int loops) { loops_ = loops < 0 ? -1 : loops; }
-  double duration() const { return sound_->seconds(); }
+  [[nodiscard]] double duration() const { return sound_->seconds(); }
 
   bool play();
   void stop();
-  bool isPlaying() const;
+  [[nodiscard]] bool isPlaying() const;
 
  private:
   std::shared_ptr<const DecodedSound> sound_;

@@ -20,8 +20,8 @@ struct DecodedSound {
   std::string name;              // the file's name, for logs and the recorder
   std::vector<int16_t> samples;  // kChannels per frame
 
-  std::size_t frames() const { return samples.size() / kChannels; }
-  double seconds() const { return double(frames()) / kSampleRate; }
+  [[nodiscard]] std::size_t frames() const { return samples.size() / kChannels; }
+  [[nodiscard]] double seconds() const { return double(frames()) / kSampleRate; }
 };
 
 struct SoundDecodeResult {

@@ -27,7 +27,7 @@ class SoundOutput {
   virtual VoiceId start(const SoundPlay& play) = 0;
   // Stops a voice; nothing for one that has ended or is unknown.
   virtual void stop(VoiceId voice) = 0;
-  virtual bool isPlaying(VoiceId voice) const = 0;
+  [[nodiscard]] virtual bool isPlaying(VoiceId voice) const = 0;
 };
 
 // The output new voices go to: a SoundRecorder until the application installs another.
@@ -64,11 +64,11 @@ class SoundRecorder : public SoundOutput {
   VoiceId start(const SoundPlay& play) override;
   // Records a stop only for a voice still playing.
   void stop(VoiceId voice) override;
-  bool isPlaying(VoiceId voice) const override;
+  [[nodiscard]] bool isPlaying(VoiceId voice) const override;
 
-  const std::vector<Event>& events() const { return events_; }
+  [[nodiscard]] const std::vector<Event>& events() const { return events_; }
   // The names of the voices playing now, in the order they started.
-  std::vector<std::string> playingNames() const;
+  [[nodiscard]] std::vector<std::string> playingNames() const;
 
  private:
   struct Voice {
@@ -79,8 +79,8 @@ class SoundRecorder : public SoundOutput {
     TimePoint startedAt;
     bool stopped = false;
   };
-  const Voice* find(VoiceId id) const;
-  bool playing(const Voice& v) const;
+  [[nodiscard]] const Voice* find(VoiceId id) const;
+  [[nodiscard]] bool playing(const Voice& v) const;
 
   std::vector<Voice> voices_;
   std::vector<Event> events_;

@@ -29,7 +29,7 @@ class SystemSounds {
   // False for an id that is not (or no longer) known.
   bool play(SystemSoundId id);
   void dispose(SystemSoundId id);
-  bool exists(SystemSoundId id) const { return sounds_.count(id) != 0; }
+  [[nodiscard]] bool exists(SystemSoundId id) const { return sounds_.count(id) != 0; }
 
   // Forgets every sound without stopping anything (test set-up).
   void reset();
