@@ -285,8 +285,10 @@ void ScrollView::tick() {
 
 void ScrollView::finishMotion() {
   const ScrollMotion done = *motion_;
+  applyOffset(done.to);  // still part of the movement (a user-driven one reports as such)
+  // A delegate that started another movement from didScroll replaces this one's end.
+  if (!motion_ || motion_->start != done.start || motion_->to != done.to) return;
   stopMoving();
-  applyOffset(done.to);
   if (done.kind == ScrollMotion::Kind::Deceleration) {
     didEndDeceleratingHook();
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
