@@ -15,6 +15,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextMeasurer.h"
 #include "support/TestSupport.h"
+#include "PictureCompare.h"
 
 namespace ui = platform::ui;
 using platform::seconds;
@@ -122,34 +123,6 @@ std::shared_ptr<ui::View> demoScreen() {
   root->addSubview(label({15, 500, 290, 40}, "主播的直播间名称很长很长很长很长很长很长很长", ui::Font::systemFont(15),
                          Color::black()));
   return root;
-}
-
-struct Difference {
-  double meanAbs = 0;       // mean absolute channel difference, 0…255
-  double farFraction = 0;   // share of pixels with a channel off by more than 64
-};
-
-Difference compare(const ui::Image& a, const ui::Image& b) {
-  Difference d;
-  long far = 0;
-  double sum = 0;
-  const int w = a.pixelWidth(), h = a.pixelHeight();
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const Color p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-      const double diffs[] = {std::fabs(p.r * p.a - q.r * q.a), std::fabs(p.g * p.a - q.g * q.a),
-                              std::fabs(p.b * p.a - q.b * q.a), std::fabs(p.a - q.a)};
-      double worst = 0;
-      for (double v : diffs) {
-        sum += v * 255;
-        worst = std::max(worst, v * 255);
-      }
-      if (worst > 64) ++far;
-    }
-  }
-  d.meanAbs = sum / (4.0 * w * h);
-  d.farFraction = double(far) / (double(w) * h);
-  return d;
 }
 
 }  // namespace
