@@ -231,3 +231,34 @@ TEST(ScrollView, ContentSizeHookSeesEverySet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-page guide: the owner reads the pull at release (decelerate set, the offset as left).
+TEST(ScrollView, ReleasePastTheEndReportsThePullWithDeceleration) {
+  UiTestEnvironment env;
+  for (double pull : {49.0, 50.0}) {
+    auto guide = std::make_shared<ScrollView>(Rect{0, 0, 320, 548});
+    guide->setContentSize({320, 1});
+    guide->setPagingEnabled(true);
+    guide->setAlwaysBounceHorizontal(true);
+    struct AtRelease : ScrollRecorder {
+      double x = 0;
+      void scrollViewDidEndDragging(ScrollView& s, bool d) override {
+        ScrollRecorder::scrollViewDidEndDragging(s, d);
+        x = s.contentOffset().x;
+      }
+    };
+    auto owner = std::make_shared<AtRelease>();
+    guide->setDelegate(owner);
+    env.window->addSubview(guide);
+    ScrollDragSimulator::drag(guide, {{pull / 2, 0}, {pull, 0}}, 100ms);
+    EXPECT_EQ(owner->x, pull);
+    EXPECT_TRUE(owner->decelerate);
+    EXPECT_EQ(guide->contentOffset().x, 0);
+    EXPECT_EQ(guide->contentOffset().y, 0);  // the vertical axis cannot scroll
+    guide->removeFromSuperview();
+  }
+}
+
+}  // namespace
