@@ -32,6 +32,7 @@ void TableView::init() {
 void TableView::willMoveToWindow(Window* window) {
   ScrollView::willMoveToWindow(window);
   if (window && !swipe_->view()) addGestureRecognizer(swipe_);
+  if (window && !loaded_) reloadData();  // a table shows its rows without being asked
 }
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
@@ -41,6 +42,7 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
 
 void TableView::setRowHeight(double height) {
   rowHeight_ = height;
+  if (!loaded_) return;
   computeGeometry();
   tile();
 }
@@ -52,6 +54,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> header) {
     header_->setFrame({0, 0, bounds().width(), header_->frame().height()});
     addSubview(header_);
   }
+  if (!loaded_) return;
   computeGeometry();
   tile();
 }
@@ -126,6 +129,7 @@ IndexPath TableView::indexPathOfFlat(int flat) const {
 double TableView::rowsTop() const { return header_ ? header_->frame().height() : 0; }
 
 void TableView::computeGeometry() {
+  loaded_ = true;
   auto ds = dataSource();
   auto d = tableDelegate();
   rowCounts_.clear();
@@ -191,6 +195,7 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
 // ---- Tiling ----------------------------------------------------------------------------------
 
 void TableView::layoutSubviews() {
+  if (!loaded_) computeGeometry();
   if (header_) header_->setFrame({0, 0, bounds().width(), header_->frame().height()});
   setContentSize({bounds().width(), contentSize().height});
   tile();

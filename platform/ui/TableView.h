@@ -107,7 +107,8 @@ class TableView : public ScrollView {
   // ---- Rows ---------------------------------------------------------------------------------
   int numberOfSections() const { return static_cast<int>(rowCounts_.size()); }
   int numberOfRowsInSection(int section) const;
-  // Asks the data source again for everything; the offset stays.
+  // Asks the data source again for everything; the offset stays. A table that was never loaded
+  // loads when it enters a window or is first laid out.
   void reloadData();
   // The rows' cells are asked for again (heights too); the animation is not shown.
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
@@ -185,6 +186,7 @@ class TableView : public ScrollView {
   std::optional<int> touchedRow_;
   std::optional<IndexPath> confirming_;
   std::shared_ptr<SwipeGestureRecognizer> swipe_;
+  bool loaded_ = false;  // the data source was asked at least once
 };
 
 using TableViewPtr = std::shared_ptr<TableView>;

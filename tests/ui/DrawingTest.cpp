@@ -136,18 +136,9 @@ TEST_F(DrawingTest, AScreenOfLabelsButtonsImagesAndChineseTextMatchesTheReferenc
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixelSize(), (ui::Size{640, 1136}));
   const auto reference = dataPath("ui/reference_screen.png");
-  if (std::getenv("KUV_UPDATE_REFERENCE")) {
-    ASSERT_TRUE(picture->writePNG(reference));
-  }
+  expectMatchesReference(*picture, reference, "kuv_actual_screen.png");
   auto expected = ui::Image::fromFile(reference);
-  ASSERT_TRUE(expected) << "missing " << reference;
-  ASSERT_EQ(expected->pixelSize(), picture->pixelSize());
-  const Difference d = compare(*picture, *expected);
-  if (d.meanAbs > 1.5 || d.farFraction > 0.01) {
-    picture->writePNG(std::filesystem::temp_directory_path() / "kuv_actual_screen.png");
-  }
-  EXPECT_LE(d.meanAbs, 1.5);
-  EXPECT_LE(d.farFraction, 0.01);
+  ASSERT_TRUE(expected);
 
   // The comparison is strict enough to see one wrong word.
   auto changed = demoScreen();

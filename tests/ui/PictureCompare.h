@@ -1,7 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -36,4 +41,23 @@ inline Difference compare(const platform::ui::Image& a, const platform::ui::Imag
   d.meanAbs = sum / (4.0 * w * h);
   d.farFraction = double(far) / (double(w) * h);
   return d;
+}
+
+// Expects `picture` to match the committed reference within the tolerance of text edges.
+// KUV_UPDATE_REFERENCE=1 draws the reference again (then look at it); a picture that misses is
+// written to the temporary folder as `actualName` for a look.
+inline void expectMatchesReference(const platform::ui::Image& picture, const std::filesystem::path& reference,
+                                   const std::string& actualName) {
+  if (std::getenv("KUV_UPDATE_REFERENCE")) {
+    ASSERT_TRUE(picture.writePNG(reference));
+  }
+  auto expected = platform::ui::Image::fromFile(reference);
+  ASSERT_TRUE(expected) << "missing " << reference;
+  ASSERT_EQ(expected->pixelSize(), picture.pixelSize());
+  const Difference d = compare(picture, *expected);
+  if (d.meanAbs > 1.5 || d.farFraction > 0.01) {
+    picture.writePNG(std::filesystem::temp_directory_path() / actualName);
+  }
+  EXPECT_LE(d.meanAbs, 1.5);
+  EXPECT_LE(d.farFraction, 0.01);
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -61,19 +59,7 @@ TEST(ScrollingDrawing, ATableAndAFieldMatchTheReference) {
   auto screen = searchScreen(env, rows);
   auto picture = ui::renderView(*screen, 2);
   ASSERT_TRUE(picture);
-  const auto reference = dataPath("ui/reference_table_field.png");
-  if (std::getenv("KUV_UPDATE_REFERENCE")) {
-    ASSERT_TRUE(picture->writePNG(reference));
-  }
-  auto expected = ui::Image::fromFile(reference);
-  ASSERT_TRUE(expected) << "missing " << reference;
-  ASSERT_EQ(expected->pixelSize(), picture->pixelSize());
-  const Difference d = compare(*picture, *expected);
-  if (d.meanAbs > 1.5 || d.farFraction > 0.01) {
-    picture->writePNG(std::filesystem::temp_directory_path() / "kuv_actual_table_field.png");
-  }
-  EXPECT_LE(d.meanAbs, 1.5);
-  EXPECT_LE(d.farFraction, 0.01);
+  expectMatchesReference(*picture, dataPath("ui/reference_table_field.png"), "kuv_actual_table_field.png");
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ TEST_F(TableFixture, VisibleRowsFollowTheOffsetAndTheRowHeights) {
 }
 
 TEST_F(TableFixture, CellsScrolledAwayAreReusedAndEachShownRowIsAnnounced) {
+  // Entering the window loaded the table.
+  EXPECT_EQ(visibleTexts(*table), (Texts{"row 0", "row 1", "row 2", "row 3", "row 4"}));
+  rows->displayed.clear();
   load();
   EXPECT_EQ(visibleTexts(*table), (Texts{"row 0", "row 1", "row 2", "row 3", "row 4"}));  // 5 × 44 ≥ 200
   for (double y = 0; y <= 600; y += 10) table->setContentOffset({0, y});
