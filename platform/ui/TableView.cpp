@@ -318,7 +318,8 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
       if (!c) return;
       if (t && c->superview().get() == t.get() && !t->indexPathForCell(*c)) t->enqueue(c);
     };
-    animate(p, [&] { cell->setAlpha(0); });
+    TableViewCell& fading = *cell;
+    animate(p, [&fading] { fading.setAlpha(0); });
   }
   if (animated) {
     const double width = bounds().width();
