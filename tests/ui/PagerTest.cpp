@@ -7,6 +7,7 @@
 #include "platform/ui/HorizontalPager.h"
 #include "platform/ui/LazyScrollView.h"
 #include "platform/ui/ScrollDragSimulator.h"
+#include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
 #include "UiTestEnvironment.h"
 
@@ -168,6 +169,23 @@ TEST_F(LazyFixture, WithoutTheRingADragBeyondTheEndsComesBack) {
   EXPECT_EQ(owner->rested, (std::vector<std::size_t>{0}));
   lazy->moveByPages(5, false);
   EXPECT_EQ(lazy->currentPage(), 2u);
+}
+
+// An owner's target on the pan runs after the view moved the content, so it can hold the page
+// in place while something else follows the finger (a side drawer opening over page 0).
+TEST_F(LazyFixture, TargetOnThePanCanPinTheRestingOffset) {
+  lazy->setNumberOfPages(3);
+  int calls = 0;
+  auto pinner = std::make_shared<int>(0);
+  lazy->panGestureRecognizer()->addTarget(pinner, [&](int&, ui::GestureRecognizer&) {
+    ++calls;
+    lazy->setContentOffset(lazy->createPoint(2 * lazy->pageSize()));
+  });
+  ui::TouchSimulator::pan({{100, 100}, {140, 100}, {180, 100}, {220, 100}}, 150ms);
+  env.loop.advance(1s);
+  EXPECT_GE(calls, 3);
+  EXPECT_EQ(lazy->contentOffset().x, 640);
+  EXPECT_EQ(lazy->currentPage(), 0u);
 }
 
 TEST_F(LazyFixture, VerticalDirectionPagesDownTheView) {
