@@ -52,6 +52,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> header) {
   header_ = std::move(header);
   if (header_) {
     header_->setFrame({0, 0, bounds().width(), header_->frame().height()});
+    header_->setAutoresizingMask(header_->autoresizingMask() | AutoresizingFlexibleWidth);
     addSubview(header_);
   }
   if (!loaded_) return;
@@ -234,6 +235,7 @@ void TableView::tile() {
     const IndexPath ip = indexPathOfFlat(row);
     auto cell = makeCell(ip);
     cell->setFrame(frame);
+    cell->setAutoresizingMask(AutoresizingFlexibleWidth);  // rows follow the table's width
     updateSeparator(*cell);
     cell->setSelected(selected_ == ip && cell->selectionStyle() != TableViewCellSelectionStyle::None);
     if (auto d = tableDelegate()) d->willDisplayCell(*this, *cell, ip);

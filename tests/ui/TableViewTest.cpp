@@ -93,6 +93,13 @@ TEST_F(TableFixture, HeaderViewPushesTheRowsDown) {
   EXPECT_EQ(table->indexPathForRowAtPoint({10, 63}), std::nullopt);
 }
 
+TEST_F(TableFixture, RowsFollowTheTablesWidth) {
+  load();
+  table->setFrame({0, 0, 200, 200});
+  for (const auto& cell : table->visibleCells()) EXPECT_EQ(cell->frame().width(), 200);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), (Rect{0, 44, 200, 44}));
+}
+
 TEST_F(TableFixture, SectionsFollowEachOther) {
   rows->sections = {{"a0", "a1"}, {}, {"c0", "c1", "c2"}};
   load();
