@@ -154,6 +154,7 @@ void ScrollView::applyOffset(Point offset) {
   Rect b = bounds();
   b.origin = offset;
   setBounds(b);
+  indicators_.update(*this, dragging_ || motion_.has_value());
   contentOffsetDidChange();
   if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
@@ -246,6 +247,7 @@ void ScrollView::endUserDrag(Point fingerVelocity) {
   if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
   if (!decelerate) {
     applyOffset(target);
+    indicators_.update(*this, false);
     return;
   }
   // The delegate may have changed the insets meanwhile (a refresh control keeps its room open):
@@ -274,6 +276,7 @@ void ScrollView::stopMoving() {
   motion_.reset();
   if (ticker_) ticker_->invalidate();
   ticker_.reset();
+  if (!dragging_) indicators_.update(*this, false);
 }
 
 void ScrollView::tick() {

@@ -5,6 +5,7 @@
 
 #include "platform/Timer.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/ScrollIndicators.h"
 #include "platform/ui/ScrollMotion.h"
 #include "platform/ui/View.h"
 
@@ -103,8 +104,7 @@ class ScrollView : public View {
   void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
   bool isDirectionalLockEnabled() const { return directionalLock_; }
   void setDirectionalLockEnabled(bool on) { directionalLock_ = on; }
-  // Whether position bars would show while the content moves. Kept as settings for the
-  // screens that set them; the kit draws no bars.
+  // Thin bars along the right and bottom edges while the content moves (ScrollIndicators.h).
   bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
   void setShowsHorizontalScrollIndicator(bool on) { showsHorizontalIndicator_ = on; }
   bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
@@ -122,6 +122,8 @@ class ScrollView : public View {
   bool isMoving() const { return motion_.has_value(); }
 
   std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const;
+  // The position bars (subviews only while the content moves).
+  const ScrollIndicators& scrollIndicators() const { return indicators_; }
 
   void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
@@ -190,6 +192,7 @@ class ScrollView : public View {
   std::shared_ptr<Timer> ticker_;
   std::shared_ptr<PanGestureRecognizer> pan_;
   std::weak_ptr<ScrollViewDelegate> delegate_;
+  ScrollIndicators indicators_;
 };
 
 using ScrollViewPtr = std::shared_ptr<ScrollView>;

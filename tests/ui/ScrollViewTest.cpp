@@ -262,3 +262,33 @@ TEST(ScrollView, ReleasePastTheEndReportsThePullWithDeceleration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollFixture, IndicatorShowsWhereTheBoundsAreWhileTheContentMovesOnly) {
+  ScrollDragSimulator drag(scroll);
+  drag.begin();
+  drag.moveTo({0, 300}, 50ms, 2);  // half-way through the range of 600
+  const auto bar = scroll->scrollIndicators().vertical();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->superview(), scroll);
+  EXPECT_EQ(scroll->subviews().back(), bar);
+  EXPECT_EQ(scroll->scrollIndicators().horizontal(), nullptr);  // nothing to scroll sideways
+  // 400 of 1000 points show: the bar is 40 % of the track, half-way down it, at the right edge.
+  const double track = 400 - 2 * ui::ScrollIndicators::kInset;
+  EXPECT_DOUBLE_EQ(bar->frame().height(), track * 0.4);
+  EXPECT_DOUBLE_EQ(bar->frame().y(), 300 + ui::ScrollIndicators::kInset + track * 0.6 * 0.5);
+  EXPECT_DOUBLE_EQ(bar->frame().maxX(), 320 - ui::ScrollIndicators::kInset);
+  EXPECT_EQ(env.window->hitTest(scroll->convertPointTo(bar->center(), nullptr)), scroll);  // takes no touches
+  drag.release({0, 300});
+  EXPECT_EQ(bar->superview(), scroll);  // still moving
+  drag.settle();
+  EXPECT_EQ(bar->superview(), nullptr);
+  scroll->setShowsVerticalScrollIndicator(false);
+  drag.begin();
+  drag.moveTo({0, 100}, 50ms, 2);
+  EXPECT_EQ(bar->superview(), nullptr);
+  drag.release();
+}
+
+}  // namespace
