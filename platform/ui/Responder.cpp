@@ -32,6 +32,7 @@ bool Responder::becomeFirstResponder() {
   if (!canBecomeFirstResponder()) return false;
   if (gFirstResponder && !gFirstResponder->resignFirstResponder()) return false;
   gFirstResponder = this;
+  didBecomeFirstResponder();
   return true;
 }
 
@@ -39,6 +40,7 @@ bool Responder::resignFirstResponder() {
   if (gFirstResponder != this) return true;
   if (!canResignFirstResponder()) return false;
   gFirstResponder = nullptr;
+  didResignFirstResponder();
   return true;
 }
 

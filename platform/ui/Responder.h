@@ -39,6 +39,12 @@ class Responder {
   bool resignFirstResponder();
   bool isFirstResponder() const;
   static Responder* currentFirstResponder();
+
+ protected:
+  // After this object became, or stopped being, the first responder (text inputs start and
+  // end editing here).
+  virtual void didBecomeFirstResponder() {}
+  virtual void didResignFirstResponder() {}
 };
 
 }  // namespace platform::ui

@@ -11,6 +11,7 @@ namespace platform::ui {
 using nlohmann::json;
 
 void registerKitViewKinds(ViewKinds& kinds);  // ViewKindsKit.cpp
+void registerScrollingAndTextViewKinds(ViewKinds& kinds);  // ViewKindsScrolling.cpp
 
 namespace {
 
@@ -128,6 +129,7 @@ ViewKinds::ViewKinds() {
   registerViewProperties(*this);
   registerControlProperties(*this);
   registerKitViewKinds(*this);
+  registerScrollingAndTextViewKinds(*this);
 }
 
 void ViewKinds::registerKind(std::string kind, Factory factory) {

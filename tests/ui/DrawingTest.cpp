@@ -15,6 +15,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextMeasurer.h"
 #include "support/TestSupport.h"
+#include "PictureCompare.h"
 
 namespace ui = platform::ui;
 using platform::seconds;
@@ -124,34 +125,6 @@ std::shared_ptr<ui::View> demoScreen() {
   return root;
 }
 
-struct Difference {
-  double meanAbs = 0;       // mean absolute channel difference, 0…255
-  double farFraction = 0;   // share of pixels with a channel off by more than 64
-};
-
-Difference compare(const ui::Image& a, const ui::Image& b) {
-  Difference d;
-  long far = 0;
-  double sum = 0;
-  const int w = a.pixelWidth(), h = a.pixelHeight();
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const Color p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-      const double diffs[] = {std::fabs(p.r * p.a - q.r * q.a), std::fabs(p.g * p.a - q.g * q.a),
-                              std::fabs(p.b * p.a - q.b * q.a), std::fabs(p.a - q.a)};
-      double worst = 0;
-      for (double v : diffs) {
-        sum += v * 255;
-        worst = std::max(worst, v * 255);
-      }
-      if (worst > 64) ++far;
-    }
-  }
-  d.meanAbs = sum / (4.0 * w * h);
-  d.farFraction = double(far) / (double(w) * h);
-  return d;
-}
-
 }  // namespace
 
 // The committed picture was drawn by this test and checked by eye; text edges may move a
@@ -163,18 +136,9 @@ TEST_F(DrawingTest, AScreenOfLabelsButtonsImagesAndChineseTextMatchesTheReferenc
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixelSize(), (ui::Size{640, 1136}));
   const auto reference = dataPath("ui/reference_screen.png");
-  if (std::getenv("KUV_UPDATE_REFERENCE")) {
-    ASSERT_TRUE(picture->writePNG(reference));
-  }
+  expectMatchesReference(*picture, reference, "kuv_actual_screen.png");
   auto expected = ui::Image::fromFile(reference);
-  ASSERT_TRUE(expected) << "missing " << reference;
-  ASSERT_EQ(expected->pixelSize(), picture->pixelSize());
-  const Difference d = compare(*picture, *expected);
-  if (d.meanAbs > 1.5 || d.farFraction > 0.01) {
-    picture->writePNG(std::filesystem::temp_directory_path() / "kuv_actual_screen.png");
-  }
-  EXPECT_LE(d.meanAbs, 1.5);
-  EXPECT_LE(d.farFraction, 0.01);
+  ASSERT_TRUE(expected);
 
   // The comparison is strict enough to see one wrong word.
   auto changed = demoScreen();

@@ -10,6 +10,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
+#include "platform/ui/LazyScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewKinds.h"
@@ -246,4 +250,46 @@ TEST(LayoutLoader, FailedLoadLeavesAViewOwnerUntouched) {
   EXPECT_EQ(alert->tag(), 0);
   EXPECT_TRUE(alert->subviews().empty());
   EXPECT_EQ(alert->switchButton, nullptr);
+}
+
+// Layout files make the scrolling and text kinds with their properties.
+TEST(LayoutLoader, ScrollingAndTextKindsTakeTheirProperties) {
+  UiTestEnvironment env;
+  auto owner = std::make_shared<ui::View>();
+  const char* text = R"({ "objects": [ { "kind": "UIView", "frame": [0, 0, 320, 568], "subviews": [
+      { "kind": "UIScrollView", "tag": 1, "frame": [0, 0, 320, 100], "contentSize": [640, 100],
+        "pagingEnabled": true, "bounces": false, "showsHorizontalScrollIndicator": false },
+      { "kind": "UITableView", "tag": 2, "frame": [0, 100, 320, 300], "rowHeight": 96,
+        "separatorStyle": "none" },
+      { "kind": "UITextField", "tag": 3, "frame": [10, 410, 300, 30], "placeholder": "输入文字...",
+        "font": { "system": 13 }, "textColor": "#7C7C80" },
+      { "kind": "UITextView", "tag": 4, "frame": [10, 450, 300, 60], "editable": false },
+      { "kind": "LazyScrollView", "tag": 5, "frame": [0, 0, 320, 240], "circular": true } ] } ] })";
+  auto result = ui::LayoutLoader::loadFromText("Kinds", text, {nullptr, nullptr}, ui::LayoutBindings::of<ui::View>());
+  ASSERT_TRUE(result.ok()) << result.error;
+  auto root = result.topLevelObjects.at(0);
+  auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(root->viewWithTag(1));
+  ASSERT_TRUE(scroll);
+  EXPECT_EQ(scroll->contentSize(), (ui::Size{640, 100}));
+  EXPECT_TRUE(scroll->isPagingEnabled());
+  EXPECT_FALSE(scroll->bounces());
+  EXPECT_FALSE(scroll->showsHorizontalScrollIndicator());
+  auto table = std::dynamic_pointer_cast<ui::TableView>(root->viewWithTag(2));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->rowHeight(), 96);
+  EXPECT_EQ(table->separatorStyle(), ui::TableViewCellSeparatorStyle::None);
+  auto field = std::dynamic_pointer_cast<ui::TextField>(root->viewWithTag(3));
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->placeholder(), "输入文字...");
+  EXPECT_EQ(field->font().pointSize(), 13);
+  auto textView = std::dynamic_pointer_cast<ui::TextView>(root->viewWithTag(4));
+  ASSERT_TRUE(textView);
+  EXPECT_FALSE(textView->isEditable());
+  auto lazy = std::dynamic_pointer_cast<ui::LazyScrollView>(root->viewWithTag(5));
+  ASSERT_TRUE(lazy);
+  EXPECT_TRUE(lazy->enableCircularScroll());
+
+  auto bad = ui::LayoutLoader::loadFromText("Bad", R"({ "objects": [ { "kind": "UITableView", "separatorStyle": "dotted" } ] })",
+                                            {nullptr, nullptr}, ui::LayoutBindings::of<ui::View>());
+  EXPECT_NE(bad.error.find("separatorStyle"), std::string::npos) << bad.error;
 }

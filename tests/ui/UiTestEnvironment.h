@@ -4,6 +4,8 @@
 
 #include "platform/TestMainLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/Window.h"
@@ -18,11 +20,15 @@ struct UiTestEnvironment {
     platform::ui::Application::shared().reset();
     platform::ui::Screen::main().reset();
     platform::ui::TouchInput::shared().reset();
+    platform::ui::Keyboard::shared().reset();
+    platform::ui::EditMenu::shared().reset();
     window = std::make_shared<platform::ui::Window>();
     window->makeKeyAndVisible();
   }
   ~UiTestEnvironment() {
     platform::ui::TouchInput::shared().reset();
+    platform::ui::Keyboard::shared().reset();
+    platform::ui::EditMenu::shared().reset();
     platform::ui::Application::shared().reset();
   }
 };

@@ -1,0 +1,190 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/ui/EndEditing.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/TextInputNotifications.h"
+#include "platform/ui/TextCaret.h"
+
+namespace platform::ui {
+
+namespace {
+constexpr Color kPlaceholderColor{0.7, 0.7, 0.7, 1};
+}  // namespace
+
+TextField::TextField() { init(); }
+
+TextField::TextField(const Rect& frame) : Control(frame) { init(); }
+
+TextField::~TextField() {
+  // A field that goes while editing takes the keyboard with it.
+  if (editing_) Keyboard::shared().textInputDidEnd();
+}
+
+void TextField::init() {
+  setOpaque(false);
+  longPress_ = std::make_shared<LongPressGestureRecognizer>();
+  longPress_->addAction(this, [](GestureRecognizer& r) {
+    if (r.state() != GestureState::Began) return;
+    if (auto field = std::dynamic_pointer_cast<TextField>(r.view())) field->showEditMenu();
+  });
+}
+
+void TextField::willMoveToWindow(Window* window) {
+  Control::willMoveToWindow(window);
+  // Recognizers join once the field is held (not while it is being made).
+  if (window && !longPress_->view()) addGestureRecognizer(longPress_);
+}
+
+void TextField::setText(std::string text) {
+  editable_.setText(std::move(text));
+  setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+  placeholder_ = std::move(placeholder);
+  setNeedsDisplay();
+}
+
+void TextField::setFont(Font font) {
+  font_ = std::move(font);
+  setNeedsDisplay();
+}
+
+void TextField::setTextColor(Color color) {
+  textColor_ = color;
+  setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
+void TextField::setSelectedRange(Utf16Range range) {
+  editable_.setSelection(range);
+  setNeedsDisplay();
+}
+
+Rect TextField::textRectForBounds(const Rect& bounds) const { return bounds; }
+
+Rect TextField::editingRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
+
+bool TextField::canPerformAction(EditAction action, const void* /*sender*/) const {
+  const bool selection = selectedRange().length > 0;
+  switch (action) {
+    case EditAction::Select:
+    case EditAction::SelectAll: return hasText() && !selection;
+    case EditAction::Copy:
+    case EditAction::Cut:
+    case EditAction::Delete: return selection;
+    case EditAction::Paste: return editing_;
+  }
+  return false;
+}
+
+void TextField::showEditMenu() {
+  std::vector<EditAction> items;
+  for (EditAction a : {EditAction::Cut, EditAction::Copy, EditAction::Paste, EditAction::Select, EditAction::SelectAll,
+                       EditAction::Delete}) {
+    if (canPerformAction(a, this)) items.push_back(a);
+  }
+  auto& menu = EditMenu::shared();
+  if (items.empty()) {
+    menu.setMenuVisible(false);
+    return;
+  }
+  menu.show(std::move(items), bounds(), shared_from_this());
+}
+
+// ---- Editing ---------------------------------------------------------------------------------
+
+bool TextField::canBecomeFirstResponder() const {
+  if (!isEnabled() || !isUserInteractionEnabled()) return false;
+  auto d = delegate();
+  return !d || d->textFieldShouldBeginEditing(const_cast<TextField&>(*this));
+}
+
+bool TextField::canResignFirstResponder() const {
+  if (isForcingEndEditing()) return true;
+  auto d = delegate();
+  return !d || d->textFieldShouldEndEditing(const_cast<TextField&>(*this));
+}
+
+void TextField::didBecomeFirstResponder() {
+  editing_ = true;
+  editable_.setSelection({utf16Length(text()), 0});
+  setNeedsDisplay();
+  if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  sendActionsForControlEvents(ControlEventEditingDidBegin);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, this);
+  Keyboard::shared().textInputDidBegin();
+}
+
+void TextField::didResignFirstResponder() {
+  editing_ = false;
+  setNeedsDisplay();
+  if (EditMenu::shared().targetView().get() == this) EditMenu::shared().setMenuVisible(false);
+  if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  sendActionsForControlEvents(ControlEventEditingDidEnd);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, this);
+  Keyboard::shared().textInputDidEnd();
+}
+
+unsigned TextField::willSendTouchUpInside() {
+  if (!isFirstResponder()) becomeFirstResponder();
+  return 0;
+}
+
+bool TextField::replaceRange(Utf16Range range, std::string_view replacement) {
+  if (!editable_.replaced(range, replacement)) return false;
+  if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement)) return false;
+  if (!editable_.replace(range, replacement)) return false;  // the delegate may have changed the text
+  setNeedsDisplay();
+  sendActionsForControlEvents(ControlEventEditingChanged);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+  return true;
+}
+
+void TextField::insertText(std::string_view utf8) {
+  if (!utf8.empty()) replaceRange(editable_.rangeForInsert(), utf8);
+}
+
+void TextField::deleteBackward() {
+  if (auto range = editable_.rangeForDeleteBackward()) replaceRange(*range, "");
+}
+
+void TextField::returnKey() {
+  auto d = delegate();
+  if (!d || d->textFieldShouldReturn(*this)) sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+}
+
+bool TextField::performClear() {
+  if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
+  if (text().empty()) return true;
+  editable_.setText("");
+  setNeedsDisplay();
+  sendActionsForControlEvents(ControlEventEditingChanged);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+  return true;
+}
+
+void TextField::draw(GraphicsContext& g, const Rect& /*dirty*/) {
+  const Rect r = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+  TextStyle style;
+  style.font = font_;
+  style.alignment = alignment_;
+  style.lineBreakMode = LineBreakMode::Clip;
+  if (text().empty()) {
+    style.color = kPlaceholderColor;
+    if (!placeholder_.empty()) g.drawText(placeholder_, r, style);
+  } else {
+    style.color = textColor_;
+    g.drawText(text(), r, style);
+  }
+  if (editing_) drawCaret(g, r, text(), selectedRange().location, font_, alignment_);
+}
+
+}  // namespace platform::ui
