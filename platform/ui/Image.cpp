@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Bundle.h"
+#include "platform/ui/GifLayout.h"
 
 namespace platform::ui {
 
@@ -92,6 +93,17 @@ ImageRef Image::fromData(std::span<const uint8_t> bytes, double scale) {
     auto image = fromRGBA(w, h, {rgba, std::size_t(w) * std::size_t(h) * 4}, scale);
     stbi_image_free(rgba);
     return image;
+  }
+  // The decoder keeps every frame at the full size at once: count the frames first.
+  const auto layout = GifLayout::of(bytes);
+  if (!layout || layout->frames < 1 || layout->frames > kMaxAnimationFrames ||
+      int64_t(layout->frames) * w * h > kMaxPixels) {
+    return nullptr;
+  }
+  std::vector<uint8_t> patched;
+  if (!layout->restorePreviousFlags.empty()) {
+    patched = withoutRestorePrevious(bytes, *layout);
+    buf = patched.data();
   }
   int* delaysMs = nullptr;
   int frames = 0;
