@@ -375,7 +375,7 @@ ui::ImageRef AsyncImageView::dealImageTransparencyWithImageUrl(const std::string
     const auto bytes = transparencyInfo_->dstImageType == TransparencyInfo::kJpeg ? jpegRepresentation(*masked, 1.0)
                                                                                   : pngRepresentation(*masked);
     if (bytes) {
-      platform::AtomicFile::write(*destination,
+      platform::AtomicFile::writeUnflushed(*destination,
                                   std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), 0600);
     }
   }

@@ -87,25 +87,27 @@ class ImageSchedulerTest : public ::testing::Test {
 
 TEST_F(ImageSchedulerTest, FinishNotificationOnMainCarriesTheItemAndItsPicture) {
   auto& m = manager();
-  m.addToWaitQueueWithUrl(url(ImageRoutes::kLarge), std::string("cover of room 7"), this, false, true);
+  m.addToWaitQueueWithUrl(url(ImageRoutes::kTagged), std::string("cover of room 7"), this, false, true);
   ASSERT_TRUE(waitFinished(1));
   const Finished& f = finished[0];
   EXPECT_TRUE(f.onMain);
   EXPECT_EQ(f.errorCode, 0);
   ASSERT_TRUE(f.item);
-  EXPECT_EQ(f.item->imageUrl, url(ImageRoutes::kLarge));
+  EXPECT_EQ(f.item->imageUrl, url(ImageRoutes::kTagged));
   EXPECT_EQ(std::any_cast<std::string>(f.item->userData), "cover of room 7");
   EXPECT_EQ(f.item->owner, this);
   EXPECT_TRUE(f.item->needsCache);
   EXPECT_FALSE(f.item->hasError);
   EXPECT_TRUE(f.item->hasUpdateSinceLastLocal);
   ASSERT_TRUE(f.item->image);
-  EXPECT_EQ(f.item->image->pixelWidth(), 4000);
-  EXPECT_EQ(f.item->image->pixelHeight(), 3000);
-  EXPECT_EQ(f.item->imagePath, cache.pathToStoreCachedImage(url(ImageRoutes::kLarge)).value());
+  EXPECT_EQ(f.item->image->pixelWidth(), ImageRoutes::kTaggedSpec.width);
+  EXPECT_EQ(f.item->image->pixelHeight(), ImageRoutes::kTaggedSpec.height);
+  const auto c = f.item->image->pixelAt(0, 0);
+  EXPECT_EQ(c, platform::ui::Color::hex(peers::pictureColorAt(ImageRoutes::kTaggedSpec, 0, 0)));
+  EXPECT_EQ(f.item->imagePath, cache.pathToStoreCachedImage(url(ImageRoutes::kTagged)).value());
   EXPECT_TRUE(fs::exists(f.item->imagePath));
-  EXPECT_EQ(started, std::vector<std::string>{url(ImageRoutes::kLarge)});  // announced before it finished
-  EXPECT_FALSE(m.isImageInLoadingQueue(url(ImageRoutes::kLarge)));
+  EXPECT_EQ(started, std::vector<std::string>{url(ImageRoutes::kTagged)});  // announced before it finished
+  EXPECT_FALSE(m.isImageInLoadingQueue(url(ImageRoutes::kTagged)));
 }
 
 TEST_F(ImageSchedulerTest, AnimatedGifKeepsItsFrames) {
