@@ -48,11 +48,21 @@ struct World {
     for (int i = 0; i < pictureCount(); ++i) {
       const std::string path = "/img/bench/" + std::to_string(i);
       switch (i % 5) {
-        case 0: service.setReply(path + ".png", peers::pictureReply(peers::pngPicture({96, 96, i}))); break;
-        case 1: service.setReply(path + ".jpg", peers::pictureReply(peers::jpegPicture({320, 240, i}), "image/jpeg")); break;
-        case 2: service.setReply(path + ".jpg", peers::pictureReply(peers::jpegPicture({640, 480, i}), "image/jpeg")); break;
-        case 3: service.setReply(path + ".jpg", peers::pictureReply(peers::jpegPicture({1280, 720, i}), "image/jpeg")); break;
-        default: service.setReply(path + ".gif", peers::pictureReply(peers::gifPicture({64, 48, i}, 3), "image/gif")); break;
+        case 0:
+          service.setReply(path + ".png", peers::pictureReply(peers::pngPicture({96, 96, i})));
+          break;
+        case 1:
+          service.setReply(path + ".jpg", peers::pictureReply(peers::jpegPicture({320, 240, i}), "image/jpeg"));
+          break;
+        case 2:
+          service.setReply(path + ".jpg", peers::pictureReply(peers::jpegPicture({640, 480, i}), "image/jpeg"));
+          break;
+        case 3:
+          service.setReply(path + ".jpg", peers::pictureReply(peers::jpegPicture({1280, 720, i}), "image/jpeg"));
+          break;
+        default:
+          service.setReply(path + ".gif", peers::pictureReply(peers::gifPicture({64, 48, i}, 3), "image/gif"));
+          break;
       }
       urls.push_back(service.baseUrl() + path + (i % 5 == 0 ? ".png" : i % 5 == 4 ? ".gif" : ".jpg"));
     }
@@ -131,7 +141,7 @@ void directly(const std::vector<std::string>& urls, int* failures) {
 
 void BM_SchedulerAgainstDirect(benchmark::State& state) {
   World& w = world();
-  int round = 0;
+  static int round = 0;  // across repetitions too: every round starts from an empty folder
   double schedulerSeconds = 0, directSeconds = 0;
   int failures = 0;
   for (auto _ : state) {

@@ -74,7 +74,8 @@ std::optional<GifLayout> GifLayout::of(std::span<const uint8_t> bytes) {
           in.skip(len);  // and the next byte is read as a block tag, as the decoder does
           continue;
         }
-        if (in.offset() < bytes.size() && ((bytes[in.offset()] & kDisposalBits) >> kDisposalShift) == kRestorePrevious) {
+        if (in.offset() < bytes.size() &&
+            ((bytes[in.offset()] & kDisposalBits) >> kDisposalShift) == kRestorePrevious) {
           layout.restorePreviousFlags.push_back(in.offset());
         }
         in.skip(4);

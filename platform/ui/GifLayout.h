@@ -12,7 +12,7 @@ namespace platform::ui {
 // The walk follows stb_image's own reading of the blocks byte for byte (including how it skips
 // a graphic control block of unusual length), so it never counts fewer frames than it decodes.
 struct GifLayout {
-  int width = 0;   // the logical screen: every decoded frame has this size
+  int width = 0;  // the logical screen: every decoded frame has this size
   int height = 0;
   int frames = 0;  // image descriptors met before the end, an unknown block or a missing palette
   // Offsets of the flag bytes of graphic control blocks whose disposal is 3.

@@ -42,7 +42,9 @@ ui::ImageRef maskImage(const ui::Image& image, const std::vector<int>& ranges) {
   const int w = image.pixelWidth();
   const int h = image.pixelHeight();
   std::vector<uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
-  auto within = [&](int value, int channel) { return value >= ranges[channel * 2] && value <= ranges[channel * 2 + 1]; };
+  auto within = [&](int value, int channel) {
+    return value >= ranges[channel * 2] && value <= ranges[channel * 2 + 1];
+  };
   std::size_t at = 0;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = image.data() + std::size_t(y) * std::size_t(image.stride());
@@ -150,7 +152,8 @@ bool AsyncImageView::checkDownloadUrl(const std::string& url) {
 void AsyncImageView::checkImageUrl(const std::string& url, bool cacheSetting, ui::ImageRef placeholder,
                                    bool immediately) {
   if (!checkDownloadUrl(url)) {
-    if (auto d = downloadDelegate()) d->asyncImageViewLoadingFail(AsyncImageViewDownloadDelegate::kNotDownloadable, url);
+    if (auto d = downloadDelegate())
+      d->asyncImageViewLoadingFail(AsyncImageViewDownloadDelegate::kNotDownloadable, url);
     removePresentationChild();
     return;
   }
@@ -281,7 +284,8 @@ void AsyncImageView::onNotifyCacheImageGot(const platform::Notification& n) {
       loadImageWithStandbyUrl();
     }
     // Still observing: a later successful download of the URL, asked for by anyone, updates the view.
-    if (auto d = downloadDelegate()) d->asyncImageViewLoadingFail(AsyncImageViewDownloadDelegate::kDownloadFailed, failed);
+    if (auto d = downloadDelegate())
+      d->asyncImageViewLoadingFail(AsyncImageViewDownloadDelegate::kDownloadFailed, failed);
     return;
   }
   finishObservation_.reset();
@@ -335,15 +339,19 @@ void AsyncImageView::refreshWithImage(ui::ImageRef image, bool animated) {
     // Out, swap, in; the steps hold the view weakly and act on the child they started with.
     std::weak_ptr<AsyncImageView> weak = std::static_pointer_cast<AsyncImageView>(shared_from_this());
     std::weak_ptr<ui::View> weakChild = child;
-    ui::animate(kFadeSeconds, [child] { child->setAlpha(0); }, [weak, weakChild, image](bool) {
-      auto self = weak.lock();
-      auto c = weakChild.lock();
-      if (!self || !c) return;
-      if (c == self->imageViewButton_ || c == self->imageView_) self->setPresentedPicture(image);
-      ui::animate(kFadeSeconds, [c] { c->setAlpha(1); }, [weak](bool) {
-        if (auto s = weak.lock()) s->isRefreshImage_ = false;
-      });
-    });
+    ui::animate(
+        kFadeSeconds, [child] { child->setAlpha(0); },
+        [weak, weakChild, image](bool) {
+          auto self = weak.lock();
+          auto c = weakChild.lock();
+          if (!self || !c) return;
+          if (c == self->imageViewButton_ || c == self->imageView_) self->setPresentedPicture(image);
+          ui::animate(
+              kFadeSeconds, [c] { c->setAlpha(1); },
+              [weak](bool) {
+                if (auto s = weak.lock()) s->isRefreshImage_ = false;
+              });
+        });
   } else {
     setPresentedPicture(image);
   }
@@ -375,8 +383,8 @@ ui::ImageRef AsyncImageView::dealImageTransparencyWithImageUrl(const std::string
     const auto bytes = transparencyInfo_->dstImageType == TransparencyInfo::kJpeg ? jpegRepresentation(*masked, 1.0)
                                                                                   : pngRepresentation(*masked);
     if (bytes) {
-      platform::AtomicFile::writeUnflushed(*destination,
-                                  std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), 0600);
+      platform::AtomicFile::writeUnflushed(
+          *destination, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), 0600);
     }
   }
   return masked;
@@ -396,9 +404,9 @@ void AsyncImageView::makeButtonIfMissing() {
   if (imageViewButton_) return;
   imageViewButton_ = std::make_shared<ui::Button>(bounds(), ui::ButtonType::Custom);
   imageViewButton_->setAutoresizingMask(kFillParent);
-  imageViewButton_->addTarget(std::static_pointer_cast<AsyncImageView>(shared_from_this()), "tapAsyncImageView",
-                              [](AsyncImageView& self, ui::Control&) { self.tapAsyncImageView(); },
-                              ui::ControlEventTouchUpInside);
+  imageViewButton_->addTarget(
+      std::static_pointer_cast<AsyncImageView>(shared_from_this()), "tapAsyncImageView",
+      [](AsyncImageView& self, ui::Control&) { self.tapAsyncImageView(); }, ui::ControlEventTouchUpInside);
   addSubview(imageViewButton_);
 }
 

@@ -36,7 +36,8 @@ void ImageDownLoadManager::addToWaitQueueWithUrl(const std::string& url, const s
 void ImageDownLoadManager::addToWaitQueueWithUrlArray(const std::vector<std::string>& urls, const std::any& userData,
                                                       const void* owner, bool immediately, bool needsCache) {
   if (immediately) {
-    for (auto it = urls.rbegin(); it != urls.rend(); ++it) addToWaitQueueWithUrl(*it, userData, owner, true, needsCache);
+    for (auto it = urls.rbegin(); it != urls.rend(); ++it)
+      addToWaitQueueWithUrl(*it, userData, owner, true, needsCache);
   } else {
     for (const auto& url : urls) addToWaitQueueWithUrl(url, userData, owner, false, needsCache);
   }
@@ -60,7 +61,9 @@ ImageDownloadOperationItemRef ImageDownLoadManager::waitingOperationItem(const s
   return queue_->waitingItem(url);
 }
 
-bool ImageDownLoadManager::isImageInWaitingQueue(const std::string& url) { return waitingOperationItem(url) != nullptr; }
+bool ImageDownLoadManager::isImageInWaitingQueue(const std::string& url) {
+  return waitingOperationItem(url) != nullptr;
+}
 
 std::vector<std::string> ImageDownLoadManager::waitingUrls() { return queue_->waitingUrls(); }
 

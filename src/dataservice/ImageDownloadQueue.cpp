@@ -13,7 +13,8 @@ struct ImageDownloadQueue::Delivery {
   std::shared_ptr<ImageDownloadQueue> queue;
   std::shared_ptr<bool> delivered;  // guarded by queue->mutex_
 
-  Delivery(std::shared_ptr<ImageDownloadQueue> q, std::shared_ptr<bool> d) : queue(std::move(q)), delivered(std::move(d)) {}
+  Delivery(std::shared_ptr<ImageDownloadQueue> q, std::shared_ptr<bool> d)
+      : queue(std::move(q)), delivered(std::move(d)) {}
   Delivery(const Delivery&) = delete;
   Delivery& operator=(const Delivery&) = delete;
   ~Delivery() {

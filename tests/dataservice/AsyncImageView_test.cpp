@@ -1,3 +1,5 @@
+#include "dataservice/AsyncImageView.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "DataServiceTestSupport.h"
-#include "dataservice/AsyncImageView.h"
 #include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "dataservice/ImageFileManager.h"
@@ -51,7 +52,8 @@ class AsyncImageViewTest : public ::testing::Test {
   }
   ~AsyncImageViewTest() override {
     // Let the scheduler's workers finish what this test queued before the loop goes.
-    dstest::runMainUntil([] { return ImageDownLoadManager::shareImageDownLoadManager().waitingUrls().empty(); }, kGenerous);
+    dstest::runMainUntil([] { return ImageDownLoadManager::shareImageDownLoadManager().waitingUrls().empty(); },
+                         kGenerous);
   }
 
   std::shared_ptr<AsyncImageView> makeView(ui::Rect frame = {0, 0, 80, 60}) {
@@ -197,7 +199,8 @@ TEST_F(AsyncImageViewTest, CachedStandbyShowsAtOnceAndIsReplacedWithTheFade) {
 
 TEST_F(AsyncImageViewTest, UrlsThatCannotBeDownloadedAreRefusedWithCodeOne) {
   auto view = makeView();
-  for (const std::string& u : std::vector<std::string>{"", "HTTP://127.0.0.1/a.png", "file:///etc/passwd", "www.example.com/a.png"}) {
+  for (const std::string& u :
+       std::vector<std::string>{"", "HTTP://127.0.0.1/a.png", "file:///etc/passwd", "www.example.com/a.png"}) {
     recorder->failures.clear();
     view->loadImageWithUrl(u, placeholderPicture(), false, false);
     EXPECT_EQ(recorder->failures, (std::vector<std::pair<int32_t, std::string>>{{1, u}}));

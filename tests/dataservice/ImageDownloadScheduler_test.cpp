@@ -300,7 +300,7 @@ TEST_F(ImageSchedulerTest, CachedPictureIsReusedThenRevalidatedWithItsETag) {
   EXPECT_EQ(peer.requests().back().headers["if-none-match"], "\"v1\"");
   EXPECT_EQ(notModified.errorCode, 0);
   EXPECT_FALSE(notModified.item->hasUpdateSinceLastLocal);
-  EXPECT_FALSE(notModified.item->image);  // nothing new and not asked for
+  EXPECT_FALSE(notModified.item->image);                                        // nothing new and not asked for
   EXPECT_GT(fs::last_write_time(headers), hourAgo + std::chrono::minutes(30));  // the expiry restarts
   const Finished young = request(60, true);
   EXPECT_EQ(peer.requestCount(ImageRoutes::kTagged), 2u);  // revalidated a moment ago

@@ -18,7 +18,7 @@ class GifBuilder {
     bytes_ = {'G', 'I', 'F', '8', '9', 'a'};
     put16(width);
     put16(height);
-    bytes_.insert(bytes_.end(), {0x80, 0, 0});           // global palette of 2 entries
+    bytes_.insert(bytes_.end(), {0x80, 0, 0});              // global palette of 2 entries
     bytes_.insert(bytes_.end(), {0, 0, 0, 255, 255, 255});  // black, white
   }
   GifBuilder& frame(int x, int index, int disposal = 0) {
