@@ -13,6 +13,8 @@
 // From then on only the scheduler touches it: a worker writes the result fields between taking
 // the item and finishing it; afterwards the item travels to the main thread inside the finish
 // notification as a read-only value. Nobody writes an item that has been queued, except its worker.
+// The start notification and waitingOperationItem() hand the item out before its result exists:
+// read only its request fields there.
 struct ImageDownloadOperationItem {
   // ---- Request ---------------------------------------------------------------------------------
   std::string imageUrl;
