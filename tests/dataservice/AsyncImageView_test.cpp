@@ -153,6 +153,15 @@ TEST_F(AsyncImageViewTest, CachedPictureShowsAtOnceAndTheDownloadBringsNothingNe
   EXPECT_FALSE(view->isRefreshImage());
   EXPECT_EQ(peer.requestCount(ImageRoutes::kGif), 1u);
   draw(*view, "gif-in-image-view");
+
+  // The image-view operation with needRefresh presents a button, as its button sister does.
+  auto refreshed = makeView();
+  refreshed->loadImageByImageViewWithUrlNeedRefresh(gif, true, false);
+  ASSERT_TRUE(refreshed->imageViewButton());
+  EXPECT_TRUE(refreshed->imageViewButton()->backgroundImage(ui::ControlStateNormal));
+  EXPECT_FALSE(refreshed->imageView());
+  EXPECT_FALSE(refreshed->image());
+  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 2; }, kGenerous));
 }
 
 TEST_F(AsyncImageViewTest, FailedDownloadLoadsTheStandbyUrlOnceAndReportsEachFailure) {
