@@ -105,6 +105,7 @@ void directly(const std::vector<std::string>& urls, int* failures) {
   std::atomic<size_t> next{0};
   std::atomic<int> failed{0};
   std::vector<std::thread> threads;
+  threads.reserve(kDirectThreads);
   for (int t = 0; t < kDirectThreads; ++t) {
     threads.emplace_back([&] {
       for (size_t i = next++; i < urls.size(); i = next++) {

@@ -21,7 +21,7 @@ namespace ui = platform::ui;
 namespace {
 
 // Scaling and encoding cost grows with the picture; the fuzzer explores decoding, not them.
-constexpr int64_t kMaxPixelsToReencode = 256 * 256;
+constexpr int64_t kMaxPixelsToReencode = int64_t{256} * 256;
 
 }  // namespace
 

@@ -30,7 +30,7 @@ class Reader {
   void skipSubBlocks() {
     while (const uint8_t len = get8()) skip(len);
   }
-  size_t offset() const { return at_; }
+  [[nodiscard]] size_t offset() const { return at_; }
 
  private:
   std::span<const uint8_t> bytes_;

@@ -43,7 +43,7 @@ ui::ImageRef maskImage(const ui::Image& image, const std::vector<int>& ranges) {
   const int h = image.pixelHeight();
   std::vector<uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
   auto within = [&](int value, int channel) {
-    return value >= ranges[channel * 2] && value <= ranges[channel * 2 + 1];
+    return value >= ranges[std::size_t(channel) * 2] && value <= ranges[std::size_t(channel) * 2 + 1];
   };
   std::size_t at = 0;
   for (int y = 0; y < h; ++y) {

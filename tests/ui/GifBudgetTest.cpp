@@ -38,7 +38,7 @@ class GifBuilder {
     for (int i = 0; i < count; ++i) frame(0, i % 2);
     return *this;
   }
-  std::vector<uint8_t> bytes() const {
+  [[nodiscard]] std::vector<uint8_t> bytes() const {
     auto out = bytes_;
     out.push_back(0x3B);
     return out;
