@@ -46,6 +46,14 @@ bool writeAll(int fd, std::string_view data) {
 }  // namespace
 
 bool AtomicFile::write(const std::filesystem::path& path, std::string_view contents, mode_t mode) {
+  return replace(path, contents, mode, true);
+}
+
+bool AtomicFile::writeUnflushed(const std::filesystem::path& path, std::string_view contents, mode_t mode) {
+  return replace(path, contents, mode, false);
+}
+
+bool AtomicFile::replace(const std::filesystem::path& path, std::string_view contents, mode_t mode, bool flush) {
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
   std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   Fd fd(::mkstemp(temp.data()));  // created 0600 and exclusively: nobody else can open it first
@@ -53,13 +61,14 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view conte
     Log::error("could not create a temporary file in %s: %s", folder.c_str(), std::strerror(errno));
     return false;
   }
-  const bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), contents) && ::fsync(fd.get()) == 0;
+  const bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), contents) && (!flush || ::fsync(fd.get()) == 0);
   const int saved = errno;
   if (!ok || ::close(fd.release()) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
     Log::error("could not write %s: %s", path.c_str(), std::strerror(ok ? errno : saved));
     ::unlink(temp.c_str());
     return false;
   }
+  if (!flush) return true;
   // Make the rename itself durable.
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());

@@ -8,22 +8,42 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <string>
 
 #include "platform/Bundle.h"
+#include "platform/ui/GifLayout.h"
 
 namespace platform::ui {
+
+namespace {
+
+struct StbFree {
+  void operator()(uint8_t* p) const { stbi_image_free(p); }
+};
+using StbPixels = std::unique_ptr<uint8_t, StbFree>;
+
+}  // namespace
 
 struct Image::Pixels {
   int width = 0;
   int height = 0;
   int stride = 0;
-  std::vector<uint8_t> data;
+  // Either pixels the kit made, or a decoder's buffer converted where it lies (a large
+  // picture is not copied once more).
+  std::vector<uint8_t> owned;
+  StbPixels decoded;
+  uint8_t* data = nullptr;
   cairo_surface_t* surface = nullptr;
 
-  Pixels(int w, int h, int s, std::vector<uint8_t> bytes) : width(w), height(h), stride(s), data(std::move(bytes)) {
-    surface = cairo_image_surface_create_for_data(data.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+  Pixels(int w, int h, int s, std::vector<uint8_t> bytes)
+      : width(w), height(h), stride(s), owned(std::move(bytes)), data(owned.data()) {
+    surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  }
+  Pixels(int w, int h, int s, StbPixels bytes)
+      : width(w), height(h), stride(s), decoded(std::move(bytes)), data(decoded.get()) {
+    surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
   }
   ~Pixels() { cairo_surface_destroy(surface); }
   Pixels(const Pixels&) = delete;
@@ -34,7 +54,7 @@ Image::Image(Key, std::shared_ptr<const Pixels> pixels, double scale) : pixels_(
 
 int Image::pixelWidth() const { return pixels_->width; }
 int Image::pixelHeight() const { return pixels_->height; }
-const uint8_t* Image::data() const { return pixels_->data.data(); }
+const uint8_t* Image::data() const { return pixels_->data; }
 int Image::stride() const { return pixels_->stride; }
 _cairo_surface* Image::surface() const { return pixels_->surface; }
 
@@ -87,11 +107,38 @@ ImageRef Image::fromData(std::span<const uint8_t> bytes, double scale) {
   }
   const bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
   if (!gif) {
-    stbi_uc* rgba = stbi_load_from_memory(buf, len, &w, &h, &comp, 4);
-    if (!rgba) return nullptr;
-    auto image = fromRGBA(w, h, {rgba, std::size_t(w) * std::size_t(h) * 4}, scale);
-    stbi_image_free(rgba);
-    return image;
+    StbPixels rgba(stbi_load_from_memory(buf, len, &w, &h, &comp, 4));
+    if (!rgba || w <= 0 || h <= 0 || int64_t(w) * h > kMaxPixels) return nullptr;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (stride != w * 4) return fromRGBA(w, h, {rgba.get(), std::size_t(w) * std::size_t(h) * 4}, scale);
+    // RGBA bytes become premultiplied 0xAARRGGBB words in place: each pixel is read whole first.
+    uint8_t* p = rgba.get();
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+      const uint32_t a = p[3];
+      uint32_t r = p[0], g = p[1], b = p[2];
+      if (a != 255) {
+        r = (r * a + 127) / 255;
+        g = (g * a + 127) / 255;
+        b = (b * a + 127) / 255;
+      }
+      const uint32_t word = (a << 24) | (r << 16) | (g << 8) | b;
+      std::memcpy(p, &word, 4);
+    }
+    auto pixels = std::make_shared<const Pixels>(w, h, stride, std::move(rgba));
+    if (cairo_surface_status(pixels->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return std::make_shared<const Image>(Key{}, std::move(pixels), scale);
+  }
+  // The decoder keeps every frame at the full size at once: count the frames first.
+  const auto layout = GifLayout::of(bytes);
+  if (!layout || layout->frames < 1 || layout->frames > kMaxAnimationFrames ||
+      int64_t(layout->frames) * w * h > kMaxPixels) {
+    return nullptr;
+  }
+  std::vector<uint8_t> patched;
+  if (!layout->restorePreviousFlags.empty()) {
+    patched = withoutRestorePrevious(bytes, *layout);
+    buf = patched.data();
   }
   int* delaysMs = nullptr;
   int frames = 0;
@@ -115,9 +162,13 @@ ImageRef Image::fromData(std::span<const uint8_t> bytes, double scale) {
 }
 
 ImageRef Image::fromFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return nullptr;
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
   const std::string stem = path.stem().string();
   const double scale = stem.ends_with("@3x") ? 3 : stem.ends_with("@2x") ? 2 : 1;
   return fromData(bytes, scale);

@@ -30,7 +30,7 @@ class Image {
   // Straight (not premultiplied) RGBA bytes, rows packed.
   static ImageRef fromRGBA(int width, int height, std::span<const uint8_t> rgba, double scale);
   // PNG, JPEG or GIF bytes (an animated GIF keeps every frame); null when they do not decode or
-  // the picture is larger than kMaxPixels.
+  // the picture is larger than kMaxPixels (a GIF: all its frames together, see below).
   static ImageRef fromData(std::span<const uint8_t> bytes, double scale = 1);
   // A file; the scale is 2 (3) when the file's base name ends in "@2x" ("@3x").
   static ImageRef fromFile(const std::filesystem::path& path);
@@ -86,6 +86,10 @@ class Image {
 
   // Pictures larger than this many pixels are refused (a hostile file cannot exhaust memory).
   static constexpr int64_t kMaxPixels = 8192LL * 8192;
+  // An animated GIF is decoded whole: every frame at the full size at once, so all its frames
+  // together stay within kMaxPixels, and there are at most this many (each frame is a picture
+  // of its own besides its pixels; 1000 frames play for over a minute at 15 per second).
+  static constexpr int kMaxAnimationFrames = 1000;
 
   struct Pixels;
   struct Key {

@@ -258,7 +258,7 @@ void CustomFormRequest::perform() {
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // gzip and deflate, decoded for us
-  const size_t maxBytes = ReplyLimits::shared().maxReplyBytes();
+  const size_t maxBytes = maxReplyBytes_.value_or(ReplyLimits::shared().maxReplyBytes());
   BodySink body{&body_, maxBytes};
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);

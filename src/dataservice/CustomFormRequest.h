@@ -59,6 +59,8 @@ class CustomFormRequest {
   void setCacheSettings(const CacheSettings& settings) { cache_ = settings; }
   // A time-out finer than the constructor's whole seconds (at least 1 ms).
   void setTimeOutMilliseconds(int64_t ms) { timeOutMs_ = ms < 1 ? 1 : ms; }
+  // The largest body accepted instead of ReplyLimits' size (pictures are larger than replies).
+  void setMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
 
   // Runs the exchange on this thread until a reply, a failure or a cancellation.
   void startSynchronous();
@@ -108,6 +110,7 @@ class CustomFormRequest {
   std::optional<std::vector<uint8_t>> fileData_;
   std::optional<std::string> filePath_;
   CacheSettings cache_;
+  std::optional<size_t> maxReplyBytes_;
 
   std::atomic<bool> cancelled_{false};
   std::mutex wakeMutex_;

@@ -141,7 +141,9 @@ bool ImageFakeDownloadCache::storeResponse(const std::string& url, const std::st
   const auto headersFile = headersPathLocked(url);
   if (!image || !headersFile) return false;
   platform::AppFolders::makePrivateFolder(folder_);
-  return platform::AtomicFile::write(*image, body, 0600) && platform::AtomicFile::write(*headersFile, json.dump(), 0600);
+  // Not flushed to disk: a picture cut short by a crash fails to decode and is fetched again.
+  return platform::AtomicFile::writeUnflushed(*image, body, 0600) &&
+         platform::AtomicFile::writeUnflushed(*headersFile, json.dump(), 0600);
 }
 
 std::optional<ImageFakeDownloadCache::Stored> ImageFakeDownloadCache::storedLocked(const std::string& url) const {
@@ -200,7 +202,7 @@ bool ImageFakeDownloadCache::renewExpiry(const std::string& url, const StringDic
   json[kExpiresEntry] = ResponseCache::expiryFor(ResponseCache::now(), freshness, stored->headers);
   std::error_code ec;
   fs::last_write_time(stored->bodyPath, fs::file_time_type::clock::now(), ec);
-  return platform::AtomicFile::write(*headersPathLocked(url), json.dump(), 0600);
+  return platform::AtomicFile::writeUnflushed(*headersPathLocked(url), json.dump(), 0600);
 }
 
 int64_t ImageFakeDownloadCache::cachedDataSize() {

@@ -11,7 +11,9 @@
 // The on-disk store of downloaded pictures: one folder, "ImageCache" in the application's
 // caches folder, holding per image URL the body ("<KEY>.<ext>") and the reply's headers
 // ("<KEY>.cachedheaders"). The file names follow from the URL alone, so any code can tell where
-// a URL's picture lies without a lookup table. Files are written with mode 0600, the folder 0700.
+// a URL's picture lies without a lookup table. Files are written with mode 0600, the folder 0700,
+// replaced whole (never seen half-written) but not flushed to disk: after a crash a picture may
+// be missing or damaged, and a damaged one fails to decode and is downloaded again.
 //
 // Threads: every member may be called from any thread; path and store operations are serialised
 // by the cache's own lock.
