@@ -37,8 +37,10 @@ struct WebError {
   std::string description;
 };
 
-// One value handed to a script function as a value (never pasted into the script's text).
-using ScriptValue = std::variant<std::string, int64_t, double, bool>;
+// One value handed to a script function as a value (never pasted into the script's text): text
+// (UTF-8; WebKit cannot pass a NUL character or bytes that are not UTF-8 inside a value, so
+// those arrive as U+FFFD) or a number. WebKit refuses booleans as values: pass 0 or 1.
+using ScriptValue = std::variant<std::string, int64_t, double>;
 
 // Named arguments: inside the function body each is a local variable of that name.
 struct ScriptArgument {

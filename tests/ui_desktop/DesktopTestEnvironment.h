@@ -1,0 +1,18 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/TestMainLoop.h"
+#include "platform/ui/desktop/Desktop.h"
+#include "platform/ui/desktop/GlibLoop.h"
+
+// The real clock and GTK on the test's display (the suite runs under xvfb-run), GLib sharing
+// the main thread with the run loop.
+struct DesktopTestEnvironment {
+  platform::TestMainLoop loop{platform::ClockMode::Real};
+  bool hasDisplay = platform::ui::desktop::startDesktop();
+  platform::ui::desktop::GlibLoop glib;
+};
+
+// Generous upper bounds for a loaded machine; never the thing a test asserts.
+inline constexpr auto kPageWait = std::chrono::seconds(60);
