@@ -102,17 +102,18 @@ struct Desktop {
   }
 };
 
-Desktop& shared() {
+// The shared desktop, or null (the benchmark marked skipped) without a display.
+Desktop* desktopOrSkip(benchmark::State& state) {
   static Desktop d;
-  return d;
+  if (d.ok) return &d;
+  state.SkipWithError("no display");
+  return nullptr;
 }
 
 void measureIdle(benchmark::State& state, bool withPage) {
-  auto& d = shared();
-  if (!d.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
+  Desktop* desktop = desktopOrSkip(state);
+  if (!desktop) return;
+  Desktop& d = *desktop;
   if (withPage) d.loadedPage();
   double cpu = 0, wall = 0;
   for (auto _ : state) {
@@ -133,21 +134,17 @@ void IdleWindow(benchmark::State& state) { measureIdle(state, false); }
 void IdleWindowWithPage(benchmark::State& state) { measureIdle(state, true); }
 
 void ScriptRoundTrip(benchmark::State& state) {
-  auto& d = shared();
-  if (!d.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
+  Desktop* desktop = desktopOrSkip(state);
+  if (!desktop) return;
+  Desktop& d = *desktop;
   auto& page = d.loadedPage();
   for (auto _ : state) benchmark::DoNotOptimize(page.stringByEvaluatingJavaScriptFromString("javascript:checkLoaded()"));
 }
 
 void ScriptCallByValue(benchmark::State& state) {
-  auto& d = shared();
-  if (!d.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
+  Desktop* desktop = desktopOrSkip(state);
+  if (!desktop) return;
+  Desktop& d = *desktop;
   auto& page = d.loadedPage();
   for (auto _ : state) {
     benchmark::DoNotOptimize(page.callScriptFunction("return text.length;", {{"text", std::string("大家好")}}));
@@ -155,11 +152,9 @@ void ScriptCallByValue(benchmark::State& state) {
 }
 
 void BareAsyncScript(benchmark::State& state) {
-  auto& d = shared();
-  if (!d.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
+  Desktop* desktop = desktopOrSkip(state);
+  if (!desktop) return;
+  Desktop& d = *desktop;
   auto* view = WEBKIT_WEB_VIEW(static_cast<desktop::WebKitWebEngine&>(d.loadedPage().engine()).widget());
   for (auto _ : state) {
     bool done = false;

@@ -179,3 +179,29 @@ TEST_F(DesktopWindowFixture, AWebViewIsPlacedAtItsFrameAndClippedByItsContainer)
   EXPECT_TRUE(near(shot->pixelAt(250, 150), kRed));   // the web view beyond the container: clipped
   EXPECT_TRUE(near(shot->pixelAt(150, 210), kRed));
 }
+
+TEST_F(DesktopWindowFixture, ANonOpaqueWebViewShowsWhatLiesBehindIt) {
+  struct Finish : ui::WebViewDelegate {
+    int done = 0;
+    void webViewDidFinishLoad(ui::WebView&) override { ++done; }
+  };
+  auto finish = std::make_shared<Finish>();
+  auto opaque = std::make_shared<ui::WebView>(ui::desktop::WebKitWebEngine::make(), Rect{20, 100, 120, 100});
+  auto clear = std::make_shared<ui::WebView>(ui::desktop::WebKitWebEngine::make(), Rect{180, 100, 120, 100});
+  clear->setOpaque(false);
+  for (const auto& web : {opaque, clear}) {
+    web->setDelegate(finish);
+    window->addSubview(web);
+    web->loadHTMLString("<html><body></body></html>", "http://kuv.test/");
+  }
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return finish->done == 2; }, kPageWait));
+  ui::ImageRef shot;
+  env.loop.runUntil([&] {
+    shot = desktop->screenshot();
+    return shot && near(shot->pixelAt(80, 150), Color::white()) && near(shot->pixelAt(240, 150), kRed);
+  }, kPageWait);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixelAt(80, 150), Color::white()));  // the page's own white
+  EXPECT_TRUE(near(shot->pixelAt(240, 150), kRed));  // the colour behind the page
+}

@@ -55,6 +55,14 @@ void collectWebViews(const std::shared_ptr<View>& view, std::vector<std::shared_
   for (const auto& sub : subviews) collectWebViews(sub, out);
 }
 
+// The first opaque background colour among the view's ancestors (white when none).
+Color colourBehind(const View& view) {
+  for (auto v = view.superview(); v; v = v->superview()) {
+    if (auto c = v->backgroundColor(); c && c->a >= 1) return *c;
+  }
+  return Color::white();
+}
+
 int px(double points, double scale) { return int(std::lround(points * scale)); }
 
 }  // namespace
@@ -146,10 +154,13 @@ struct DesktopWindow::State {
                      px(where.frame.y() - where.visible.y(), scale()));
       gtk_widget_set_size_request(engine.widget(), px(where.frame.width(), scale()), px(where.frame.height(), scale()));
     }
-    if (view.isOpaque() != p.opaque || view.backgroundColor() != p.background) {
+    // GTK3 does not blend a child window with what lies under it (a transparent page shows
+    // black), so a page that is not opaque gets the colour behind it as its base instead.
+    const std::optional<Color> background = view.isOpaque() ? view.backgroundColor() : colourBehind(view);
+    if (view.isOpaque() != p.opaque || background != p.background) {
       p.opaque = view.isOpaque();
-      p.background = view.backgroundColor();
-      engine.setAppearance(p.opaque, p.background);
+      p.background = background;
+      engine.setAppearance(true, background);
     }
   }
 

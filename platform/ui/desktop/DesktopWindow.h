@@ -25,6 +25,9 @@ class GlibLoop;
 // - Web views: every visible WebView with a WebKitGTK engine in the key window's tree gets its
 //   real widget placed at its frame, clipped by the ancestors that clip to bounds, zoomed to the
 //   scale so the page lays out in points; it goes when the view leaves the tree or is hidden.
+//   The page's base colour is the view's background colour, or for a view that is not opaque
+//   the colour behind it (its first ancestor with an opaque background): GTK3 cannot blend a
+//   child window with the window under it.
 // - Closing the window stops the run loop.
 //
 // Main thread only; needs startDesktop() to have succeeded and `glib` to outlive the window.

@@ -50,8 +50,8 @@ class WebKitWebEngine : public WebEngine, public std::enable_shared_from_this<We
 
   // WebKitGTK has no data detectors: the flags are kept and reported, nothing more.
   unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
-  // The page's own background: transparent when the web view is not opaque, so the kit's view
-  // (its background colour) shows through, as on the phone.
+  // The page's base colour (under its own CSS background): `background` (white when none), or
+  // transparent when not `opaque`.
   void setAppearance(bool opaque, std::optional<Color> background);
   // Page pixels per point (the window's scale), so the page lays out in points.
   void setZoom(double zoom);
