@@ -5,33 +5,35 @@
 namespace platform::ui {
 
 void RecordingWebEngine::load(const WebLoad& load) {
-  if (client_ && !client_->engineShouldNavigate(URLRequest{load.url}, WebViewNavigationType::Other)) return;
-  history_.push_back(load);
-  begin(load);
-}
-
-bool RecordingWebEngine::navigate(const std::string& url, WebViewNavigationType type) {
-  if (client_ && !client_->engineShouldNavigate(URLRequest{url}, type)) return false;
-  WebLoad load;
-  load.url = url;
-  history_.push_back(load);
-  begin(load);
-  return true;
+  loads_.push_back(load);
+  request(load, WebViewNavigationType::Other, HistoryStep::Push);
 }
 
 void RecordingWebEngine::reload() {
   ++reloads_;
   if (history_.empty()) return;
-  if (client_ && !client_->engineShouldNavigate(URLRequest{history_.back().url}, WebViewNavigationType::Reload)) return;
-  begin(history_.back());
+  loads_.push_back(history_.back());
+  request(history_.back(), WebViewNavigationType::Reload, HistoryStep::Stay);
 }
 
 void RecordingWebEngine::goBack() {
   if (!canGoBack()) return;
   const WebLoad previous = history_[history_.size() - 2];
-  if (client_ && !client_->engineShouldNavigate(URLRequest{previous.url}, WebViewNavigationType::BackForward)) return;
-  history_.pop_back();
-  begin(previous);
+  loads_.push_back(previous);
+  request(previous, WebViewNavigationType::BackForward, HistoryStep::Back);
+}
+
+// The page's own navigation: the engine is on its own turn, so the client is asked now.
+bool RecordingWebEngine::navigate(const std::string& url, WebViewNavigationType type) {
+  if (client_ && !client_->engineShouldNavigate(URLRequest{url}, type)) return false;
+  WebLoad load;
+  load.url = url;
+  loads_.push_back(load);
+  history_.push_back(load);
+  ++generation_;
+  loading_ = true;
+  reportStartOnLaterTurn(generation_);
+  return true;
 }
 
 void RecordingWebEngine::stopLoading() {
@@ -40,27 +42,39 @@ void RecordingWebEngine::stopLoading() {
   loading_ = false;
 }
 
-void RecordingWebEngine::begin(const WebLoad& load) {
-  loads_.push_back(load);
-  ++generation_;
+// A load the client asked for: the client is asked about it on a later turn of the run loop, as a
+// real engine asks, then told start and finish on the turns after. A stop or a newer request in
+// between voids it.
+void RecordingWebEngine::request(const WebLoad& load, WebViewNavigationType type, HistoryStep step) {
+  const unsigned generation = ++generation_;
   loading_ = true;
-  post(&RecordingWebEngine::reportStart);
-  if (completesLoads_) post(&RecordingWebEngine::reportFinish);
-}
-
-// Reports reach the client on a later turn of the run loop, as a real engine's do; a stop or
-// a newer load in between voids them.
-void RecordingWebEngine::post(void (RecordingWebEngine::*report)()) {
   std::weak_ptr<RecordingWebEngine> weak = weak_from_this();
-  const unsigned generation = generation_;
-  platform::RunLoop::main().postAsync([weak, generation, report] {
+  platform::RunLoop::main().postAsync([weak, generation, load, type, step] {
     auto self = weak.lock();
-    if (self && self->generation_ == generation) ((*self).*report)();
+    if (!self || self->generation_ != generation) return;
+    if (self->client_ && !self->client_->engineShouldNavigate(URLRequest{load.url}, type)) {
+      if (self->generation_ == generation) self->loading_ = false;
+      return;
+    }
+    if (self->generation_ != generation) return;  // the client started something else meanwhile
+    if (step == HistoryStep::Push) self->history_.push_back(load);
+    if (step == HistoryStep::Back && self->history_.size() > 1) self->history_.pop_back();
+    self->reportStartOnLaterTurn(generation);
   });
 }
 
-void RecordingWebEngine::reportStart() {
-  if (client_) client_->engineDidStartLoad();
+void RecordingWebEngine::reportStartOnLaterTurn(unsigned generation) {
+  std::weak_ptr<RecordingWebEngine> weak = weak_from_this();
+  platform::RunLoop::main().postAsync([weak, generation] {
+    auto self = weak.lock();
+    if (!self || self->generation_ != generation) return;
+    if (self->client_) self->client_->engineDidStartLoad();
+    if (self->generation_ != generation || !self->completesLoads_) return;
+    platform::RunLoop::main().postAsync([weak, generation] {
+      auto again = weak.lock();
+      if (again && again->generation_ == generation) again->reportFinish();
+    });
+  });
 }
 
 void RecordingWebEngine::reportFinish() {

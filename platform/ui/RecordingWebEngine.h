@@ -15,14 +15,15 @@ namespace platform::ui {
 // records every load and every script in order, answers scripts as the test says, and raises
 // navigations the test asks for, through the same client calls a real engine makes:
 //
-// - load(): asks the client (type Other); when allowed, records the load and, on later turns of
-//   the run loop, reports start and then finish (or only start, with setCompletesLoads(false),
-//   until finishLoad() or failLoad()).
-// - navigate(url, type): a navigation the page makes (a link, a script, a frame); asks the
-//   client and, when allowed, loads it like load().
-// - goBack() reloads the previous entry of the history that allowed loads built up.
+// - load(), reload(), goBack(): recorded at once (loads()); on a later turn of the run loop the
+//   client is asked (type Other, Reload, BackForward) and, when it allows, the history moves and
+//   start and then finish are reported on the turns after (only start, with
+//   setCompletesLoads(false), until finishLoad() or failLoad()). A stop or a newer load voids
+//   what is still to come.
+// - navigate(url, type): a navigation the page makes (a link, a script, a frame); the client is
+//   asked at once (this is the engine's own turn) and, when it allows, the page loads as above.
 //
-// Main thread only; the start and finish reports are posted to the main run loop.
+// Main thread only.
 class RecordingWebEngine : public WebEngine, public std::enable_shared_from_this<RecordingWebEngine> {
  public:
   // One script as the engine saw it: a plain script (`args` empty, `isCall` false) or a function
@@ -63,11 +64,11 @@ class RecordingWebEngine : public WebEngine, public std::enable_shared_from_this
   int stopCount() const { return stops_; }
 
  private:
-  void begin(const WebLoad& load);
-  ScriptResult run(Script script);
-  void post(void (RecordingWebEngine::*report)());
-  void reportStart();
+  enum class HistoryStep { Push, Stay, Back };
+  void request(const WebLoad& load, WebViewNavigationType type, HistoryStep step);
+  void reportStartOnLaterTurn(unsigned generation);
   void reportFinish();
+  ScriptResult run(Script script);
 
   WebEngineClient* client_ = nullptr;
   std::vector<WebLoad> loads_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/HTTPCookieStorage.h"
+#include "platform/RunLoop.h"
 #include "platform/TestMainLoop.h"
 #include "platform/ui/RecordingWebEngine.h"
 #include "platform/ui/WebView.h"
@@ -52,15 +53,25 @@ constexpr int kLink = int(ui::WebViewNavigationType::LinkClicked);
 
 TEST_F(WebViewFixture, LoadAsksTheDelegateAndReportsStartThenFinishOnLaterTurns) {
   view->loadRequest({"file:///pages/board.html?isPublic=1&v=2"});
-  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should:file:///pages/board.html?isPublic=1&v=2:" + std::to_string(kOther)}));
+  EXPECT_TRUE(delegate->calls.empty());  // never inside the client's own call
   ASSERT_EQ(engine->loads().size(), 1u);
   EXPECT_EQ(engine->loads()[0].url, "file:///pages/board.html?isPublic=1&v=2");
   EXPECT_TRUE(view->isLoading());
   loop.runUntilIdle();
-  EXPECT_EQ(delegate->calls.size(), 3u);
-  EXPECT_EQ(delegate->calls[1], "start");
-  EXPECT_EQ(delegate->calls[2], "finish");
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should:file:///pages/board.html?isPublic=1&v=2:" +
+                                                           std::to_string(kOther),
+                                                       "start", "finish"}));
   EXPECT_FALSE(view->isLoading());
+}
+
+TEST_F(WebViewFixture, ARefusedLoadIsNeitherStartedNorPutInTheHistory) {
+  delegate->refused.push_back("http://a.example/blocked");
+  view->loadRequest({"http://a.example/blocked"});
+  loop.runUntilIdle();
+  EXPECT_EQ(delegate->calls.size(), 1u);
+  EXPECT_FALSE(view->isLoading());
+  EXPECT_TRUE(engine->navigate("http://a.example/next"));
+  EXPECT_FALSE(view->canGoBack());
 }
 
 TEST_F(WebViewFixture, HtmlStringLoadsWithItsBaseUrl) {
@@ -86,21 +97,37 @@ TEST_F(WebViewFixture, PageNavigationReachesTheDelegateRawAndARefusalKeepsThePag
 
 TEST_F(WebViewFixture, AllowedNavigationsBuildAHistoryToGoBackThrough) {
   view->loadRequest({"http://a.example/1"});
+  loop.runUntilIdle();
   EXPECT_TRUE(engine->navigate("http://a.example/2"));
   EXPECT_TRUE(view->canGoBack());
   view->goBack();
   EXPECT_EQ(engine->loads().back().url, "http://a.example/1");
+  loop.runUntilIdle();
   EXPECT_FALSE(view->canGoBack());
   view->reload();
   EXPECT_EQ(engine->loads().back().url, "http://a.example/1");
   EXPECT_EQ(engine->reloadCount(), 1);
+  loop.runUntilIdle();
+  EXPECT_EQ(delegate->calls.back(), "finish");
+  EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), "should:http://a.example/1:" +
+                                                                          std::to_string(int(ui::WebViewNavigationType::Reload))),
+            1);
 }
 
 TEST_F(WebViewFixture, StopVoidsTheReportsOfTheLoadUnderWay) {
   view->loadRequest({"http://a.example/"});
   view->stopLoading();
   loop.runUntilIdle();
-  EXPECT_EQ(delegate->calls.size(), 1u);  // only the question
+  EXPECT_TRUE(delegate->calls.empty());
+  EXPECT_FALSE(view->isLoading());
+  // Stopped after the question: no start, no finish.
+  view->loadRequest({"http://a.example/2"});
+  loop.runUntilIdle();
+  const auto asked = delegate->calls.size();
+  view->loadRequest({"http://a.example/3"});
+  platform::RunLoop::main().postAsync([&] { view->stopLoading(); });
+  loop.runUntilIdle();
+  EXPECT_EQ(delegate->calls.size(), asked + 1) << delegate->calls.back();
   EXPECT_FALSE(view->isLoading());
 }
 
@@ -159,7 +186,7 @@ TEST_F(WebViewFixture, ADelegateThatDropsTheViewWhileTold) {
   delegate->onFinish = [this] { view.reset(); };
   view->loadRequest({"http://a.example/"});
   loop.runUntilIdle();
-  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(view, nullptr);  // the engine keeps no view alive, and reports nothing more
   EXPECT_EQ(delegate->calls.back(), "finish");
   EXPECT_TRUE(engine->navigate("http://a.example/2"));  // the engine outlives its view: no client, no call
 }
