@@ -30,7 +30,8 @@ std::unique_ptr<DesktopShell> DesktopShell::start(double scale) {
     parts->rootWindow->setBackgroundColor(platform::ui::Color::white());
     parts->rootWindow->makeKeyAndVisible();
   }
-  parts->window = std::make_unique<desktop::DesktopWindow>(parts->glib, desktop::DesktopWindow::Options{scale, "kuvkuv"});
+  parts->window =
+      std::make_unique<desktop::DesktopWindow>(parts->glib, desktop::DesktopWindow::Options{scale, "kuvkuv"});
   parts->window->show();
   std::printf("kuvkuv: showing the window at scale %g\n", scale);
   return std::make_unique<DesktopShell>(std::move(parts));

@@ -138,7 +138,8 @@ void ScriptRoundTrip(benchmark::State& state) {
   if (!desktop) return;
   Desktop& d = *desktop;
   auto& page = d.loadedPage();
-  for (auto _ : state) benchmark::DoNotOptimize(page.stringByEvaluatingJavaScriptFromString("javascript:checkLoaded()"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(page.stringByEvaluatingJavaScriptFromString("javascript:checkLoaded()"));
 }
 
 void ScriptCallByValue(benchmark::State& state) {

@@ -101,11 +101,12 @@ ScriptResult RecordingWebEngine::evaluate(std::string_view script, Duration /*ti
   return run(Script{std::string(script), {}, false});
 }
 
-ScriptResult RecordingWebEngine::callFunction(std::string_view body, const ScriptArguments& args, Duration /*timeout*/) {
+ScriptResult RecordingWebEngine::callFunction(std::string_view body, const ScriptArguments& args,
+                                              Duration /*timeout*/) {
   return run(Script{std::string(body), args, true});
 }
 
-ScriptResult RecordingWebEngine::run(Script script) {
+ScriptResult RecordingWebEngine::run(const Script& script) {
   scripts_.push_back(script);
   if (auto it = answers_.find(script.text); it != answers_.end()) return ScriptResult{true, it->second, {}};
   if (answerer_) {

@@ -68,7 +68,7 @@ class RecordingWebEngine : public WebEngine, public std::enable_shared_from_this
   void request(const WebLoad& load, WebViewNavigationType type, HistoryStep step);
   void reportStartOnLaterTurn(unsigned generation);
   void reportFinish();
-  ScriptResult run(Script script);
+  ScriptResult run(const Script& script);
 
   WebEngineClient* client_ = nullptr;
   std::vector<WebLoad> loads_;

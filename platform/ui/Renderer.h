@@ -40,9 +40,9 @@ class ViewPainter {
   // Repaints what changed without making a picture; answers whether anything was drawn. The
   // pixels stay in surface() (scale pixels per point) until the next repaint.
   bool repaint();
-  ::_cairo_surface* surface() const { return surface_; }
+  [[nodiscard]] ::_cairo_surface* surface() const { return surface_; }
   // Whether a view of the tree was animating at the last repaint (the next repaints everything).
-  bool animating() const { return animating_; }
+  [[nodiscard]] bool animating() const { return animating_; }
   // The area repainted by the last paint() in the root's coordinates; nothing when it had no
   // work to do.
   const std::optional<Rect>& lastRepaint() const { return lastRepaint_; }

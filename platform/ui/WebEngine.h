@@ -62,8 +62,8 @@ struct ScriptResult {
 struct WebLoad {
   enum class Kind { URL, HTMLString };
   Kind kind = Kind::URL;
-  std::string url;      // the URL to load, or the base URL of the HTML text
-  std::string html;     // the HTML text (Kind::HTMLString)
+  std::string url;                  // the URL to load, or the base URL of the HTML text
+  std::string html;                 // the HTML text (Kind::HTMLString)
   std::vector<HTTPCookie> cookies;  // the shared store's cookies for `url`, set before the load
 };
 
@@ -94,8 +94,8 @@ class WebEngine {
   virtual void load(const WebLoad& load) = 0;
   virtual void reload() = 0;
   virtual void stopLoading() = 0;
-  virtual bool isLoading() const = 0;
-  virtual bool canGoBack() const = 0;
+  [[nodiscard]] virtual bool isLoading() const = 0;
+  [[nodiscard]] virtual bool canGoBack() const = 0;
   virtual void goBack() = 0;
 
   // Runs `script` in the page and waits for its answer, at most `timeout`. While it waits the

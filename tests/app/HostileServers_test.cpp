@@ -47,7 +47,8 @@ struct ClientRun {
 ClientRun runClient(const fs::path& sandbox, const std::vector<std::string>& args, bool withoutDisplay = false) {
   std::vector<std::string> argv{"env"};
   if (withoutDisplay) argv.insert(argv.end(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
-  argv.insert(argv.end(), {"KUV_SANDBOX=" + sandbox.string(), "sh", "-c", "exec \"$0\" \"$@\" 2>&1", KUV_CLIENT_BINARY});
+  argv.insert(argv.end(),
+              {"KUV_SANDBOX=" + sandbox.string(), "sh", "-c", "exec \"$0\" \"$@\" 2>&1", KUV_CLIENT_BINARY});
   argv.insert(argv.end(), args.begin(), args.end());
   const auto start = std::chrono::steady_clock::now();
   const auto result = testsupport::runProcess(argv);
@@ -95,9 +96,12 @@ TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
       {"--seconds", "nan"}, {"--seconds", "inf"},   {"--seconds", "1e300"}, {"--seconds", "abc"},
       {"--seconds", "0"},   {"--seconds", "-3"},    {"--seconds", ""},      {"--seconds", "5x"},
       {"--room", "12ab"},   {"--room", "{\"a\":1}"}, {"--room", "0"},      {"--room", "-5"},
-      {"--room", "1234567890123456789"}, {"--scale", "3"},   {"--scale", "1.5"},   {"--scale", ""},
+      {"--room", "1234567890123456789"},
   };
-  for (const auto& args : refused) {
+  const std::vector<std::vector<std::string>> refusedScales = {{"--scale", "3"}, {"--scale", "1.5"}, {"--scale", ""}};
+  std::vector<std::vector<std::string>> all = refused;
+  all.insert(all.end(), refusedScales.begin(), refusedScales.end());
+  for (const auto& args : all) {
     const auto run = runClient(sandbox.path(), args);
     EXPECT_EQ(run.exitCode, 2) << args[0] << " " << args[1];
     EXPECT_TRUE(contains(run.out, args[0] + " takes")) << run.out;

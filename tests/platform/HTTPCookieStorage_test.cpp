@@ -1,11 +1,11 @@
+#include "platform/HTTPCookieStorage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include "platform/HTTPCookieStorage.h"
 
 using platform::HTTPCookie;
 using platform::HTTPCookieStorage;

@@ -22,7 +22,8 @@ struct RecordingDelegate : ui::WebViewDelegate {
   std::vector<std::string> refused;
   std::function<void()> onFinish;
 
-  bool shouldStartLoadWithRequest(ui::WebView&, const ui::URLRequest& request, ui::WebViewNavigationType type) override {
+  bool shouldStartLoadWithRequest(ui::WebView&, const ui::URLRequest& request,
+                                  ui::WebViewNavigationType type) override {
     calls.push_back("should:" + request.url + ":" + std::to_string(int(type)));
     return std::find(refused.begin(), refused.end(), request.url) == refused.end();
   }
@@ -58,9 +59,9 @@ TEST_F(WebViewFixture, LoadAsksTheDelegateAndReportsStartThenFinishOnLaterTurns)
   EXPECT_EQ(engine->loads()[0].url, "file:///pages/board.html?isPublic=1&v=2");
   EXPECT_TRUE(view->isLoading());
   loop.runUntilIdle();
-  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should:file:///pages/board.html?isPublic=1&v=2:" +
-                                                           std::to_string(kOther),
-                                                       "start", "finish"}));
+  EXPECT_EQ(delegate->calls,
+            (std::vector<std::string>{"should:file:///pages/board.html?isPublic=1&v=2:" + std::to_string(kOther),
+                                      "start", "finish"}));
   EXPECT_FALSE(view->isLoading());
 }
 
@@ -109,8 +110,8 @@ TEST_F(WebViewFixture, AllowedNavigationsBuildAHistoryToGoBackThrough) {
   EXPECT_EQ(engine->reloadCount(), 1);
   loop.runUntilIdle();
   EXPECT_EQ(delegate->calls.back(), "finish");
-  EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), "should:http://a.example/1:" +
-                                                                          std::to_string(int(ui::WebViewNavigationType::Reload))),
+  EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(),
+                       "should:http://a.example/1:" + std::to_string(int(ui::WebViewNavigationType::Reload))),
             1);
 }
 

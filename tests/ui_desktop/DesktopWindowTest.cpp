@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gdk/gdk.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <memory>
@@ -168,10 +168,12 @@ TEST_F(DesktopWindowFixture, AWebViewIsPlacedAtItsFrameAndClippedByItsContainer)
   ASSERT_TRUE(env.loop.runUntil([&] { return finish->done; }, kPageWait));
   // WebKit draws the page on its own time: look until it shows (a generous bound, not asserted).
   ui::ImageRef shot;
-  env.loop.runUntil([&] {
-    shot = desktop->screenshot();
-    return shot && near(shot->pixelAt(150, 180), kBlue);
-  }, kPageWait);
+  env.loop.runUntil(
+      [&] {
+        shot = desktop->screenshot();
+        return shot && near(shot->pixelAt(150, 180), kBlue);
+      },
+      kPageWait);
   ASSERT_TRUE(shot);
   EXPECT_TRUE(near(shot->pixelAt(150, 180), kBlue));  // inside the web view and the container
   EXPECT_TRUE(near(shot->pixelAt(65, 125), kBlue));   // the web view's top left corner
@@ -197,11 +199,13 @@ TEST_F(DesktopWindowFixture, ANonOpaqueWebViewShowsWhatLiesBehindIt) {
   desktop->show();
   ASSERT_TRUE(env.loop.runUntil([&] { return finish->done == 2; }, kPageWait));
   ui::ImageRef shot;
-  env.loop.runUntil([&] {
-    shot = desktop->screenshot();
-    return shot && near(shot->pixelAt(80, 150), Color::white()) && near(shot->pixelAt(240, 150), kRed);
-  }, kPageWait);
+  env.loop.runUntil(
+      [&] {
+        shot = desktop->screenshot();
+        return shot && near(shot->pixelAt(80, 150), Color::white()) && near(shot->pixelAt(240, 150), kRed);
+      },
+      kPageWait);
   ASSERT_TRUE(shot);
   EXPECT_TRUE(near(shot->pixelAt(80, 150), Color::white()));  // the page's own white
-  EXPECT_TRUE(near(shot->pixelAt(240, 150), kRed));  // the colour behind the page
+  EXPECT_TRUE(near(shot->pixelAt(240, 150), kRed));           // the colour behind the page
 }

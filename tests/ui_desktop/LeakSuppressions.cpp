@@ -2,6 +2,7 @@
 // fonts, JavaScriptCore's heap, the accessibility bus) and free none of it; the stacks the leak
 // checker records there end inside those libraries (they have no frame pointers). The leak
 // checker of the sanitizer build is told so; address errors are still reported.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime looks for this name.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libjavascriptcoregtk-4.1.so\n"

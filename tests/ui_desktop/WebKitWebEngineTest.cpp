@@ -24,7 +24,8 @@ struct Delegate : ui::WebViewDelegate {
   int finished = 0;
   int failed = 0;
 
-  bool shouldStartLoadWithRequest(ui::WebView&, const ui::URLRequest& request, ui::WebViewNavigationType type) override {
+  bool shouldStartLoadWithRequest(ui::WebView&, const ui::URLRequest& request,
+                                  ui::WebViewNavigationType type) override {
     requests.push_back(request.url);
     types.push_back(type);
     return request.url.rfind("kuvkuv:", 0) != 0;  // in-app links are handled, never loaded
@@ -146,15 +147,26 @@ TEST_F(WebKitFixture, HostileTextsRoundTripThroughThePage) {
   std::u32string controls;
   for (char32_t c = 0; c < 0x20; ++c) controls.push_back(c);
   const std::vector<std::u32string> texts = {
-      U"plain", U"it's \"quoted\"", U"back\\slash\\", U"line\nfeed\rreturn", controls,
-      U"\u2028separator\u2029", U"\u0085\u007f\u009f", U"</script><script>alert(1)</script>",
-      U"'); alert(1); ('", U"\"; alert(1); \"", U"${alert(1)}`", U"中文 😀 表情", U"\\u0041 not an escape",
+      U"plain",
+      U"it's \"quoted\"",
+      U"back\\slash\\",
+      U"line\nfeed\rreturn",
+      controls,
+      U"\u2028separator\u2029",
+      U"\u0085\u007f\u009f",
+      U"</script><script>alert(1)</script>",
+      U"'); alert(1); ('",
+      U"\"; alert(1); \"",
+      U"${alert(1)}`",
+      U"中文 😀 表情",
+      U"\\u0041 not an escape",
   };
   for (const auto& text : texts) {
     const std::string expected = codePoints(text);
     const std::string literal = ui::quotedScriptString(utf8(text));
-    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("Array.from(" + literal + ", c => c.codePointAt(0)).join(',')"),
-              expected)
+    EXPECT_EQ(
+        view->stringByEvaluatingJavaScriptFromString("Array.from(" + literal + ", c => c.codePointAt(0)).join(',')"),
+        expected)
         << literal;
     const ui::ScriptResult passed =
         view->callScriptFunction("return Array.from(s, c => c.codePointAt(0)).join(',');", {{"s", utf8(text)}});
@@ -164,9 +176,8 @@ TEST_F(WebKitFixture, HostileTextsRoundTripThroughThePage) {
     std::replace(mended.begin(), mended.end(), U'\0', U'\uFFFD');
     EXPECT_EQ(passed.text, codePoints(mended));
   }
-  const ui::ScriptResult numbers =
-      view->callScriptFunction("return [typeof id, id + 1, ratio].join('|');",
-                               {{"id", int64_t{1234567}}, {"ratio", 0.5}});
+  const ui::ScriptResult numbers = view->callScriptFunction("return [typeof id, id + 1, ratio].join('|');",
+                                                            {{"id", int64_t{1234567}}, {"ratio", 0.5}});
   EXPECT_EQ(numbers.text, "number|1234568|0.5") << numbers.error;
 }
 

@@ -38,7 +38,7 @@ struct Placement {
 std::optional<Placement> placementInWindow(View& view, const Window& window) {
   Rect frame = view.convertRectTo(view.bounds(), &window);
   Rect visible = frame;
-  for (const View* v = &view; v; ) {
+  for (const View* v = &view; v;) {
     if (v->isHidden() || v->alpha() < 0.01) return std::nullopt;
     auto parent = v->superview();
     if (!parent) break;
@@ -88,7 +88,7 @@ struct DesktopWindow::State {
   };
   std::map<const WebKitWebEngine*, Placed> placed;
 
-  double scale() const { return options.scale; }
+  [[nodiscard]] double scale() const { return options.scale; }
 
   std::optional<std::chrono::steady_clock::time_point> update() {
     auto key = Application::shared().keyWindow();
@@ -151,7 +151,7 @@ struct DesktopWindow::State {
       gtk_fixed_move(GTK_FIXED(fixed), p.box, px(where.visible.x(), scale()), px(where.visible.y(), scale()));
       gtk_widget_set_size_request(p.box, px(where.visible.width(), scale()), px(where.visible.height(), scale()));
       gtk_layout_move(GTK_LAYOUT(p.box), engine.widget(), px(where.frame.x() - where.visible.x(), scale()),
-                     px(where.frame.y() - where.visible.y(), scale()));
+                      px(where.frame.y() - where.visible.y(), scale()));
       gtk_widget_set_size_request(engine.widget(), px(where.frame.width(), scale()), px(where.frame.height(), scale()));
     }
     // GTK3 does not blend a child window with what lies under it (a transparent page shows
@@ -195,35 +195,44 @@ struct DesktopWindow::State {
     });
   }
 
-  Point toPoints(double x, double y) const { return Point{x / scale(), y / scale()}; }
+  [[nodiscard]] Point toPoints(double x, double y) const { return Point{x / scale(), y / scale()}; }
 
   static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
     if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
     auto* state = static_cast<State*>(data);
-    post(state, [](State& s, Point at) {
-      if (s.touch >= 0) TouchInput::shared().touchCancel(s.touch);
-      s.touch = TouchInput::shared().touchDown(at, s.shown.lock());
-    }, state->toPoints(event->x, event->y));
+    post(
+        state,
+        [](State& s, Point at) {
+          if (s.touch >= 0) TouchInput::shared().touchCancel(s.touch);
+          s.touch = TouchInput::shared().touchDown(at, s.shown.lock());
+        },
+        state->toPoints(event->x, event->y));
     return TRUE;
   }
 
   static gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     if (!(event->state & GDK_BUTTON1_MASK)) return FALSE;
     auto* state = static_cast<State*>(data);
-    post(state, [](State& s, Point at) {
-      if (s.touch >= 0) TouchInput::shared().touchMove(s.touch, at);
-    }, state->toPoints(event->x, event->y));
+    post(
+        state,
+        [](State& s, Point at) {
+          if (s.touch >= 0) TouchInput::shared().touchMove(s.touch, at);
+        },
+        state->toPoints(event->x, event->y));
     return TRUE;
   }
 
   static gboolean onButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
     if (event->button != 1) return FALSE;
     auto* state = static_cast<State*>(data);
-    post(state, [](State& s, Point at) {
-      if (s.touch < 0) return;
-      TouchInput::shared().touchUp(s.touch, at);
-      s.touch = -1;
-    }, state->toPoints(event->x, event->y));
+    post(
+        state,
+        [](State& s, Point at) {
+          if (s.touch < 0) return;
+          TouchInput::shared().touchUp(s.touch, at);
+          s.touch = -1;
+        },
+        state->toPoints(event->x, event->y));
     return TRUE;
   }
 
@@ -245,9 +254,15 @@ struct DesktopWindow::State {
       auto* input = dynamic_cast<KeyInput*>(Responder::currentFirstResponder());
       if (!input) return;
       switch (key) {
-        case Key::Text: input->insertText(text); break;
-        case Key::Backspace: input->deleteBackward(); break;
-        case Key::Return: input->returnKey(); break;
+        case Key::Text:
+          input->insertText(text);
+          break;
+        case Key::Backspace:
+          input->deleteBackward();
+          break;
+        case Key::Return:
+          input->returnKey();
+          break;
       }
     });
     return TRUE;
@@ -261,7 +276,7 @@ struct DesktopWindow::State {
   std::weak_ptr<State> self;
 };
 
-DesktopWindow::DesktopWindow(GlibLoop& glib, Options options) : state_(std::make_shared<State>()), glib_(glib) {
+DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(std::make_shared<State>()), glib_(glib) {
   State& s = *state_;
   s.self = state_;
   s.options = options;
@@ -324,7 +339,7 @@ ImageRef DesktopWindow::screenshot() const {
   std::vector<uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
+      const guchar* p = pixels + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * channels;
       uint8_t* q = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
       q[0] = p[0];
       q[1] = p[1];

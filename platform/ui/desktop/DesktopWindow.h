@@ -5,7 +5,7 @@
 
 #include "platform/ui/Image.h"
 
-struct _GtkWidget;
+struct _GtkWidget;  // NOLINT(bugprone-reserved-identifier): GTK's own name
 
 namespace platform::ui::desktop {
 
@@ -38,7 +38,7 @@ class DesktopWindow {
     std::string title = "kuvkuv";
   };
 
-  DesktopWindow(GlibLoop& glib, Options options);
+  DesktopWindow(GlibLoop& glib, const Options& options);
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
@@ -47,13 +47,13 @@ class DesktopWindow {
   // Repaints what changed and places the web views now (each idle wait does the same).
   void update();
 
-  double scale() const;
+  [[nodiscard]] double scale() const;
   // How many times GTK drew the window (a test waits for the first frame, a benchmark counts).
-  int drawnFrames() const;
+  [[nodiscard]] int drawnFrames() const;
   // The window's pixels as the display shows them (web views included); null while unmapped.
-  ImageRef screenshot() const;
+  [[nodiscard]] ImageRef screenshot() const;
   // The area that shows the kit: tests send pointer events to it.
-  ::_GtkWidget* canvas() const;
+  [[nodiscard]] ::_GtkWidget* canvas() const;
 
  private:
   struct State;

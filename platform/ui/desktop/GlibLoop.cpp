@@ -20,9 +20,11 @@ void waitGlib(std::chrono::steady_clock::time_point until) {
   }
   // Rounded up, so the wait never ends just before the time asked for and spins.
   constexpr long long kLongestMs = 24LL * 3600 * 1000;
-  const long long ms = std::min<long long>(kLongestMs, std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+  const long long ms =
+      std::min<long long>(kLongestMs, std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
   GSource* timeout = g_timeout_source_new(guint(ms));
-  g_source_set_callback(timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+  g_source_set_callback(
+      timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
   g_source_attach(timeout, nullptr);
   g_main_context_iteration(nullptr, TRUE);
   g_source_destroy(timeout);

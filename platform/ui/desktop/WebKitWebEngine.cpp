@@ -23,12 +23,18 @@ WebKitWebContext* sharedContext() {
 
 WebViewNavigationType navigationType(WebKitNavigationType type) {
   switch (type) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return WebViewNavigationType::LinkClicked;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return WebViewNavigationType::FormSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return WebViewNavigationType::BackForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD: return WebViewNavigationType::Reload;
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return WebViewNavigationType::FormResubmitted;
-    default: return WebViewNavigationType::Other;
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return WebViewNavigationType::LinkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return WebViewNavigationType::FormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return WebViewNavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return WebViewNavigationType::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return WebViewNavigationType::FormResubmitted;
+    default:
+      return WebViewNavigationType::Other;
   }
 }
 
@@ -100,9 +106,9 @@ bool isHostName(const std::string& domain) {
 struct WebKitWebEngine::Impl {
   WebKitWebEngine& owner;
   GObjectRef<WebKitWebView> view;
-  unsigned loadSeq = 0;      // a newer load voids a load still waiting for its cookies
-  bool failed = false;       // the load under way failed: no finish report
-  std::string preApproved;   // a new-window URL the client allowed, loaded in place unasked
+  unsigned loadSeq = 0;     // a newer load voids a load still waiting for its cookies
+  bool failed = false;      // the load under way failed: no finish report
+  std::string preApproved;  // a new-window URL the client allowed, loaded in place unasked
 
   explicit Impl(WebKitWebEngine& o) : owner(o) {
     view = retainObject(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(sharedContext())));
@@ -151,8 +157,10 @@ struct WebKitWebEngine::Impl {
     auto held = std::make_shared<HeldDecision>(decision);
     impl->post([held, url = std::move(url), navType, newWindow](WebKitWebEngine& engine) {
       const bool allowed = !engine.client_ || engine.client_->engineShouldNavigate(URLRequest{url}, navType);
-      if (!allowed || newWindow) held->ignore();
-      else held->use();
+      if (!allowed || newWindow)
+        held->ignore();
+      else
+        held->use();
       if (allowed && newWindow) {
         engine.impl_->preApproved = url;
         webkit_web_view_load_uri(engine.impl_->view.get(), url.c_str());
@@ -250,7 +258,8 @@ void WebKitWebEngine::load(const WebLoad& load) {
   WebKitCookieManager* manager = webkit_web_context_get_cookie_manager(sharedContext());
   const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   for (const auto& cookie : load.cookies) {
-    const std::string domain = isHostName(cookie.domain) && cookie.domain.front() != '.' ? "." + cookie.domain : cookie.domain;
+    const std::string domain =
+        isHostName(cookie.domain) && cookie.domain.front() != '.' ? "." + cookie.domain : cookie.domain;
     const int maxAge = cookie.expiresDate > 0 ? std::max(1, int(std::lround(cookie.expiresDate - now))) : -1;
     SoupCookie* soup = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), domain.c_str(),
                                        cookie.path.empty() ? "/" : cookie.path.c_str(), maxAge);
@@ -300,7 +309,8 @@ void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 ScriptResult waitForScript(const std::shared_ptr<PendingScript>& pending, GCancellable* cancellable, Duration timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
   if (pumpGlibUntil([&] { return pending->done; }, deadline)) return pending->result;
   g_cancellable_cancel(cancellable);  // WebKit still calls back; `pending` outlives this call
   return ScriptResult{false, {}, "time-out"};
@@ -321,10 +331,9 @@ ScriptResult WebKitWebEngine::callFunction(std::string_view body, const ScriptAr
   auto pending = std::make_shared<PendingScript>();
   pending->isCall = true;
   GObjectRef<GCancellable> cancellable(g_cancellable_new());
-  webkit_web_view_call_async_javascript_function(impl_->view.get(), body.data(), gssize(body.size()),
-                                                 argumentsVariant(args), nullptr, nullptr, cancellable.get(),
-                                                 &onScriptDone,
-                                                 std::make_unique<std::shared_ptr<PendingScript>>(pending).release());
+  webkit_web_view_call_async_javascript_function(
+      impl_->view.get(), body.data(), gssize(body.size()), argumentsVariant(args), nullptr, nullptr, cancellable.get(),
+      &onScriptDone, std::make_unique<std::shared_ptr<PendingScript>>(pending).release());
   return waitForScript(pending, cancellable.get(), timeout);
 }
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/WebEngine.h"
 
-struct _GtkWidget;
+struct _GtkWidget;  // NOLINT(bugprone-reserved-identifier): GTK's own name
 
 namespace platform::ui::desktop {
 
