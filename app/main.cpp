@@ -1,7 +1,10 @@
 // The client's main job: start-up's server side and the road into the first room, against
 // the loopback service it starts itself or against the service named by --base-url.
 //
-//   kuvkuv [--base-url URL] [--seconds N] [--room ID]
+//   kuvkuv [--base-url URL] [--seconds N] [--room ID] [--window [--scale 1|2]]
+//
+// --window shows the client in a desktop window (GTK) when there is a display; without one, or
+// without the option, it runs headless.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "DesktopShell.h"
 #include "HeadlessClient.h"
 #include "LoopbackService.h"
 #include "dataservice/ConfigurationItem.h"
@@ -24,7 +28,9 @@
 
 namespace {
 
-void usage() { std::fprintf(stderr, "usage: kuvkuv [--base-url URL] [--seconds N] [--room ID]\n"); }
+void usage() {
+  std::fprintf(stderr, "usage: kuvkuv [--base-url URL] [--seconds N] [--room ID] [--window [--scale 1|2]]\n");
+}
 
 // The longest run: a day. Longer (or infinite) runs would overflow the loop's clock.
 constexpr double kMaxSeconds = 86400;
@@ -45,6 +51,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> baseUrl;
   std::optional<std::string> roomId;
   double seconds = 15;
+  bool window = false;
+  double scale = 2;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--base-url") == 0 && hasValue) {
@@ -63,6 +71,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kuvkuv: --room takes a room id of 1 to 18 digits, not \"%s\"\n", argv[i]);
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--window") == 0) {
+      window = true;
+    } else if (std::strcmp(argv[i], "--scale") == 0 && hasValue) {
+      const std::string value = argv[++i];
+      if (value != "1" && value != "2") {
+        std::fprintf(stderr, "kuvkuv: --scale takes 1 or 2, not \"%s\"\n", value.c_str());
+        return 2;
+      }
+      scale = value == "1" ? 1 : 2;
     } else {
       usage();
       return 2;
@@ -74,6 +91,8 @@ int main(int argc, char** argv) {
 
   auto& loop = platform::RunLoop::main();
   loop.bindCurrentThread();
+  std::unique_ptr<DesktopShell> desktop;
+  if (window) desktop = DesktopShell::start(scale);
 
   std::unique_ptr<LoopbackService> loopback;
   if (!baseUrl) {
@@ -103,6 +122,7 @@ int main(int argc, char** argv) {
   client->stop();
   const bool failed = client->anyStepFailed();
   client.reset();
+  desktop.reset();
   if (loopback) loopback->host().stop();
   std::printf("kuvkuv: %s; done\n", entered ? "the room was entered" : "no room was entered");
   return entered && !failed ? 0 : 1;

@@ -17,6 +17,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(deps_asio INTERFACE)
@@ -43,6 +45,8 @@ add_library(deps::egl ALIAS PkgConfig::EGL)
 add_library(deps::gles ALIAS PkgConfig::GLES)
 add_library(deps::httplib ALIAS PkgConfig::HTTPLIB)
 add_library(deps::sdl2 ALIAS PkgConfig::SDL2)
+add_library(deps::gtk ALIAS PkgConfig::GTK3)
+add_library(deps::webkit ALIAS PkgConfig::WEBKITGTK)
 
 # Python with the cryptography module, used by tests as an independent oracle.
 set(KUV_PYTHON /usr/bin/python3 CACHE FILEPATH "Python interpreter that has python3-cryptography")

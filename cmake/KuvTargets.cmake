@@ -2,7 +2,8 @@
 # people can add files to different subsystems without touching a shared list.
 #
 # kuv_add_library(<target> <dir> [FLAT] [DEPS ...] [PRIVATE_DEPS ...])
-# FLAT takes only the folder's own files, leaving subfolders to libraries of their own.
+# FLAT takes only the folder's own files, leaving subfolders to libraries of their own; without
+# it, subfolders that hold a CMakeLists.txt of their own are left out as well.
 # Its headers are reached as "<folder>/<file>.h" through its own include root (cmake/Layers.cmake).
 function(kuv_add_library target dir)
   cmake_parse_arguments(ARG "FLAT" "" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -10,6 +11,12 @@ function(kuv_add_library target dir)
     file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   else()
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    # A subfolder with a CMakeLists.txt of its own is another library's (platform/ui/desktop).
+    file(GLOB_RECURSE _own_lists CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+    foreach(_list ${_own_lists})
+      get_filename_component(_sub ${_list} DIRECTORY)
+      list(FILTER _srcs EXCLUDE REGEX "^${_sub}/")
+    endforeach()
   endif()
   kuv_include_root(_root ${target} ${dir})
   if(_srcs)
@@ -50,8 +57,11 @@ endfunction()
 # becomes one gtest executable, each test registered with CTest. DEPS are the libraries and peers
 # the suite uses; it sees no other library's headers. KUV_TEST_SUITES, when set, names the suites
 # this build makes (the thread-sanitizer build makes only those that start threads).
+# DISPLAY <group>... marks a suite that needs a display: each gtest test suite (group) named runs
+# as one CTest test "display.<name>.<group>" under xvfb-run (an X server of its own), labelled
+# "display".
 function(kuv_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH;DISPLAY" ${ARGN})
   if(KUV_TEST_SUITES AND NOT name IN_LIST KUV_TEST_SUITES)
     return()
   endif()
@@ -69,6 +79,17 @@ function(kuv_add_test_suite name dir)
   # check real bounds at run time.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name}_tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+  endif()
+  if(ARG_DISPLAY)
+    find_program(KUV_XVFB_RUN xvfb-run REQUIRED)
+    foreach(_group ${ARG_DISPLAY})
+      add_test(NAME display.${name}.${_group}
+               COMMAND ${KUV_XVFB_RUN} -a -s "-screen 0 1280x1280x24" $<TARGET_FILE:${name}_tests>
+                       --gtest_filter=${_group}.*
+               WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(display.${name}.${_group} PROPERTIES LABELS "display;${name}")
+    endforeach()
+    return()
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60

@@ -42,6 +42,14 @@ struct RunLoop::State {
   unsigned long long seq = 0;
   bool lastWasTimer = false;
 
+  std::shared_ptr<const IdleHost> host;  // waits in the loop's place when set
+
+  // Wakes the main thread from its wait: the condition, or the host loop waiting instead.
+  void notifyLocked() {
+    wake.notify_all();
+    if (host && host->wake) host->wake();
+  }
+
   TimePoint nowLocked() const {
     return mode == ClockMode::Real ? std::chrono::steady_clock::now() : virtualNow;
   }
@@ -89,7 +97,7 @@ void RunLoop::postAsync(Task task) {
     return;  // `task` is destroyed here, outside the lock
   }
   s_->tasks.push_back(std::move(task));
-  s_->wake.notify_all();
+  s_->notifyLocked();
 }
 
 bool RunLoop::postSync(Task task) {
@@ -124,7 +132,7 @@ bool RunLoop::postSync(Task task) {
     }
     s->synced.notify_all();
   });
-  s_->wake.notify_all();
+  s_->notifyLocked();
   s_->synced.wait(lk, [&] {
     return call->phase == Call::Phase::Done ||
            (call->phase == Call::Phase::Pending && s_->closures != closures);
@@ -165,7 +173,7 @@ void RunLoop::scheduleTimer(const std::shared_ptr<Timer>& timer, Duration delay)
   timer->key_ = Timer::Key{s_->nowLocked() + std::max(delay, Duration::zero()), ++s_->seq};
   timer->scheduled_ = true;
   s_->timers.emplace(timer->key_, timer);
-  s_->wake.notify_all();
+  s_->notifyLocked();
 }
 
 void RunLoop::invalidateTimer(Timer& timer) {
@@ -179,7 +187,7 @@ void RunLoop::invalidateTimer(Timer& timer) {
 void RunLoop::stop() {
   std::lock_guard lk(s_->m);
   s_->stopRequested = true;
-  s_->wake.notify_all();
+  s_->notifyLocked();
 }
 
 bool RunLoop::bindCurrentThread(ClockMode mode) {
@@ -257,7 +265,13 @@ void RunLoop::waitForWork(std::chrono::steady_clock::time_point until, bool wake
     if (first->first.due <= s_->nowLocked()) return;
     if (s_->mode == ClockMode::Real) until = std::min(until, first->first.due);
   }
-  // One wait; the caller loops, so a wake-up for any reason just re-checks.
+  // One wait; the caller loops, so a wake-up for any reason just re-checks. A host loop waits
+  // unlocked: work posted meanwhile signals it through `wake`, which it does not miss.
+  if (auto host = s_->host; host && host->wait) {
+    lk.unlock();
+    host->wait(until);
+    return;
+  }
   s_->wake.wait_until(lk, until);
 }
 
@@ -353,6 +367,13 @@ void RunLoop::close() {
   }
   s_->synced.notify_all();
   // Dropped tasks and callbacks are destroyed here, outside the lock.
+}
+
+void RunLoop::setIdleHost(std::shared_ptr<const IdleHost> host) {
+  std::shared_ptr<const IdleHost> old;  // released outside the lock
+  std::lock_guard lk(s_->m);
+  old = std::move(s_->host);
+  s_->host = std::move(host);
 }
 
 void RunLoop::reset() {

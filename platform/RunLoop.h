@@ -104,6 +104,21 @@ class RunLoop {
   // leaving the clock there. Real clock: runUntil(pred, maxDt). Answers pred().
   bool advanceUntil(const std::function<bool()>& pred, Duration maxDt);
 
+  // ---- Sharing the main thread with another event loop --------------------------------------
+
+  // A host event loop (the desktop window's GLib loop) that waits in this loop's place. While
+  // run(), runUntil() or advance() have nothing to do they call `wait(until)` instead of
+  // sleeping; it returns by `until` at the latest (the next timer's due time on the real clock)
+  // and dispatches the host's own events meanwhile (it must not run this loop's work). `wake`
+  // is called from any thread, with the loop's lock held (so it must only signal, never call
+  // back into the loop), whenever a task is posted, a timer is scheduled or stop() is asked:
+  // it makes a `wait` under way return soon. Set and removed (nullptr) on the main thread.
+  struct IdleHost {
+    std::function<void(std::chrono::steady_clock::time_point until)> wait;
+    std::function<void()> wake;
+  };
+  void setIdleHost(std::shared_ptr<const IdleHost> host);
+
   // Closes the loop (as above), then unbinds it and opens it again on the real clock: the state
   // of a fresh process. For test environments.
   void reset();

@@ -9,5 +9,8 @@ cmake --build --preset default -j "$(nproc)"
 for src in bench/*.cpp; do
   name="$(basename "$src" .cpp)"
   echo "== $name"
-  "./build/default/bench/$name" "$@"
+  # The desktop benchmarks need a display: a private Xvfb when there is none.
+  run=()
+  if [[ "$name" == desktop_* && -z "${DISPLAY:-}" ]]; then run=(xvfb-run -a -s "-screen 0 1280x1280x24"); fi
+  "${run[@]}" "./build/default/bench/$name" "$@"
 done

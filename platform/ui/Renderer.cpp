@@ -146,9 +146,15 @@ ViewPainter::~ViewPainter() {
 }
 
 ImageRef ViewPainter::paint() {
+  if (!repaint() && !surface_) return nullptr;
+  return root_.expired() ? nullptr : snapshot(surface_, scale_);
+}
+
+bool ViewPainter::repaint() {
   auto root = root_.lock();
   lastRepaint_.reset();
-  if (!root) return nullptr;
+  animating_ = false;
+  if (!root) return false;
   const Size size = root->bounds().size;
   std::optional<Rect> area;
   bool animating = false;
@@ -163,6 +169,7 @@ ImageRef ViewPainter::paint() {
     area = all;
   }
   if (animating) area = all;
+  animating_ = animating;
   if (area) {
     // Whole pixels, inside the picture.
     Rect r = area->intersection(all);
@@ -189,7 +196,7 @@ ImageRef ViewPainter::paint() {
     }
   }
   clearDirtyFlags(*root);
-  return snapshot(surface_, scale_);
+  return lastRepaint_.has_value();
 }
 
 bool ViewPainter::writePNG(const std::filesystem::path& path) {

@@ -37,6 +37,12 @@ class ViewPainter {
 
   // Repaints what changed and answers the current picture (a copy).
   ImageRef paint();
+  // Repaints what changed without making a picture; answers whether anything was drawn. The
+  // pixels stay in surface() (scale pixels per point) until the next repaint.
+  bool repaint();
+  [[nodiscard]] ::_cairo_surface* surface() const { return surface_; }
+  // Whether a view of the tree was animating at the last repaint (the next repaints everything).
+  [[nodiscard]] bool animating() const { return animating_; }
   // The area repainted by the last paint() in the root's coordinates; nothing when it had no
   // work to do.
   const std::optional<Rect>& lastRepaint() const { return lastRepaint_; }
@@ -49,6 +55,7 @@ class ViewPainter {
   ::_cairo_surface* surface_ = nullptr;
   Size size_;
   std::optional<Rect> lastRepaint_;
+  bool animating_ = false;
 };
 
 }  // namespace platform::ui

@@ -1,38 +1,8 @@
 #pragma once
 
-#include <mutex>
-#include <string>
-#include <vector>
+// The shared web cookie store lives in the platform layer, where the UI kit's web view reads it
+// too; the data service keeps using it under its global names.
+#include "platform/HTTPCookieStorage.h"
 
-// One web cookie.
-struct HTTPCookie {
-  std::string name;
-  std::string value;
-  std::string domain;
-  std::string path = "/";
-  double expiresDate = 0;  // seconds since 1970
-};
-
-// The shared store of web cookies that in-app web pages read. Safe from any thread.
-class HTTPCookieStorage {
- public:
-  enum class AcceptPolicy { Always, Never, OnlyFromMainDocumentDomain };
-
-  static HTTPCookieStorage& sharedHTTPCookieStorage();
-
-  void setCookieAcceptPolicy(AcceptPolicy policy);
-  AcceptPolicy cookieAcceptPolicy() const;
-  std::vector<HTTPCookie> cookies() const;
-  // Stores a cookie, replacing one of the same name, domain and path.
-  void setCookie(const HTTPCookie& cookie);
-  // Deletes the first stored cookie with the same name, domain and path.
-  void deleteCookie(const HTTPCookie& cookie);
-  // Deletes the first stored cookie of that name, whatever its domain; false when none.
-  bool deleteFirstCookieNamed(const std::string& name);
-  void deleteAllCookies();
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<HTTPCookie> cookies_;
-  AcceptPolicy policy_ = AcceptPolicy::OnlyFromMainDocumentDomain;
-};
+using platform::HTTPCookie;
+using platform::HTTPCookieStorage;

@@ -44,9 +44,11 @@ struct ClientRun {
   double seconds = 0;
 };
 
-ClientRun runClient(const fs::path& sandbox, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"env", "KUV_SANDBOX=" + sandbox.string(), "sh", "-c", "exec \"$0\" \"$@\" 2>&1",
-                                KUV_CLIENT_BINARY};
+ClientRun runClient(const fs::path& sandbox, const std::vector<std::string>& args, bool withoutDisplay = false) {
+  std::vector<std::string> argv{"env"};
+  if (withoutDisplay) argv.insert(argv.end(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+  argv.insert(argv.end(),
+              {"KUV_SANDBOX=" + sandbox.string(), "sh", "-c", "exec \"$0\" \"$@\" 2>&1", KUV_CLIENT_BINARY});
   argv.insert(argv.end(), args.begin(), args.end());
   const auto start = std::chrono::steady_clock::now();
   const auto result = testsupport::runProcess(argv);
@@ -96,7 +98,10 @@ TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
       {"--room", "12ab"},   {"--room", "{\"a\":1}"}, {"--room", "0"},      {"--room", "-5"},
       {"--room", "1234567890123456789"},
   };
-  for (const auto& args : refused) {
+  const std::vector<std::vector<std::string>> refusedScales = {{"--scale", "3"}, {"--scale", "1.5"}, {"--scale", ""}};
+  std::vector<std::vector<std::string>> all = refused;
+  all.insert(all.end(), refusedScales.begin(), refusedScales.end());
+  for (const auto& args : all) {
     const auto run = runClient(sandbox.path(), args);
     EXPECT_EQ(run.exitCode, 2) << args[0] << " " << args[1];
     EXPECT_TRUE(contains(run.out, args[0] + " takes")) << run.out;
@@ -230,6 +235,15 @@ TEST(ClientRunBound, TheDemoRunEntersTheRoomAndEndsInTime) {
   EXPECT_TRUE(contains(run.out, "kuvkuv: entered room")) << run.out;
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
   expectPrivateSandbox(sandbox.path());
+}
+
+TEST(ClientWindow, WithoutADisplayTheWindowOptionRunsHeadless) {
+  testsupport::TempDir sandbox;
+  const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "10"}, true);
+  expectCleanEnd(run, 10);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "no display to open; running headless")) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: entered room")) << run.out;
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "DesktopShell.h"
+
+#include <cstdio>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/desktop/Desktop.h"
+#include "platform/ui/desktop/DesktopWindow.h"
+#include "platform/ui/desktop/GlibLoop.h"
+
+namespace desktop = platform::ui::desktop;
+
+struct DesktopShell::Parts {
+  desktop::GlibLoop glib;
+  std::shared_ptr<platform::ui::Window> rootWindow;
+  std::unique_ptr<desktop::DesktopWindow> window;
+};
+
+std::unique_ptr<DesktopShell> DesktopShell::start(double scale) {
+  if (!desktop::startDesktop()) {
+    std::printf("kuvkuv: no display to open; running headless\n");
+    return nullptr;
+  }
+  desktop::installWebKitEngine();
+  platform::ui::Screen::main().setScale(scale);
+  auto parts = std::make_unique<Parts>();
+  if (!platform::ui::Application::shared().keyWindow()) {
+    parts->rootWindow = std::make_shared<platform::ui::Window>();
+    parts->rootWindow->setBackgroundColor(platform::ui::Color::white());
+    parts->rootWindow->makeKeyAndVisible();
+  }
+  parts->window =
+      std::make_unique<desktop::DesktopWindow>(parts->glib, desktop::DesktopWindow::Options{scale, "kuvkuv"});
+  parts->window->show();
+  std::printf("kuvkuv: showing the window at scale %g\n", scale);
+  return std::make_unique<DesktopShell>(std::move(parts));
+}
+
+DesktopShell::DesktopShell(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+DesktopShell::~DesktopShell() = default;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+// The client on a real screen (`--window`): GTK and WebKit started on the display, GLib sharing
+// the main thread with the run loop, web views made with WebKitGTK, and the desktop window showing
+// the key window (the app's root window, made here while the app has no screen of its own to
+// show). Without a display nothing of GTK starts and the client stays headless. Main thread.
+class DesktopShell {
+ public:
+  // Null (after saying so) when there is no display to open.
+  static std::unique_ptr<DesktopShell> start(double scale);
+  struct Parts;
+  explicit DesktopShell(std::unique_ptr<Parts> parts);
+  ~DesktopShell();
+
+ private:
+  std::unique_ptr<Parts> parts_;
+};

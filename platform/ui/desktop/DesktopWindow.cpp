@@ -1,0 +1,354 @@
+#include "platform/ui/desktop/DesktopWindow.h"
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchInput.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/desktop/GlibLoop.h"
+#include "platform/ui/desktop/WebKitWebEngine.h"
+
+namespace platform::ui::desktop {
+
+namespace {
+
+// While something animates the window asks to be woken this often.
+constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
+
+// The part of `view` (in its window's coordinates) that ancestors clipping to bounds leave
+// visible; nothing when the view or an ancestor is hidden or transparent.
+struct Placement {
+  Rect frame;
+  Rect visible;
+};
+
+std::optional<Placement> placementInWindow(View& view, const Window& window) {
+  Rect frame = view.convertRectTo(view.bounds(), &window);
+  Rect visible = frame;
+  for (const View* v = &view; v;) {
+    if (v->isHidden() || v->alpha() < 0.01) return std::nullopt;
+    auto parent = v->superview();
+    if (!parent) break;
+    if (parent->clipsToBounds()) visible = visible.intersection(parent->convertRectTo(parent->bounds(), &window));
+    v = parent.get();
+  }
+  if (visible.isEmpty()) return std::nullopt;
+  return Placement{frame, visible};
+}
+
+void collectWebViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<WebView>>& out) {
+  if (auto web = std::dynamic_pointer_cast<WebView>(view)) out.push_back(web);
+  const auto subviews = view->subviews();  // a copy: nothing may change it here, but stay safe
+  for (const auto& sub : subviews) collectWebViews(sub, out);
+}
+
+// The first opaque background colour among the view's ancestors (white when none).
+Color colourBehind(const View& view) {
+  for (auto v = view.superview(); v; v = v->superview()) {
+    if (auto c = v->backgroundColor(); c && c->a >= 1) return *c;
+  }
+  return Color::white();
+}
+
+int px(double points, double scale) { return int(std::lround(points * scale)); }
+
+}  // namespace
+
+struct DesktopWindow::State {
+  Options options;
+  GtkWidget* window = nullptr;  // the toplevel; destroyed with the state
+  GtkWidget* fixed = nullptr;
+  GtkWidget* canvas = nullptr;
+  std::weak_ptr<Window> shown;
+  std::unique_ptr<ViewPainter> painter;
+  int frames = 0;
+  TouchInput::TouchId touch = -1;
+
+  // One web view's widget in a clipping box of its own.
+  struct Placed {
+    std::weak_ptr<WebKitWebEngine> engine;
+    GtkWidget* box = nullptr;
+    Rect visible;
+    Rect frame;
+    bool opaque = true;
+    std::optional<Color> background;
+  };
+  std::map<const WebKitWebEngine*, Placed> placed;
+
+  [[nodiscard]] double scale() const { return options.scale; }
+
+  std::optional<std::chrono::steady_clock::time_point> update() {
+    auto key = Application::shared().keyWindow();
+    if (key != shown.lock()) {
+      shown = key;
+      painter = key ? std::make_unique<ViewPainter>(key, scale()) : nullptr;
+      gtk_widget_queue_draw(canvas);
+    }
+    if (painter && painter->repaint()) {
+      const Rect& r = *painter->lastRepaint();
+      gtk_widget_queue_draw_area(canvas, int(std::floor(r.x() * scale())), int(std::floor(r.y() * scale())),
+                                 int(std::ceil(r.width() * scale())) + 1, int(std::ceil(r.height() * scale())) + 1);
+    }
+    placeWebViews(key);
+    if (painter && painter->animating()) return std::chrono::steady_clock::now() + kFrameInterval;
+    return std::nullopt;
+  }
+
+  void placeWebViews(const std::shared_ptr<Window>& key) {
+    std::vector<std::shared_ptr<WebView>> views;
+    if (key) collectWebViews(key, views);
+    std::map<const WebKitWebEngine*, bool> seen;
+    for (const auto& view : views) {
+      auto* engine = dynamic_cast<WebKitWebEngine*>(&view->engine());
+      if (!engine) continue;
+      const auto where = placementInWindow(*view, *key);
+      if (!where) continue;
+      seen[engine] = true;
+      place(*engine, *view, *where);
+    }
+    for (auto it = placed.begin(); it != placed.end();) {
+      if (seen.count(it->first)) {
+        ++it;
+        continue;
+      }
+      unplace(it->second);
+      it = placed.erase(it);
+    }
+  }
+
+  void place(WebKitWebEngine& engine, const WebView& view, const Placement& where) {
+    auto [it, added] = placed.try_emplace(&engine);
+    Placed& p = it->second;
+    if (added || p.engine.expired()) {
+      p.engine = std::static_pointer_cast<WebKitWebEngine>(engine.shared_from_this());
+      // A layout has a window of its own and asks for no more room than it is given, so it clips
+      // the page to the visible part of the view.
+      p.box = gtk_layout_new(nullptr, nullptr);
+      gtk_fixed_put(GTK_FIXED(fixed), p.box, 0, 0);
+      gtk_layout_put(GTK_LAYOUT(p.box), engine.widget(), 0, 0);
+      engine.setZoom(scale());
+      gtk_widget_show_all(p.box);
+      p.visible = Rect{};
+      p.frame = Rect{};
+      p.opaque = !view.isOpaque();  // forces the first appearance
+    }
+    if (where.visible != p.visible || where.frame != p.frame) {
+      p.visible = where.visible;
+      p.frame = where.frame;
+      gtk_fixed_move(GTK_FIXED(fixed), p.box, px(where.visible.x(), scale()), px(where.visible.y(), scale()));
+      gtk_widget_set_size_request(p.box, px(where.visible.width(), scale()), px(where.visible.height(), scale()));
+      gtk_layout_move(GTK_LAYOUT(p.box), engine.widget(), px(where.frame.x() - where.visible.x(), scale()),
+                      px(where.frame.y() - where.visible.y(), scale()));
+      gtk_widget_set_size_request(engine.widget(), px(where.frame.width(), scale()), px(where.frame.height(), scale()));
+    }
+    // GTK3 does not blend a child window with what lies under it (a transparent page shows
+    // black), so a page that is not opaque gets the colour behind it as its base instead.
+    const std::optional<Color> background = view.isOpaque() ? view.backgroundColor() : colourBehind(view);
+    if (view.isOpaque() != p.opaque || background != p.background) {
+      p.opaque = view.isOpaque();
+      p.background = background;
+      engine.setAppearance(true, background);
+    }
+  }
+
+  static void unplace(Placed& p) {
+    if (auto engine = p.engine.lock()) {
+      GtkWidget* widget = engine->widget();
+      if (gtk_widget_get_parent(widget) == p.box) gtk_container_remove(GTK_CONTAINER(p.box), widget);
+    }
+    gtk_widget_destroy(p.box);
+  }
+
+  // ---- GTK signal handlers: they post to the run loop and never run kit code inline --------
+
+  static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    ++state->frames;
+    if (state->painter && state->painter->surface()) {
+      cairo_set_source_surface(cr, state->painter->surface(), 0, 0);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    } else {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+    }
+    cairo_paint(cr);
+    return TRUE;
+  }
+
+  // Runs `fn(state)` on the run loop while the window lives.
+  static void post(State* state, void (*fn)(State&, Point), Point at) {
+    std::weak_ptr<State> weak = state->self;
+    platform::RunLoop::main().postAsync([weak, fn, at] {
+      if (auto s = weak.lock()) fn(*s, at);
+    });
+  }
+
+  [[nodiscard]] Point toPoints(double x, double y) const { return Point{x / scale(), y / scale()}; }
+
+  static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+    if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
+    auto* state = static_cast<State*>(data);
+    post(
+        state,
+        [](State& s, Point at) {
+          if (s.touch >= 0) TouchInput::shared().touchCancel(s.touch);
+          s.touch = TouchInput::shared().touchDown(at, s.shown.lock());
+        },
+        state->toPoints(event->x, event->y));
+    return TRUE;
+  }
+
+  static gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    if (!(event->state & GDK_BUTTON1_MASK)) return FALSE;
+    auto* state = static_cast<State*>(data);
+    post(
+        state,
+        [](State& s, Point at) {
+          if (s.touch >= 0) TouchInput::shared().touchMove(s.touch, at);
+        },
+        state->toPoints(event->x, event->y));
+    return TRUE;
+  }
+
+  static gboolean onButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
+    if (event->button != 1) return FALSE;
+    auto* state = static_cast<State*>(data);
+    post(
+        state,
+        [](State& s, Point at) {
+          if (s.touch < 0) return;
+          TouchInput::shared().touchUp(s.touch, at);
+          s.touch = -1;
+        },
+        state->toPoints(event->x, event->y));
+    return TRUE;
+  }
+
+  static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+    enum class Key { Text, Backspace, Return };
+    Key key = Key::Text;
+    std::string text;
+    if (event->keyval == GDK_KEY_BackSpace) {
+      key = Key::Backspace;
+    } else if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
+      key = Key::Return;
+    } else {
+      const gunichar c = gdk_keyval_to_unicode(event->keyval);
+      if (c == 0 || g_unichar_iscntrl(c) || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
+      char utf8[8] = {};
+      text.assign(utf8, std::size_t(g_unichar_to_utf8(c, utf8)));
+    }
+    platform::RunLoop::main().postAsync([key, text] {
+      auto* input = dynamic_cast<KeyInput*>(Responder::currentFirstResponder());
+      if (!input) return;
+      switch (key) {
+        case Key::Text:
+          input->insertText(text);
+          break;
+        case Key::Backspace:
+          input->deleteBackward();
+          break;
+        case Key::Return:
+          input->returnKey();
+          break;
+      }
+    });
+    return TRUE;
+  }
+
+  static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer) {
+    platform::RunLoop::main().stop();
+    return TRUE;  // the window goes with its owner
+  }
+
+  std::weak_ptr<State> self;
+};
+
+DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(std::make_shared<State>()), glib_(glib) {
+  State& s = *state_;
+  s.self = state_;
+  s.options = options;
+  const Rect screen = Screen::main().bounds();
+  s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(s.window), options.title.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
+  s.fixed = gtk_fixed_new();
+  s.canvas = gtk_drawing_area_new();
+  gtk_widget_set_size_request(s.canvas, px(screen.width(), s.scale()), px(screen.height(), s.scale()));
+  gtk_widget_add_events(s.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
+  gtk_fixed_put(GTK_FIXED(s.fixed), s.canvas, 0, 0);
+  gtk_container_add(GTK_CONTAINER(s.window), s.fixed);
+  g_signal_connect(s.canvas, "draw", G_CALLBACK(&State::onDraw), &s);
+  g_signal_connect(s.canvas, "button-press-event", G_CALLBACK(&State::onButtonPress), &s);
+  g_signal_connect(s.canvas, "motion-notify-event", G_CALLBACK(&State::onMotion), &s);
+  g_signal_connect(s.canvas, "button-release-event", G_CALLBACK(&State::onButtonRelease), &s);
+  g_signal_connect(s.window, "key-press-event", G_CALLBACK(&State::onKeyPress), &s);
+  g_signal_connect(s.window, "delete-event", G_CALLBACK(&State::onDelete), &s);
+  std::weak_ptr<State> weak = state_;
+  glib_.setBeforeWait([weak]() -> std::optional<std::chrono::steady_clock::time_point> {
+    if (auto state = weak.lock()) return state->update();
+    return std::nullopt;
+  });
+}
+
+DesktopWindow::~DesktopWindow() {
+  glib_.setBeforeWait(nullptr);
+  State& s = *state_;
+  for (auto& [engine, placed] : s.placed) State::unplace(placed);
+  s.placed.clear();
+  g_signal_handlers_disconnect_by_data(s.canvas, &s);
+  g_signal_handlers_disconnect_by_data(s.window, &s);
+  gtk_widget_destroy(s.window);
+}
+
+void DesktopWindow::show() {
+  gtk_widget_show_all(state_->window);
+  update();
+}
+
+void DesktopWindow::update() { state_->update(); }
+
+double DesktopWindow::scale() const { return state_->scale(); }
+
+int DesktopWindow::drawnFrames() const { return state_->frames; }
+
+GtkWidget* DesktopWindow::canvas() const { return state_->canvas; }
+
+ImageRef DesktopWindow::screenshot() const {
+  GdkWindow* window = gtk_widget_get_window(state_->window);
+  if (!window || !gtk_widget_get_mapped(state_->window)) return nullptr;
+  const int w = gdk_window_get_width(window);
+  const int h = gdk_window_get_height(window);
+  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(window, 0, 0, w, h);
+  if (!pixbuf) return nullptr;
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  std::vector<uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const guchar* p = pixels + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * channels;
+      uint8_t* q = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+      q[0] = p[0];
+      q[1] = p[1];
+      q[2] = p[2];
+      q[3] = channels == 4 ? p[3] : 255;
+    }
+  }
+  g_object_unref(pixbuf);
+  return Image::fromRGBA(w, h, rgba, state_->scale());
+}
+
+}  // namespace platform::ui::desktop

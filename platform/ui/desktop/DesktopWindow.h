@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Image.h"
+
+struct _GtkWidget;  // NOLINT(bugprone-reserved-identifier): GTK's own name
+
+namespace platform::ui::desktop {
+
+class GlibLoop;
+
+// The kit on a real screen: a GTK3 window of the main screen's size (points × scale pixels)
+// that shows the key window.
+//
+// - Drawing: before every idle wait of the run loop (GlibLoop::setBeforeWait) the window repaints
+//   what changed in the key window's tree (ViewPainter) and asks GTK to redraw only that area;
+//   GTK's draw handler copies finished pixels and never runs kit code. While something animates
+//   it asks to be woken for the next frame (60 per second); otherwise an idle window sleeps.
+// - Input: pointer presses, moves and releases (first button) become touches
+//   (TouchInput, in points); typed text, backspace and return reach the first responder when it
+//   takes keys (KeyInput). Both are posted to the run loop, so they never run inside the client's
+//   own work (a synchronous script call, for instance).
+// - Web views: every visible WebView with a WebKitGTK engine in the key window's tree gets its
+//   real widget placed at its frame, clipped by the ancestors that clip to bounds, zoomed to the
+//   scale so the page lays out in points; it goes when the view leaves the tree or is hidden.
+//   The page's base colour is the view's background colour, or for a view that is not opaque
+//   the colour behind it (its first ancestor with an opaque background): GTK3 cannot blend a
+//   child window with the window under it.
+// - Closing the window stops the run loop.
+//
+// Main thread only; needs startDesktop() to have succeeded and `glib` to outlive the window.
+class DesktopWindow {
+ public:
+  struct Options {
+    double scale = 2;  // pixels per point (1 for small displays)
+    std::string title = "kuvkuv";
+  };
+
+  DesktopWindow(GlibLoop& glib, const Options& options);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  void show();
+  // Repaints what changed and places the web views now (each idle wait does the same).
+  void update();
+
+  [[nodiscard]] double scale() const;
+  // How many times GTK drew the window (a test waits for the first frame, a benchmark counts).
+  [[nodiscard]] int drawnFrames() const;
+  // The window's pixels as the display shows them (web views included); null while unmapped.
+  [[nodiscard]] ImageRef screenshot() const;
+  // The area that shows the kit: tests send pointer events to it.
+  [[nodiscard]] ::_GtkWidget* canvas() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  GlibLoop& glib_;
+};
+
+}  // namespace platform::ui::desktop

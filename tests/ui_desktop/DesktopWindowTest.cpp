@@ -1,0 +1,211 @@
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchInput.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/desktop/DesktopWindow.h"
+#include "platform/ui/desktop/WebKitWebEngine.h"
+#include "ui_desktop/DesktopTestEnvironment.h"
+
+namespace ui = platform::ui;
+using ui::Color;
+using ui::Rect;
+
+namespace {
+
+// A responder that takes keys and writes down what it got.
+class KeyLog : public ui::View, public ui::KeyInput {
+ public:
+  std::vector<std::string> log;
+  bool canBecomeFirstResponder() const override { return true; }
+  bool hasText() const override { return !log.empty(); }
+  void insertText(std::string_view utf8) override { log.push_back("text:" + std::string(utf8)); }
+  void deleteBackward() override { log.push_back("backspace"); }
+  void returnKey() override { log.push_back("return"); }
+};
+
+struct Screen {
+  int clicks = 0;
+  void buttonClicked(ui::Control&) { ++clicks; }
+};
+
+bool near(Color a, Color b) {
+  return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 && std::abs(a.b - b.b) < 0.05;
+}
+
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kBlue{0, 0, 1, 1};
+
+struct DesktopWindowFixture : ::testing::Test {
+  DesktopTestEnvironment env;
+  std::shared_ptr<ui::Window> window;
+  std::unique_ptr<ui::desktop::DesktopWindow> desktop;
+
+  void SetUp() override {
+    ASSERT_TRUE(env.hasDisplay) << "needs a display: run under xvfb-run";
+    ui::Application::shared().reset();
+    ui::Screen::main().reset();
+    ui::TouchInput::shared().reset();
+    window = std::make_shared<ui::Window>();
+    window->setBackgroundColor(kRed);
+    window->makeKeyAndVisible();
+    desktop = std::make_unique<ui::desktop::DesktopWindow>(env.glib, ui::desktop::DesktopWindow::Options{1, "test"});
+  }
+  void TearDown() override {
+    desktop.reset();
+    ui::TouchInput::shared().reset();
+    ui::Application::shared().reset();
+  }
+
+  // Waits until GTK has drawn a frame after this call and answers the window's picture.
+  ui::ImageRef freshScreenshot() {
+    const int before = desktop->drawnFrames();
+    EXPECT_TRUE(env.loop.runUntil([&] { return desktop->drawnFrames() > before; }, kPageWait));
+    // One more turn of GLib so the frame reaches the X server before it is read back.
+    env.loop.runUntil([] { return false; }, std::chrono::milliseconds(100));
+    return desktop->screenshot();
+  }
+
+  // Waits for the first frame and answers the window's picture.
+  ui::ImageRef firstScreenshot() {
+    EXPECT_TRUE(env.loop.runUntil([&] { return desktop->drawnFrames() > 0; }, kPageWait));
+    env.loop.runUntil([] { return false; }, std::chrono::milliseconds(100));
+    return desktop->screenshot();
+  }
+
+  void click(ui::Point at) {
+    GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+    gdk_test_simulate_button(canvas, int(at.x), int(at.y), 1, GdkModifierType(0), GDK_BUTTON_PRESS);
+    gdk_test_simulate_button(canvas, int(at.x), int(at.y), 1, GDK_BUTTON1_MASK, GDK_BUTTON_RELEASE);
+  }
+};
+
+}  // namespace
+
+TEST_F(DesktopWindowFixture, AClickAtAButtonsPlaceRunsItsActionAndTheWindowShowsTheChange) {
+  auto button = std::make_shared<ui::Button>(Rect{100, 200, 120, 44});
+  button->setBackgroundColor(kBlue);
+  auto screen = std::make_shared<Screen>();
+  button->addTarget(screen, "buttonClicked:", &Screen::buttonClicked, ui::ControlEventTouchUpInside);
+  window->addSubview(button);
+  desktop->show();
+  auto before = firstScreenshot();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->pixelWidth(), 320);
+  EXPECT_EQ(before->pixelHeight(), 568);
+  EXPECT_TRUE(near(before->pixelAt(160, 222), kBlue));  // the button
+  EXPECT_TRUE(near(before->pixelAt(20, 20), kRed));     // the window
+
+  click({160, 222});
+  ASSERT_TRUE(env.loop.runUntil([&] { return screen->clicks > 0; }, kPageWait));
+  EXPECT_EQ(screen->clicks, 1);
+
+  // The action's effect reaches the screen: only the changed area is drawn again.
+  window->setBackgroundColor(kGreen);
+  auto after = freshScreenshot();
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(near(after->pixelAt(20, 20), kGreen));
+  EXPECT_TRUE(near(after->pixelAt(160, 222), kBlue));
+}
+
+TEST_F(DesktopWindowFixture, AClickBesideTheButtonRunsNothing) {
+  auto button = std::make_shared<ui::Button>(Rect{100, 200, 120, 44});
+  auto sentinel = std::make_shared<ui::Button>(Rect{100, 400, 120, 44});
+  auto screen = std::make_shared<Screen>();
+  auto later = std::make_shared<Screen>();
+  button->addTarget(screen, "buttonClicked:", &Screen::buttonClicked, ui::ControlEventTouchUpInside);
+  sentinel->addTarget(later, "buttonClicked:", &Screen::buttonClicked, ui::ControlEventTouchUpInside);
+  window->addSubview(button);
+  window->addSubview(sentinel);
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return desktop->drawnFrames() > 0; }, kPageWait));
+  click({20, 300});
+  click({160, 422});  // events arrive in order: once this one ran, the first was delivered
+  ASSERT_TRUE(env.loop.runUntil([&] { return later->clicks > 0; }, kPageWait));
+  EXPECT_EQ(screen->clicks, 0);
+}
+
+TEST_F(DesktopWindowFixture, KeysReachTheFirstResponderThatTakesThem) {
+  auto field = std::make_shared<KeyLog>();
+  field->setFrame(Rect{10, 10, 200, 30});
+  window->addSubview(field);
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return desktop->drawnFrames() > 0; }, kPageWait));
+  ASSERT_TRUE(field->becomeFirstResponder());
+  GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+  for (guint key : {guint(GDK_KEY_a), guint(GDK_KEY_BackSpace), guint(GDK_KEY_Return)}) {
+    gdk_test_simulate_key(canvas, 5, 5, key, GdkModifierType(0), GDK_KEY_PRESS);
+  }
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->log.size() >= 3; }, kPageWait));
+  EXPECT_EQ(field->log, (std::vector<std::string>{"text:a", "backspace", "return"}));
+}
+
+TEST_F(DesktopWindowFixture, AWebViewIsPlacedAtItsFrameAndClippedByItsContainer) {
+  auto container = std::make_shared<ui::View>(Rect{40, 100, 200, 100});
+  container->setClipsToBounds(true);
+  auto web = std::make_shared<ui::WebView>(ui::desktop::WebKitWebEngine::make(), Rect{20, 20, 300, 200});
+  container->addSubview(web);
+  window->addSubview(container);
+  struct Finish : ui::WebViewDelegate {
+    bool done = false;
+    void webViewDidFinishLoad(ui::WebView&) override { done = true; }
+  };
+  auto finish = std::make_shared<Finish>();
+  web->setDelegate(finish);
+  web->loadHTMLString("<html><body style='margin:0;background:#0000ff'></body></html>", "http://kuv.test/");
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return finish->done; }, kPageWait));
+  // WebKit draws the page on its own time: look until it shows (a generous bound, not asserted).
+  ui::ImageRef shot;
+  env.loop.runUntil(
+      [&] {
+        shot = desktop->screenshot();
+        return shot && near(shot->pixelAt(150, 180), kBlue);
+      },
+      kPageWait);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixelAt(150, 180), kBlue));  // inside the web view and the container
+  EXPECT_TRUE(near(shot->pixelAt(65, 125), kBlue));   // the web view's top left corner
+  EXPECT_TRUE(near(shot->pixelAt(55, 115), kRed));    // the container, left of the web view
+  EXPECT_TRUE(near(shot->pixelAt(250, 150), kRed));   // the web view beyond the container: clipped
+  EXPECT_TRUE(near(shot->pixelAt(150, 210), kRed));
+}
+
+TEST_F(DesktopWindowFixture, ANonOpaqueWebViewShowsWhatLiesBehindIt) {
+  struct Finish : ui::WebViewDelegate {
+    int done = 0;
+    void webViewDidFinishLoad(ui::WebView&) override { ++done; }
+  };
+  auto finish = std::make_shared<Finish>();
+  auto opaque = std::make_shared<ui::WebView>(ui::desktop::WebKitWebEngine::make(), Rect{20, 100, 120, 100});
+  auto clear = std::make_shared<ui::WebView>(ui::desktop::WebKitWebEngine::make(), Rect{180, 100, 120, 100});
+  clear->setOpaque(false);
+  for (const auto& web : {opaque, clear}) {
+    web->setDelegate(finish);
+    window->addSubview(web);
+    web->loadHTMLString("<html><body></body></html>", "http://kuv.test/");
+  }
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return finish->done == 2; }, kPageWait));
+  ui::ImageRef shot;
+  env.loop.runUntil(
+      [&] {
+        shot = desktop->screenshot();
+        return shot && near(shot->pixelAt(80, 150), Color::white()) && near(shot->pixelAt(240, 150), kRed);
+      },
+      kPageWait);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixelAt(80, 150), Color::white()));  // the page's own white
+  EXPECT_TRUE(near(shot->pixelAt(240, 150), kRed));           // the colour behind the page
+}
