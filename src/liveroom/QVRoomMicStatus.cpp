@@ -315,6 +315,14 @@ bool QVRoomMicStatus::hasUserInMicIndex(int32_t slot) const { return micUserItem
 
 void QVRoomMicStatus::updateUserOnMicInfo(const UserItem& user) {
   if (casSession_) casSession_->replaceUserNameWithRefreshedNameUserItem(user);
+  // The ring's records are snapshots: a slot of that performer takes a renamed copy.
+  for (const auto& item : micUserList_) {
+    if (!item || !item->micUser || !item->micUser->speakUserItem || item->micUser->speakUserItem->userID != user.userID) continue;
+    auto renamed = std::make_shared<QVMicItem>(*item->micUser);
+    renamed->speakUserItem = std::make_shared<UserItem>(*item->micUser->speakUserItem);
+    renamed->speakUserItem->userName = user.userName;
+    item->micUser = std::move(renamed);
+  }
 }
 
 bool QVRoomMicStatus::isPlayingInMicIndex(int32_t slot) const {

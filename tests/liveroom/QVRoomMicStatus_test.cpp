@@ -245,7 +245,11 @@ TEST_F(RoomStateTest, TheListGettersReadTheSessionAndAnswerNoneForEmptyLists) {
   EXPECT_EQ(state->cmsAddr(), "10.0.0.5");
   EXPECT_EQ(state->cmsPort(), std::nullopt);
   state->sendFlowerToUserWithUseId(5, 2);
+  state->updateMicItem(mic(1, "5"), 1, "MIC_ITEM_KEY1");
+  const auto before = state->micUserItemInMicIndex(1)->micUser;
   state->updateUserOnMicInfo(*user("5", "新名"));
+  EXPECT_EQ(state->getMicUserNameInMicIndex(1), "新名");
+  EXPECT_EQ(before->speakUserItem->userName, "user5") << "the snapshot record is not changed";
   EXPECT_EQ(services->log->count("session1.presentFlowers(2,5)"), 1u);
   EXPECT_EQ(services->log->count("session1.rename(5,新名)"), 1u);
 }
