@@ -103,6 +103,7 @@ void BM_RoomSwitches(benchmark::State& state) {
     std::vector<double> leaveMs;      // how long leaving the room took
     int incomplete = 0;
     double rssAfterTen = 0;
+    double rssHalfway = 0;
     {
       auto manager = QVLiveManager::make(std::make_shared<DefaultLiveRoomServices>());
       auto delegate = std::make_shared<SwitchDelegate>();
@@ -126,6 +127,7 @@ void BM_RoomSwitches(benchmark::State& state) {
         leaveMs.push_back(MillisecondsBetween(leaving, Clock::now()));
         if (i == 0) threadsBefore = livetest::threadCount();
         if (i == std::min(9, switches - 1)) rssAfterTen = ResidentMegabytes();
+        if (i == switches / 2) rssHalfway = ResidentMegabytes();
       }
     }
     loop.runUntil([&] { return livetest::threadCount() <= threadsBefore; }, 10s);
@@ -136,6 +138,8 @@ void BM_RoomSwitches(benchmark::State& state) {
     state.counters["switches"] = switches;
     state.counters["incomplete_switches"] = incomplete;
     state.counters["rss_growth_after_10_mb"] = ResidentMegabytes() - rssAfterTen;
+    // Of that growth, the part of the second half of the switches (a leak grows on; a pool stops).
+    state.counters["rss_growth_second_half_mb"] = ResidentMegabytes() - rssHalfway;
     state.counters["threads_over_baseline"] = livetest::threadCount() - threadsBefore;
     state.counters["jitter_delay_ms"] = kJitterDelayMs;
     state.counters["first_picture_median_ms"] = percentile(0.5);
