@@ -114,7 +114,8 @@ void BM_RoomSwitches(benchmark::State& state) {
         delegate->firstPicture.reset();
         delegate->playAsked.reset();
         delegate->ready.reset();
-        const auto room = world.room(i % 2 == 0 ? livetest::LoopbackRoomWorld::kRoomA : livetest::LoopbackRoomWorld::kRoomB);
+        const auto room =
+            world.room(i % 2 == 0 ? livetest::LoopbackRoomWorld::kRoomA : livetest::LoopbackRoomWorld::kRoomB);
         const auto start = Clock::now();
         manager->setCurrentRoomItem(room, std::nullopt);
         manager->updateCurrentRoomItem(room, true);
@@ -133,7 +134,9 @@ void BM_RoomSwitches(benchmark::State& state) {
     loop.runUntil([&] { return livetest::threadCount() <= threadsBefore; }, 10s);
     std::sort(firstPictureMs.begin(), firstPictureMs.end());
     const auto percentile = [&](double p) {
-      return firstPictureMs.empty() ? 0.0 : firstPictureMs[static_cast<size_t>(p * static_cast<double>(firstPictureMs.size() - 1))];
+      return firstPictureMs.empty()
+                 ? 0.0
+                 : firstPictureMs[static_cast<size_t>(p * static_cast<double>(firstPictureMs.size() - 1))];
     };
     state.counters["switches"] = switches;
     state.counters["incomplete_switches"] = incomplete;

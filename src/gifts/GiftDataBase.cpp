@@ -11,9 +11,7 @@ constexpr char kPrefixKey[] = "superGiftUrl_prefix";
 constexpr char kSuffixKey[] = "superGiftUrl_suffix";
 constexpr char kSelectAll[] = "SELECT * FROM GiftListTable";
 
-DBValue bind(const std::optional<std::string>& value) {
-  return value ? DBValue(*value) : DBValue(std::monostate{});
-}
+DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
 
 // A column's text as the catalogue reads it: a NULL or missing column reads "(null)".
 std::string columnText(const DBResultSet& rows, const char* column) {
@@ -95,7 +93,8 @@ void GiftDataBase::selectGiftListWithSQL(const DBStatement& query, ListCompletio
 
 void GiftDataBase::selectGiftCategoryNameWithcompleted(ListCompletion completed) {
   // The first row of each category gives its place in the catalogue.
-  selectGiftListWithSQL("SELECT cID, cName FROM GiftListTable GROUP BY cID, cName ORDER BY MIN(id)", std::move(completed));
+  selectGiftListWithSQL("SELECT cID, cName FROM GiftListTable GROUP BY cID, cName ORDER BY MIN(id)",
+                        std::move(completed));
 }
 
 void GiftDataBase::selectGiftListWithGiftCategoryID(const std::string& categoryId, ListCompletion completed) {
@@ -126,12 +125,13 @@ void GiftDataBase::selectAllGiftListCompleted(ListCompletion completed) {
 }
 
 void GiftDataBase::selectGiftItemWithGiftId(const std::string& baseGoodId, ItemCompletion completed) {
-  selectGiftListWithSQL(DBStatement("SELECT * FROM GiftListTable WHERE baseGoodId = ? ORDER BY id LIMIT 1", {baseGoodId}),
-                        [completed = std::move(completed)](std::optional<std::vector<GiftItem>> gifts) {
-                          if (!completed) return;
-                          if (!gifts || gifts->empty()) return completed(std::nullopt);
-                          completed(std::move(gifts->front()));
-                        });
+  selectGiftListWithSQL(
+      DBStatement("SELECT * FROM GiftListTable WHERE baseGoodId = ? ORDER BY id LIMIT 1", {baseGoodId}),
+      [completed = std::move(completed)](std::optional<std::vector<GiftItem>> gifts) {
+        if (!completed) return;
+        if (!gifts || gifts->empty()) return completed(std::nullopt);
+        completed(std::move(gifts->front()));
+      });
 }
 
 std::optional<GiftItem> GiftDataBase::getGiftItemWithGiftId(const std::string& baseGoodId) {
@@ -166,8 +166,8 @@ void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts, st
           "INSERT INTO GiftListTable (cID, cName, baseGoodId, goodId, name, gDesc, pack, price, unit, isSuper, icon) "
           "VALUES (?,?,?,?,?,?,?,?,?,?,?)",
           {bind(gift.gift_Cid), bind(gift.gift_Cname), bind(gift.gift_baseGoodId), bind(gift.gift_goodId),
-           bind(gift.gift_Name), bind(gift.gift_Desc), bind(gift.gift_Pack), bind(gift.gift_Price), bind(gift.gift_Unit),
-           bind(gift.gift_isSuper), bind(gift.gift_Icon)}));
+           bind(gift.gift_Name), bind(gift.gift_Desc), bind(gift.gift_Pack), bind(gift.gift_Price),
+           bind(gift.gift_Unit), bind(gift.gift_isSuper), bind(gift.gift_Icon)}));
     }
     self->updateDBWithItem(batch, [self](bool allInserted) {
       platform::NotificationCenter::defaultCenter().post(kUpdateGiftListCompletedNotification);
@@ -177,8 +177,12 @@ void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts, st
   });
 }
 
-void GiftDataBase::setSuperGiftUrl_prefix(const std::string& text) { platform::UserDefaults::standard().setString(kPrefixKey, text); }
-void GiftDataBase::setSuperGiftUrl_suffix(const std::string& text) { platform::UserDefaults::standard().setString(kSuffixKey, text); }
+void GiftDataBase::setSuperGiftUrl_prefix(const std::string& text) {
+  platform::UserDefaults::standard().setString(kPrefixKey, text);
+}
+void GiftDataBase::setSuperGiftUrl_suffix(const std::string& text) {
+  platform::UserDefaults::standard().setString(kSuffixKey, text);
+}
 
 std::string GiftDataBase::getSuperGiftUrl_prefix() const {
   auto& defaults = platform::UserDefaults::standard();

@@ -8,7 +8,9 @@ CasChatSession::CasChatSession(int32_t ispType) : session_(CasSession::initWithI
 // A session that is still open is closed here, so its threads end with the room state's hold.
 CasChatSession::~CasChatSession() { session_->close(); }
 
-void CasChatSession::setDelegate(std::weak_ptr<CasSessionDelegate> delegate) { session_->setDelegate(std::move(delegate)); }
+void CasChatSession::setDelegate(std::weak_ptr<CasSessionDelegate> delegate) {
+  session_->setDelegate(std::move(delegate));
+}
 void CasChatSession::setUserItem(std::shared_ptr<UserItem> user) { session_->setUserItem(std::move(user)); }
 void CasChatSession::setRoomItem(std::shared_ptr<QVRoomItem> room) { session_->setRoomItem(std::move(room)); }
 void CasChatSession::setSvrItem(std::optional<SvrItem> server) { session_->setSvrItem(std::move(server)); }

@@ -31,19 +31,21 @@ class CocoaMediaEngine : public LiveMediaEngine,
   void switchVideo(bool on, int micIndex) override { facade_->switchVideo(on, micIndex); }
   void switchAllAudio(bool on) override { facade_->switchAllAudio(on); }
   void switchAllVideo(bool on) override { facade_->switchAllVideo(on); }
-  int getRTPCocoaEventWithMicIndex(int micIndex) const override { return facade_->getRTPCocoaEventWithMicIndex(micIndex); }
+  int getRTPCocoaEventWithMicIndex(int micIndex) const override {
+    return facade_->getRTPCocoaEventWithMicIndex(micIndex);
+  }
   VideoView getPresentMoviewViewWithMicIndex(int micIndex) override {
     return facade_->getPresentMoviewViewWithMicIndex(micIndex);
   }
 
-  void qvMobileRTPCocoaEventChange(QVMobileRTP_Cocoa& facade, int previousEvent, int currentEvent, int micIndex) override;
+  void qvMobileRTPCocoaEventChange(QVMobileRTP_Cocoa& facade, int previousEvent, int currentEvent,
+                                   int micIndex) override;
 
   QVMobileRTP_Cocoa& facade() { return *facade_; }
 
   CocoaMediaEngine() = default;  // made through create(), which links the facade
 
  private:
-
   std::shared_ptr<QVMobileRTP_Cocoa> facade_;
   std::weak_ptr<LiveMediaEngineDelegate> delegate_;
 };

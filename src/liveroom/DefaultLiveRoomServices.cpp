@@ -25,4 +25,6 @@ void DefaultLiveRoomServices::selectGiftItemWithGiftId(const std::string& baseGo
 }
 
 // Each visit on a store object of its own, as the browsing history expects.
-void DefaultLiveRoomServices::insertVisterRoomItem(const QVRoomItem& room) { HistoryManager::make()->insertVisterRoomItem(room); }
+void DefaultLiveRoomServices::insertVisterRoomItem(const QVRoomItem& room) {
+  HistoryManager::make()->insertVisterRoomItem(room);
+}

@@ -10,7 +10,8 @@ inline constexpr char StopCasSessionName[] = "StopCasSessionName";
 inline constexpr char ChangeLeftMicToCurrentMicNotificationName[] = "ChangeLeftMicToCurrentMicNotificationName";
 inline constexpr char ChangeRightMicToCurrentMicNotificationName[] = "ChangeRightMicToCurrentMicNotificationName";
 inline constexpr char QVLiveChangedLeftMicToCurrentNotificationName[] = "QVLiveChangedLeftMicToCurrentNotificationName";
-inline constexpr char QVLiveChangedRightMicToCurrentNotificationName[] = "QVLiveChangedRightMicToCurrentNotificationName";
+inline constexpr char QVLiveChangedRightMicToCurrentNotificationName[] =
+    "QVLiveChangedRightMicToCurrentNotificationName";
 inline constexpr char QVLiveRecoverCurrentPlayNotificationName[] = "QVLiveRecoverCurrentPlayNotificationName";
 // Object: the chat session's disconnect dictionary (platform::UserInfo).
 inline constexpr char QVLiveCASDidDisconnectNotificationName[] = "QVLiveCASDidDisconnectNotificationName";
@@ -36,12 +37,14 @@ inline constexpr char QVLivePresentGoodsNotificationName[] = "QVLivePresentGoods
 inline constexpr char QVLivePresentFlowersNotificationName[] = "QVLivePresentFlowersNotificationName";
 // Object: the incoming user info (platform::UserInfo).
 inline constexpr char QVLiveUserEnterNotificationName[] = "QVLiveUserEnterNotificationName";
-inline constexpr char QVLiveSendDailyVotesGiftSuccessNotificationName[] = "QVLiveSendDailyVotesGiftSuccessNotificationName";
+inline constexpr char QVLiveSendDailyVotesGiftSuccessNotificationName[] =
+    "QVLiveSendDailyVotesGiftSuccessNotificationName";
 inline constexpr char QVLiveSendDailyVotesGiftFailNotificationName[] = "QVLiveSendDailyVotesGiftFailNotificationName";
 inline constexpr char QVLiveReceiveDailyVotesGiftNotificationName[] = "QVLiveReceiveDailyVotesGiftNotificationName";
 inline constexpr char QVLivePlayerHasStartedNotificationName[] = "QVLivePlayerHasStartedNotificationName";
 inline constexpr char QVLiveRoomUserListChangedNotificationName[] = "QVLiveRoomUserListChangedNotificationName";
-inline constexpr char QVLiveRoomWaitMicUserListChangedNotificationName[] = "QVLiveRoomWaitMicUserListChangedNotificationName";
+inline constexpr char QVLiveRoomWaitMicUserListChangedNotificationName[] =
+    "QVLiveRoomWaitMicUserListChangedNotificationName";
 // User info: {LIVEMANAGER_PRESENT_ITEM_KEY: std::shared_ptr<const PresentGoodsItem>}.
 inline constexpr char QVLiveGotPresentMessageNotificationName[] = "QVLiveGotPresentMessageNotificationName";
 inline constexpr char LIVEMANAGER_PRESENT_ITEM_KEY[] = "LIVEMANAGER_PRESENT_ITEM_KEY";

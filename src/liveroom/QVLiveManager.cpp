@@ -21,7 +21,8 @@ std::shared_ptr<QVLiveManager> QVLiveManager::manager() {
   return instance;
 }
 
-std::shared_ptr<QVLiveManager> QVLiveManager::make(std::shared_ptr<LiveRoomServices> services, LiveRoomSettings settings) {
+std::shared_ptr<QVLiveManager> QVLiveManager::make(std::shared_ptr<LiveRoomServices> services,
+                                                   LiveRoomSettings settings) {
   auto manager = std::make_shared<QVLiveManager>(std::move(services), std::move(settings));
   manager->registerApplicationNotifications();
   return manager;
@@ -42,9 +43,10 @@ void QVLiveManager::observe(const char* name, Handler handler) {
 }
 
 void QVLiveManager::registerApplicationNotifications() {
-  for (const char* name : {platform::UIApplicationWillResignActiveNotification, platform::UIApplicationDidBecomeActiveNotification,
-                           platform::UIApplicationDidEnterBackgroundNotification,
-                           platform::UIApplicationWillEnterForegroundNotification}) {
+  for (const char* name :
+       {platform::UIApplicationWillResignActiveNotification, platform::UIApplicationDidBecomeActiveNotification,
+        platform::UIApplicationDidEnterBackgroundNotification,
+        platform::UIApplicationWillEnterForegroundNotification}) {
     observe(name, &QVLiveManager::onApplicationEvent);
   }
 }
@@ -90,9 +92,10 @@ void QVLiveManager::addObserverForRoomStatus() {
   roomMicStatus_->removeAllObservers(this);
   const std::weak_ptr<QVLiveManager> weak = weak_from_this();
   for (int32_t slot = 0; slot < QVRoomMicStatus::kSlotCount; ++slot) {
-    roomMicStatus_->micItemProperty(slot).addObserver(this, [weak](const auto&, const QVRoomMicStatus::MicUserPtr& item) {
-      if (auto self = weak.lock()) self->onMicItemChanged(item);
-    });
+    roomMicStatus_->micItemProperty(slot).addObserver(this,
+                                                      [weak](const auto&, const QVRoomMicStatus::MicUserPtr& item) {
+                                                        if (auto self = weak.lock()) self->onMicItemChanged(item);
+                                                      });
   }
   roomMicStatus_->presentItem().addObserver(this, [weak](const auto&, const QVRoomMicStatus::PresentPtr& item) {
     if (auto self = weak.lock()) self->onWorldGiftChanged(item);
@@ -107,18 +110,19 @@ void QVLiveManager::addObserverForRoomStatus() {
 
 // ---- Room ---------------------------------------------------------------------------------------
 
-void QVLiveManager::setCurrentRoomItem(const std::shared_ptr<QVRoomItem>& room, std::optional<std::string> targetUserID) {
+void QVLiveManager::setCurrentRoomItem(const std::shared_ptr<QVRoomItem>& room,
+                                       std::optional<std::string> targetUserID) {
   if (!room) return;
   if (roomMicStatus_ && roomMicStatus_->currentItemIsEqualTo(*room)) return;
   if (roomMicStatus_) closeAllPlayers();
   ++roomGeneration_;
   roomChatHistoryManager_ = std::make_shared<QVRoomChatHistoryManager>();
   const std::weak_ptr<QVLiveManager> weak = weak_from_this();
-  roomMicStatus_ = QVRoomMicStatus::initWithRoomItem(services_, room, std::move(targetUserID),
-                                                     [weak](const std::string& roomId) -> std::optional<std::string> {
-                                                       auto self = weak.lock();
-                                                       return self ? self->loadUserInputedRoomPwdWithRoomID(roomId) : std::nullopt;
-                                                     });
+  roomMicStatus_ = QVRoomMicStatus::initWithRoomItem(
+      services_, room, std::move(targetUserID), [weak](const std::string& roomId) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->loadUserInputedRoomPwdWithRoomID(roomId) : std::nullopt;
+      });
   addObserverForRoomStatus();
 }
 
@@ -157,7 +161,8 @@ void QVLiveManager::setMicStutasRoomItemPwd(std::optional<std::string> password)
   if (roomMicStatus_) roomMicStatus_->setCurrentRoomItemPwd(std::move(password));
 }
 
-void QVLiveManager::setUserInputedRoomPwd(const std::optional<std::string>& password, const std::optional<std::string>& roomID) {
+void QVLiveManager::setUserInputedRoomPwd(const std::optional<std::string>& password,
+                                          const std::optional<std::string>& roomID) {
   if (password && roomID) roomPwdDict_[*roomID] = *password;
 }
 
@@ -170,15 +175,20 @@ std::optional<std::string> QVLiveManager::loadUserInputedRoomPwdWithRoomID(const
 // ---- Accessors ----------------------------------------------------------------------------------
 
 std::array<int32_t, 3> QVLiveManager::currentPreviousNext() const {
-  return {currentMicIndex_, QVRoomMicStatus::getLastMicIndex(currentMicIndex_), QVRoomMicStatus::getNextMicIndex(currentMicIndex_)};
+  return {currentMicIndex_, QVRoomMicStatus::getLastMicIndex(currentMicIndex_),
+          QVRoomMicStatus::getNextMicIndex(currentMicIndex_)};
 }
 
 void QVLiveManager::setCurrentMicIndex(int32_t slot) {
   if (QVRoomMicStatus::isValidSlot(slot)) currentMicIndex_ = slot;
 }
 
-std::string QVLiveManager::currentRoomID() const { return roomMicStatus_ ? roomMicStatus_->currentRoomID() : std::string(); }
-std::string QVLiveManager::currentRoomName() const { return roomMicStatus_ ? roomMicStatus_->currentRoomName() : std::string(); }
+std::string QVLiveManager::currentRoomID() const {
+  return roomMicStatus_ ? roomMicStatus_->currentRoomID() : std::string();
+}
+std::string QVLiveManager::currentRoomName() const {
+  return roomMicStatus_ ? roomMicStatus_->currentRoomName() : std::string();
+}
 std::string QVLiveManager::currentRoomUrlString() const {
   return roomMicStatus_ ? roomMicStatus_->currentRoomIconUrlString() : std::string();
 }
@@ -213,7 +223,9 @@ std::string QVLiveManager::availableMicUserIDs() const {
 
 size_t QVLiveManager::micNumber() const { return roomMicStatus_ ? roomMicStatus_->micList().size() : 0; }
 
-QVLiveManager::UserList QVLiveManager::usersList() const { return roomMicStatus_ ? roomMicStatus_->usersList() : UserList{}; }
+QVLiveManager::UserList QVLiveManager::usersList() const {
+  return roomMicStatus_ ? roomMicStatus_->usersList() : UserList{};
+}
 
 std::shared_ptr<UserItem> QVLiveManager::getUserItemWithUserId(const std::string& userId) const {
   return roomMicStatus_ ? roomMicStatus_->getUserItemWithUserId(userId) : nullptr;
@@ -330,7 +342,8 @@ QVLiveManager::UserList QVLiveManager::getValidOnMicUserList() const {
   UserList performers;
   for (const auto& mic : getValidMicList()) performers.push_back(mic->speakUserItem);
   const auto current = currentMicUserID();
-  auto shown = std::find_if(performers.begin(), performers.end(), [&](const UserPtr& u) { return current && u->userID == *current; });
+  auto shown = std::find_if(performers.begin(), performers.end(),
+                            [&](const UserPtr& u) { return current && u->userID == *current; });
   if (shown != performers.end()) std::rotate(performers.begin(), shown, shown + 1);
   return performers;
 }
@@ -342,7 +355,8 @@ void appendContacts(QVLiveManager::UserList& list, const QVLiveManager::UserList
   int appended = 0;
   for (const auto& contact : contacts) {
     if (appended == count) break;
-    const bool listed = std::any_of(list.begin(), list.end(), [&](const auto& u) { return u->userID == contact->userID; });
+    const bool listed =
+        std::any_of(list.begin(), list.end(), [&](const auto& u) { return u->userID == contact->userID; });
     if (listed) continue;
     list.push_back(contact);
     ++appended;
@@ -375,7 +389,8 @@ void QVLiveManager::presentGoodsWithGoodId(int32_t goodId, int32_t baseGoodId, i
   if (roomMicStatus_) roomMicStatus_->presentGoodsWithGoodId(goodId, baseGoodId, number, toUserWithId, isPrivate);
 }
 
-void QVLiveManager::presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t baseGoodId, int32_t number, int64_t toUserWithId) {
+void QVLiveManager::presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t baseGoodId, int32_t number,
+                                                     int64_t toUserWithId) {
   if (roomMicStatus_) roomMicStatus_->presentDailyVotesGoodsWithGoodId(goodId, baseGoodId, number, toUserWithId);
 }
 

@@ -42,7 +42,8 @@ class QVLiveManager : public LiveMediaEngineDelegate, public std::enable_shared_
   // The one manager of the run, on the real subsystems.
   static std::shared_ptr<QVLiveManager> manager();
   // A manager of its own (tests, benchmarks).
-  static std::shared_ptr<QVLiveManager> make(std::shared_ptr<LiveRoomServices> services, LiveRoomSettings settings = {});
+  static std::shared_ptr<QVLiveManager> make(std::shared_ptr<LiveRoomServices> services,
+                                             LiveRoomSettings settings = {});
   QVLiveManager(std::shared_ptr<LiveRoomServices> services, LiveRoomSettings settings);
   ~QVLiveManager() override;
   QVLiveManager(const QVLiveManager&) = delete;

@@ -20,7 +20,8 @@ class QVLiveManagerDelegate {
   virtual void didGotPlayerID(int64_t /*playerID*/, bool /*isShowingMic*/, uint64_t /*micIndex*/, bool /*isRetry*/) {}
   virtual void didFinishedInitPlayer(int32_t /*micIndex*/) {}
   virtual void didGotVideoReadyForVideoView(const VideoView& /*view*/, int64_t /*micIndex*/) {}
-  virtual void didVideoStartToRenderForPlayerID(int64_t /*playerID*/, const VideoView& /*view*/, int64_t /*micIndex*/) {}
+  virtual void didVideoStartToRenderForPlayerID(int64_t /*playerID*/, const VideoView& /*view*/, int64_t /*micIndex*/) {
+  }
   virtual void didLostPlayerVideoView(const VideoView& /*view*/, int32_t /*micIndex*/) {}
   virtual void didNoMedia(int32_t /*micIndex*/) {}
   virtual void noUserOnMicFor(int32_t /*micIndex*/) {}

@@ -45,9 +45,9 @@ void QVLiveManager::onStopCasSession(const platform::Notification&) { stopMediaL
 // ---- Configuring and starting ------------------------------------------------------------------
 
 RTPMediaConfigItem QVLiveManager::getRtpMediaConfigItemWithConfigItem(const MediaConfigItem& c) {
-  return RTPMediaConfigItem{c.videoWidth,     c.videoHeight,    c.videoFramesPerSecond, c.videoCodeType,
-                            c.videoColorSpace, c.videoQuality,  c.audioCodeType,        c.audioSampleRate,
-                            c.audioChannels,   c.audioBitsPerSample, c.audioBandWidth,  c.audioPerPackTimes};
+  return RTPMediaConfigItem{c.videoWidth,      c.videoHeight,        c.videoFramesPerSecond, c.videoCodeType,
+                            c.videoColorSpace, c.videoQuality,       c.audioCodeType,        c.audioSampleRate,
+                            c.audioChannels,   c.audioBitsPerSample, c.audioBandWidth,       c.audioPerPackTimes};
 }
 
 RTPMicItem QVLiveManager::getRtpMicItemWithMicItem(const QVMicItem& mic) {
@@ -119,7 +119,8 @@ void QVLiveManager::playWaitingSlots() {
   for (int32_t slot = 0; slot < QVRoomMicStatus::kSlotCount; ++slot) {
     const auto waiting = waitingForMedia_[at(slot)].lock();
     // Only the item the ring still holds: a newer list has played its own.
-    if (waiting && waiting == roomMicStatus_->micUserItemInMicIndex(slot) && !waiting->isPlaying) playWithPlayID(0, slot);
+    if (waiting && waiting == roomMicStatus_->micUserItemInMicIndex(slot) && !waiting->isPlaying)
+      playWithPlayID(0, slot);
   }
 }
 
@@ -182,7 +183,9 @@ QVLiveManager::VideoView QVLiveManager::getVideoViewWithIndex(int32_t slot) cons
   return mobileRTP_->getPresentMoviewViewWithMicIndex(slot);
 }
 
-bool QVLiveManager::currentViewIsPlaying() const { return roomMicStatus_ && roomMicStatus_->isPlayingInMicIndex(currentMicIndex_); }
+bool QVLiveManager::currentViewIsPlaying() const {
+  return roomMicStatus_ && roomMicStatus_->isPlayingInMicIndex(currentMicIndex_);
+}
 
 void QVLiveManager::setMicPlayStatus(int32_t status, int32_t slot) {
   if (roomMicStatus_) roomMicStatus_->setStatus(status, slot);
@@ -199,7 +202,8 @@ bool QVLiveManager::isStandardSizeInMicIndex(int32_t slot) const {
 }
 
 VideoSize QVLiveManager::videoActualSizeInMicIndex(int32_t slot) const {
-  return roomMicStatus_ ? roomMicStatus_->actualVideoSizeInMicIndex(slot) : QVRoomMicStatus::kActualVideoSizeOfEmptySlot;
+  return roomMicStatus_ ? roomMicStatus_->actualVideoSizeInMicIndex(slot)
+                        : QVRoomMicStatus::kActualVideoSizeOfEmptySlot;
 }
 
 std::optional<std::string> QVLiveManager::playIPAndPortOf(const std::string& playUrl) {
@@ -300,17 +304,27 @@ void QVLiveManager::onMediaServerChanged(const platform::Notification&) {
 
 void QVLiveManager::mediaEngineEventChange(int /*previousEvent*/, int currentEvent, int micIndex) {
   if (!QVRoomMicStatus::isValidSlot(micIndex)) return;
-  if (currentEvent == kQVMobileRTPEventPlaying || currentEvent == kQVMobileRTPEventNoAudio) disarmFirstFrameWait(micIndex);
+  if (currentEvent == kQVMobileRTPEventPlaying || currentEvent == kQVMobileRTPEventNoAudio)
+    disarmFirstFrameWait(micIndex);
   if (currentEvent == kQVMobileRTPEventNeither) disarmFirstFrameWait(micIndex);
   const auto d = delegate();
   if (!d) return;
   switch (currentEvent) {
-    case kQVMobileRTPEventReady: d->didFinishedInitPlayer(micIndex); break;
+    case kQVMobileRTPEventReady:
+      d->didFinishedInitPlayer(micIndex);
+      break;
     case kQVMobileRTPEventPlaying:
-    case kQVMobileRTPEventNoAudio: d->didVideoStartToRenderForPlayerID(0, getVideoViewWithIndex(micIndex), micIndex); break;
-    case kQVMobileRTPEventNoVideo: d->didLostPlayerVideoView(getVideoViewWithIndex(micIndex), micIndex); break;
-    case kQVMobileRTPEventNeither: d->didNoMedia(micIndex); break;
-    default: break;
+    case kQVMobileRTPEventNoAudio:
+      d->didVideoStartToRenderForPlayerID(0, getVideoViewWithIndex(micIndex), micIndex);
+      break;
+    case kQVMobileRTPEventNoVideo:
+      d->didLostPlayerVideoView(getVideoViewWithIndex(micIndex), micIndex);
+      break;
+    case kQVMobileRTPEventNeither:
+      d->didNoMedia(micIndex);
+      break;
+    default:
+      break;
   }
 }
 
@@ -326,8 +340,12 @@ void QVLiveManager::pageChanged(int32_t otherSlot) {
 }
 
 // The shown slot is now the new current slot's next one.
-void QVLiveManager::onChangedLeftMic(const platform::Notification&) { pageChanged(QVRoomMicStatus::getNextMicIndex(currentMicIndex_)); }
-void QVLiveManager::onChangedRightMic(const platform::Notification&) { pageChanged(QVRoomMicStatus::getLastMicIndex(currentMicIndex_)); }
+void QVLiveManager::onChangedLeftMic(const platform::Notification&) {
+  pageChanged(QVRoomMicStatus::getNextMicIndex(currentMicIndex_));
+}
+void QVLiveManager::onChangedRightMic(const platform::Notification&) {
+  pageChanged(QVRoomMicStatus::getLastMicIndex(currentMicIndex_));
+}
 
 void QVLiveManager::onRecoverCurrentPlay(const platform::Notification&) {
   center().post(QVLivePlayerHasStartedNotificationName);

@@ -48,7 +48,9 @@ bool hasText(const std::optional<std::string>& text) { return text && !text->emp
 
 }  // namespace
 
-void QVLiveManager::onUserStateChanged(const platform::Notification&) { center().post(QVLiveUserStatusChangedNotificationName); }
+void QVLiveManager::onUserStateChanged(const platform::Notification&) {
+  center().post(QVLiveUserStatusChangedNotificationName);
+}
 
 void QVLiveManager::onNewMessage(const platform::Notification& n) {
   if (const auto* item = n.value<std::shared_ptr<SendMessageItem>>(kNewMsgRecvNotificationMsgItemKey); item && *item) {
@@ -66,9 +68,13 @@ void QVLiveManager::onSystemMessage(const platform::Notification& n) {
   if (!n.userInfo.empty()) postWithObject(QVLiveGotSystemMessageNotificationName, n.userInfo);
 }
 
-void QVLiveManager::onInsufficientFund(const platform::Notification&) { center().post(QVLiveInsufficientFundNotificationName); }
+void QVLiveManager::onInsufficientFund(const platform::Notification&) {
+  center().post(QVLiveInsufficientFundNotificationName);
+}
 
-void QVLiveManager::onNewFlowerNumber(const platform::Notification&) { center().post(QVLiveGotNewFlowerNotificationName); }
+void QVLiveManager::onNewFlowerNumber(const platform::Notification&) {
+  center().post(QVLiveGotNewFlowerNotificationName);
+}
 
 void QVLiveManager::onPresentGoods(const platform::Notification& n) {
   const auto* found = n.value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
@@ -91,8 +97,9 @@ void QVLiveManager::onWorldGiftChanged(const QVRoomMicStatus::PresentPtr& item) 
   services_->selectGiftItemWithGiftId(item->baseGoodId, [weak, room, item](std::optional<GiftItem> gift) {
     auto self = weak.lock();
     if (!self || self->roomGeneration_ != room) return;
-    const bool complete = item->srcUserItem && !item->srcUserItem->userName.empty() && !item->srcUserItem->userID.empty() &&
-                          item->dstUserItem && !item->dstUserItem->userName.empty() && gift && hasText(gift->gift_Name) &&
+    const bool complete = item->srcUserItem && !item->srcUserItem->userName.empty() &&
+                          !item->srcUserItem->userID.empty() && item->dstUserItem &&
+                          !item->dstUserItem->userName.empty() && gift && hasText(gift->gift_Name) &&
                           hasText(gift->gift_Icon) && hasText(item->presentDateDesc);
     if (!complete) return;
     platform::Notification n;
@@ -104,7 +111,8 @@ void QVLiveManager::onWorldGiftChanged(const QVRoomMicStatus::PresentPtr& item) 
 
 void QVLiveManager::onPresentFlowers(const platform::Notification& n) {
   std::any object;
-  if (const auto* item = n.value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey); item && *item) {
+  if (const auto* item = n.value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey);
+      item && *item) {
     object = *item;
   }
   postWithObject(QVLivePresentFlowersNotificationName, std::move(object));

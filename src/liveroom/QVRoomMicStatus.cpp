@@ -74,8 +74,12 @@ void QVRoomMicStatus::updateRoomInfo(const QVRoomItem& room) {
 
 std::string QVRoomMicStatus::currentRoomID() const { return textOrEmpty(currentRoomItem_, &QVRoomItem::roomId); }
 std::string QVRoomMicStatus::currentRoomName() const { return textOrEmpty(currentRoomItem_, &QVRoomItem::roomName); }
-std::string QVRoomMicStatus::currentRoomDescription() const { return textOrEmpty(currentRoomItem_, &QVRoomItem::roomDesc); }
-std::string QVRoomMicStatus::currentRoomIconUrlString() const { return textOrEmpty(currentRoomItem_, &QVRoomItem::roomIcon); }
+std::string QVRoomMicStatus::currentRoomDescription() const {
+  return textOrEmpty(currentRoomItem_, &QVRoomItem::roomDesc);
+}
+std::string QVRoomMicStatus::currentRoomIconUrlString() const {
+  return textOrEmpty(currentRoomItem_, &QVRoomItem::roomIcon);
+}
 
 std::string QVRoomMicStatus::casIpForShakeDebug() const {
   if (!currentRoomItem_ || !currentRoomItem_->casSvrItem) return {};
@@ -219,8 +223,12 @@ void QVRoomMicStatus::onReceivedGetkWorldGiftPresentNotification(const platform:
 
 // ---- Session values -------------------------------------------------------------------------------
 
-CasSession::MicList QVRoomMicStatus::micList() const { return casSession_ ? casSession_->micList() : CasSession::MicList{}; }
-QVRoomMicStatus::UserList QVRoomMicStatus::usersList() const { return casSession_ ? casSession_->validUserList() : UserList{}; }
+CasSession::MicList QVRoomMicStatus::micList() const {
+  return casSession_ ? casSession_->micList() : CasSession::MicList{};
+}
+QVRoomMicStatus::UserList QVRoomMicStatus::usersList() const {
+  return casSession_ ? casSession_->validUserList() : UserList{};
+}
 QVRoomMicStatus::UserList QVRoomMicStatus::waitingMicUsersList() const {
   return casSession_ ? casSession_->waitMicUserList() : UserList{};
 }
@@ -291,7 +299,8 @@ std::string QVRoomMicStatus::getMicKeyWithMicIndex(int32_t slot) { return "MIC_I
 
 void QVRoomMicStatus::updateMicItem(std::shared_ptr<const QVMicItem> mic, int64_t slot, const std::string& micKey) {
   if (!isValidSlot(slot)) {
-    platform::Log::warn("live room: microphone record for slot %lld skipped (no such slot)", static_cast<long long>(slot));
+    platform::Log::warn("live room: microphone record for slot %lld skipped (no such slot)",
+                        static_cast<long long>(slot));
     return;
   }
   auto item = QVMicUserItem::initWithMicUser(std::move(mic), static_cast<int32_t>(slot));
@@ -317,7 +326,8 @@ void QVRoomMicStatus::updateUserOnMicInfo(const UserItem& user) {
   if (casSession_) casSession_->replaceUserNameWithRefreshedNameUserItem(user);
   // The ring's records are snapshots: a slot of that performer takes a renamed copy.
   for (const auto& item : micUserList_) {
-    if (!item || !item->micUser || !item->micUser->speakUserItem || item->micUser->speakUserItem->userID != user.userID) continue;
+    if (!item || !item->micUser || !item->micUser->speakUserItem || item->micUser->speakUserItem->userID != user.userID)
+      continue;
     auto renamed = std::make_shared<QVMicItem>(*item->micUser);
     renamed->speakUserItem = std::make_shared<UserItem>(*item->micUser->speakUserItem);
     renamed->speakUserItem->userName = user.userName;
@@ -387,7 +397,9 @@ VideoSize QVRoomMicStatus::actualVideoSizeInMicIndex(int32_t slot) const {
   return item ? item->videoSize() : kActualVideoSizeOfEmptySlot;
 }
 
-bool QVRoomMicStatus::isStandardSizeInMicIndex(int32_t slot) const { return videoSizeInMicIndex(slot) == kStandardVideoSize; }
+bool QVRoomMicStatus::isStandardSizeInMicIndex(int32_t slot) const {
+  return videoSizeInMicIndex(slot) == kStandardVideoSize;
+}
 
 void QVRoomMicStatus::removeAllObservers(const void* observer) {
   for (auto& property : micItemKeys_) property.removeObserver(observer);

@@ -144,7 +144,9 @@ class QVRoomMicStatus : public CasSessionDelegate, public std::enable_shared_fro
 
   // ---- Observable properties ("MIC_ITEM_KEY0".."2", "presentItem", "usersList",
   // "waitingMicUsersList") -------------------------------------------------------------------
-  platform::ObservableProperty<MicUserPtr>& micItemProperty(int32_t slot) { return micItemKeys_.at(static_cast<size_t>(slot)); }
+  platform::ObservableProperty<MicUserPtr>& micItemProperty(int32_t slot) {
+    return micItemKeys_.at(static_cast<size_t>(slot));
+  }
   platform::ObservableProperty<PresentPtr>& presentItem() { return presentItem_; }
   platform::ObservableProperty<UserList>& usersListProperty() { return usersList_; }
   platform::ObservableProperty<UserList>& waitingMicUsersListProperty() { return waitingMicUsersList_; }
@@ -179,7 +181,8 @@ class QVRoomMicStatus : public CasSessionDelegate, public std::enable_shared_fro
   std::array<MicUserPtr, kSlotCount> micUserList_{};  // null marks an empty slot
 
   std::array<platform::ObservableProperty<MicUserPtr>, kSlotCount> micItemKeys_{
-      platform::ObservableProperty<MicUserPtr>("MIC_ITEM_KEY0"), platform::ObservableProperty<MicUserPtr>("MIC_ITEM_KEY1"),
+      platform::ObservableProperty<MicUserPtr>("MIC_ITEM_KEY0"),
+      platform::ObservableProperty<MicUserPtr>("MIC_ITEM_KEY1"),
       platform::ObservableProperty<MicUserPtr>("MIC_ITEM_KEY2")};
   platform::ObservableProperty<PresentPtr> presentItem_{"presentItem"};
   platform::ObservableProperty<UserList> usersList_{"usersList"};

@@ -7,14 +7,13 @@ namespace {
 
 constexpr char kDBName[] = "db_vh";
 
-DBValue bind(const std::optional<std::string>& value) {
-  return value ? DBValue(*value) : DBValue(std::monostate{});
-}
+DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
 
 // Seconds since 1970 with six decimals ("%f"), as the table orders visits.
 std::string nowText() {
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   char text[64];
   std::snprintf(text, sizeof text, "%f", static_cast<double>(micros) / 1e6);
   return text;
@@ -40,7 +39,8 @@ bool HistoryManager::openDB() {
 
 void HistoryManager::createTable() {
   createTableWithSQLStr(
-      "CREATE TABLE IF NOT EXISTS visiterHistory(hId text NOT NULL UNIQUE,title text,iconUrl text,timestamp timestamp NOT NULL)");
+      "CREATE TABLE IF NOT EXISTS visiterHistory(hId text NOT NULL UNIQUE,title text,iconUrl text,timestamp timestamp "
+      "NOT NULL)");
 }
 
 std::optional<std::vector<std::any>> HistoryManager::parsingSelectedResult(DBResultSet& result) {

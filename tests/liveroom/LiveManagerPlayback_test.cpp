@@ -41,13 +41,14 @@ TEST_F(LiveManagerTest, TheTargetPerformerMovesTheShownPageBeforeTheSlotIsAsked)
 TEST_F(LiveManagerTest, TheEngineSeesItsSettersInOrderThenTheSpeakerAndTheStart) {
   enter("12345");
   loginWithMics({mic(0, "A")});
-  EXPECT_THAT(engineCalls(),
-              ElementsAre("engine1.setRoomId(12345)", "engine1.setUserId(10001)", "engine1.setUserNickName(测试员)",
-                          "engine1.setPasswordMD5(" + md5Hash(std::string("qzkt3958")) + ")", "engine1.setSessionKey(4242)",
-                          "engine1.setConfigItem(0,320)", "engine1.setConfigItem(1,320)", "engine1.setConfigItem(2,176)",
-                          "engine1.setCmsAddr(10.0.0.5)", "engine1.setCmsPort(1935)",
-                          "engine1.setMicUserItem(0,A,100000,200000,12345)", "engine1.play(0)", "engine1.switchAudio(1,0)",
-                          "engine1.switchVideo(1,0)", "engine1.close(1)", "engine1.close(2)"));
+  EXPECT_THAT(
+      engineCalls(),
+      ElementsAre("engine1.setRoomId(12345)", "engine1.setUserId(10001)", "engine1.setUserNickName(测试员)",
+                  "engine1.setPasswordMD5(" + md5Hash(std::string("qzkt3958")) + ")", "engine1.setSessionKey(4242)",
+                  "engine1.setConfigItem(0,320)", "engine1.setConfigItem(1,320)", "engine1.setConfigItem(2,176)",
+                  "engine1.setCmsAddr(10.0.0.5)", "engine1.setCmsPort(1935)",
+                  "engine1.setMicUserItem(0,A,100000,200000,12345)", "engine1.play(0)", "engine1.switchAudio(1,0)",
+                  "engine1.switchVideo(1,0)", "engine1.close(1)", "engine1.close(2)"));
   EXPECT_EQ(services->log->count("session1.switchVideo(1,0)"), 1u) << "the chat server is asked for the video";
   EXPECT_TRUE(manager->roomMicStatus()->isPlayingInMicIndex(0));
 }
@@ -93,14 +94,14 @@ TEST_P(EngineEvents, EachEventReachesTheDelegateAsItsCall) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EngineEvents,
-    ::testing::Values(EventCase{kQVMobileRTPEventNotReady, {}}, EventCase{kQVMobileRTPEventReady, {"didFinishedInitPlayer(1)"}},
-                      EventCase{kQVMobileRTPEventPlaying, {"didVideoStartToRender(0,1)"}},
-                      EventCase{kQVMobileRTPEventNoAudio, {"didVideoStartToRender(0,1)"}},
-                      EventCase{kQVMobileRTPEventNoVideo, {"didLostPlayerVideoView(1)"}},
-                      EventCase{kQVMobileRTPEventNeither, {"didNoMedia(1)"}}, EventCase{kQVMobileRTPEventPlayRequested, {}},
-                      EventCase{42, {}}));
+INSTANTIATE_TEST_SUITE_P(Table, EngineEvents,
+                         ::testing::Values(EventCase{kQVMobileRTPEventNotReady, {}},
+                                           EventCase{kQVMobileRTPEventReady, {"didFinishedInitPlayer(1)"}},
+                                           EventCase{kQVMobileRTPEventPlaying, {"didVideoStartToRender(0,1)"}},
+                                           EventCase{kQVMobileRTPEventNoAudio, {"didVideoStartToRender(0,1)"}},
+                                           EventCase{kQVMobileRTPEventNoVideo, {"didLostPlayerVideoView(1)"}},
+                                           EventCase{kQVMobileRTPEventNeither, {"didNoMedia(1)"}},
+                                           EventCase{kQVMobileRTPEventPlayRequested, {}}, EventCase{42, {}}));
 
 TEST_F(LiveManagerTest, AfterStoppingThereAreNoViewsAndTheNextOpenConfiguresFromTheStart) {
   enter("12345");
@@ -137,7 +138,8 @@ TEST_F(LiveManagerTest, RecoveringThePagesHandsEachPlayingSlotItsOwnView) {
   manager->updateCurrentRoomItem(room("12345"), true);
   EXPECT_EQ(services->sessions.size(), 1u);
   EXPECT_EQ(posts.count(QVLivePlayerHasStartedNotificationName), 1u);
-  EXPECT_THAT(delegate->calls, ElementsAre("didNeedRecoverPlay(0,view,1)", "didNeedRecoverPlay(2,none,0)", "didNeedRecoverPlay(1,view,1)"));
+  EXPECT_THAT(delegate->calls, ElementsAre("didNeedRecoverPlay(0,view,1)", "didNeedRecoverPlay(2,none,0)",
+                                           "didNeedRecoverPlay(1,view,1)"));
   EXPECT_EQ(delegate->views[0].second, services->engine()->getPresentMoviewViewWithMicIndex(0));
   EXPECT_EQ(delegate->views[2].second, services->engine()->getPresentMoviewViewWithMicIndex(1));
 }
@@ -176,7 +178,9 @@ TEST_F(LiveManagerTest, MicrophoneRecordsOutsideTheRingAreSkippedAndLogged) {
   EXPECT_EQ(services->log->count("engine1.close(0)"), 1u);
   EXPECT_EQ(services->log->count("engine1.close(2)"), 1u);
   for (const auto& call : delegate->calls) EXPECT_EQ(call.find("(3"), std::string::npos) << call;
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("skipped") != std::string::npos; }), 3);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("skipped") != std::string::npos; }),
+            3);
   EXPECT_EQ(manager->roomMicStatus()->micUserItemInMicIndex(3), nullptr);
 }
 
@@ -241,7 +245,8 @@ TEST_F(LiveManagerTest, AMediaServerChangeReplaysThePlayingSlotsOnTheNewServer) 
   EXPECT_EQ(services->log->count("engine1.closeMobileRTP"), 1u);
   ASSERT_EQ(services->engines.size(), 2u);
   const auto calls = engineCalls(2);
-  EXPECT_THAT(calls, IsSupersetOf({"engine2.setCmsAddr(10.0.0.9)", "engine2.setCmsPort(2000)", "engine2.play(0)", "engine2.play(2)"}));
+  EXPECT_THAT(calls, IsSupersetOf({"engine2.setCmsAddr(10.0.0.9)", "engine2.setCmsPort(2000)", "engine2.play(0)",
+                                   "engine2.play(2)"}));
   EXPECT_EQ(services->log->count("engine2.play(1)"), 0u);
   EXPECT_TRUE(manager->roomMicStatus()->isPlayingInMicIndex(0));
 }

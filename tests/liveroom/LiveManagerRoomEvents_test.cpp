@@ -81,7 +81,8 @@ TEST_F(LiveManagerTest, ALeavingContactIsRemovedByIdAndAnnouncedBeforeTheUserEnt
   NotificationLog posts({QVLiveContactUserListChangedName, QVLiveUserEnterNotificationName});
   // After a reconnect the session hands out a new record for the same user.
   auto leaving = std::make_shared<UserItem>(*user("77"));
-  post(kUserEnterOrLeaveIDNotification, {{kUserEnterOrLeaveIDNotificationUserItemKey, leaving}, {kUserEnterOrLeaveIDNotificationTypeKey, 2}});
+  post(kUserEnterOrLeaveIDNotification,
+       {{kUserEnterOrLeaveIDNotificationUserItemKey, leaving}, {kUserEnterOrLeaveIDNotificationTypeKey, 2}});
   EXPECT_TRUE(manager->getCurrentContactUserlist().empty());
   EXPECT_THAT(posts.names(), ElementsAre(QVLiveContactUserListChangedName, QVLiveUserEnterNotificationName));
   const auto entries = posts.all(QVLiveUserEnterNotificationName);
@@ -91,10 +92,12 @@ TEST_F(LiveManagerTest, ALeavingContactIsRemovedByIdAndAnnouncedBeforeTheUserEnt
 
   // An entry never touches the contacts; a leave of a stranger posts only the entry post.
   manager->addUserItemToContractUserlist(user("78"));
-  post(kUserEnterOrLeaveIDNotification, {{kUserEnterOrLeaveIDNotificationUserItemKey, std::make_shared<UserItem>(*user("78"))},
-                                         {kUserEnterOrLeaveIDNotificationTypeKey, 1}});
-  post(kUserEnterOrLeaveIDNotification, {{kUserEnterOrLeaveIDNotificationUserItemKey, std::make_shared<UserItem>(*user("99"))},
-                                         {kUserEnterOrLeaveIDNotificationTypeKey, 2}});
+  post(kUserEnterOrLeaveIDNotification,
+       {{kUserEnterOrLeaveIDNotificationUserItemKey, std::make_shared<UserItem>(*user("78"))},
+        {kUserEnterOrLeaveIDNotificationTypeKey, 1}});
+  post(kUserEnterOrLeaveIDNotification,
+       {{kUserEnterOrLeaveIDNotificationUserItemKey, std::make_shared<UserItem>(*user("99"))},
+        {kUserEnterOrLeaveIDNotificationTypeKey, 2}});
   EXPECT_EQ(manager->getCurrentContactUserlist().size(), 1u);
   EXPECT_EQ(posts.count(QVLiveContactUserListChangedName), 1u);
   EXPECT_EQ(posts.count(QVLiveUserEnterNotificationName), 3u);
@@ -242,10 +245,11 @@ TEST_F(LiveManagerTest, SendingPassesEachActionToTheSessionUnchanged) {
   EXPECT_TRUE(manager->kickUserOutRoomWithUserId("9", "刷屏"));
   EXPECT_TRUE(manager->controlUserSendTextWithUserId("9", false));
   EXPECT_EQ(manager->flowerNumber(), 7);
-  EXPECT_THAT(services->log->starting("session1.") ,
-              ElementsAre("session1.open", "session1.sendMessage(你好,880001,1)", "session1.presentGoods(5,88,3,880001,0)",
-                          "session1.presentDailyVotes(1099511627776,88,1,880001)", "session1.presentFlowers(2,880001)",
-                          "session1.kick(9,刷屏)", "session1.enable(0,9)"));
+  EXPECT_THAT(
+      services->log->starting("session1."),
+      ElementsAre("session1.open", "session1.sendMessage(你好,880001,1)", "session1.presentGoods(5,88,3,880001,0)",
+                  "session1.presentDailyVotes(1099511627776,88,1,880001)", "session1.presentFlowers(2,880001)",
+                  "session1.kick(9,刷屏)", "session1.enable(0,9)"));
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST_F(LiveManagerTest, BackgroundDropsTheEngineAndClosesTheSessionThenForegroun
   const int stopped = services->log->indexOf("engine1.closeMobileRTP");
   ASSERT_GE(stopped, 0);
   EXPECT_GT(services->log->indexOf("delegate.didEnterBackground(1)"), stopped) << "told after the engine stopped";
-  EXPECT_THAT(delegate->calls, ::testing::IsSupersetOf({"didEnterBackground(1)", "didEnterBackground(0)", "didEnterBackground(2)"}));
+  EXPECT_THAT(delegate->calls,
+              ::testing::IsSupersetOf({"didEnterBackground(1)", "didEnterBackground(0)", "didEnterBackground(2)"}));
   EXPECT_NE(manager->roomMicStatus(), nullptr) << "the room stays";
   EXPECT_NE(manager->roomChatHistoryManager(), nullptr);
   EXPECT_EQ(manager->currentMicIndex(), 1);
@@ -136,7 +137,8 @@ TEST_F(LiveManagerTest, BackgroundDropsTheEngineAndClosesTheSessionThenForegroun
   platform::postApplicationEvent(platform::ApplicationEvent::WillEnterForeground);
   platform::postApplicationEvent(platform::ApplicationEvent::DidBecomeActive);
 
-  EXPECT_THAT(delegate->calls, ::testing::IsSupersetOf({"didEnterForeground(1)", "didEnterForeground(0)", "didEnterForeground(2)"}));
+  EXPECT_THAT(delegate->calls,
+              ::testing::IsSupersetOf({"didEnterForeground(1)", "didEnterForeground(0)", "didEnterForeground(2)"}));
   ASSERT_EQ(services->sessions.size(), 2u) << "reopened whatever the state";
   EXPECT_TRUE(services->sessions[1]->opened);
   EXPECT_NE(manager->mobileRTP(), nullptr) << "a new engine on the new session";

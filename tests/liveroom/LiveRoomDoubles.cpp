@@ -13,7 +13,9 @@ std::vector<std::string> CallLog::starting(const std::string& prefix) const {
   return out;
 }
 
-size_t CallLog::count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
+size_t CallLog::count(const std::string& call) const {
+  return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+}
 
 int CallLog::indexOf(const std::string& call) const {
   auto it = std::find(calls.begin(), calls.end(), call);
@@ -50,9 +52,10 @@ void FakeChatSession::sendMessage(const std::string& text, int64_t to, bool isPr
   log_->add(name("sendMessage(" + text + "," + std::to_string(to) + "," + std::to_string(isPrivate) + ")"));
 }
 
-void FakeChatSession::presentGoodsWithGoodId(int32_t goodId, int32_t baseGoodId, int32_t number, int64_t to, bool isPrivate) {
-  log_->add(name("presentGoods(" + std::to_string(goodId) + "," + std::to_string(baseGoodId) + "," + std::to_string(number) + "," +
-                 std::to_string(to) + "," + std::to_string(isPrivate) + ")"));
+void FakeChatSession::presentGoodsWithGoodId(int32_t goodId, int32_t baseGoodId, int32_t number, int64_t to,
+                                             bool isPrivate) {
+  log_->add(name("presentGoods(" + std::to_string(goodId) + "," + std::to_string(baseGoodId) + "," +
+                 std::to_string(number) + "," + std::to_string(to) + "," + std::to_string(isPrivate) + ")"));
 }
 
 void FakeChatSession::presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t baseGoodId, int32_t number, int64_t to) {
@@ -188,7 +191,8 @@ void RecordingDelegate::didLostPlayerVideoView(const VideoView& view, int32_t sl
 
 void RecordingDelegate::didNeedRecoverPlay(int32_t slot, const VideoView& view, bool playing) {
   views.emplace_back(slot, view);
-  add("didNeedRecoverPlay(" + std::to_string(slot) + "," + (view ? "view" : "none") + "," + std::to_string(playing) + ")");
+  add("didNeedRecoverPlay(" + std::to_string(slot) + "," + (view ? "view" : "none") + "," + std::to_string(playing) +
+      ")");
 }
 
 void RecordingDelegate::didDisconnectCASSessionWithDict(const platform::UserInfo& dict) {
@@ -205,8 +209,8 @@ void RecordingDelegate::didEnableVideoPlayer(const VideoView& view, int64_t slot
 
 NotificationLog::NotificationLog(std::vector<std::string> names) {
   for (const auto& n : names) {
-    platform::NotificationCenter::defaultCenter().addObserver(this, n, nullptr,
-                                                              [this](const platform::Notification& note) { seen_.push_back(note); });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, n, nullptr, [this](const platform::Notification& note) { seen_.push_back(note); });
   }
 }
 

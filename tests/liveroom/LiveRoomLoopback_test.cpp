@@ -72,7 +72,6 @@ TEST_F(LiveRoomLoopback, ARoomPlaysSwitchesGoesToTheBackgroundAndLeavesNothingBe
   const int threadsBefore = threadCount();
   const int socketsBefore = socketCount();
   {
-
     size_t mark = delegate->calls.size();
     enter(LoopbackRoomWorld::kRoomA);
     ASSERT_TRUE(allThreePlay(*delegate, mark)) << "room A did not play its three slots";
@@ -124,8 +123,8 @@ TEST_F(LiveRoomLoopback, ARoomPlaysSwitchesGoesToTheBackgroundAndLeavesNothingBe
     EXPECT_EQ(manager->roomMicStatus(), nullptr);
   }
   EXPECT_TRUE(loop.runUntil([&] { return threadCount() <= threadsBefore && socketCount() <= socketsBefore; }, 30s))
-      << "threads " << threadCount() << " (before " << threadsBefore << ": " << threadNames() << "), sockets " << socketCount() << " (before "
-      << socketsBefore << ")";
+      << "threads " << threadCount() << " (before " << threadsBefore << ": " << threadNames() << "), sockets "
+      << socketCount() << " (before " << socketsBefore << ")";
 }
 
 }  // namespace

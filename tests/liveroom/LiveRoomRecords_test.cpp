@@ -1,6 +1,6 @@
 // The microphone view model, the performer strip's record and the room chat history.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <thread>
 

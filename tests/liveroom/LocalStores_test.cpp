@@ -1,6 +1,6 @@
 // The gift catalogue and the visited-room store on real SQLite files in a private sandbox.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 
@@ -87,8 +87,9 @@ TEST_F(StoreTest, ARewriteReplacesTheCatalogueAndLookupsTakeTheFirstRow) {
   store->setDelegate(delegate);
   rewrite(*store, {gift("1", "热门", "10", "old")}, loop);
   rewrite(*store,
-          {gift("2", "豪华", "20", "Queen's rose", "1"), gift("1", "热门", "10", "first"), gift("1", "热门", "10", "second"),
-           gift("2", "豪华", "30", "plain", "0"), gift("2", "豪华", "40", "ten", "10"), gift("3", "新", "50", "empty", "")},
+          {gift("2", "豪华", "20", "Queen's rose", "1"), gift("1", "热门", "10", "first"),
+           gift("1", "热门", "10", "second"), gift("2", "豪华", "30", "plain", "0"),
+           gift("2", "豪华", "40", "ten", "10"), gift("3", "新", "50", "empty", "")},
           loop);
   EXPECT_EQ(delegate->calls, 2);
 

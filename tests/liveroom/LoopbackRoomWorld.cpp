@@ -94,8 +94,8 @@ LoopbackRoomWorld::LoopbackRoomWorld(int32_t jitterDelayMs) : jitterDelayMs_(jit
   config.loops = 0;
   config.lifetime = std::chrono::minutes(30);
   media_ = std::make_unique<peers::LoopbackMediaServer>(std::move(config));
-  chat_ = std::make_unique<peers::ChatServer>(
-      std::vector<peers::ChatRoomSetup>{roomSetup(kRoomA, "甲房间", media_->port()), roomSetup(kRoomB, "乙房间", media_->port())});
+  chat_ = std::make_unique<peers::ChatServer>(std::vector<peers::ChatRoomSetup>{
+      roomSetup(kRoomA, "甲房间", media_->port()), roomSetup(kRoomB, "乙房间", media_->port())});
 }
 
 LoopbackRoomWorld::~LoopbackRoomWorld() {

@@ -1,11 +1,12 @@
 // The room state: its record, its session, its slots and its relays.
-#include <gtest/gtest.h>
+#include "liveroom/QVRoomMicStatus.h"
+
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "LiveRoomDoubles.h"
 #include "dataservice/UserManager.h"
 #include "liveroom/LiveRoomNotifications.h"
-#include "liveroom/QVRoomMicStatus.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TestMainLoop.h"
 #include "signalling/CqsSession.h"
@@ -84,7 +85,8 @@ TEST_F(RoomStateTest, ALoginChangeWhileASessionIsHeldPostsStopStopOpenReopen) {
   state->openCasSession();
   NotificationLog posts({OpenCasSessionName, StopCasSessionName, QVLiveCASReopenNotificationName});
   post(UserLoginSuccessNotification);
-  EXPECT_THAT(posts.names(), ElementsAre(StopCasSessionName, StopCasSessionName, OpenCasSessionName, QVLiveCASReopenNotificationName));
+  EXPECT_THAT(posts.names(),
+              ElementsAre(StopCasSessionName, StopCasSessionName, OpenCasSessionName, QVLiveCASReopenNotificationName));
   ASSERT_EQ(services->sessions.size(), 2u);
   post(NSUserLogOutNoticication);
   EXPECT_EQ(services->sessions.size(), 3u);
