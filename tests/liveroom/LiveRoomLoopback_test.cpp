@@ -16,6 +16,7 @@
 #include "platform/AppFolders.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/FakeReachability.h"
+#include "platform/NotificationCenter.h"
 #include "platform/TestMainLoop.h"
 #include "support/TestSupport.h"
 
@@ -32,6 +33,11 @@ class LiveRoomLoopback : public ::testing::Test {
     user.userID = "10001";
     user.userName = "测试员";
     user.setMeck("0");
+  }
+  // The user session made here would act on the login notices that later tests of this process
+  // post to drive the room state (a logout clears caches on a worker): it stops hearing them.
+  ~LiveRoomLoopback() override {
+    platform::NotificationCenter::defaultCenter().removeObserver(&UserManager::shareUserManager());
   }
 
   // True once every slot reported its first pictures after the delegate's call `from`.
