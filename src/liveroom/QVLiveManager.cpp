@@ -1,5 +1,7 @@
 #include "liveroom/QVLiveManager.h"
 
+#include <algorithm>
+
 #include "liveroom/DefaultLiveRoomServices.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "platform/ApplicationNotifications.h"
