@@ -148,7 +148,8 @@ std::optional<GiftItem> GiftDataBase::getGiftItemWithGiftId(const std::string& b
 
 void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts) { insertGiftListDataWith(gifts, {}); }
 
-void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts, std::function<void(bool)> completed) {
+void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts,
+                                          const std::function<void(bool)>& completed) {
   if (!openDB()) {
     if (completed) completed(false);
     return;

@@ -56,7 +56,7 @@ class GiftDataBase : public DBCenter {
   // one transaction); then posts kUpdateGiftListCompletedNotification and, when every insert
   // succeeded, tells the delegate. `completed` hears false only when the file cannot be opened.
   void insertGiftListDataWith(const std::vector<GiftItem>& gifts);
-  void insertGiftListDataWith(const std::vector<GiftItem>& gifts, std::function<void(bool)> completed);
+  void insertGiftListDataWith(const std::vector<GiftItem>& gifts, const std::function<void(bool)>& completed);
 
   // The two halves of a super gift's archive address, in the user defaults.
   void setSuperGiftUrl_prefix(const std::string& text);

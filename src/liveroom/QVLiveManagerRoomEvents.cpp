@@ -83,7 +83,7 @@ void QVLiveManager::onPresentGoods(const platform::Notification& n) {
   // The answer is dropped when the room was left or switched meanwhile.
   const uint64_t room = roomGeneration_;
   const std::weak_ptr<QVLiveManager> weak = weak_from_this();
-  services_->selectGiftItemWithGiftId(event->baseGoodId, [weak, room, event](std::optional<GiftItem> gift) {
+  services_->selectGiftItemWithGiftId(event->baseGoodId, [weak, room, event](const std::optional<GiftItem>& gift) {
     auto self = weak.lock();
     if (!self || self->roomGeneration_ != room) return;
     postWithObject(QVLivePresentGoodsNotificationName, giftEventDictionary(*event, gift));
@@ -94,7 +94,7 @@ void QVLiveManager::onWorldGiftChanged(const QVRoomMicStatus::PresentPtr& item) 
   if (!item) return;
   const uint64_t room = roomGeneration_;
   const std::weak_ptr<QVLiveManager> weak = weak_from_this();
-  services_->selectGiftItemWithGiftId(item->baseGoodId, [weak, room, item](std::optional<GiftItem> gift) {
+  services_->selectGiftItemWithGiftId(item->baseGoodId, [weak, room, item](const std::optional<GiftItem>& gift) {
     auto self = weak.lock();
     if (!self || self->roomGeneration_ != room) return;
     const bool complete = item->srcUserItem && !item->srcUserItem->userName.empty() &&

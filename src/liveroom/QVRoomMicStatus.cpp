@@ -23,11 +23,11 @@ std::string textOrEmpty(const std::shared_ptr<QVRoomItem>& room, std::optional<s
 }  // namespace
 
 std::shared_ptr<QVRoomMicStatus> QVRoomMicStatus::initWithRoomItem(std::shared_ptr<LiveRoomServices> services,
-                                                                   std::shared_ptr<QVRoomItem> room,
+                                                                   const std::shared_ptr<QVRoomItem>& room,
                                                                    std::optional<std::string> targetUserID,
                                                                    PasswordLookup passwords) {
   auto status = std::make_shared<QVRoomMicStatus>(std::move(services), std::move(targetUserID), std::move(passwords));
-  status->setCurrentRoomItem(std::move(room));
+  status->setCurrentRoomItem(room);
   status->addNotificationObserver();
   return status;
 }
@@ -40,7 +40,7 @@ QVRoomMicStatus::~QVRoomMicStatus() { center().removeObserver(this); }
 
 // ---- Room record ------------------------------------------------------------------------------
 
-void QVRoomMicStatus::setCurrentRoomItem(std::shared_ptr<QVRoomItem> room) {
+void QVRoomMicStatus::setCurrentRoomItem(const std::shared_ptr<QVRoomItem>& room) {
   if (!room) return;
   // The room state keeps a record of its own: the caller's record is never changed here.
   auto next = std::make_shared<QVRoomItem>(*room);

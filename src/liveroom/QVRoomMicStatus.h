@@ -41,7 +41,7 @@ class QVRoomMicStatus : public CasSessionDelegate, public std::enable_shared_fro
   static constexpr VideoSize kStandardVideoSize{320, 240};
 
   static std::shared_ptr<QVRoomMicStatus> initWithRoomItem(std::shared_ptr<LiveRoomServices> services,
-                                                           std::shared_ptr<QVRoomItem> room,
+                                                           const std::shared_ptr<QVRoomItem>& room,
                                                            std::optional<std::string> targetUserID,
                                                            PasswordLookup passwords);
   QVRoomMicStatus(std::shared_ptr<LiveRoomServices> services, std::optional<std::string> targetUserID,
@@ -51,7 +51,7 @@ class QVRoomMicStatus : public CasSessionDelegate, public std::enable_shared_fro
   QVRoomMicStatus& operator=(const QVRoomMicStatus&) = delete;
 
   // ---- Room record ----------------------------------------------------------------------
-  void setCurrentRoomItem(std::shared_ptr<QVRoomItem> room);
+  void setCurrentRoomItem(const std::shared_ptr<QVRoomItem>& room);
   const std::shared_ptr<QVRoomItem>& currentRoomItem() const { return currentRoomItem_; }
   bool currentItemIsEqualTo(const QVRoomItem& room) const;
   void setCurrentRoomItemPwd(std::optional<std::string> password);

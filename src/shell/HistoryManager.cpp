@@ -64,14 +64,17 @@ void HistoryManager::localVisterHistoryList(ListCompletion completed) {
   DBItem item;
   item.dbName = kDBName;
   item.sqlString = "SELECT * FROM visiterHistory ORDER BY timestamp DESC LIMIT 20";
-  asynchronousSelectDBDataWithItem(item, [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-    if (!completed) return;
-    std::vector<QVRoomItem> rooms;
-    for (auto& row : rows.value_or(std::vector<std::any>{})) {
-      if (auto* room = std::any_cast<QVRoomItem>(&row)) rooms.push_back(std::move(*room));
-    }
-    completed(std::move(rooms));
-  });
+  asynchronousSelectDBDataWithItem(
+      item, [completed = std::move(completed)](const std::optional<std::vector<std::any>>& rows) {
+        if (!completed) return;
+        std::vector<QVRoomItem> rooms;
+        if (rows) {
+          for (const auto& row : *rows) {
+            if (const auto* room = std::any_cast<QVRoomItem>(&row)) rooms.push_back(*room);
+          }
+        }
+        completed(std::move(rooms));
+      });
 }
 
 bool HistoryManager::insertVisterRoomItem(const QVRoomItem& room) {
