@@ -55,7 +55,7 @@ double Mean(const std::vector<double>& values) {
 // The video area's part: answers each play request and notes the slots that show pictures.
 class SwitchDelegate : public QVLiveManagerDelegate {
  public:
-  bool respondsToDidGotPlayerID() const override { return true; }
+  [[nodiscard]] bool respondsToDidGotPlayerID() const override { return true; }
   void didGotPlayerID(int64_t playerID, bool, uint64_t micIndex, bool) override {
     if (!playAsked) playAsked = Clock::now();
     if (auto manager = player.lock()) manager->playWithPlayID(playerID, static_cast<int32_t>(micIndex));

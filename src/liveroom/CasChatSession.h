@@ -19,15 +19,17 @@ class CasChatSession : public LiveChatSession {
   bool open() override;
   void close() override;
 
-  CasSession::MicList micList() const override { return session_->micList(); }
-  CasSession::UserList validUserList() const override { return session_->validUserList(); }
-  CasSession::UserList waitMicUserList() const override { return session_->waitMicUserList(); }
-  std::vector<MediaConfigItem> videoConfigItemList() const override { return session_->videoConfigItemList(); }
-  std::string cmsAddr() const override { return session_->cmsAddr(); }
-  std::string cmsPort() const override { return session_->cmsPort(); }
-  int32_t sessionKey() const override { return session_->sessionKey(); }
-  int32_t flowerNumber() const override { return session_->flowerNumber(); }
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const override;
+  [[nodiscard]] CasSession::MicList micList() const override { return session_->micList(); }
+  [[nodiscard]] CasSession::UserList validUserList() const override { return session_->validUserList(); }
+  [[nodiscard]] CasSession::UserList waitMicUserList() const override { return session_->waitMicUserList(); }
+  [[nodiscard]] std::vector<MediaConfigItem> videoConfigItemList() const override {
+    return session_->videoConfigItemList();
+  }
+  [[nodiscard]] std::string cmsAddr() const override { return session_->cmsAddr(); }
+  [[nodiscard]] std::string cmsPort() const override { return session_->cmsPort(); }
+  [[nodiscard]] int32_t sessionKey() const override { return session_->sessionKey(); }
+  [[nodiscard]] int32_t flowerNumber() const override { return session_->flowerNumber(); }
+  [[nodiscard]] std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const override;
   void replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed) override;
 
   void sendMessage(const std::string& text, int64_t toUserWithId, bool isPrivate) override;

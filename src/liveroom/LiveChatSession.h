@@ -33,17 +33,17 @@ class LiveChatSession {
   virtual bool open() = 0;
   virtual void close() = 0;
 
-  virtual CasSession::MicList micList() const = 0;
-  virtual CasSession::UserList validUserList() const = 0;
-  virtual CasSession::UserList waitMicUserList() const = 0;
-  virtual std::vector<MediaConfigItem> videoConfigItemList() const = 0;
+  [[nodiscard]] virtual CasSession::MicList micList() const = 0;
+  [[nodiscard]] virtual CasSession::UserList validUserList() const = 0;
+  [[nodiscard]] virtual CasSession::UserList waitMicUserList() const = 0;
+  [[nodiscard]] virtual std::vector<MediaConfigItem> videoConfigItemList() const = 0;
   // Empty until the login reply names the media server.
-  virtual std::string cmsAddr() const = 0;
-  virtual std::string cmsPort() const = 0;
-  virtual int32_t sessionKey() const = 0;
-  virtual int32_t flowerNumber() const = 0;
+  [[nodiscard]] virtual std::string cmsAddr() const = 0;
+  [[nodiscard]] virtual std::string cmsPort() const = 0;
+  [[nodiscard]] virtual int32_t sessionKey() const = 0;
+  [[nodiscard]] virtual int32_t flowerNumber() const = 0;
   // A copy of the member, or a placeholder named by the id.
-  virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const = 0;
+  [[nodiscard]] virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const = 0;
   // The member with that id takes the refreshed name (in a new snapshot).
   virtual void replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed) = 0;
 

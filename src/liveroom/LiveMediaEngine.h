@@ -43,6 +43,6 @@ class LiveMediaEngine {
   virtual void switchVideo(bool on, int micIndex) = 0;
   virtual void switchAllAudio(bool on) = 0;
   virtual void switchAllVideo(bool on) = 0;
-  virtual int getRTPCocoaEventWithMicIndex(int micIndex) const = 0;
+  [[nodiscard]] virtual int getRTPCocoaEventWithMicIndex(int micIndex) const = 0;
   virtual VideoView getPresentMoviewViewWithMicIndex(int micIndex) = 0;
 };

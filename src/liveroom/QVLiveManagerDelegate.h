@@ -16,7 +16,7 @@ class QVLiveManagerDelegate {
 
   // True when the delegate answers didGotPlayerID with playWithPlayID; otherwise the manager
   // plays a slot itself, and a retry after no media is not sent.
-  virtual bool respondsToDidGotPlayerID() const { return false; }
+  [[nodiscard]] virtual bool respondsToDidGotPlayerID() const { return false; }
   virtual void didGotPlayerID(int64_t /*playerID*/, bool /*isShowingMic*/, uint64_t /*micIndex*/, bool /*isRetry*/) {}
   virtual void didFinishedInitPlayer(int32_t /*micIndex*/) {}
   virtual void didGotVideoReadyForVideoView(const VideoView& /*view*/, int64_t /*micIndex*/) {}

@@ -38,19 +38,19 @@ class QVMicUserItem {
     return std::make_shared<QVMicUserItem>(std::move(micUser), micIndex);
   }
 
-  int32_t micIndex() const { return micIndex_; }
+  [[nodiscard]] int32_t micIndex() const { return micIndex_; }
   int32_t status = kMicPlayStatusNew;
   int64_t playID = 0;
   bool isPlaying = false;
   std::shared_ptr<const QVMicItem> micUser;
 
   // Derived from micUser on each read; absent without a performer (or without the source).
-  std::optional<std::string> userID() const;
-  std::optional<std::string> userName() const;
-  std::optional<std::string> userPicUrlString() const;
+  [[nodiscard]] std::optional<std::string> userID() const;
+  [[nodiscard]] std::optional<std::string> userName() const;
+  [[nodiscard]] std::optional<std::string> userPicUrlString() const;
   // The play address; absent without the media-server address or the room id.
-  std::optional<std::string> userPlayUrlString() const;
-  VideoSize videoSize() const;
+  [[nodiscard]] std::optional<std::string> userPlayUrlString() const;
+  [[nodiscard]] VideoSize videoSize() const;
 
  private:
   int32_t micIndex_;

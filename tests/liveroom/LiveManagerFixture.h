@@ -44,7 +44,7 @@ class LiveManagerTest : public ::testing::Test {
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
   }
 
-  std::vector<std::string> engineCalls(int number = 0) const {
+  [[nodiscard]] std::vector<std::string> engineCalls(int number = 0) const {
     const auto& e = number == 0 ? services->engine() : services->engines.at(static_cast<size_t>(number - 1));
     return services->log->starting(e->prefix());
   }

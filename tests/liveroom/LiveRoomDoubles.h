@@ -24,10 +24,10 @@ struct CallLog {
   std::vector<std::string> calls;
   void add(std::string call) { calls.push_back(std::move(call)); }
   // The calls that start with `prefix`, in order.
-  std::vector<std::string> starting(const std::string& prefix) const;
-  size_t count(const std::string& call) const;
+  [[nodiscard]] std::vector<std::string> starting(const std::string& prefix) const;
+  [[nodiscard]] size_t count(const std::string& call) const;
   // Position of the first call equal to `call`, or -1.
-  int indexOf(const std::string& call) const;
+  [[nodiscard]] int indexOf(const std::string& call) const;
 };
 
 // A chat session that records what the room state does with it and answers from fields the
@@ -45,15 +45,15 @@ class FakeChatSession : public LiveChatSession {
   bool open() override;
   void close() override;
 
-  CasSession::MicList micList() const override { return mics; }
-  CasSession::UserList validUserList() const override { return users; }
-  CasSession::UserList waitMicUserList() const override { return waiting; }
-  std::vector<MediaConfigItem> videoConfigItemList() const override { return configs; }
-  std::string cmsAddr() const override { return addr; }
-  std::string cmsPort() const override { return port; }
-  int32_t sessionKey() const override { return sessionKeyValue; }
-  int32_t flowerNumber() const override { return flowers; }
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const override;
+  [[nodiscard]] CasSession::MicList micList() const override { return mics; }
+  [[nodiscard]] CasSession::UserList validUserList() const override { return users; }
+  [[nodiscard]] CasSession::UserList waitMicUserList() const override { return waiting; }
+  [[nodiscard]] std::vector<MediaConfigItem> videoConfigItemList() const override { return configs; }
+  [[nodiscard]] std::string cmsAddr() const override { return addr; }
+  [[nodiscard]] std::string cmsPort() const override { return port; }
+  [[nodiscard]] int32_t sessionKey() const override { return sessionKeyValue; }
+  [[nodiscard]] int32_t flowerNumber() const override { return flowers; }
+  [[nodiscard]] std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const override;
   void replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed) override;
 
   void sendMessage(const std::string& text, int64_t to, bool isPrivate) override;
@@ -117,12 +117,12 @@ class FakeMediaEngine : public LiveMediaEngine {
   void switchVideo(bool on, int slot) override { add("switchVideo(" + flag(on) + "," + std::to_string(slot) + ")"); }
   void switchAllAudio(bool on) override { add("switchAllAudio(" + flag(on) + ")"); }
   void switchAllVideo(bool on) override { add("switchAllVideo(" + flag(on) + ")"); }
-  int getRTPCocoaEventWithMicIndex(int slot) const override;
+  [[nodiscard]] int getRTPCocoaEventWithMicIndex(int slot) const override;
   VideoView getPresentMoviewViewWithMicIndex(int slot) override;
 
   // Raises an event for a slot, as the facade reports it.
   void raise(int event, int slot);
-  std::string prefix() const { return "engine" + std::to_string(number_) + "."; }
+  [[nodiscard]] std::string prefix() const { return "engine" + std::to_string(number_) + "."; }
 
  private:
   static std::string flag(bool on) { return on ? "1" : "0"; }
@@ -155,8 +155,10 @@ class FakeServices : public LiveRoomServices {
   // Answers every gift look-up made so far, in order.
   void answerGiftLookups();
 
-  std::shared_ptr<FakeChatSession> session() const { return sessions.empty() ? nullptr : sessions.back(); }
-  std::shared_ptr<FakeMediaEngine> engine() const { return engines.empty() ? nullptr : engines.back(); }
+  [[nodiscard]] std::shared_ptr<FakeChatSession> session() const {
+    return sessions.empty() ? nullptr : sessions.back();
+  }
+  [[nodiscard]] std::shared_ptr<FakeMediaEngine> engine() const { return engines.empty() ? nullptr : engines.back(); }
 
   std::shared_ptr<CallLog> log;
   std::vector<std::shared_ptr<FakeChatSession>> sessions;
@@ -172,7 +174,7 @@ class FakeServices : public LiveRoomServices {
 // The video area's side: records every delegate call as text ("didGotPlayerID(0,1,2,0)").
 class RecordingDelegate : public QVLiveManagerDelegate {
  public:
-  bool respondsToDidGotPlayerID() const override { return responds; }
+  [[nodiscard]] bool respondsToDidGotPlayerID() const override { return responds; }
   void didGotPlayerID(int64_t id, bool showing, uint64_t slot, bool retry) override;
   void didFinishedInitPlayer(int32_t slot) override { add("didFinishedInitPlayer(" + std::to_string(slot) + ")"); }
   void didGotVideoReadyForVideoView(const VideoView& view, int64_t slot) override;
@@ -205,9 +207,9 @@ class NotificationLog {
   ~NotificationLog();
   NotificationLog(const NotificationLog&) = delete;
   NotificationLog& operator=(const NotificationLog&) = delete;
-  std::vector<std::string> names() const;
-  std::vector<platform::Notification> all(const std::string& name) const;
-  size_t count(const std::string& name) const { return all(name).size(); }
+  [[nodiscard]] std::vector<std::string> names() const;
+  [[nodiscard]] std::vector<platform::Notification> all(const std::string& name) const;
+  [[nodiscard]] size_t count(const std::string& name) const { return all(name).size(); }
 
  private:
   std::vector<platform::Notification> seen_;

@@ -26,12 +26,12 @@ class LoopbackRoomWorld {
   LoopbackRoomWorld(const LoopbackRoomWorld&) = delete;
   LoopbackRoomWorld& operator=(const LoopbackRoomWorld&) = delete;
 
-  bool ready() const { return media_ && chat_ && media_->port() != 0 && chat_->port() != 0; }
+  [[nodiscard]] bool ready() const { return media_ && chat_ && media_->port() != 0 && chat_->port() != 0; }
   // The room's record as the room-query server answers it: id and chat server.
-  std::shared_ptr<QVRoomItem> room(int roomId) const;
+  [[nodiscard]] std::shared_ptr<QVRoomItem> room(int roomId) const;
   peers::LoopbackMediaServer& media() { return *media_; }
   peers::ChatServer& chat() { return *chat_; }
-  int32_t jitterDelayMs() const { return jitterDelayMs_; }
+  [[nodiscard]] int32_t jitterDelayMs() const { return jitterDelayMs_; }
 
  private:
   const CMediaSettings savedSettings_ = CMediaSettings::Get();
