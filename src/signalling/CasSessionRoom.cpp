@@ -156,6 +156,16 @@ void CasSession::replaceUserNameWithRefreshedNameUserItem(const UserItem& refres
       member->userName = refreshed.userName;
       session.replaceMember(*member);
     }
+    // A microphone holds a performer record of its own: it takes the new name as well.
+    session.updatePicture([&](RoomPicture& p) {
+      for (auto& mic : p.micList) {
+        if (!mic || !mic->speakUserItem || mic->speakUserItem->userID != refreshed.userID) continue;
+        auto renamed = std::make_shared<QVMicItem>(*mic);
+        renamed->speakUserItem = std::make_shared<UserItem>(*mic->speakUserItem);
+        renamed->speakUserItem->userName = refreshed.userName;
+        mic = std::move(renamed);
+      }
+    });
   });
 }
 

@@ -1,0 +1,158 @@
+// Room switches through the live manager on the real subsystems against the loopback chat and
+// media servers: each switch enters a room, waits until its three microphones show pictures and
+// leaves it. Reports the resident memory growth after the first ten switches, the threads left
+// over the count after the first room was left, and the time from setting the room to its first
+// picture beside the jitter delay the media server gives.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dataservice/UserManager.h"
+#include "liveroom/DefaultLiveRoomServices.h"
+#include "liveroom/QVLiveManager.h"
+#include "platform/AppFolders.h"
+#include "platform/FakeReachability.h"
+#include "platform/TestMainLoop.h"
+#include "support/TestSupport.h"
+#include "tests/liveroom/LoopbackRoomWorld.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The jitter delay of the loopback media server's login reply.
+constexpr int32_t kJitterDelayMs = 600;
+
+// CI's one pass sets KUV_BENCH_SHORT: two switches instead of a hundred.
+bool ShortMode() {
+  const char* value = std::getenv("KUV_BENCH_SHORT");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+double Mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+// The video area's part: answers each play request and notes the slots that show pictures.
+class SwitchDelegate : public QVLiveManagerDelegate {
+ public:
+  [[nodiscard]] bool respondsToDidGotPlayerID() const override { return true; }
+  void didGotPlayerID(int64_t playerID, bool, uint64_t micIndex, bool) override {
+    if (!playAsked) playAsked = Clock::now();
+    if (auto manager = player.lock()) manager->playWithPlayID(playerID, static_cast<int32_t>(micIndex));
+  }
+  void didFinishedInitPlayer(int32_t) override {
+    if (!ready) ready = Clock::now();
+  }
+  void didVideoStartToRenderForPlayerID(int64_t, const VideoView&, int64_t micIndex) override {
+    playing.insert(micIndex);
+    if (!firstPicture) firstPicture = Clock::now();
+  }
+  std::weak_ptr<QVLiveManager> player;
+  std::set<int64_t> playing;
+  std::optional<Clock::time_point> playAsked;
+  std::optional<Clock::time_point> ready;
+  std::optional<Clock::time_point> firstPicture;
+};
+
+double MillisecondsBetween(Clock::time_point from, const std::optional<Clock::time_point>& to) {
+  return to ? std::chrono::duration<double, std::milli>(*to - from).count() : 0.0;
+}
+
+void BM_RoomSwitches(benchmark::State& state) {
+  const int switches = ShortMode() ? 2 : 100;
+  for (auto _ : state) {
+    testsupport::TempDir sandbox;
+    platform::AppFolders::setSandboxRoot(sandbox.path());
+    auto& user = *UserManager::shareUserManager().userItem();
+    user.userID = "10001";
+    user.userName = "bench";
+    user.setMeck("0");
+    platform::FakeReachability reachability;
+    platform::TestMainLoop loop(platform::ClockMode::Real);
+    livetest::LoopbackRoomWorld world(kJitterDelayMs);
+    if (!world.ready()) {
+      state.SkipWithError("the loopback servers did not start");
+      return;
+    }
+    // Counted after the first room was left: the process keeps its audio output and the GL
+    // driver's threads from the first room on.
+    int threadsBefore = 0;
+    std::vector<double> firstPictureMs;
+    std::vector<double> playAskedMs;  // until the microphone list asked to play a slot
+    std::vector<double> readyMs;      // until the engine reported a slot ready
+    std::vector<double> leaveMs;      // how long leaving the room took
+    int incomplete = 0;
+    double rssAfterTen = 0;
+    double rssHalfway = 0;
+    {
+      auto manager = QVLiveManager::make(std::make_shared<DefaultLiveRoomServices>());
+      auto delegate = std::make_shared<SwitchDelegate>();
+      delegate->player = manager;
+      manager->setDelegate(delegate);
+      for (int i = 0; i < switches; ++i) {
+        delegate->playing.clear();
+        delegate->firstPicture.reset();
+        delegate->playAsked.reset();
+        delegate->ready.reset();
+        const auto room =
+            world.room(i % 2 == 0 ? livetest::LoopbackRoomWorld::kRoomA : livetest::LoopbackRoomWorld::kRoomB);
+        const auto start = Clock::now();
+        manager->setCurrentRoomItem(room, std::nullopt);
+        manager->updateCurrentRoomItem(room, true);
+        if (!loop.runUntil([&] { return delegate->playing.size() == 3; }, 30s)) ++incomplete;
+        if (delegate->firstPicture) firstPictureMs.push_back(MillisecondsBetween(start, delegate->firstPicture));
+        playAskedMs.push_back(MillisecondsBetween(start, delegate->playAsked));
+        readyMs.push_back(MillisecondsBetween(start, delegate->ready));
+        const auto leaving = Clock::now();
+        manager->closeAllPlayers();
+        leaveMs.push_back(MillisecondsBetween(leaving, Clock::now()));
+        if (i == 0) threadsBefore = livetest::threadCount();
+        if (i == std::min(9, switches - 1)) rssAfterTen = ResidentMegabytes();
+        if (i == switches / 2) rssHalfway = ResidentMegabytes();
+      }
+    }
+    loop.runUntil([&] { return livetest::threadCount() <= threadsBefore; }, 10s);
+    std::sort(firstPictureMs.begin(), firstPictureMs.end());
+    const auto percentile = [&](double p) {
+      return firstPictureMs.empty()
+                 ? 0.0
+                 : firstPictureMs[static_cast<size_t>(p * static_cast<double>(firstPictureMs.size() - 1))];
+    };
+    state.counters["switches"] = switches;
+    state.counters["incomplete_switches"] = incomplete;
+    state.counters["rss_growth_after_10_mb"] = ResidentMegabytes() - rssAfterTen;
+    // Of that growth, the part of the second half of the switches (a leak grows on; a pool stops).
+    state.counters["rss_growth_second_half_mb"] = ResidentMegabytes() - rssHalfway;
+    state.counters["threads_over_baseline"] = livetest::threadCount() - threadsBefore;
+    state.counters["jitter_delay_ms"] = kJitterDelayMs;
+    state.counters["first_picture_median_ms"] = percentile(0.5);
+    state.counters["first_picture_max_ms"] = percentile(1.0);
+    state.counters["play_asked_mean_ms"] = Mean(playAskedMs);
+    state.counters["slot_ready_mean_ms"] = Mean(readyMs);
+    state.counters["leave_mean_ms"] = Mean(leaveMs);
+  }
+}
+
+BENCHMARK(BM_RoomSwitches)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

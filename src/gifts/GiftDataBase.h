@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataservice/DBCenter.h"
+#include "dataservice/GiftItem.h"
+
+// Told when a rewrite of the catalogue succeeded (the gift resource front starts its downloads).
+class GiftDataBaseInsertCompletedDelegate {
+ public:
+  virtual ~GiftDataBaseInsertCompletedDelegate() = default;
+  virtual void giftDataBaseInsertCompleted() = 0;
+};
+
+// Posted on the main thread after every rewrite of the catalogue, whatever its result.
+inline constexpr char kUpdateGiftListCompletedNotification[] = "kUpdateGiftListCompletedNotification";
+
+// The local catalogue of gifts: the file "db_gift" with one table, GiftListTable, rewritten
+// whenever the server sends a new catalogue, and looked up by base goods id by the room.
+//
+// Threads: every public operation is called on the main thread. Asynchronous queries and
+// writes run on the global queue, each statement under the store's lock; their completions
+// come back on the main thread, each with the rows of its own request. When the file cannot be
+// opened a query's completion is called at once, on the caller's thread, with nothing.
+// Synchronous operations take the same lock on the calling thread. Every value is bound.
+class GiftDataBase : public DBCenter {
+ public:
+  using ListCompletion = std::function<void(std::optional<std::vector<GiftItem>>)>;
+  using ItemCompletion = std::function<void(std::optional<GiftItem>)>;
+
+  static std::shared_ptr<GiftDataBase> sharedDataBase();
+  // A store of its own (tests): opened, table created.
+  static std::shared_ptr<GiftDataBase> make();
+
+  bool openDB();
+  void createTable();
+
+  // One record per category (only gift_Cid and gift_Cname meaningful), in catalogue order.
+  void selectGiftCategoryNameWithcompleted(ListCompletion completed);
+  void selectGiftListWithGiftCategoryID(const std::string& categoryId, ListCompletion completed);
+  std::optional<std::vector<GiftItem>> selectGiftListWithGiftCategoryID(const std::string& categoryId);
+  // Rows whose isSuper is greater than the text "0" (a text comparison).
+  void selectSuperGiftListCompleted(ListCompletion completed);
+  void selectAllGiftListCompleted(ListCompletion completed);
+  // The first row with that base goods id, or nothing.
+  void selectGiftItemWithGiftId(const std::string& baseGoodId, ItemCompletion completed);
+  std::optional<GiftItem> getGiftItemWithGiftId(const std::string& baseGoodId);
+  // Worker of the asynchronous queries: a fixed query text with bound values.
+  void selectGiftListWithSQL(const DBStatement& query, ListCompletion completed);
+
+  // Replaces the whole table with `gifts` (delete, then one insert per gift in list order, not
+  // one transaction); then posts kUpdateGiftListCompletedNotification and, when every insert
+  // succeeded, tells the delegate. `completed` hears false only when the file cannot be opened.
+  void insertGiftListDataWith(const std::vector<GiftItem>& gifts);
+  void insertGiftListDataWith(const std::vector<GiftItem>& gifts, const std::function<void(bool)>& completed);
+
+  // The two halves of a super gift's archive address, in the user defaults.
+  void setSuperGiftUrl_prefix(const std::string& text);
+  void setSuperGiftUrl_suffix(const std::string& text);
+  // The stored text, or "(null)" when none was stored.
+  std::string getSuperGiftUrl_prefix() const;
+  std::string getSuperGiftUrl_suffix() const;
+
+  void setDelegate(std::weak_ptr<GiftDataBaseInsertCompletedDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result) override;
+
+ private:
+  std::weak_ptr<GiftDataBaseInsertCompletedDelegate> delegate_;
+};

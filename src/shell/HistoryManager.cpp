@@ -1,0 +1,114 @@
+#include "shell/HistoryManager.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr char kDBName[] = "db_vh";
+
+DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
+
+// Seconds since 1970 with six decimals ("%f"), as the table orders visits.
+std::string nowText() {
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", static_cast<double>(micros) / 1e6);
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<HistoryManager> HistoryManager::make() {
+  auto store = std::make_shared<HistoryManager>();
+  store->openDB();
+  store->createTable();
+  return store;
+}
+
+HistoryManager::~HistoryManager() { closeDB(); }
+
+bool HistoryManager::openDB() {
+  if (isOpen()) return true;
+  DBItem item;
+  item.dbName = kDBName;
+  return DBCenter::openDB(item);
+}
+
+void HistoryManager::createTable() {
+  createTableWithSQLStr(
+      "CREATE TABLE IF NOT EXISTS visiterHistory(hId text NOT NULL UNIQUE,title text,iconUrl text,timestamp timestamp "
+      "NOT NULL)");
+}
+
+std::optional<std::vector<std::any>> HistoryManager::parsingSelectedResult(DBResultSet& result) {
+  std::vector<std::any> rooms;
+  while (result.next()) {
+    QVRoomItem room;
+    room.roomId = result.stringForColumn("hId");
+    room.roomName = result.stringForColumn("title");
+    room.roomIcon = result.stringForColumn("iconUrl");
+    room.roomTime = result.stringForColumn("timestamp");
+    rooms.emplace_back(std::move(room));
+  }
+  return rooms;
+}
+
+void HistoryManager::localVisterHistoryList(ListCompletion completed) {
+  if (!openDB()) {
+    if (completed) completed({});
+    return;
+  }
+  DBItem item;
+  item.dbName = kDBName;
+  item.sqlString = "SELECT * FROM visiterHistory ORDER BY timestamp DESC LIMIT 20";
+  asynchronousSelectDBDataWithItem(
+      item, [completed = std::move(completed)](const std::optional<std::vector<std::any>>& rows) {
+        if (!completed) return;
+        std::vector<QVRoomItem> rooms;
+        if (rows) {
+          for (const auto& row : *rows) {
+            if (const auto* room = std::any_cast<QVRoomItem>(&row)) rooms.push_back(*room);
+          }
+        }
+        completed(std::move(rooms));
+      });
+}
+
+bool HistoryManager::insertVisterRoomItem(const QVRoomItem& room) {
+  if (!openDB() || !room.roomId) return false;
+  deleteVisterRoomWithId(*room.roomId);
+  DBItem item;
+  item.dbName = kDBName;
+  item.sqlString = DBStatement("INSERT INTO visiterHistory (hId, title, iconUrl, timestamp) VALUES (?,?,?,?)",
+                               {*room.roomId, bind(room.roomName), bind(room.roomIcon), nowText()});
+  return updateSynchronousDBDataWithItem(item);
+}
+
+void HistoryManager::deleteVisterRoomWithId(const std::string& roomId) {
+  if (!openDB()) return;
+  DBItem item;
+  item.dbName = kDBName;
+  item.sqlString = DBStatement("DELETE FROM visiterHistory WHERE hId = ?", {roomId});
+  updateSynchronousDBDataWithItem(item);
+}
+
+void HistoryManager::deleteVisterRoomWithId(const std::string& roomId, std::function<void()> completed) {
+  if (!openDB()) return;
+  DBItem item;
+  item.dbName = kDBName;
+  item.sqlString = DBStatement("DELETE FROM visiterHistory WHERE hId = ?", {roomId});
+  updateDBWithItem(item, [completed = std::move(completed)](bool) {
+    if (completed) completed();
+  });
+}
+
+void HistoryManager::deleteAllLocalVisterHistory() {
+  if (!openDB()) return;
+  DBItem item;
+  item.dbName = kDBName;
+  item.sqlString = "DELETE FROM visiterHistory";
+  updateDBWithItem(item, [](bool) {});
+}
