@@ -1,7 +1,8 @@
 // Three speakers at 640x480 25 fps with audio through the whole media library on loopback:
 // the CPU share of this process, and the latency from a frame's planned send time to its
 // decoded picture against the jitter delay; then the same with a 10 s network stall
-// mid-stream, after which the latency should come back to the jitter delay.
+// mid-stream (the backlog arrives when it ends), after which the latency should come back to
+// the jitter delay and a picture should be shown within a key-frame interval (1 s).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -124,17 +125,31 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
     const auto latencies = sink.Latencies(server.streamStartMs());
     lib.Close();
 
+    // After the stall: the pictures sent from its end on, and how long after its end the first
+    // picture that could be on time (sent at most a delay before the end) was shown.
     std::vector<int64_t> steady, afterStall;
-    const int64_t settled = static_cast<int64_t>(stallStartMs + stallLengthMs) + 5000;
+    const int64_t stallEnd = static_cast<int64_t>(stallStartMs) + stallLengthMs;
+    const int64_t resumable = stallEnd - lib.GetJitterDelay();
+    int64_t firstShownAfterStall = -1;
     for (auto [planned, latency] : latencies) {
       if (stallLengthMs == 0 || planned < static_cast<int64_t>(stallStartMs)) steady.push_back(latency);
-      if (stallLengthMs > 0 && planned >= settled) afterStall.push_back(latency);
+      if (stallLengthMs == 0) continue;
+      if (planned >= stallEnd) afterStall.push_back(latency);
+      const int64_t shown = planned + latency;
+      if (planned >= resumable && shown >= stallEnd && (firstShownAfterStall < 0 || shown < firstShownAfterStall)) {
+        firstShownAfterStall = shown;
+      }
     }
     state.counters["cpu_share"] = cpu / wall;
     state.counters["pictures"] = static_cast<double>(latencies.size());
     state.counters["jitter_delay_ms"] = lib.GetJitterDelay();
     state.counters["latency_ms"] = Mean(steady);
-    if (stallLengthMs > 0) state.counters["latency_after_stall_ms"] = Mean(afterStall);
+    if (stallLengthMs > 0) {
+      state.counters["latency_after_stall_ms"] = Mean(afterStall);
+      state.counters["dark_after_stall_ms"] =
+          firstShownAfterStall < 0 ? static_cast<double>(seconds) * 1000 - static_cast<double>(stallEnd)
+                                   : static_cast<double>(firstShownAfterStall - stallEnd);
+    }
   }
 }
 

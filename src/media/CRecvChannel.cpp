@@ -79,7 +79,6 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
   m_assembler = RtpFrameAssembler(device == 1);
   m_bPlayState = true;
   m_bBuffering = true;
-  m_bSkipped = false;
   m_bLossPending = false;
   m_bHasTimeBase = false;
 
@@ -183,7 +182,7 @@ bool CRecvChannel::VideoLagsAudio(uint32_t stamp) {
   return video != 0 && audio != 0 && Gap(audio, video) > kVideoLagLimitMs;
 }
 
-void CRecvChannel::ApplyTimeBase(uint32_t stamp) {
+void CRecvChannel::ApplyTimeBase(uint32_t stamp, uint32_t dueAt) {
   const uint32_t now = Now();
   const uint32_t refresh = IsVideo() ? 10000 : 5000;
   const bool rebase =
@@ -191,14 +190,14 @@ void CRecvChannel::ApplyTimeBase(uint32_t stamp) {
   // The channel's own base is set by its first frame even when the speaker's other channel
   // set the shared one first: due times are differences from it.
   if (rebase || !m_bHasTimeBase) {
-    m_ulFirstReadTime = now;
+    m_ulFirstReadTime = dueAt;
     m_ulFirstRemoteStamp = stamp;
     m_bHasTimeBase = true;
   }
   if (!rebase) return;
-  m_pNotify->OnTimeStampChange(now, stamp);
+  m_pNotify->OnTimeStampChange(dueAt, stamp);
   MEDIA_TRACE(1, "CRecvChannel::SetTimeStampB: m_nEndpointID:" << m_nEndpointID << " device:" << int(m_eDeviceType)
-                                                               << " local:" << now << " remote:" << stamp);
+                                                               << " local:" << dueAt << " remote:" << stamp);
 }
 
 bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
@@ -230,44 +229,103 @@ bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
 
 bool CRecvChannel::CanReadRtpFrame() {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_bSkipped = false;
   if (m_ring.Length() == 0) return false;
   const int oldest = m_ring.OldestFilled();
   if (oldest < 0) return false;
   const uint32_t stamp = m_ring.Slot(oldest).GetTimeStamp();
+  if (IsVideo() && m_pNotify && m_pNotify->GetRemoteTimeStamp() != 0) return CanReadVideoOnSharedBase(stamp);
 
-  if (IsVideo() && m_pNotify && m_pNotify->GetRemoteTimeStamp() != 0) {
-    const uint32_t now = Now();
-    const uint32_t local = m_pNotify->GetLocalTimeStamp();
-    const uint32_t remote = m_pNotify->GetRemoteTimeStamp();
-    if (VideoLagsAudio(stamp)) {
-      unsigned length = 0;
-      while (CheckVideoDelay(Gap(Now(), m_pNotify->GetLocalTimeStamp()), Gap(stamp, m_pNotify->GetRemoteTimeStamp()))) {
-        if (ReadRtpFrame(*m_pScratchFrame, length) != RtpFrameAssembler::kFrame) break;
-      }
-      m_bSkipped = true;
-    }
-    if (!CheckVideoDelay(Gap(now, local), Gap(stamp, remote))) return false;
-    ApplyTimeBase(stamp);
-    return true;
-  }
-
-  const int32_t elapsed = Gap(Now(), m_ulFirstReadTime);
-  const int newest = m_ring.NewestFilled();
-  if (newest < 0) return false;
-  const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), stamp);
-  if (m_bBuffering) {
-    if (elapsed < m_nCurrJitterDelay && span < m_nCurrJitterDelay) return false;
-    VideoLagsAudio(stamp);
-    ApplyTimeBase(stamp);
-    return true;
-  }
+  const uint32_t now = Now();
+  const int32_t elapsed = Gap(now, m_ulFirstReadTime);
+  const int32_t span = BufferedSpan(stamp);
+  const int32_t delay = m_nCurrJitterDelay;
+  // A frame is read when its time has come (the start delay since the first packet, then its
+  // stamp on the channel's schedule) or when the buffer holds a whole delay after it.
+  const uint32_t scheduled = m_bBuffering ? m_ulFirstReadTime + static_cast<uint32_t>(delay)
+                                          : m_ulFirstReadTime + static_cast<uint32_t>(Gap(stamp, m_ulFirstRemoteStamp));
+  const bool onTime = m_bBuffering ? elapsed >= delay : elapsed > Gap(stamp, m_ulFirstRemoteStamp);
+  const bool bufferFull = span >= delay;
+  if (!onTime && !bufferFull) return false;
   VideoLagsAudio(stamp);
-  if (elapsed > Gap(stamp, m_ulFirstRemoteStamp) || span >= m_nCurrJitterDelay) {
-    ApplyTimeBase(stamp);
-    return true;
+  ApplyTimeBase(stamp, DueTime(now, onTime ? &scheduled : nullptr, span));
+  return true;
+}
+
+int32_t CRecvChannel::BufferedSpan(uint32_t headStamp) const {
+  const int newest = m_ring.NewestFilled();
+  return newest < 0 ? 0 : Gap(m_ring.Slot(newest).GetTimeStamp(), headStamp);
+}
+
+uint32_t CRecvChannel::DueTime(uint32_t now, const uint32_t* scheduled, int32_t span) const {
+  // The time base is anchored at the moment the frame fell due, not at the pull that found it:
+  // anchoring at the pull would add the pull's lateness (up to a mixer tick) at every refresh.
+  uint32_t due = now;
+  bool found = false;
+  if (scheduled) {
+    // Overdue by more than a delay on its schedule: the sender's stamps moved, the schedule
+    // says nothing; start afresh from now.
+    const int32_t overdue = Gap(now, *scheduled);
+    if (overdue >= 0 && overdue <= m_nCurrJitterDelay) {
+      due = *scheduled;
+      found = true;
+    }
+  }
+  if (span >= m_nCurrJitterDelay) {
+    // The newest packet has just come: a frame a whole delay before it was due that much
+    // earlier. A stale frame at the head of a backlog so anchors where the live stream plays,
+    // not a backlog later.
+    const uint32_t pushed = now - static_cast<uint32_t>(span - m_nCurrJitterDelay);
+    if (!found || Gap(pushed, due) > 0) due = pushed;
+  }
+  return due;
+}
+
+bool CRecvChannel::IsDue(uint32_t stamp) {
+  return CheckVideoDelay(Gap(Now(), m_pNotify->GetLocalTimeStamp()), Gap(stamp, m_pNotify->GetRemoteTimeStamp()));
+}
+
+bool CRecvChannel::HasPassed(uint32_t stamp) const {
+  return Gap(Now(), m_pNotify->GetLocalTimeStamp()) >= Gap(stamp, m_pNotify->GetRemoteTimeStamp());
+}
+
+bool CRecvChannel::NextFrameStamp(uint32_t stamp, uint32_t& next) const {
+  for (int j = 0, index = m_ring.ReadIndex(); j < m_ring.Filled(); ++j, index = m_ring.Wrap(index + 1)) {
+    if (m_ring.State(index) != RtpPacketRing::kFilled) continue;
+    const uint32_t other = m_ring.Slot(index).GetTimeStamp();
+    if (other != stamp) {
+      next = other;
+      return true;
+    }
   }
   return false;
+}
+
+bool CRecvChannel::CanReadVideoOnSharedBase(uint32_t stamp) {
+  if (VideoLagsAudio(stamp)) {
+    // Catch up with the audio: throw away the frames that are late (a later frame is due
+    // already), the head's time read afresh at each step. Frames not yet due stay; the first
+    // one that is due and not overtaken plays, and after a loss pictures resume at a key frame.
+    bool discarded = false;
+    for (;;) {
+      const int head = m_ring.OldestFilled();
+      if (head < 0) break;
+      const uint32_t headStamp = m_ring.Slot(head).GetTimeStamp();
+      uint32_t next = 0;
+      if (!IsDue(headStamp) || !NextFrameStamp(headStamp, next) || !HasPassed(next)) break;
+      unsigned length = 0;
+      if (ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kNothing) break;
+      discarded = true;
+    }
+    if (discarded) m_bLossPending = true;
+  }
+  const int head = m_ring.OldestFilled();
+  if (head < 0) return false;
+  const uint32_t headStamp = m_ring.Slot(head).GetTimeStamp();
+  if (!IsDue(headStamp)) return false;
+  const uint32_t scheduled =
+      m_pNotify->GetLocalTimeStamp() + static_cast<uint32_t>(Gap(headStamp, m_pNotify->GetRemoteTimeStamp()));
+  ApplyTimeBase(headStamp, DueTime(Now(), &scheduled, BufferedSpan(headStamp)));
+  return true;
 }
 
 int CRecvChannel::ReadRtpFrame(CRtpDataFrame& out, unsigned& length) {
@@ -280,7 +338,6 @@ bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& 
   frame = nullptr;
   if (!CanReadRtpFrame()) return false;
   int result = RtpFrameAssembler::kNothing;
-  bool skipped = false;
   bool lossPending = false;
   unsigned payload = 0;
   CDeCodecMgr* decoder = nullptr;
@@ -289,7 +346,6 @@ bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& 
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!m_pDecoder) return false;
     result = ReadRtpFrame(*m_pWorkFrame, payload);
-    skipped = m_bSkipped;
     lossPending = m_bLossPending;
     m_bLossPending = false;
     decoder = m_pDecoder.get();
@@ -303,9 +359,9 @@ bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& 
     if (none) none->release();
   }
   length = capacity;
-  if (result == RtpFrameAssembler::kFrame && !skipped) {
+  if (result == RtpFrameAssembler::kFrame) {
     if (!decoder->DeCodecRtpData(*m_pWorkFrame, static_cast<int>(payload), frame, length)) return false;
-  } else if (result == RtpFrameAssembler::kLost || skipped) {
+  } else if (result == RtpFrameAssembler::kLost) {
     if (!decoder->DealPackLosted(frame, length)) return false;
   } else {
     return false;

@@ -87,7 +87,23 @@ class CRecvChannel {
   int ReadRtpFrame(CRtpDataFrame& out, unsigned& length);
   bool CheckVideoDelay(int32_t localGap, int32_t peerGap);
   bool VideoLagsAudio(uint32_t stamp);
-  void ApplyTimeBase(uint32_t stamp);
+  // Sets the channel's time base (and the speaker's shared one when it is unset or old) to
+  // the frame of `stamp` falling due at `dueAt`.
+  void ApplyTimeBase(uint32_t stamp, uint32_t dueAt);
+  // When the head frame, read now, fell due: at its scheduled time (when its schedule made it
+  // due) or because the buffer holds `span` ms after it, a whole delay or more.
+  uint32_t DueTime(uint32_t now, const uint32_t* scheduled, int32_t span) const;
+  // Sender time from the head frame to the newest buffered packet.
+  int32_t BufferedSpan(uint32_t headStamp) const;
+  // Video timed by the speaker's shared base: whether the head frame is due, after a catch-up
+  // when the video lags the audio.
+  bool CanReadVideoOnSharedBase(uint32_t stamp);
+  // Whether the frame of `stamp` is due (with the hold of an incomplete head frame), and
+  // whether its time on the shared base has come (nothing else).
+  bool IsDue(uint32_t stamp);
+  bool HasPassed(uint32_t stamp) const;
+  // The stamp of the first buffered packet after the head whose stamp differs from `stamp`.
+  bool NextFrameStamp(uint32_t stamp, uint32_t& next) const;
 
   RtpPacketRing m_ring;
   std::recursive_mutex m_lock;
@@ -115,7 +131,6 @@ class CRecvChannel {
   IMediaProcess* m_pMediaHook = nullptr;
   std::unique_ptr<CDeCodecMgr> m_pDecoder;
   ITimeStampNotify* m_pNotify;
-  bool m_bSkipped = false;
   // Set when the ring was emptied by a jump: the decoder is told of the loss before the
   // next frame, so video waits for a key frame.
   bool m_bLossPending = false;
