@@ -47,6 +47,10 @@ constexpr int kIncompleteWaitStepMs = 5;
 constexpr double kAudioBacklogOverDelay = 1.5;
 constexpr int32_t kAudioBacklogFloorMs = 500;
 
+// A shared time base that places a frame more than this (ms) later than it fell due is set
+// afresh: a mixer tick (20 ms) and an audio packet (43 ms) of lateness fit below it.
+constexpr int32_t kLateBaseMs = 100;
+
 // Time stamps and local times are 32-bit millisecond clocks compared by their difference.
 int32_t Gap(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
 
@@ -185,8 +189,17 @@ bool CRecvChannel::VideoLagsAudio(uint32_t stamp) {
 void CRecvChannel::ApplyTimeBase(uint32_t stamp, uint32_t dueAt) {
   const uint32_t now = Now();
   const uint32_t refresh = IsVideo() ? 10000 : 5000;
-  const bool rebase =
-      m_pNotify && (m_pNotify->GetRemoteTimeStamp() == 0 || Gap(now, m_pNotify->GetLocalTimeStamp() + refresh) > 0);
+  bool rebase = false;
+  if (m_pNotify) {
+    const uint32_t local = m_pNotify->GetLocalTimeStamp();
+    const uint32_t remote = m_pNotify->GetRemoteTimeStamp();
+    // The shared base is set afresh when unset, when old, and when it places this frame much
+    // later than it fell due: a base taken from the head of a backlog that was still coming
+    // in is that late, and would keep the speaker a backlog behind until the next refresh.
+    const int32_t baseLate = Gap(local + static_cast<uint32_t>(Gap(stamp, remote)), dueAt);
+    rebase = remote == 0 || Gap(now, local + refresh) > 0 ||
+             baseLate > kLateBaseMs;
+  }
   // The channel's own base is set by its first frame even when the speaker's other channel
   // set the shared one first: due times are differences from it.
   if (rebase || !m_bHasTimeBase) {
@@ -288,34 +301,36 @@ bool CRecvChannel::HasPassed(uint32_t stamp) const {
   return Gap(Now(), m_pNotify->GetLocalTimeStamp()) >= Gap(stamp, m_pNotify->GetRemoteTimeStamp());
 }
 
-bool CRecvChannel::NextFrameStamp(uint32_t stamp, uint32_t& next) const {
+bool CRecvChannel::NewestDueKeyFrame(uint32_t& keyStamp) const {
+  bool found = false;
   for (int j = 0, index = m_ring.ReadIndex(); j < m_ring.Filled(); ++j, index = m_ring.Wrap(index + 1)) {
     if (m_ring.State(index) != RtpPacketRing::kFilled) continue;
-    const uint32_t other = m_ring.Slot(index).GetTimeStamp();
-    if (other != stamp) {
-      next = other;
-      return true;
-    }
+    const CRtpDataFrame& packet = m_ring.Slot(index);
+    // A key frame's packets carry the marker; its first packet is the one that is no continuation.
+    if (!packet.GetMarker() || RtpFrameAssembler::IsContinuation(packet)) continue;
+    const uint32_t stamp = packet.GetTimeStamp();
+    if (!HasPassed(stamp)) continue;
+    if (!found || Gap(stamp, keyStamp) > 0) keyStamp = stamp;
+    found = true;
   }
-  return false;
+  return found;
 }
 
 bool CRecvChannel::CanReadVideoOnSharedBase(uint32_t stamp) {
-  if (VideoLagsAudio(stamp)) {
-    // Catch up with the audio: throw away the frames that are late (a later frame is due
-    // already), the head's time read afresh at each step. Frames not yet due stay; the first
-    // one that is due and not overtaken plays, and after a loss pictures resume at a key frame.
+  uint32_t keyStamp = 0;
+  if (VideoLagsAudio(stamp) && NewestDueKeyFrame(keyStamp)) {
+    // Catch up with the audio where pictures can resume: throw away the frames before the
+    // newest key frame that is due, the head's time read afresh at each step. Without a due
+    // key frame nothing is thrown away: the frames still decode and play, one per pull.
     bool discarded = false;
     for (;;) {
       const int head = m_ring.OldestFilled();
-      if (head < 0) break;
-      const uint32_t headStamp = m_ring.Slot(head).GetTimeStamp();
-      uint32_t next = 0;
-      if (!IsDue(headStamp) || !NextFrameStamp(headStamp, next) || !HasPassed(next)) break;
+      if (head < 0 || Gap(keyStamp, m_ring.Slot(head).GetTimeStamp()) <= 0) break;
       unsigned length = 0;
       if (ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kNothing) break;
       discarded = true;
     }
+    // The frames thrown away leave the decoder's references behind: it waits for the key frame.
     if (discarded) m_bLossPending = true;
   }
   const int head = m_ring.OldestFilled();

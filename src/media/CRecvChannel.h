@@ -102,8 +102,8 @@ class CRecvChannel {
   // whether its time on the shared base has come (nothing else).
   bool IsDue(uint32_t stamp);
   bool HasPassed(uint32_t stamp) const;
-  // The stamp of the first buffered packet after the head whose stamp differs from `stamp`.
-  bool NextFrameStamp(uint32_t stamp, uint32_t& next) const;
+  // The stamp of the newest buffered key frame whose time has come.
+  bool NewestDueKeyFrame(uint32_t& keyStamp) const;
 
   RtpPacketRing m_ring;
   std::recursive_mutex m_lock;

@@ -59,17 +59,27 @@ PlayoutTimeline::PlayoutTimeline(const Options& options)
   const auto audioPackets = packetiseAudio(audio, a);
   packets_.insert(packets_.end(), audioPackets.begin(), audioPackets.end());
 
-  for (const auto& p : packets_) {
-    int64_t at = static_cast<int64_t>(p.ts - kBaseTs);
-    const int64_t stallEnd = options.stallStartMs + options.stallLengthMs;
-    if (options.stall != Stall::kNone && at >= options.stallStartMs && at < stallEnd) {
-      if (options.stall == Stall::kLost) continue;
-      at = stallEnd;
-    }
-    arrivals_.push_back({at, &p});
-  }
+  // The link is first in, first out: packets leave in the order they were sent, each when it
+  // was sent or, held by the stall, when the stall ends and the packets before it are through.
+  for (const auto& p : packets_) arrivals_.push_back({static_cast<int64_t>(p.ts - kBaseTs), &p});
   std::stable_sort(arrivals_.begin(), arrivals_.end(),
                    [](const Arrival& x, const Arrival& y) { return x.atMs < y.atMs; });
+  const int64_t stallEnd = options.stallStartMs + options.stallLengthMs;
+  std::vector<Arrival> delivered;
+  int64_t linkFree = 0;
+  for (Arrival a : arrivals_) {
+    const int64_t sent = a.atMs;
+    if (options.stall != Stall::kNone && sent >= options.stallStartMs && sent < stallEnd) {
+      if (options.stall == Stall::kLost) continue;
+      // The held packets come out faster than they were sent: the stall's worth within
+      // backlogSpreadMs.
+      a.atMs = stallEnd + (sent - options.stallStartMs) * options.backlogSpreadMs / options.stallLengthMs;
+    }
+    a.atMs = std::max(a.atMs, linkFree);
+    linkFree = a.atMs;
+    delivered.push_back(a);
+  }
+  arrivals_ = std::move(delivered);
 
   CreateRtpStackV2(nullptr, &stack_);
   if (stack_->Open() != 1) return;

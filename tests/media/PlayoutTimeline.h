@@ -26,6 +26,7 @@ class PlayoutTimeline {
     Stall stall = Stall::kNone;
     int64_t stallStartMs = 0;
     int64_t stallLengthMs = 0;
+    int64_t backlogSpreadMs = 0;  // kDeliveredAtEnd: the held packets arrive over this time
   };
   struct Picture {
     int64_t plannedMs;  // the frame's stamp less the first stamp: when it was sent

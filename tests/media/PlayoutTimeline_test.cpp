@@ -28,13 +28,17 @@ TEST(PlayoutTimeline, VideoIsBackWithinOneKeyFrameIntervalAfterATenSecondStall) 
   struct Case {
     const char* name;
     PlayoutTimeline::Stall stall;
+    int64_t backlogSpreadMs;
     // From when a picture could be on time again: packets sent after the stall are due a
     // delay after its end; a backlog delivered at the end holds frames due from then on.
     int64_t resumableMs;
   };
   const Case cases[] = {
-      {"packets sent during the stall are lost", PlayoutTimeline::Stall::kLost, kStallEnd + kDelayMs},
-      {"the sender's backlog arrives at once", PlayoutTimeline::Stall::kDeliveredAtEnd, kStallEnd},
+      {"packets sent during the stall are lost", PlayoutTimeline::Stall::kLost, 0, kStallEnd + kDelayMs},
+      {"the sender's backlog arrives at once", PlayoutTimeline::Stall::kDeliveredAtEnd, 0, kStallEnd},
+      // A burst takes its time through the network: the channels see the buffer reach the
+      // delay long before the newest held packets are in.
+      {"the backlog arrives within 400 ms", PlayoutTimeline::Stall::kDeliveredAtEnd, 400, kStallEnd + 400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,6 +47,7 @@ TEST(PlayoutTimeline, VideoIsBackWithinOneKeyFrameIntervalAfterATenSecondStall) 
     o.stall = c.stall;
     o.stallStartMs = kStallStart;
     o.stallLengthMs = kStallEnd - kStallStart;
+    o.backlogSpreadMs = c.backlogSpreadMs;
     PlayoutTimeline timeline(o);
     ASSERT_TRUE(timeline.opened());
     timeline.runTo(kStallEnd + kDelayMs + 4000);
