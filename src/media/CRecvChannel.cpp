@@ -67,7 +67,7 @@ CRecvChannel::~CRecvChannel() { CloseChannel(); }
 uint32_t CRecvChannel::Now() { return static_cast<uint32_t>(CBaseThread::GetSystemTime()); }
 
 int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (!config) return 0;
   m_eDeviceType = device;
   m_codecId = config->codecId;
@@ -110,7 +110,7 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
   if (!m_pDecoder || !m_pDecoder->CreateCodec(device, config) || !m_ring.Allocate(queueLength)) {
     MEDIA_TRACE(1, "CRecvChannel::CreateChannel: failed, m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
                                                                           << " codec:" << int(m_codecId));
-    CloseChannel();
+    CloseChannelLocked();
     return 0;
   }
   MEDIA_TRACE(3, "CRecvChannel::CreateChannel: m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
@@ -121,7 +121,11 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
 }
 
 void CRecvChannel::CloseChannel() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
+  CloseChannelLocked();
+}
+
+void CRecvChannel::CloseChannelLocked() {
   m_assembler.firstVideoFrame = true;
   m_assembler.lastVideoSequence = 0;
   if (m_pDecoder) m_pDecoder->CloseCodec();
@@ -131,30 +135,30 @@ void CRecvChannel::CloseChannel() {
 
 void CRecvChannel::SetJitterTime(unsigned ms) {
   {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    platform::MutexLock guard(m_lock);
     m_nCurrJitterDelay = static_cast<int>(std::min<unsigned>(ms, kLongestDelay));
   }
   CheckJitterDelay();
 }
 
 void CRecvChannel::SetExtMediaProcessing(IMediaProcess* hook) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   m_pMediaHook = hook;
 }
 
 void CRecvChannel::SetDeviceGuid(const GUID* guid) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   m_pDeviceGuid = guid ? std::make_unique<GUID>(*guid) : nullptr;
 }
 
 const CDeviceConfig* CRecvChannel::GetDeviceConfig() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   return m_pDecoder ? m_pDecoder->GetDeviceConfig() : nullptr;
 }
 
 bool CRecvChannel::InsertRtpFrame(CRtpDataFrame* packet) {
   if (!packet) return false;
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   ++m_nReceived;
   bool wasEmpty = false;
   int discarded = 0;
@@ -240,8 +244,7 @@ bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
   return static_cast<int64_t>(localGap) >= static_cast<int64_t>(peerGap) + m_nVideoDelayTime;
 }
 
-bool CRecvChannel::CanReadRtpFrame() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+bool CRecvChannel::CanReadRtpFrameLocked() {
   if (m_ring.Length() == 0) return false;
   const int oldest = m_ring.OldestFilled();
   if (oldest < 0) return false;
@@ -351,15 +354,15 @@ int CRecvChannel::ReadRtpFrame(CRtpDataFrame& out, unsigned& length) {
 
 bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& length) {
   frame = nullptr;
-  if (!CanReadRtpFrame()) return false;
   int result = RtpFrameAssembler::kNothing;
   bool lossPending = false;
   unsigned payload = 0;
   CDeCodecMgr* decoder = nullptr;
   IMediaProcess* hook = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!m_pDecoder) return false;
+    // One lock per pull: whether a frame is due, and taking it.
+    platform::MutexLock guard(m_lock);
+    if (!CanReadRtpFrameLocked() || !m_pDecoder) return false;
     result = ReadRtpFrame(*m_pWorkFrame, payload);
     lossPending = m_bLossPending;
     m_bLossPending = false;
@@ -387,7 +390,7 @@ bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& 
 }
 
 void CRecvChannel::CheckJitterDelay() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (IsVideo() || m_ring.Length() == 0) return;
   const int oldest = m_ring.OldestFilled();
   const int newest = m_ring.NewestFilled();
@@ -395,20 +398,20 @@ void CRecvChannel::CheckJitterDelay() {
   const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), m_ring.Slot(oldest).GetTimeStamp());
   if (span <= std::max(kAudioBacklogFloorMs, static_cast<int32_t>(kAudioBacklogOverDelay * m_nCurrJitterDelay))) return;
   unsigned length = 0;
-  while (CanReadRtpFrame() && ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kFrame) {
+  while (CanReadRtpFrameLocked() && ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kFrame) {
   }
 }
 
 int CRecvChannel::CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval,
                                  int firstReportAge) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (m_ring.Length() == 0) return 0;
   return RtpLossList::CheckLostFrame(m_ring, IsVideo(), m_nCurrJitterDelay, Now(), seqs, ages, maximum,
                                      reReportInterval, firstReportAge, m_nRequested);
 }
 
 bool CRecvChannel::GetRtpFrameData(unsigned short sequence, char* out, int& length) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (!out || m_ring.Length() == 0) return false;
   const int newest = m_ring.NewestFilled();
   if (newest < 0) return false;
@@ -424,7 +427,7 @@ bool CRecvChannel::GetRtpFrameData(unsigned short sequence, char* out, int& leng
 }
 
 bool CRecvChannel::GetChannelRecvState(int& received, int& dropped, int& requested, int& lost) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   const uint32_t now = Now();
   if (m_nReceived <= 0 || Gap(now, m_ulLastStateReport) <= 5000) return false;
   received = m_nReceived;
