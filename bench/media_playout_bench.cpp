@@ -5,7 +5,6 @@
 // so arrival is its planned send time) to the tick that presents it, against the configured
 // jitter delay.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "media/QVMovieFrame.h"
 #include "media/QVMovieGLView_Cocoa.h"
 #include "media/QVRef.h"
+#include "MediaBenchSupport.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "platform/TestMainLoop.h"
 #include "support/TestSupport.h"
@@ -32,13 +32,6 @@ constexpr uint32_t kBaseTs = 100000;
 int64_t Speaker(int i) { return 5001 + i; }
 uint32_t AudioSsrc(int i) { return 0x5100u + static_cast<uint32_t>(i); }
 uint32_t VideoSsrc(int i) { return 0x5200u + static_cast<uint32_t>(i); }
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Stands between a view and the slot's data source and notes, for every frame the tick takes
 // to draw, its latency since its planned send time (main thread only).
@@ -91,22 +84,11 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
     config.loops = 0;
     config.lifetime = std::chrono::seconds(seconds + 30);
     for (int i = 0; i < kSlots; ++i) {
-      peers::MediaSpeaker s;
-      s.userId = Speaker(i);
-      s.audioSsrc = AudioSsrc(i);
-      s.videoSsrc = VideoSsrc(i);
-      peers::ClipPacketOptions o;
-      o.baseTs = kBaseTs;
-      o.ssrc = s.videoSsrc;
-      s.video = peers::MediaClip::PacketiseVideo(*video, o);
-      o.ssrc = s.audioSsrc;
-      o.payloadType = 97;
-      s.audio = peers::MediaClip::PacketiseAudio(*audio, o);
-      config.speakers.push_back(std::move(s));
+      config.speakers.push_back(mediabench::ClipSpeaker(Speaker(i), AudioSsrc(i), VideoSsrc(i), *video, *audio, kBaseTs));
     }
     peers::LoopbackMediaServer server(config);
     std::vector<int64_t> latencies;
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = mediabench::CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     auto facade = QVMobileRTP_Cocoa::create();
     facade->setRoomId("8800");
@@ -131,7 +113,7 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
     }
     loop.runUntil([] { return false; }, std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const double cpu = CpuSeconds() - cpuBefore;
+    const double cpu = mediabench::CpuSeconds() - cpuBefore;
     int playing = 0;
     for (int i = 0; i < kSlots; ++i) playing += facade->getRTPCocoaEventWithMicIndex(i) == kQVMobileRTPEventPlaying;
     for (int i = 0; i < kSlots; ++i) facade->closeWithMicIndex(i);

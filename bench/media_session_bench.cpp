@@ -4,7 +4,6 @@
 // mid-stream (the backlog arrives when it ends), after which the latency should come back to
 // the jitter delay and a picture should be shown within a key-frame interval (1 s).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "media/CMediaSettings.h"
 #include "media/IUserMediaFilter.h"
 #include "media/QVMovieFrame.h"
+#include "MediaBenchSupport.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "support/TestSupport.h"
 
@@ -53,13 +53,6 @@ class LatencySink : public IUserMediaFilter {
   std::vector<std::pair<uint32_t, int64_t>> pictures_;
 };
 
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 double Mean(const std::vector<int64_t>& v) {
   if (v.empty()) return 0;
   double sum = 0;
@@ -85,23 +78,13 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
     config.impairment.stallStartMs = stallStartMs;
     config.impairment.stallLengthMs = stallLengthMs;
     for (int i = 0; i < kSpeakers; ++i) {
-      peers::MediaSpeaker s;
-      s.userId = 2001 + i;
-      s.audioSsrc = 0x3000u + static_cast<uint32_t>(i);
-      s.videoSsrc = 0x4000u + static_cast<uint32_t>(i);
-      peers::ClipPacketOptions o;
-      o.baseTs = kBaseTs;
-      o.ssrc = s.videoSsrc;
-      s.video = peers::MediaClip::PacketiseVideo(*video, o);
-      o.ssrc = s.audioSsrc;
-      o.payloadType = 97;
-      s.audio = peers::MediaClip::PacketiseAudio(*audio, o);
-      config.speakers.push_back(std::move(s));
+      config.speakers.push_back(mediabench::ClipSpeaker(2001 + i, 0x3000u + static_cast<uint32_t>(i),
+                                                        0x4000u + static_cast<uint32_t>(i), *video, *audio, kBaseTs));
     }
     peers::LoopbackMediaServer server(config);
     LatencySink sink(server);
     CChatMediaLib lib;
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = mediabench::CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     lib.Create(1, 7, "bench", "0123456789abcdef0123456789abcdef", 29);
     lib.SetMicCount(0, kSpeakers);
@@ -121,7 +104,7 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const double cpu = CpuSeconds() - cpuBefore;
+    const double cpu = mediabench::CpuSeconds() - cpuBefore;
     const auto latencies = sink.Latencies(server.streamStartMs());
     lib.Close();
 
