@@ -321,7 +321,11 @@ bool CRecvChannel::NewestDueKeyFrame(uint32_t& keyStamp) const {
 
 bool CRecvChannel::CanReadVideoOnSharedBase(uint32_t stamp) {
   uint32_t keyStamp = 0;
-  if (VideoLagsAudio(stamp) && NewestDueKeyFrame(keyStamp)) {
+  // Only video that is itself a second behind its time on the shared base catches up: video
+  // behind the audio's stamps but on time (a slow pull) keeps every frame.
+  const bool behindItsTime = Gap(Now(), m_pNotify->GetLocalTimeStamp()) -
+                                 Gap(stamp, m_pNotify->GetRemoteTimeStamp()) > kVideoLagLimitMs;
+  if (VideoLagsAudio(stamp) && behindItsTime && NewestDueKeyFrame(keyStamp)) {
     // Catch up with the audio where pictures can resume: throw away the frames before the
     // newest key frame that is due, the head's time read afresh at each step. Without a due
     // key frame nothing is thrown away: the frames still decode and play, one per pull.

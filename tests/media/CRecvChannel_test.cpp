@@ -199,8 +199,9 @@ TEST_F(CRecvChannelTest, StoredPacketsAreHandedOutWhole) {
   EXPECT_FALSE(ch.GetRtpFrameData(static_cast<uint16_t>(p[0].seq - 1), out.data(), length));
 }
 
-// Video behind the speaker's audio by more than a second catches up where pictures can resume:
-// the frames before the newest key frame that is due are thrown away, not decoded.
+// Video behind the speaker's audio and behind its own time by more than a second catches up
+// where pictures can resume: the frames before the newest key frame that is due are thrown
+// away, not decoded.
 TEST_F(CRecvChannelTest, VideoThatLagsTheAudioBySecondsIsThrownAway) {
   const auto units = splitAccessUnits(readFile("media/v320.h264"));
   ASSERT_TRUE(units[0].key && units[10].key);
@@ -224,7 +225,7 @@ TEST_F(CRecvChannelTest, VideoThatLagsTheAudioBySecondsIsThrownAway) {
     for (const auto& p : packets) insert(channel, p);
     speaker.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
     speaker.SetPlayTimeStamp(3900, c.audioStamp);
-    clock.Advance(480);  // all twelve frames are due
+    clock.Advance(1480);  // all twelve frames are due, the first 1.48 s behind its time
     pullAll(channel);
     ASSERT_FALSE(recorder.stamps.empty()) << c.audioStamp;
     EXPECT_EQ(recorder.stamps.front(), c.firstShown) << c.audioStamp;
