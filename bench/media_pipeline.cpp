@@ -3,19 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 #include "media/CRtpStackV2.h"
 #include "media/CAudioRenderDevice.h"
-#include "media/CBaseThread.h"
-#include "media/IEngineClock.h"
 #include "media/CRecvChannel.h"
 #include "media/CVideoRenderDevice.h"
 #include "media/IMediaProcess.h"
 #include "media/QVMovieFrame.h"
 #include "tests/media/ChannelConfigs.h"
+#include "tests/media/HeldClock.h"
 #include "tests/media/MediaClips.h"
 
 extern "C" {
@@ -106,30 +101,6 @@ void BM_BareDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// An engine clock the benchmark moves itself; the device threads sleep on it until the end,
-// so every pull runs on the benchmark's thread.
-class BenchClock : public IEngineClock {
- public:
-  BenchClock() { CBaseThread::SetClock(this); }
-  ~BenchClock() override { CBaseThread::SetClock(nullptr); }
-  int64_t Now() override { return now.load(); }
-  void Sleep(unsigned) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cond_.wait(lock, [&] { return released_; });
-  }
-  void release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    released_ = true;
-    cond_.notify_all();
-  }
-  std::atomic<int64_t> now{1'700'000'000'000};
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cond_;
-  bool released_ = false;
-};
-
 struct CountingHook : IMediaProcess {
   void OnReadMediaData(long long, unsigned char device, const QVMovieFrame*, unsigned, int, unsigned*) override {
     ++frames[device & 1];
@@ -143,7 +114,7 @@ void BM_StackPipeline(benchmark::State& state) {
   double videoBytes = 0, audioBytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    BenchClock clock;
+    mediatest::HeldClock clock;
     CRtpStackV2* stack = nullptr;
     CreateRtpStackV2(nullptr, &stack);
     stack->Open();

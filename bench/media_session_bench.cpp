@@ -1,9 +1,9 @@
 // Three speakers at 640x480 25 fps with audio through the whole media library on loopback:
 // the CPU share of this process, and the latency from a frame's planned send time to its
 // decoded picture against the jitter delay; then the same with a 10 s network stall
-// mid-stream, after which the latency should come back to the jitter delay.
+// mid-stream (the backlog arrives when it ends), after which the latency should come back to
+// the jitter delay and a picture should be shown within a key-frame interval (1 s).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +17,7 @@
 #include "media/CMediaSettings.h"
 #include "media/IUserMediaFilter.h"
 #include "media/QVMovieFrame.h"
+#include "MediaBenchSupport.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "support/TestSupport.h"
 
@@ -52,13 +53,6 @@ class LatencySink : public IUserMediaFilter {
   std::vector<std::pair<uint32_t, int64_t>> pictures_;
 };
 
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 double Mean(const std::vector<int64_t>& v) {
   if (v.empty()) return 0;
   double sum = 0;
@@ -84,23 +78,13 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
     config.impairment.stallStartMs = stallStartMs;
     config.impairment.stallLengthMs = stallLengthMs;
     for (int i = 0; i < kSpeakers; ++i) {
-      peers::MediaSpeaker s;
-      s.userId = 2001 + i;
-      s.audioSsrc = 0x3000u + static_cast<uint32_t>(i);
-      s.videoSsrc = 0x4000u + static_cast<uint32_t>(i);
-      peers::ClipPacketOptions o;
-      o.baseTs = kBaseTs;
-      o.ssrc = s.videoSsrc;
-      s.video = peers::MediaClip::PacketiseVideo(*video, o);
-      o.ssrc = s.audioSsrc;
-      o.payloadType = 97;
-      s.audio = peers::MediaClip::PacketiseAudio(*audio, o);
-      config.speakers.push_back(std::move(s));
+      config.speakers.push_back(mediabench::ClipSpeaker(2001 + i, 0x3000u + static_cast<uint32_t>(i),
+                                                        0x4000u + static_cast<uint32_t>(i), *video, *audio, kBaseTs));
     }
     peers::LoopbackMediaServer server(config);
     LatencySink sink(server);
     CChatMediaLib lib;
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = mediabench::CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     lib.Create(1, 7, "bench", "0123456789abcdef0123456789abcdef", 29);
     lib.SetMicCount(0, kSpeakers);
@@ -120,21 +104,35 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const double cpu = CpuSeconds() - cpuBefore;
+    const double cpu = mediabench::CpuSeconds() - cpuBefore;
     const auto latencies = sink.Latencies(server.streamStartMs());
     lib.Close();
 
+    // After the stall: the pictures sent from its end on, and how long after its end the first
+    // picture that could be on time (sent at most a delay before the end) was shown.
     std::vector<int64_t> steady, afterStall;
-    const int64_t settled = static_cast<int64_t>(stallStartMs + stallLengthMs) + 5000;
+    const int64_t stallEnd = static_cast<int64_t>(stallStartMs) + stallLengthMs;
+    const int64_t resumable = stallEnd - lib.GetJitterDelay();
+    int64_t firstShownAfterStall = -1;
     for (auto [planned, latency] : latencies) {
       if (stallLengthMs == 0 || planned < static_cast<int64_t>(stallStartMs)) steady.push_back(latency);
-      if (stallLengthMs > 0 && planned >= settled) afterStall.push_back(latency);
+      if (stallLengthMs == 0) continue;
+      if (planned >= stallEnd) afterStall.push_back(latency);
+      const int64_t shown = planned + latency;
+      if (planned >= resumable && shown >= stallEnd && (firstShownAfterStall < 0 || shown < firstShownAfterStall)) {
+        firstShownAfterStall = shown;
+      }
     }
     state.counters["cpu_share"] = cpu / wall;
     state.counters["pictures"] = static_cast<double>(latencies.size());
     state.counters["jitter_delay_ms"] = lib.GetJitterDelay();
     state.counters["latency_ms"] = Mean(steady);
-    if (stallLengthMs > 0) state.counters["latency_after_stall_ms"] = Mean(afterStall);
+    if (stallLengthMs > 0) {
+      state.counters["latency_after_stall_ms"] = Mean(afterStall);
+      state.counters["dark_after_stall_ms"] =
+          firstShownAfterStall < 0 ? static_cast<double>(seconds) * 1000 - static_cast<double>(stallEnd)
+                                   : static_cast<double>(firstShownAfterStall - stallEnd);
+    }
   }
 }
 

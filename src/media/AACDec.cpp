@@ -18,9 +18,11 @@ struct AACDec::Impl {
   AVFramePtr audioFrame;
   AVPacketPtr packet;
   SwrContextPtr resample_context;
-  // The input format the converter was built for; a change rebuilds it.
+  // The input format and the output sample format the converter was built for; a change
+  // rebuilds it.
   int inRate = 0;
   int inFormat = -1;
+  int outFormat = -1;
   AVChannelLayout inLayout{};
   ~Impl() { av_channel_layout_uninit(&inLayout); }
 };
@@ -66,7 +68,7 @@ bool AACDec::Init(unsigned, unsigned, unsigned, unsigned) {
   return true;
 }
 
-int AACDec::DecodeSamples(const char* data, int length) {
+int AACDec::DecodeInto(const char* data, int length, bool floats, uint8_t* out, int maxSamples) {
   if (!impl_ || !data || length <= 0 || length > kMaxPayload) return 0;
   WriteAdtsHeader(packetBuffer_.data(), length);
   std::memcpy(packetBuffer_.data() + kAdtsHeaderSize, data, static_cast<size_t>(length));
@@ -82,7 +84,8 @@ int AACDec::DecodeSamples(const char* data, int length) {
 
   AVFrame* frame = impl_->audioFrame.get();
   int total = 0;  // samples (all channels) written to the output buffer
-  const int maxSamples = kOutputBufferBytes / 2;
+  const int sampleBytes = floats ? 4 : 2;
+  const AVSampleFormat outFormat = floats ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
   while (avcodec_receive_frame(ctx, frame) >= 0) {
     if (frame->nb_samples <= 0 || frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0) {
       av_frame_unref(frame);
@@ -90,13 +93,13 @@ int AACDec::DecodeSamples(const char* data, int length) {
     }
     // The converter follows the frame's real rate, layout and sample format.
     if (!impl_->resample_context || impl_->inRate != frame->sample_rate ||
-        impl_->inFormat != frame->format ||
+        impl_->inFormat != frame->format || impl_->outFormat != outFormat ||
         av_channel_layout_compare(&impl_->inLayout, &frame->ch_layout) != 0) {
       impl_->resample_context.reset();
       AVChannelLayout outLayout;
       av_channel_layout_default(&outLayout, outChannels_);
       SwrContext* swr = nullptr;
-      const int rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outRate_, &frame->ch_layout,
+      const int rc = swr_alloc_set_opts2(&swr, &outLayout, outFormat, outRate_, &frame->ch_layout,
                                          static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
                                          nullptr);
       av_channel_layout_uninit(&outLayout);
@@ -108,6 +111,7 @@ int AACDec::DecodeSamples(const char* data, int length) {
       impl_->resample_context = std::move(owned);
       impl_->inRate = frame->sample_rate;
       impl_->inFormat = frame->format;
+      impl_->outFormat = outFormat;
       av_channel_layout_uninit(&impl_->inLayout);
       av_channel_layout_copy(&impl_->inLayout, &frame->ch_layout);
     }
@@ -121,7 +125,7 @@ int AACDec::DecodeSamples(const char* data, int length) {
       av_frame_unref(frame);
       continue;  // dropped: it would not fit
     }
-    uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(outBuffer_.data() + total)};
+    uint8_t* outPlanes[1] = {out + static_cast<ptrdiff_t>(total) * sampleBytes};
     const int got = swr_convert(swr, outPlanes, roomFrames, const_cast<const uint8_t**>(frame->extended_data),
                                 frame->nb_samples);
     av_frame_unref(frame);
@@ -131,22 +135,26 @@ int AACDec::DecodeSamples(const char* data, int length) {
   return total;
 }
 
+int AACDec::DecodeSamples(const char* data, int length) {
+  return DecodeInto(data, length, false, reinterpret_cast<uint8_t*>(outBuffer_.data()),
+                    static_cast<int>(outBuffer_.size()));
+}
+
 void AACDec::Close() { impl_.reset(); }
 
 int AACDec::Decode(const char* data, int length, QVMovieFrame*& out, int, bool) {
   if (!data || length <= 0) return 0;
-  const int samples = DecodeSamples(data, length);
+  // The converter writes floats straight away: the output wants floats, and a 16-bit step
+  // between would cost a conversion each way and a rounding.
+  const int samples = DecodeInto(data, length, true, reinterpret_cast<uint8_t*>(floatBuffer_.data()),
+                                 static_cast<int>(floatBuffer_.size()));
   if (samples <= 0) return 0;
   const int bytes = samples * static_cast<int>(sizeof(float));
-  auto* buf = new CQVDataBuf(nullptr, bytes);  // reference-counted engine buffer
+  auto* buf = new CQVDataBuf(floatBuffer_.data(), bytes);  // reference-counted engine buffer
   if (buf->GetLength() != bytes) {
     buf->release();
     return 0;
   }
-  auto* floats = reinterpret_cast<float*>(buf->GetBuffer());
-  const int16_t* pcm = Samples();
-  constexpr float kScale = 1.0f / 32767.0f;
-  for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(pcm[i]) * kScale;
   auto* frame = new QVAudioFrame();  // handed over with one reference
   frame->data = buf;
   out = frame;

@@ -9,7 +9,8 @@ class QVMovieFrame;
 
 // AAC decoding of raw frames (one per packet, no ADTS header on the wire). Each frame gets
 // the client's fixed ADTS header (AAC LC, 24 kHz, mono) before it reaches FFmpeg; decoded
-// samples are converted to signed 16-bit at the output rate and channel count, then to floats.
+// samples are converted once to the output rate and channel count, as signed 16-bit
+// (DecodeSamples) or as floats (Decode, the engine's frames). An instance is used one way.
 class AACDec {
  public:
   static constexpr int kAdtsHeaderSize = 7;
@@ -36,16 +37,21 @@ class AACDec {
   // channels) now in `Samples()`, 0 when nothing came out or on failure.
   int DecodeSamples(const char* data, int length);
   const int16_t* Samples() const { return outBuffer_.data(); }
-  // Decodes one raw frame into a new audio frame of floats in -1..1; returns its byte length
-  // (0 when nothing came out).
+  // Decodes one raw frame into a new audio frame of interleaved floats in -1..1 at the output
+  // format; returns its byte length (0 when nothing came out).
   int Decode(const char* data, int length, QVMovieFrame*& out, int ignored, bool flag);
   void Close();
 
  private:
   struct Impl;
+  // Decodes and converts into `out` (16-bit or float samples, at most maxSamples); returns the
+  // sample count (all channels).
+  int DecodeInto(const char* data, int length, bool floats, uint8_t* out, int maxSamples);
+
   std::unique_ptr<Impl> impl_;
   std::array<uint8_t, kAdtsHeaderSize + kMaxPayload> packetBuffer_{};
   std::array<int16_t, kOutputBufferBytes / 2> outBuffer_{};
+  std::array<float, kOutputBufferBytes / 2> floatBuffer_{};
   int outRate_ = 48000;
   int outChannels_ = 2;
 };

@@ -12,19 +12,18 @@
 CAudioMixer::~CAudioMixer() { CloseDevice(); }
 
 void CAudioMixer::OpenDevice() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   m_tickCount = 0;
   m_nextTick = CBaseThread::GetSystemTime();
 }
 
 void CAudioMixer::CloseDevice() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   while (void* entry = m_entries.RemoveHead()) std::unique_ptr<CPcmBuffMgr>(static_cast<CPcmBuffMgr*>(entry));
   m_sink.CloseDevice();
 }
 
-CPcmBuffMgr* CAudioMixer::Find(unsigned channelId, bool unlink) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+CPcmBuffMgr* CAudioMixer::FindLocked(unsigned channelId, bool unlink) {
   POSITION pos = m_entries.GetHeadPosition();
   while (pos) {
     POSITION at = pos;
@@ -39,8 +38,8 @@ CPcmBuffMgr* CAudioMixer::Find(unsigned channelId, bool unlink) {
 
 bool CAudioMixer::AddRecvChannel(CRecvChannel* channel) {
   if (!channel) return false;
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  if (CPcmBuffMgr* existing = Find(channel->GetChannelID(), false)) return existing->Channel() == channel;
+  platform::MutexLock guard(m_lock);
+  if (CPcmBuffMgr* existing = FindLocked(channel->GetChannelID(), false)) return existing->Channel() == channel;
   const CDeviceConfig* config = channel->GetDeviceConfig();
   if (!config) return false;
   if (m_entries.GetCount() == 0) {
@@ -62,14 +61,14 @@ bool CAudioMixer::AddRecvChannel(CRecvChannel* channel) {
 }
 
 CRecvChannel* CAudioMixer::GetRecvChannel(unsigned channelId) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  CPcmBuffMgr* entry = Find(channelId, false);
+  platform::MutexLock guard(m_lock);
+  CPcmBuffMgr* entry = FindLocked(channelId, false);
   return entry ? entry->Channel() : nullptr;
 }
 
 CRecvChannel* CAudioMixer::RemoveRecvChannel(unsigned channelId) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  std::unique_ptr<CPcmBuffMgr> entry(Find(channelId, true));
+  platform::MutexLock guard(m_lock);
+  std::unique_ptr<CPcmBuffMgr> entry(FindLocked(channelId, true));
   if (!entry) return nullptr;
   MEDIA_TRACE(1, "CAudioMixer::RemoveRecvChannel: " << channelId);
   if (m_entries.GetCount() == 0) m_sink.CloseDevice();
@@ -78,7 +77,7 @@ CRecvChannel* CAudioMixer::RemoveRecvChannel(unsigned channelId) {
 
 void CAudioMixer::ReadAndMixSound() {
   const int64_t now = CBaseThread::GetSystemTime();
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (now < m_nextTick) return;
   m_nextTick += kTickMs;
   if (++m_tickCount >= 100000) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "media/CAudioPlayer.h"
-#include <mutex>
 #include "media/CPtrList.h"
+#include "platform/Mutex.h"
 
 class CRecvChannel;
 class CPcmBuffMgr;
@@ -41,14 +41,14 @@ class CAudioMixer {
   const CAudioPlayer& Sink() const { return m_sink; }
 
  private:
-  CPcmBuffMgr* Find(unsigned channelId, bool unlink);
+  CPcmBuffMgr* FindLocked(unsigned channelId, bool unlink) REQUIRES(m_lock);
 
   uint32_t m_sampleRate = 0;
   uint16_t m_channels = 0;
   uint16_t m_bitsPerSample = 0;
   int m_blockLength = 0;
   CPtrList m_entries;
-  std::recursive_mutex m_lock;
+  platform::Mutex m_lock;  // plain: taken once per call, a mixing tick included
   std::array<std::array<char, kBlockBytes>, 5> m_blocks{};
   std::array<unsigned, 5> m_filled{};
   CAudioPlayer m_sink;

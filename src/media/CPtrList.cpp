@@ -46,12 +46,16 @@ void* CPtrList::RemoveHead() {
   if (!head_) return nullptr;
   POSITION position = head_.get();
   void* data = position->data;
-  RemoveAt(position);
+  RemoveAtLocked(position);
   return data;
 }
 
 void CPtrList::RemoveAt(POSITION& position) {
   std::lock_guard guard(lock_);
+  RemoveAtLocked(position);
+}
+
+void CPtrList::RemoveAtLocked(POSITION& position) {
   if (!position) return;
   CPtrListNode* node = position;
   CPtrListNode* following = node->next.get();

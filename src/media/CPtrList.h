@@ -7,8 +7,8 @@
 struct CPtrListNode;
 using POSITION = CPtrListNode*;
 
-// A doubly linked list of untyped pointers with its own recursive lock. Every operation
-// takes the lock, so a caller may step through the list with GetHeadPosition/GetNext
+// A doubly linked list of untyped pointers with its own plain lock. Every operation takes
+// the lock once, so a caller may step through the list with GetHeadPosition/GetNext
 // while other threads add and remove (the caller keeps the node it stands on alive).
 class CPtrList {
  public:
@@ -34,10 +34,11 @@ class CPtrList {
  private:
   static constexpr size_t kNodeCacheLimit = 5;
 
+  void RemoveAtLocked(POSITION& position);  // the lock held
   std::unique_ptr<CPtrListNode> TakeNode();
   void KeepNode(std::unique_ptr<CPtrListNode> node);
 
-  std::recursive_mutex lock_;
+  std::mutex lock_;
   std::unique_ptr<CPtrListNode> head_;
   CPtrListNode* tail_ = nullptr;
   int count_ = 0;

@@ -11,4 +11,9 @@ CQVDataBuf::CQVDataBuf(const void* source, int length) {
   if (bytes_ && source && length_ > 0) std::memcpy(bytes_, source, static_cast<size_t>(length_));
 }
 
-CQVDataBuf::~CQVDataBuf() { theMemPool().MemFree(bytes_); }
+CQVDataBuf::CQVDataBuf(unsigned char* bytes, int length, std::shared_ptr<const void> owner)
+    : bytes_(owner && length > 0 ? bytes : nullptr), length_(bytes_ ? length : 0), owner_(std::move(owner)) {}
+
+CQVDataBuf::~CQVDataBuf() {
+  if (!owner_) theMemPool().MemFree(bytes_);
+}

@@ -47,6 +47,10 @@ constexpr int kIncompleteWaitStepMs = 5;
 constexpr double kAudioBacklogOverDelay = 1.5;
 constexpr int32_t kAudioBacklogFloorMs = 500;
 
+// A shared time base that places a frame more than this (ms) later than it fell due is set
+// afresh: a mixer tick (20 ms) and an audio packet (43 ms) of lateness fit below it.
+constexpr int32_t kLateBaseMs = 100;
+
 // Time stamps and local times are 32-bit millisecond clocks compared by their difference.
 int32_t Gap(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
 
@@ -63,7 +67,7 @@ CRecvChannel::~CRecvChannel() { CloseChannel(); }
 uint32_t CRecvChannel::Now() { return static_cast<uint32_t>(CBaseThread::GetSystemTime()); }
 
 int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (!config) return 0;
   m_eDeviceType = device;
   m_codecId = config->codecId;
@@ -79,7 +83,6 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
   m_assembler = RtpFrameAssembler(device == 1);
   m_bPlayState = true;
   m_bBuffering = true;
-  m_bSkipped = false;
   m_bLossPending = false;
   m_bHasTimeBase = false;
 
@@ -107,7 +110,7 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
   if (!m_pDecoder || !m_pDecoder->CreateCodec(device, config) || !m_ring.Allocate(queueLength)) {
     MEDIA_TRACE(1, "CRecvChannel::CreateChannel: failed, m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
                                                                           << " codec:" << int(m_codecId));
-    CloseChannel();
+    CloseChannelLocked();
     return 0;
   }
   MEDIA_TRACE(3, "CRecvChannel::CreateChannel: m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
@@ -118,7 +121,11 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
 }
 
 void CRecvChannel::CloseChannel() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
+  CloseChannelLocked();
+}
+
+void CRecvChannel::CloseChannelLocked() {
   m_assembler.firstVideoFrame = true;
   m_assembler.lastVideoSequence = 0;
   if (m_pDecoder) m_pDecoder->CloseCodec();
@@ -128,30 +135,30 @@ void CRecvChannel::CloseChannel() {
 
 void CRecvChannel::SetJitterTime(unsigned ms) {
   {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    platform::MutexLock guard(m_lock);
     m_nCurrJitterDelay = static_cast<int>(std::min<unsigned>(ms, kLongestDelay));
   }
   CheckJitterDelay();
 }
 
 void CRecvChannel::SetExtMediaProcessing(IMediaProcess* hook) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   m_pMediaHook = hook;
 }
 
 void CRecvChannel::SetDeviceGuid(const GUID* guid) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   m_pDeviceGuid = guid ? std::make_unique<GUID>(*guid) : nullptr;
 }
 
 const CDeviceConfig* CRecvChannel::GetDeviceConfig() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   return m_pDecoder ? m_pDecoder->GetDeviceConfig() : nullptr;
 }
 
 bool CRecvChannel::InsertRtpFrame(CRtpDataFrame* packet) {
   if (!packet) return false;
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   ++m_nReceived;
   bool wasEmpty = false;
   int discarded = 0;
@@ -183,22 +190,31 @@ bool CRecvChannel::VideoLagsAudio(uint32_t stamp) {
   return video != 0 && audio != 0 && Gap(audio, video) > kVideoLagLimitMs;
 }
 
-void CRecvChannel::ApplyTimeBase(uint32_t stamp) {
+void CRecvChannel::ApplyTimeBase(uint32_t stamp, uint32_t dueAt) {
   const uint32_t now = Now();
   const uint32_t refresh = IsVideo() ? 10000 : 5000;
-  const bool rebase =
-      m_pNotify && (m_pNotify->GetRemoteTimeStamp() == 0 || Gap(now, m_pNotify->GetLocalTimeStamp() + refresh) > 0);
+  bool rebase = false;
+  if (m_pNotify) {
+    const uint32_t local = m_pNotify->GetLocalTimeStamp();
+    const uint32_t remote = m_pNotify->GetRemoteTimeStamp();
+    // The shared base is set afresh when unset, when old, and when it places this frame much
+    // later than it fell due: a base taken from the head of a backlog that was still coming
+    // in is that late, and would keep the speaker a backlog behind until the next refresh.
+    const int32_t baseLate = Gap(local + static_cast<uint32_t>(Gap(stamp, remote)), dueAt);
+    rebase = remote == 0 || Gap(now, local + refresh) > 0 ||
+             baseLate > kLateBaseMs;
+  }
   // The channel's own base is set by its first frame even when the speaker's other channel
   // set the shared one first: due times are differences from it.
   if (rebase || !m_bHasTimeBase) {
-    m_ulFirstReadTime = now;
+    m_ulFirstReadTime = dueAt;
     m_ulFirstRemoteStamp = stamp;
     m_bHasTimeBase = true;
   }
   if (!rebase) return;
-  m_pNotify->OnTimeStampChange(now, stamp);
+  m_pNotify->OnTimeStampChange(dueAt, stamp);
   MEDIA_TRACE(1, "CRecvChannel::SetTimeStampB: m_nEndpointID:" << m_nEndpointID << " device:" << int(m_eDeviceType)
-                                                               << " local:" << now << " remote:" << stamp);
+                                                               << " local:" << dueAt << " remote:" << stamp);
 }
 
 bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
@@ -228,46 +244,110 @@ bool CRecvChannel::CheckVideoDelay(int32_t localGap, int32_t peerGap) {
   return static_cast<int64_t>(localGap) >= static_cast<int64_t>(peerGap) + m_nVideoDelayTime;
 }
 
-bool CRecvChannel::CanReadRtpFrame() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_bSkipped = false;
+bool CRecvChannel::CanReadRtpFrameLocked() {
   if (m_ring.Length() == 0) return false;
   const int oldest = m_ring.OldestFilled();
   if (oldest < 0) return false;
   const uint32_t stamp = m_ring.Slot(oldest).GetTimeStamp();
+  if (IsVideo() && m_pNotify && m_pNotify->GetRemoteTimeStamp() != 0) return CanReadVideoOnSharedBase(stamp);
 
-  if (IsVideo() && m_pNotify && m_pNotify->GetRemoteTimeStamp() != 0) {
-    const uint32_t now = Now();
-    const uint32_t local = m_pNotify->GetLocalTimeStamp();
-    const uint32_t remote = m_pNotify->GetRemoteTimeStamp();
-    if (VideoLagsAudio(stamp)) {
-      unsigned length = 0;
-      while (CheckVideoDelay(Gap(Now(), m_pNotify->GetLocalTimeStamp()), Gap(stamp, m_pNotify->GetRemoteTimeStamp()))) {
-        if (ReadRtpFrame(*m_pScratchFrame, length) != RtpFrameAssembler::kFrame) break;
-      }
-      m_bSkipped = true;
-    }
-    if (!CheckVideoDelay(Gap(now, local), Gap(stamp, remote))) return false;
-    ApplyTimeBase(stamp);
-    return true;
-  }
-
-  const int32_t elapsed = Gap(Now(), m_ulFirstReadTime);
-  const int newest = m_ring.NewestFilled();
-  if (newest < 0) return false;
-  const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), stamp);
-  if (m_bBuffering) {
-    if (elapsed < m_nCurrJitterDelay && span < m_nCurrJitterDelay) return false;
-    VideoLagsAudio(stamp);
-    ApplyTimeBase(stamp);
-    return true;
-  }
+  const uint32_t now = Now();
+  const int32_t elapsed = Gap(now, m_ulFirstReadTime);
+  const int32_t span = BufferedSpan(stamp);
+  const int32_t delay = m_nCurrJitterDelay;
+  // A frame is read when its time has come (the start delay since the first packet, then its
+  // stamp on the channel's schedule) or when the buffer holds a whole delay after it.
+  const uint32_t scheduled = m_bBuffering ? m_ulFirstReadTime + static_cast<uint32_t>(delay)
+                                          : m_ulFirstReadTime + static_cast<uint32_t>(Gap(stamp, m_ulFirstRemoteStamp));
+  const bool onTime = m_bBuffering ? elapsed >= delay : elapsed > Gap(stamp, m_ulFirstRemoteStamp);
+  const bool bufferFull = span >= delay;
+  if (!onTime && !bufferFull) return false;
   VideoLagsAudio(stamp);
-  if (elapsed > Gap(stamp, m_ulFirstRemoteStamp) || span >= m_nCurrJitterDelay) {
-    ApplyTimeBase(stamp);
-    return true;
+  ApplyTimeBase(stamp, DueTime(now, onTime ? &scheduled : nullptr, span));
+  return true;
+}
+
+int32_t CRecvChannel::BufferedSpan(uint32_t headStamp) const {
+  const int newest = m_ring.NewestFilled();
+  return newest < 0 ? 0 : Gap(m_ring.Slot(newest).GetTimeStamp(), headStamp);
+}
+
+uint32_t CRecvChannel::DueTime(uint32_t now, const uint32_t* scheduled, int32_t span) const {
+  // The time base is anchored at the moment the frame fell due, not at the pull that found it:
+  // anchoring at the pull would add the pull's lateness (up to a mixer tick) at every refresh.
+  uint32_t due = now;
+  bool found = false;
+  if (scheduled) {
+    // Overdue by more than a delay on its schedule: the sender's stamps moved, the schedule
+    // says nothing; start afresh from now.
+    const int32_t overdue = Gap(now, *scheduled);
+    if (overdue >= 0 && overdue <= m_nCurrJitterDelay) {
+      due = *scheduled;
+      found = true;
+    }
   }
-  return false;
+  if (span >= m_nCurrJitterDelay) {
+    // The newest packet has just come: a frame a whole delay before it was due that much
+    // earlier. A stale frame at the head of a backlog so anchors where the live stream plays,
+    // not a backlog later.
+    const uint32_t pushed = now - static_cast<uint32_t>(span - m_nCurrJitterDelay);
+    if (!found || Gap(pushed, due) > 0) due = pushed;
+  }
+  return due;
+}
+
+bool CRecvChannel::IsDue(uint32_t stamp) {
+  return CheckVideoDelay(Gap(Now(), m_pNotify->GetLocalTimeStamp()), Gap(stamp, m_pNotify->GetRemoteTimeStamp()));
+}
+
+bool CRecvChannel::HasPassed(uint32_t stamp) const {
+  return Gap(Now(), m_pNotify->GetLocalTimeStamp()) >= Gap(stamp, m_pNotify->GetRemoteTimeStamp());
+}
+
+bool CRecvChannel::NewestDueKeyFrame(uint32_t& keyStamp) const {
+  bool found = false;
+  for (int j = 0, index = m_ring.ReadIndex(); j < m_ring.Filled(); ++j, index = m_ring.Wrap(index + 1)) {
+    if (m_ring.State(index) != RtpPacketRing::kFilled) continue;
+    const CRtpDataFrame& packet = m_ring.Slot(index);
+    // A key frame's packets carry the marker; its first packet is the one that is no continuation.
+    if (!packet.GetMarker() || RtpFrameAssembler::IsContinuation(packet)) continue;
+    const uint32_t stamp = packet.GetTimeStamp();
+    if (!HasPassed(stamp)) continue;
+    if (!found || Gap(stamp, keyStamp) > 0) keyStamp = stamp;
+    found = true;
+  }
+  return found;
+}
+
+bool CRecvChannel::CanReadVideoOnSharedBase(uint32_t stamp) {
+  uint32_t keyStamp = 0;
+  // Only video that is itself a second behind its time on the shared base catches up: video
+  // behind the audio's stamps but on time (a slow pull) keeps every frame.
+  const bool behindItsTime = Gap(Now(), m_pNotify->GetLocalTimeStamp()) -
+                                 Gap(stamp, m_pNotify->GetRemoteTimeStamp()) > kVideoLagLimitMs;
+  if (VideoLagsAudio(stamp) && behindItsTime && NewestDueKeyFrame(keyStamp)) {
+    // Catch up with the audio where pictures can resume: throw away the frames before the
+    // newest key frame that is due, the head's time read afresh at each step. Without a due
+    // key frame nothing is thrown away: the frames still decode and play, one per pull.
+    bool discarded = false;
+    for (;;) {
+      const int head = m_ring.OldestFilled();
+      if (head < 0 || Gap(keyStamp, m_ring.Slot(head).GetTimeStamp()) <= 0) break;
+      unsigned length = 0;
+      if (ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kNothing) break;
+      discarded = true;
+    }
+    // The frames thrown away leave the decoder's references behind: it waits for the key frame.
+    if (discarded) m_bLossPending = true;
+  }
+  const int head = m_ring.OldestFilled();
+  if (head < 0) return false;
+  const uint32_t headStamp = m_ring.Slot(head).GetTimeStamp();
+  if (!IsDue(headStamp)) return false;
+  const uint32_t scheduled =
+      m_pNotify->GetLocalTimeStamp() + static_cast<uint32_t>(Gap(headStamp, m_pNotify->GetRemoteTimeStamp()));
+  ApplyTimeBase(headStamp, DueTime(Now(), &scheduled, BufferedSpan(headStamp)));
+  return true;
 }
 
 int CRecvChannel::ReadRtpFrame(CRtpDataFrame& out, unsigned& length) {
@@ -278,18 +358,16 @@ int CRecvChannel::ReadRtpFrame(CRtpDataFrame& out, unsigned& length) {
 
 bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& length) {
   frame = nullptr;
-  if (!CanReadRtpFrame()) return false;
   int result = RtpFrameAssembler::kNothing;
-  bool skipped = false;
   bool lossPending = false;
   unsigned payload = 0;
   CDeCodecMgr* decoder = nullptr;
   IMediaProcess* hook = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!m_pDecoder) return false;
+    // One lock per pull: whether a frame is due, and taking it.
+    platform::MutexLock guard(m_lock);
+    if (!CanReadRtpFrameLocked() || !m_pDecoder) return false;
     result = ReadRtpFrame(*m_pWorkFrame, payload);
-    skipped = m_bSkipped;
     lossPending = m_bLossPending;
     m_bLossPending = false;
     decoder = m_pDecoder.get();
@@ -303,9 +381,9 @@ bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& 
     if (none) none->release();
   }
   length = capacity;
-  if (result == RtpFrameAssembler::kFrame && !skipped) {
+  if (result == RtpFrameAssembler::kFrame) {
     if (!decoder->DeCodecRtpData(*m_pWorkFrame, static_cast<int>(payload), frame, length)) return false;
-  } else if (result == RtpFrameAssembler::kLost || skipped) {
+  } else if (result == RtpFrameAssembler::kLost) {
     if (!decoder->DealPackLosted(frame, length)) return false;
   } else {
     return false;
@@ -316,7 +394,7 @@ bool CRecvChannel::ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& 
 }
 
 void CRecvChannel::CheckJitterDelay() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (IsVideo() || m_ring.Length() == 0) return;
   const int oldest = m_ring.OldestFilled();
   const int newest = m_ring.NewestFilled();
@@ -324,20 +402,20 @@ void CRecvChannel::CheckJitterDelay() {
   const int32_t span = Gap(m_ring.Slot(newest).GetTimeStamp(), m_ring.Slot(oldest).GetTimeStamp());
   if (span <= std::max(kAudioBacklogFloorMs, static_cast<int32_t>(kAudioBacklogOverDelay * m_nCurrJitterDelay))) return;
   unsigned length = 0;
-  while (CanReadRtpFrame() && ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kFrame) {
+  while (CanReadRtpFrameLocked() && ReadRtpFrame(*m_pScratchFrame, length) == RtpFrameAssembler::kFrame) {
   }
 }
 
 int CRecvChannel::CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval,
                                  int firstReportAge) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (m_ring.Length() == 0) return 0;
   return RtpLossList::CheckLostFrame(m_ring, IsVideo(), m_nCurrJitterDelay, Now(), seqs, ages, maximum,
                                      reReportInterval, firstReportAge, m_nRequested);
 }
 
 bool CRecvChannel::GetRtpFrameData(unsigned short sequence, char* out, int& length) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   if (!out || m_ring.Length() == 0) return false;
   const int newest = m_ring.NewestFilled();
   if (newest < 0) return false;
@@ -353,7 +431,7 @@ bool CRecvChannel::GetRtpFrameData(unsigned short sequence, char* out, int& leng
 }
 
 bool CRecvChannel::GetChannelRecvState(int& received, int& dropped, int& requested, int& lost) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   const uint32_t now = Now();
   if (m_nReceived <= 0 || Gap(now, m_ulLastStateReport) <= 5000) return false;
   received = m_nReceived;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "media/CChannelConfig.h"
-#include <mutex>
 #include "media/CDeCodecMgr.h"
 #include "media/CRtpDataFrame.h"
 #include "media/RtpFrameAssembler.h"
 #include "media/RtpPacketRing.h"
+#include "platform/Mutex.h"
 
 class IMediaProcess;
 class ITimeStampNotify;
@@ -34,7 +34,8 @@ class QVMovieFrame;
 //   under its endpoint-list lock, while no play device holds the channel (lock order: endpoint
 //   list, play device, channel).
 // - SetPlayState / GetPlayState, GetChannelID: any thread (atomics).
-// m_lock guards the ring, the assembler, the timing fields and the statistics. The time base
+// m_lock, a plain mutex taken once per call (a pull takes it once to decide and to take the
+// frame), guards the ring, the assembler, the timing fields and the statistics. The time base
 // shared with the speaker's other channel lives in the ITimeStampNotify, which locks itself.
 //
 // Time stamps and local times are 32-bit millisecond clocks, compared by their signed 32-bit
@@ -82,15 +83,32 @@ class CRecvChannel {
  private:
   static uint32_t Now();
   bool IsVideo() const { return m_eDeviceType == 1; }
-  bool CanReadRtpFrame();
-  // Assembles the next frame (under the lock).
-  int ReadRtpFrame(CRtpDataFrame& out, unsigned& length);
-  bool CheckVideoDelay(int32_t localGap, int32_t peerGap);
-  bool VideoLagsAudio(uint32_t stamp);
-  void ApplyTimeBase(uint32_t stamp);
+  void CloseChannelLocked() REQUIRES(m_lock);
+  bool CanReadRtpFrameLocked() REQUIRES(m_lock);
+  // Assembles the next frame.
+  int ReadRtpFrame(CRtpDataFrame& out, unsigned& length) REQUIRES(m_lock);
+  bool CheckVideoDelay(int32_t localGap, int32_t peerGap) REQUIRES(m_lock);
+  bool VideoLagsAudio(uint32_t stamp) REQUIRES(m_lock);
+  // Sets the channel's time base (and the speaker's shared one when it is unset or old) to
+  // the frame of `stamp` falling due at `dueAt`.
+  void ApplyTimeBase(uint32_t stamp, uint32_t dueAt) REQUIRES(m_lock);
+  // When the head frame, read now, fell due: at its scheduled time (when its schedule made it
+  // due) or because the buffer holds `span` ms after it, a whole delay or more.
+  uint32_t DueTime(uint32_t now, const uint32_t* scheduled, int32_t span) const REQUIRES(m_lock);
+  // Sender time from the head frame to the newest buffered packet.
+  int32_t BufferedSpan(uint32_t headStamp) const REQUIRES(m_lock);
+  // Video timed by the speaker's shared base: whether the head frame is due, after a catch-up
+  // when the video lags the audio.
+  bool CanReadVideoOnSharedBase(uint32_t stamp) REQUIRES(m_lock);
+  // Whether the frame of `stamp` is due (with the hold of an incomplete head frame), and
+  // whether its time on the shared base has come (nothing else).
+  bool IsDue(uint32_t stamp) REQUIRES(m_lock);
+  bool HasPassed(uint32_t stamp) const REQUIRES(m_lock);
+  // The stamp of the newest buffered key frame whose time has come.
+  bool NewestDueKeyFrame(uint32_t& keyStamp) const REQUIRES(m_lock);
 
   RtpPacketRing m_ring;
-  std::recursive_mutex m_lock;
+  mutable platform::Mutex m_lock;
   std::unique_ptr<CRtpDataFrame> m_pWorkFrame;
   std::unique_ptr<CRtpDataFrame> m_pScratchFrame;  // frames thrown away by a catch-up
   int m_nFrameSize = 0;
@@ -115,7 +133,6 @@ class CRecvChannel {
   IMediaProcess* m_pMediaHook = nullptr;
   std::unique_ptr<CDeCodecMgr> m_pDecoder;
   ITimeStampNotify* m_pNotify;
-  bool m_bSkipped = false;
   // Set when the ring was emptied by a jump: the decoder is told of the loss before the
   // next frame, so video waits for a key frame.
   bool m_bLossPending = false;

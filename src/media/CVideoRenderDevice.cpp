@@ -14,7 +14,7 @@ CVideoRenderDevice::~CVideoRenderDevice() { CloseDevice(); }
 bool CVideoRenderDevice::OpenDevice(unsigned char) {
   CloseDevice();
   {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    platform::MutexLock guard(m_lock);
     m_channels.RemoveAll();
   }
   m_bStop = false;
@@ -42,7 +42,7 @@ void CVideoRenderDevice::ThreadProc() {
 }
 
 void CVideoRenderDevice::PullOnce() {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  platform::MutexLock guard(m_lock);
   POSITION pos = m_channels.GetHeadPosition();
   while (pos && !m_bStop.load(std::memory_order_relaxed)) {
     auto* channel = static_cast<CRecvChannel*>(m_channels.GetNext(pos));
@@ -54,8 +54,7 @@ void CVideoRenderDevice::PullOnce() {
   }
 }
 
-CRecvChannel* CVideoRenderDevice::Find(unsigned channelId, bool unlink) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+CRecvChannel* CVideoRenderDevice::FindLocked(unsigned channelId, bool unlink) {
   POSITION pos = m_channels.GetHeadPosition();
   while (pos) {
     POSITION at = pos;
@@ -73,12 +72,18 @@ CRecvChannel* CVideoRenderDevice::Find(unsigned channelId, bool unlink) {
 
 bool CVideoRenderDevice::AddRecvChannel(CRecvChannel* channel) {
   if (!channel) return false;
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  if (CRecvChannel* existing = Find(channel->GetChannelID(), false)) return existing == channel;
+  platform::MutexLock guard(m_lock);
+  if (CRecvChannel* existing = FindLocked(channel->GetChannelID(), false)) return existing == channel;
   m_channels.AddTail(channel);
   return true;
 }
 
-CRecvChannel* CVideoRenderDevice::RemoveRecvChannel(unsigned channelId) { return Find(channelId, true); }
+CRecvChannel* CVideoRenderDevice::RemoveRecvChannel(unsigned channelId) {
+  platform::MutexLock guard(m_lock);
+  return FindLocked(channelId, true);
+}
 
-CRecvChannel* CVideoRenderDevice::GetRecvChannel(unsigned channelId) { return Find(channelId, false); }
+CRecvChannel* CVideoRenderDevice::GetRecvChannel(unsigned channelId) {
+  platform::MutexLock guard(m_lock);
+  return FindLocked(channelId, false);
+}

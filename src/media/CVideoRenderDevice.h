@@ -1,12 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
-#include <mutex>
 #include "media/CPtrList.h"
 #include "media/CRenderDevice.h"
+#include "platform/Mutex.h"
 
 // Pulls every video channel every 15 ms; each pull decodes what is due and hands it to the
 // channel's media hook.
@@ -29,10 +28,10 @@ class CVideoRenderDevice : public CRenderDevice {
 
  private:
   void ThreadProc();
-  CRecvChannel* Find(unsigned channelId, bool unlink);
+  CRecvChannel* FindLocked(unsigned channelId, bool unlink) REQUIRES(m_lock);
 
   CPtrList m_channels;
-  std::recursive_mutex m_lock;
+  platform::Mutex m_lock;  // plain: taken once per call, a pull included
   // Joined on close, so the thread never outlives the device.
   std::thread m_thread;
   std::atomic<bool> m_bStop{true};

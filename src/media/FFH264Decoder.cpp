@@ -82,8 +82,8 @@ int FFH264Decoder::Decode(const char* data, int length, QVMovieFrame*& out, bool
   YuvPictureView picture;
   if (!DecodePicture(data, length, picture)) return 0;
   *key = picture.keyFrame;
-  out = BuildYuvFrame(picture);
-  // The planes are copied: hand the picture back to the decoder's pool at once.
+  out = LendYuvFrame(picture, impl_->m_pFrame.get());
+  if (!out) out = BuildYuvFrame(picture);
   av_frame_unref(impl_->m_pFrame.get());
   return out ? 1 : 0;
 }
@@ -136,6 +136,33 @@ CQVDataBuf* CopyPlane(const uint8_t* src, int stride, int width, int rows) {
 }
 
 }  // namespace
+
+QVMovieFrame* LendYuvFrame(const YuvPictureView& picture, const AVFrame* decoded) {
+  if (!picture.planes[0] || !picture.planes[1] || !picture.planes[2] || !decoded) return nullptr;
+  if (picture.width <= 0 || picture.height <= 0 || picture.width > 8192 || picture.height > 8192) return nullptr;
+  const int cw = (picture.width + 1) / 2;
+  const int ch = (picture.height + 1) / 2;
+  // Only rows the decoder already packed can be handed on as they lie.
+  if (picture.strides[0] != picture.width || picture.strides[1] != cw || picture.strides[2] != cw) return nullptr;
+  // A new reference to the decoder's picture keeps its buffers out of the decoder's pool
+  // until the last plane is released (the decoder never writes a picture it has output).
+  AVFrame* clone = av_frame_clone(decoded);
+  if (!clone) return nullptr;
+  std::shared_ptr<const void> owner(clone, [](const void* f) {
+    AVFrame* frame = static_cast<AVFrame*>(const_cast<void*>(f));
+    av_frame_free(&frame);
+  });
+  auto lend = [&](int plane, int w, int h) {
+    return new CQVDataBuf(const_cast<uint8_t*>(picture.planes[plane]), w * h, owner);  // reference-counted
+  };
+  auto* frame = new QVVideoFrameYUV();  // handed over with one reference
+  frame->width = static_cast<uint32_t>(picture.width);
+  frame->height = static_cast<uint32_t>(picture.height);
+  frame->luma = lend(0, picture.width, picture.height);
+  frame->chromaB = lend(1, cw, ch);
+  frame->chromaR = lend(2, cw, ch);
+  return frame;
+}
 
 QVMovieFrame* BuildYuvFrame(const YuvPictureView& picture) {
   if (!picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return nullptr;

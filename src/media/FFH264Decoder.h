@@ -27,7 +27,8 @@ class FFH264Decoder {
   bool Init();
   // Decodes one access unit; true when it produced a picture, which `picture` then describes.
   bool DecodePicture(const char* data, int length, YuvPictureView& picture);
-  // Decodes one access unit into a new frame (one reference, owned by the caller).
+  // Decodes one access unit into a new frame (one reference, owned by the caller): the
+  // decoder's own picture when its rows are packed, else a packed copy.
   // Returns 1 with a frame, 0 otherwise; `key` tells whether the picture is an I picture.
   int Decode(const char* data, int length, QVMovieFrame*& out, bool* key);
   void Close();
@@ -36,6 +37,12 @@ class FFH264Decoder {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+struct AVFrame;
+
+// A frame that borrows the decoder's picture (`decoded`, whose planes `picture` describes)
+// without a copy, holding a reference to it; null unless its rows are already packed.
+QVMovieFrame* LendYuvFrame(const YuvPictureView& picture, const AVFrame* decoded);
 
 // Packs a picture into a new frame: planes of W x H and ceil(W/2) x ceil(H/2) bytes, rows
 // without gaps. Null when the picture has no luma or an unusable size.

@@ -45,6 +45,7 @@ class RtpPacketRing {
   CRtpDataFrame& Slot(int index) { return *slots_[static_cast<size_t>(index)]; }
   const CRtpDataFrame& Slot(int index) const { return *slots_[static_cast<size_t>(index)]; }
   uint8_t& State(int index) { return states_[static_cast<size_t>(index)]; }
+  uint8_t State(int index) const { return states_[static_cast<size_t>(index)]; }
   uint32_t& ReportTime(int index) { return reportTimes_[static_cast<size_t>(index)]; }
 
   // Stores a packet in sequence order. `lastRead` is the sequence number of the last packet

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "MediaClips.h"
+#include "media/QVMovieFrame.h"
 #include "support/TestSupport.h"
 
 using namespace mediatest;
@@ -51,6 +52,36 @@ TEST(AACDec, SamplesMatchFfmpegDecodeWithinOneStep) {
   int worst = 0;
   for (size_t i = 0; i < ref.size(); ++i) worst = std::max(worst, std::abs(got[i] - ref[i]));
   EXPECT_LE(worst, 1);
+}
+
+// The engine's frames come straight out of the converter as floats (no 16-bit step between):
+// they match ffmpeg's own 16-bit decode within one 16-bit step.
+TEST(AACDec, FloatFramesMatchFfmpegDecodeWithinOneStep) {
+  const auto raw = readFile("media/a24.s16");
+  std::vector<int16_t> ref(raw.size() / 2);
+  std::memcpy(ref.data(), raw.data(), ref.size() * 2);
+  AACDec dec;
+  dec.SetOutputFormat(24000, 1);
+  ASSERT_TRUE(dec.Init(32000, 24000, 16, 1));
+  std::vector<float> got;
+  for (const auto& f : splitAdts(readFile("media/a24.aac"))) {
+    QVMovieFrame* out = nullptr;
+    const int bytes = dec.Decode(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), out, 0, false);
+    if (!out) continue;
+    const auto* samples = reinterpret_cast<const float*>(static_cast<QVAudioFrame*>(out)->data->GetBuffer());
+    got.insert(got.end(), samples, samples + bytes / 4);
+    out->release();
+  }
+  ASSERT_EQ(got.size(), ref.size());
+  double worst = 0;
+  bool between = false;  // some samples lie between 16-bit steps: no 16-bit stage on the way
+  for (size_t i = 0; i < ref.size(); ++i) {
+    const double scaled = static_cast<double>(got[i]) * 32768.0;
+    worst = std::max(worst, std::abs(scaled - ref[i]));
+    between = between || std::abs(scaled - std::round(scaled)) > 1e-3;
+  }
+  EXPECT_LE(worst, 1.0);
+  EXPECT_TRUE(between);
 }
 
 TEST(AACDec, ResamplesTwentyFourKilohertzMonoToFortyEightStereo) {

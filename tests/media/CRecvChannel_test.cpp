@@ -199,18 +199,23 @@ TEST_F(CRecvChannelTest, StoredPacketsAreHandedOutWhole) {
   EXPECT_FALSE(ch.GetRtpFrameData(static_cast<uint16_t>(p[0].seq - 1), out.data(), length));
 }
 
+// Video behind the speaker's audio and behind its own time by more than a second catches up
+// where pictures can resume: the frames before the newest key frame that is due are thrown
+// away, not decoded.
 TEST_F(CRecvChannelTest, VideoThatLagsTheAudioBySecondsIsThrownAway) {
   const auto units = splitAccessUnits(readFile("media/v320.h264"));
+  ASSERT_TRUE(units[0].key && units[10].key);
   PacketiseOptions o;
   o.ssrc = 8;
   o.baseTs = 100000;
-  const auto packets = packetiseVideo(std::vector<AccessUnit>(units.begin(), units.begin() + 5), o);
+  const auto packets = packetiseVideo(std::vector<AccessUnit>(units.begin(), units.begin() + 12), o);
   struct Case {
     unsigned audioStamp;
-    bool played;
+    uint32_t firstShown;
   };
-  // Video play stamp 3900: audio at 5000 leads by 1100 ms (thrown away), at 4900 by 1000 (kept).
-  for (const Case& c : std::vector<Case>{{5000, false}, {4900, true}}) {
+  // Video play stamp 3900: audio at 5000 leads by 1100 ms (frames 0-9 thrown away, the key
+  // frame 10 resumes), at 4900 by 1000 (every frame kept).
+  for (const Case& c : std::vector<Case>{{5000, 100000 + 10 * 40}, {4900, 100000}}) {
     STRU_ENDPOINT_INFO speaker(1);
     CRecvChannel channel(1, &speaker);
     Recorder recorder;
@@ -220,9 +225,11 @@ TEST_F(CRecvChannelTest, VideoThatLagsTheAudioBySecondsIsThrownAway) {
     for (const auto& p : packets) insert(channel, p);
     speaker.OnTimeStampChange(static_cast<unsigned>(clock.Now()), 100000);
     speaker.SetPlayTimeStamp(3900, c.audioStamp);
-    clock.Advance(200);  // all five frames are due
+    clock.Advance(1480);  // all twelve frames are due, the first 1.48 s behind its time
     pullAll(channel);
-    EXPECT_EQ(recorder.stamps.empty(), !c.played) << c.audioStamp;
+    ASSERT_FALSE(recorder.stamps.empty()) << c.audioStamp;
+    EXPECT_EQ(recorder.stamps.front(), c.firstShown) << c.audioStamp;
+    EXPECT_EQ(recorder.stamps.back(), 100000u + 11 * 40) << c.audioStamp;
     unsigned video = 0, audio = 0;
     speaker.GetPlayTimeStamp(video, audio);
     EXPECT_GE(video, 100000u) << "the video play stamp follows the frames taken";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "MediaClips.h"
 #include "media/QVMovieFrame.h"
 
@@ -40,6 +43,38 @@ TEST(FFH264Decoder, WholeClipMatchesFfmpegFrameMd5) {
     EXPECT_EQ(pic.height, 240);
     EXPECT_EQ(pic.keyFrame, units[i].key) << "frame " << i;
     EXPECT_EQ(md5Hex(packYuv(pic)), ref[i]) << "frame " << i;
+  }
+}
+
+// Frames may borrow the decoder's own pictures (no copy where its rows are packed, as at
+// 640 x 480) or hold packed copies (320 x 240 here, whose chroma rows are padded): either way
+// every frame, kept until the whole clip is decoded, still holds its own picture.
+TEST(FFH264Decoder, FramesKeptWhileTheDecoderMovesOnHoldTheirPictures) {
+  for (const std::string clip : {"v640", "v320"}) {
+    SCOPED_TRACE(clip);
+    const auto units = splitAccessUnits(readFile("media/" + clip + ".h264"));
+    const auto ref = readFrameMd5("media/" + clip + ".framemd5");
+    ASSERT_EQ(units.size(), ref.size());
+    FFH264Decoder dec;
+    ASSERT_TRUE(dec.Init());
+    std::vector<QVVideoFrameYUV*> frames;
+    for (const auto& unit : units) {
+      QVMovieFrame* out = nullptr;
+      bool key = false;
+      ASSERT_EQ(dec.Decode(reinterpret_cast<const char*>(unit.bytes.data()), static_cast<int>(unit.bytes.size()), out,
+                           &key),
+                1);
+      frames.push_back(static_cast<QVVideoFrameYUV*>(out));
+    }
+    dec.Close();  // the pictures outlive their decoder too
+    for (size_t i = 0; i < frames.size(); ++i) {
+      std::vector<uint8_t> packed;
+      for (const CQVDataBuf* plane : {frames[i]->luma, frames[i]->chromaB, frames[i]->chromaR}) {
+        packed.insert(packed.end(), plane->GetBuffer(), plane->GetBuffer() + plane->GetLength());
+      }
+      EXPECT_EQ(md5Hex(packed), ref[i]) << "frame " << i;
+      frames[i]->release();
+    }
   }
 }
 

@@ -112,9 +112,16 @@ std::vector<std::vector<float>> ReferenceAudio() {
   dec.Init(32000, 24000, 16, 1);
   std::vector<std::vector<float>> frames;
   for (const auto& f : mediatest::splitAdts(AudioClip())) {
-    const int n = dec.DecodeSamples(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()));
-    std::vector<float> v(static_cast<size_t>(std::max(n, 0)));
-    for (int k = 0; k < n; ++k) v[static_cast<size_t>(k)] = static_cast<float>(dec.Samples()[k]) * (1.0f / 32767.0f);
+    // The engine's own float path: the same decoder and converter, floats straight out.
+    QVMovieFrame* out = nullptr;
+    const int bytes = dec.Decode(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), out, 0, false);
+    std::vector<float> v;
+    if (bytes > 0 && out) {
+      const auto* data = static_cast<QVAudioFrame*>(out)->data;
+      const auto* samples = reinterpret_cast<const float*>(data->GetBuffer());
+      v.assign(samples, samples + bytes / static_cast<int>(sizeof(float)));
+    }
+    if (out) out->release();
     frames.push_back(std::move(v));
   }
   return frames;

@@ -183,9 +183,16 @@ std::vector<std::vector<float>> referenceAudio() {
   dec.Init(32000, 24000, 16, 1);
   std::vector<std::vector<float>> frames;
   for (const auto& f : aacFrames()) {
-    const int n = dec.DecodeSamples(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()));
-    std::vector<float> v(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<float>(dec.Samples()[i]) * (1.0f / 32767.0f);
+    // The engine's own float path: the same decoder and converter, floats straight out.
+    QVMovieFrame* out = nullptr;
+    const int bytes = dec.Decode(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), out, 0, false);
+    std::vector<float> v;
+    if (bytes > 0 && out) {
+      const auto* data = static_cast<QVAudioFrame*>(out)->data;
+      const auto* samples = reinterpret_cast<const float*>(data->GetBuffer());
+      v.assign(samples, samples + bytes / static_cast<int>(sizeof(float)));
+    }
+    if (out) out->release();
     frames.push_back(std::move(v));
   }
   return frames;

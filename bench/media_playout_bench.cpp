@@ -1,0 +1,141 @@
+// Three microphones played through the engine facade for a minute: the real media library
+// against the loopback media server, the sound into SDL's dummy audio device, the pictures
+// drawn by the facade's 30 ms video tick. Reports the CPU share of the process and the
+// latency from a video frame's arrival (the loopback server sends each packet when it is due,
+// so arrival is its planned send time) to the tick that presents it, against the configured
+// jitter delay.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "media/CMediaSettings.h"
+#include "media/IQVMovieGLView_DataSource.h"
+#include "media/QVAudioManager.h"
+#include "media/QVMobileRTP_Cocoa.h"
+#include "media/QVMovieFrame.h"
+#include "media/QVMovieGLView_Cocoa.h"
+#include "media/QVRef.h"
+#include "MediaBenchSupport.h"
+#include "peers/media/LoopbackMediaServer.h"
+#include "platform/TestMainLoop.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kSlots = 3;
+constexpr int32_t kJitterDelayMs = 2200;
+constexpr uint32_t kBaseTs = 100000;
+
+int64_t Speaker(int i) { return 5001 + i; }
+uint32_t AudioSsrc(int i) { return 0x5100u + static_cast<uint32_t>(i); }
+uint32_t VideoSsrc(int i) { return 0x5200u + static_cast<uint32_t>(i); }
+
+// Stands between a view and the slot's data source and notes, for every frame the tick takes
+// to draw, its latency since its planned send time (main thread only).
+class StampingSource : public IQVMovieGLView_DataSource {
+ public:
+  StampingSource(QVRef<IQVMovieGLView_DataSource> inner, const peers::LoopbackMediaServer& server,
+                 std::vector<int64_t>& latencies)
+      : inner_(std::move(inner)), server_(server), latencies_(latencies) {}
+  QVVideoFrame* scheduleTickVideoFrame() override {
+    QVVideoFrame* frame = inner_ ? inner_->scheduleTickVideoFrame() : nullptr;
+    if (frame) {
+      const int64_t planned = static_cast<int64_t>(static_cast<uint32_t>(frame->timeStamp) - kBaseTs);
+      latencies_.push_back(server_.nowMs() - server_.streamStartMs() - planned);
+    }
+    return frame;
+  }
+
+ private:
+  ~StampingSource() override = default;
+  QVRef<IQVMovieGLView_DataSource> inner_;
+  const peers::LoopbackMediaServer& server_;
+  std::vector<int64_t>& latencies_;
+};
+
+// CI's one pass sets KUV_BENCH_SHORT: the run then lasts seconds instead of a minute.
+bool ShortMode() {
+  const char* value = std::getenv("KUV_BENCH_SHORT");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a person's sound card is not needed (nor wanted)
+  const int seconds = ShortMode() ? 5 : 60;
+  const auto video = peers::MediaClip::ReadFile(testsupport::dataPath("media/v640.h264"));
+  const auto audio = peers::MediaClip::ReadFile(testsupport::dataPath("media/a24.aac"));
+  if (!video || !audio) {
+    state.SkipWithError("clips missing");
+    return;
+  }
+  const CMediaSettings saved = CMediaSettings::Get();
+  CMediaSettings settings = saved;
+  settings.localPortFirst = 0;
+  CMediaSettings::Set(settings);
+  for (auto _ : state) {
+    platform::TestMainLoop loop(platform::ClockMode::Real);
+    QVAudioManager::SetOutputConfig(AudioOutputConfig{});  // the SDL device
+    peers::LoopbackMediaServerConfig config;
+    config.controlKey = settings.controlKey;
+    config.jitterDelay = kJitterDelayMs;
+    config.loops = 0;
+    config.lifetime = std::chrono::seconds(seconds + 30);
+    for (int i = 0; i < kSlots; ++i) {
+      config.speakers.push_back(mediabench::ClipSpeaker(Speaker(i), AudioSsrc(i), VideoSsrc(i), *video, *audio, kBaseTs));
+    }
+    peers::LoopbackMediaServer server(config);
+    std::vector<int64_t> latencies;
+    const double cpuBefore = mediabench::CpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    auto facade = QVMobileRTP_Cocoa::create();
+    facade->setRoomId("8800");
+    facade->setUserId("123456789");
+    facade->setUserNickName("bench");
+    facade->setPasswordMD5("0123456789abcdef0123456789abcdef");
+    facade->setSessionKey("4242");
+    facade->setCmsAddr("127.0.0.1");
+    facade->setCmsPort(std::to_string(server.port()));
+    bool played = true;
+    for (int i = 0; i < kSlots; ++i) {
+      facade->setConfigItem(RTPMediaConfigItem{640, 480, 25, 26, 24, 0, 7, 24000, 1, 16, 32, 40}, i);
+      RTPMicItem mic;
+      mic.speakerUserId = std::to_string(Speaker(i));
+      mic.audioChannelID = std::to_string(AudioSsrc(i));
+      mic.videoChannelID = std::to_string(VideoSsrc(i));
+      facade->setMicUserItem(mic, i);
+      played = facade->playWithMicIndex(i) && played;
+      auto view = facade->getPresentMoviewViewWithMicIndex(i);
+      view->setDataSource(QVRef<IQVMovieGLView_DataSource>::Adopt(
+          new StampingSource(QVRef<IQVMovieGLView_DataSource>::Retain(view->dataSource()), server, latencies)));
+    }
+    loop.runUntil([] { return false; }, std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double cpu = mediabench::CpuSeconds() - cpuBefore;
+    int playing = 0;
+    for (int i = 0; i < kSlots; ++i) playing += facade->getRTPCocoaEventWithMicIndex(i) == kQVMobileRTPEventPlaying;
+    for (int i = 0; i < kSlots; ++i) facade->closeWithMicIndex(i);
+    facade->closeMobileRTP();
+    facade.reset();
+    loop.runUntilIdle();
+    QVAudioManager::releaseAudioManager();
+    if (!played) state.SkipWithError("a slot could not play");
+
+    // Pictures of the first seconds wait for the start delay; the rest show the steady latency.
+    double sum = 0;
+    for (int64_t l : latencies) sum += static_cast<double>(l);
+    const double mean = latencies.empty() ? 0 : sum / static_cast<double>(latencies.size());
+    state.counters["cpu_share"] = cpu / wall;
+    state.counters["pictures_presented"] = static_cast<double>(latencies.size());
+    state.counters["slots_playing"] = playing;
+    state.counters["jitter_delay_ms"] = kJitterDelayMs;
+    state.counters["arrival_to_present_ms"] = mean;
+    state.counters["over_jitter_delay_ms"] = mean - kJitterDelayMs;
+  }
+  CMediaSettings::Set(saved);
+}
+BENCHMARK(BM_ThreeSlotsToTheSdlDummyDevice)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
