@@ -209,3 +209,27 @@ TEST_F(DesktopWindowFixture, ANonOpaqueWebViewShowsWhatLiesBehindIt) {
   EXPECT_TRUE(near(shot->pixelAt(80, 150), Color::white()));  // the page's own white
   EXPECT_TRUE(near(shot->pixelAt(240, 150), kRed));           // the colour behind the page
 }
+
+TEST_F(DesktopWindowFixture, AWindowAboveTheKeyScreenLetsTheScreenShowThrough) {
+  desktop->show();
+  ASSERT_TRUE(firstScreenshot());
+  // An alert's window: a half-dark backdrop over the whole screen and a panel in its middle.
+  auto alert = std::make_shared<ui::Window>();
+  alert->setWindowLevel(2000);
+  alert->setBackgroundColor(Color{0, 0, 0, 0.5});
+  auto panel = std::make_shared<ui::View>(Rect{60, 234, 200, 100});
+  panel->setBackgroundColor(kBlue);
+  alert->addSubview(panel);
+  alert->makeKeyAndVisible();
+  auto shot = freshScreenshot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixelAt(20, 20), Color{0.5, 0, 0, 1}));  // the screen, dimmed
+  EXPECT_TRUE(near(shot->pixelAt(160, 284), kBlue));              // the alert's panel
+  // Once the alert's window is gone the screen shows alone again.
+  alert.reset();
+  window->makeKeyAndVisible();
+  shot = freshScreenshot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixelAt(20, 20), kRed));
+  EXPECT_TRUE(near(shot->pixelAt(160, 284), kRed));
+}

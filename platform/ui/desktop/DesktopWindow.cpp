@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -72,8 +73,14 @@ struct DesktopWindow::State {
   GtkWidget* window = nullptr;  // the toplevel; destroyed with the state
   GtkWidget* fixed = nullptr;
   GtkWidget* canvas = nullptr;
-  std::weak_ptr<Window> shown;
-  std::unique_ptr<ViewPainter> painter;
+  std::weak_ptr<Window> shown;  // the key window: touches go to it
+  // Every visible window, back to front, each with its own painter: an alert's window lies over
+  // the screen it belongs to and lets it show through.
+  struct Layer {
+    std::weak_ptr<Window> window;
+    std::unique_ptr<ViewPainter> painter;
+  };
+  std::vector<Layer> layers;
   int frames = 0;
   TouchInput::TouchId touch = -1;
 
@@ -92,19 +99,42 @@ struct DesktopWindow::State {
 
   std::optional<std::chrono::steady_clock::time_point> update() {
     auto key = Application::shared().keyWindow();
-    if (key != shown.lock()) {
-      shown = key;
-      painter = key ? std::make_unique<ViewPainter>(key, scale()) : nullptr;
-      gtk_widget_queue_draw(canvas);
+    shown = key;
+    std::vector<std::shared_ptr<Window>> visible;
+    for (auto& w : Application::shared().windows()) {
+      if (!w->isHidden()) visible.push_back(std::move(w));
     }
-    if (painter && painter->repaint()) {
-      const Rect& r = *painter->lastRepaint();
-      gtk_widget_queue_draw_area(canvas, int(std::floor(r.x() * scale())), int(std::floor(r.y() * scale())),
-                                 int(std::ceil(r.width() * scale())) + 1, int(std::ceil(r.height() * scale())) + 1);
+    if (key && std::find(visible.begin(), visible.end(), key) == visible.end()) visible.push_back(key);
+    syncLayers(visible);
+    bool animating = false;
+    for (auto& layer : layers) {
+      auto window = layer.window.lock();
+      if (!window || !layer.painter->repaint()) continue;
+      const Rect& r = *layer.painter->lastRepaint();
+      const Point at = window->frame().origin;
+      gtk_widget_queue_draw_area(canvas, int(std::floor((at.x + r.x()) * scale())),
+                                 int(std::floor((at.y + r.y()) * scale())), int(std::ceil(r.width() * scale())) + 1,
+                                 int(std::ceil(r.height() * scale())) + 1);
+      animating = animating || layer.painter->animating();
     }
     placeWebViews(key);
-    if (painter && painter->animating()) return std::chrono::steady_clock::now() + kFrameInterval;
+    if (animating) return std::chrono::steady_clock::now() + kFrameInterval;
     return std::nullopt;
+  }
+
+  // Keeps one painter per visible window, in their order; a change of the set redraws all.
+  void syncLayers(const std::vector<std::shared_ptr<Window>>& visible) {
+    const bool same = visible.size() == layers.size() &&
+                      std::equal(visible.begin(), visible.end(), layers.begin(),
+                                 [](const auto& w, const Layer& l) { return l.window.lock() == w; });
+    if (same) return;
+    std::vector<Layer> next;
+    for (const auto& w : visible) {
+      auto old = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.window.lock() == w; });
+      next.push_back(old != layers.end() ? std::move(*old) : Layer{w, std::make_unique<ViewPainter>(w, scale())});
+    }
+    layers = std::move(next);
+    gtk_widget_queue_draw(canvas);
   }
 
   void placeWebViews(const std::shared_ptr<Window>& key) {
@@ -177,13 +207,15 @@ struct DesktopWindow::State {
   static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* state = static_cast<State*>(data);
     ++state->frames;
-    if (state->painter && state->painter->surface()) {
-      cairo_set_source_surface(cr, state->painter->surface(), 0, 0);
-      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    } else {
-      cairo_set_source_rgb(cr, 0, 0, 0);
-    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
+    for (const auto& layer : state->layers) {
+      auto window = layer.window.lock();
+      if (!window || !layer.painter->surface()) continue;
+      const Point at = window->frame().origin;
+      cairo_set_source_surface(cr, layer.painter->surface(), at.x * state->scale(), at.y * state->scale());
+      cairo_paint(cr);
+    }
     return TRUE;
   }
 
