@@ -8,6 +8,7 @@
 #include "platform/ui/desktop/Desktop.h"
 #include "platform/ui/desktop/DesktopWindow.h"
 #include "platform/ui/desktop/GlibLoop.h"
+#include "platform/ui/sound/SdlSoundOutput.h"
 
 namespace desktop = platform::ui::desktop;
 
@@ -15,6 +16,8 @@ struct DesktopShell::Parts {
   desktop::GlibLoop glib;
   std::shared_ptr<platform::ui::Window> rootWindow;
   std::unique_ptr<desktop::DesktopWindow> window;
+  // A person at the window hears the kit's sounds; the previous output is back once it closes.
+  std::unique_ptr<platform::ui::ScopedSoundOutput> sound;
 };
 
 std::unique_ptr<DesktopShell> DesktopShell::start(double scale) {
@@ -33,6 +36,9 @@ std::unique_ptr<DesktopShell> DesktopShell::start(double scale) {
   parts->window =
       std::make_unique<desktop::DesktopWindow>(parts->glib, desktop::DesktopWindow::Options{scale, "kuvkuv"});
   parts->window->show();
+  if (auto output = platform::ui::SdlSoundOutput::open()) {
+    parts->sound = std::make_unique<platform::ui::ScopedSoundOutput>(std::move(output));
+  }
   std::printf("kuvkuv: showing the window at scale %g\n", scale);
   return std::make_unique<DesktopShell>(std::move(parts));
 }
