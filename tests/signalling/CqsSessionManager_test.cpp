@@ -170,10 +170,15 @@ TEST_F(CqsSessionManagerVirtualTest, AnUnansweredRoomFailsAtItsFourthTimeOut) {
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(waitUntil([&] { return manager->cqsSessionConnected() && manager->requestingCount() == 1; }));
+    const auto session = manager->cqsSession();
     loop.advance(platform::seconds(1.0));  // not yet over the second
+    EXPECT_EQ(manager->cqsSession(), session);
     EXPECT_TRUE(manager->cqsSessionConnected());
-    loop.advance(platform::seconds(1.0));  // the 2 s check: timed out, sent again on a new connection
-    EXPECT_FALSE(manager->cqsSessionConnected());
+    // The 2 s check: timed out, sent again on a new connection. The new one may already have
+    // connected by the time the advance returns (loopback is quick), so the session is compared.
+    loop.advance(platform::seconds(1.0));
+    EXPECT_NE(manager->cqsSession(), session);
+    EXPECT_TRUE(session->isClosed());
     EXPECT_EQ(log.count(CqsSessionManagerRoomInfoRequestFailNotification), 0u);
   }
   ASSERT_TRUE(waitUntil([&] { return manager->cqsSessionConnected() && manager->requestingCount() == 1; }));
