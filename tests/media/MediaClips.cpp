@@ -4,6 +4,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "media/AACDec.h"
+#include "media/CQVDataBuf.h"
+#include "media/QVMovieFrame.h"
 #include "peers/media/MediaClip.h"
 #include "support/TestSupport.h"
 
@@ -128,6 +131,24 @@ std::vector<WirePacket> packetiseAudio(const std::vector<std::vector<uint8_t>>& 
     p.seq = seq++;
     p.frame = static_cast<int>(f);
     out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<std::vector<float>> engineFloatDecode(const std::vector<std::vector<uint8_t>>& frames) {
+  AACDec dec;
+  dec.Init(32000, 24000, 16, 1);
+  std::vector<std::vector<float>> out;
+  for (const auto& f : frames) {
+    QVMovieFrame* frame = nullptr;
+    const int bytes = dec.Decode(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), frame, 0, false);
+    std::vector<float> v;
+    if (bytes > 0 && frame) {
+      const auto* samples = reinterpret_cast<const float*>(static_cast<QVAudioFrame*>(frame)->data->GetBuffer());
+      v.assign(samples, samples + bytes / static_cast<int>(sizeof(float)));
+    }
+    if (frame) frame->release();
+    out.push_back(std::move(v));
   }
   return out;
 }

@@ -22,6 +22,11 @@ std::vector<AccessUnit> splitAccessUnits(const std::vector<uint8_t>& stream);
 // Raw AAC frames of an ADTS stream (headers stripped).
 std::vector<std::vector<uint8_t>> splitAdts(const std::vector<uint8_t>& stream);
 
+// The engine's own decode of raw AAC frames of the committed 24 kHz mono clip, through the same
+// decoder and converter as the playout (floats straight out): one entry per frame, empty where
+// the decoder gave nothing.
+std::vector<std::vector<float>> engineFloatDecode(const std::vector<std::vector<uint8_t>>& frames);
+
 // The hash column of an ffmpeg framemd5 file, one entry per frame.
 std::vector<std::string> readFrameMd5(const std::string& relativeToData);
 

@@ -108,23 +108,7 @@ peers::MediaSpeaker MakeSpeaker(int i) {
 }
 
 std::vector<std::vector<float>> ReferenceAudio() {
-  AACDec dec;
-  dec.Init(32000, 24000, 16, 1);
-  std::vector<std::vector<float>> frames;
-  for (const auto& f : mediatest::splitAdts(AudioClip())) {
-    // The engine's own float path: the same decoder and converter, floats straight out.
-    QVMovieFrame* out = nullptr;
-    const int bytes = dec.Decode(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), out, 0, false);
-    std::vector<float> v;
-    if (bytes > 0 && out) {
-      const auto* data = static_cast<QVAudioFrame*>(out)->data;
-      const auto* samples = reinterpret_cast<const float*>(data->GetBuffer());
-      v.assign(samples, samples + bytes / static_cast<int>(sizeof(float)));
-    }
-    if (out) out->release();
-    frames.push_back(std::move(v));
-  }
-  return frames;
+  return mediatest::engineFloatDecode(mediatest::splitAdts(AudioClip()));
 }
 
 class MediaLibLoopback : public ::testing::Test {
