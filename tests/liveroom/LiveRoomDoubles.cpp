@@ -207,28 +207,6 @@ void RecordingDelegate::didEnableVideoPlayer(const VideoView& view, int64_t slot
 
 // ---- NotificationLog ----------------------------------------------------------------------------------
 
-NotificationLog::NotificationLog(std::vector<std::string> names) {
-  for (const auto& n : names) {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, n, nullptr, [this](const platform::Notification& note) { seen_.push_back(note); });
-  }
-}
-
-NotificationLog::~NotificationLog() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-
-std::vector<std::string> NotificationLog::names() const {
-  std::vector<std::string> out;
-  for (const auto& n : seen_) out.push_back(n.name);
-  return out;
-}
-
-std::vector<platform::Notification> NotificationLog::all(const std::string& name) const {
-  std::vector<platform::Notification> out;
-  for (const auto& n : seen_)
-    if (n.name == name) out.push_back(n);
-  return out;
-}
-
 // ---- Records -------------------------------------------------------------------------------------------
 
 std::shared_ptr<const UserItem> user(const std::string& id, const std::string& name) {

@@ -16,6 +16,7 @@
 #include "liveroom/QVLiveManagerDelegate.h"
 #include "media/QVMovieGLView_Cocoa.h"
 #include "platform/Notification.h"
+#include "support/NotificationLog.h"
 
 namespace livetest {
 
@@ -200,20 +201,7 @@ class RecordingDelegate : public QVLiveManagerDelegate {
   void add(const std::string& call);
 };
 
-// Records the notifications of the given names as they are posted.
-class NotificationLog {
- public:
-  explicit NotificationLog(std::vector<std::string> names);
-  ~NotificationLog();
-  NotificationLog(const NotificationLog&) = delete;
-  NotificationLog& operator=(const NotificationLog&) = delete;
-  [[nodiscard]] std::vector<std::string> names() const;
-  [[nodiscard]] std::vector<platform::Notification> all(const std::string& name) const;
-  [[nodiscard]] size_t count(const std::string& name) const { return all(name).size(); }
-
- private:
-  std::vector<platform::Notification> seen_;
-};
+using NotificationLog = testsupport::NotificationLog;
 
 // Records.
 std::shared_ptr<const UserItem> user(const std::string& id, const std::string& name = "");

@@ -12,31 +12,6 @@
 
 namespace roomtest {
 
-NotificationLog::NotificationLog(std::vector<std::string> names) {
-  for (const auto& name : names) {
-    platform::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
-                                                              [this](const platform::Notification& n) { seen_.push_back(n); });
-  }
-}
-
-NotificationLog::~NotificationLog() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-
-std::vector<platform::Notification> NotificationLog::all(const std::string& name) const {
-  std::vector<platform::Notification> out;
-  for (const auto& n : seen_) {
-    if (n.name == name) out.push_back(n);
-  }
-  return out;
-}
-
-size_t NotificationLog::count(const std::string& name) const { return all(name).size(); }
-
-platform::Notification NotificationLog::last(const std::string& name) const {
-  auto list = all(name);
-  EXPECT_FALSE(list.empty()) << "no " << name;
-  return list.empty() ? platform::Notification{} : list.back();
-}
-
 std::vector<std::string> NotificationLog::systemTexts(int type) const {
   std::vector<std::string> out;
   for (const auto& n : all(kSystemMsgIDNotification)) {

@@ -9,28 +9,18 @@
 #include "platform/Notification.h"
 #include "signalling/CasSession.h"
 #include "signalling/CasSessionDelegate.h"
+#include "support/NotificationLog.h"
 
 namespace roomtest {
 
 using namespace std::chrono_literals;
 
-// Records the notifications of the given names as they reach the main thread.
-class NotificationLog {
+// The shared notification recorder, with the room's system messages read out.
+class NotificationLog : public testsupport::NotificationLog {
  public:
-  explicit NotificationLog(std::vector<std::string> names);
-  ~NotificationLog();
-  NotificationLog(const NotificationLog&) = delete;
-  NotificationLog& operator=(const NotificationLog&) = delete;
-
-  std::vector<platform::Notification> all(const std::string& name) const;
-  size_t count(const std::string& name) const;
-  // The last one of that name; fails the test when there is none.
-  platform::Notification last(const std::string& name) const;
+  using testsupport::NotificationLog::NotificationLog;
   // System messages (kSystemMsgIDNotification) of a type, text form, in order.
-  std::vector<std::string> systemTexts(int type) const;
-
- private:
-  std::vector<platform::Notification> seen_;
+  [[nodiscard]] std::vector<std::string> systemTexts(int type) const;
 };
 
 // Records the session's delegate calls in order: "connect", "login", "disconnect".
