@@ -16,6 +16,9 @@ struct CMediaSettings {
   // device before it makes the media library.
   int decodedAudioRate = 48000;
   int decodedAudioChannels = 2;
+  // Video more than this behind its speaker's audio and behind its own time (ms) catches up at
+  // the newest key frame that is due. A channel reads it when it is made.
+  int32_t videoLagLimitMs = 1000;
 
   static CMediaSettings Get();
   static void Set(const CMediaSettings& settings);

@@ -5,6 +5,7 @@
 
 #include "media/CAudioDeCodecMgr.h"
 #include "media/CBaseThread.h"
+#include "media/CMediaSettings.h"
 #include "media/CVideoDeCodecMgr.h"
 #include "media/IMediaProcess.h"
 #include "media/ITimeStampNotify.h"
@@ -34,8 +35,6 @@ constexpr double kWidePictureDivisor = 1.5;
 // spare), plus 10 slots.
 constexpr int kAudioMsPerSlot = 30;
 constexpr int kAudioSlackSlots = 10;
-// Video behind the speaker's audio by more than this (ms of sender time) is caught up.
-constexpr int32_t kVideoLagLimitMs = 1000;
 // Above this start delay (ms) video is due by time stamps alone; at or below it a frame also
 // waits until all its packets are there.
 constexpr int kShortDelayMs = 300;
@@ -60,7 +59,8 @@ CRecvChannel::CRecvChannel(long long endpointId, ITimeStampNotify* notify)
     : m_pWorkFrame(std::make_unique<CRtpDataFrame>(kSlotCapacity)),
       m_ulLastStateReport(Now()),
       m_nEndpointID(endpointId),
-      m_pNotify(notify) {}
+      m_pNotify(notify),
+      m_videoLagLimitMs(CMediaSettings::Get().videoLagLimitMs) {}
 
 CRecvChannel::~CRecvChannel() { CloseChannel(); }
 
@@ -187,7 +187,7 @@ bool CRecvChannel::VideoLagsAudio(uint32_t stamp) {
   } else {
     m_pNotify->SetPlayTimeStamp(video, stamp);
   }
-  return video != 0 && audio != 0 && Gap(audio, video) > kVideoLagLimitMs;
+  return video != 0 && audio != 0 && Gap(audio, video) > m_videoLagLimitMs;
 }
 
 void CRecvChannel::ApplyTimeBase(uint32_t stamp, uint32_t dueAt) {
@@ -324,7 +324,7 @@ bool CRecvChannel::CanReadVideoOnSharedBase(uint32_t stamp) {
   // Only video that is itself a second behind its time on the shared base catches up: video
   // behind the audio's stamps but on time (a slow pull) keeps every frame.
   const bool behindItsTime = Gap(Now(), m_pNotify->GetLocalTimeStamp()) -
-                                 Gap(stamp, m_pNotify->GetRemoteTimeStamp()) > kVideoLagLimitMs;
+                                 Gap(stamp, m_pNotify->GetRemoteTimeStamp()) > m_videoLagLimitMs;
   if (VideoLagsAudio(stamp) && behindItsTime && NewestDueKeyFrame(keyStamp)) {
     // Catch up with the audio where pictures can resume: throw away the frames before the
     // newest key frame that is due, the head's time read afresh at each step. Without a due

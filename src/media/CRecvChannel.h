@@ -133,6 +133,8 @@ class CRecvChannel {
   IMediaProcess* m_pMediaHook = nullptr;
   std::unique_ptr<CDeCodecMgr> m_pDecoder;
   ITimeStampNotify* m_pNotify;
+  // Video behind its audio and its own time by more than this (ms of sender time) catches up.
+  const int32_t m_videoLagLimitMs;
   // Set when the ring was emptied by a jump: the decoder is told of the loss before the
   // next frame, so video waits for a key frame.
   bool m_bLossPending = false;

@@ -117,6 +117,10 @@ class MediaLibLoopback : public ::testing::Test {
     saved_ = CMediaSettings::Get();
     CMediaSettings settings = saved_;
     settings.localPortFirst = 0;  // the system picks, so parallel runs never collide
+    // These tests want every picture decoded; on a machine slowed by sanitizers and other work
+    // the video can fall seconds behind real time, which would make it catch up (drop frames).
+    // Catching up has tests of its own on the simulated clock.
+    settings.videoLagLimitMs = 600'000;
     CMediaSettings::Set(settings);
   }
   void TearDown() override { CMediaSettings::Set(saved_); }
