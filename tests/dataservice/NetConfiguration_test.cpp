@@ -131,8 +131,10 @@ TEST_F(NetConfigurationTest, IdentityHeadersFollowTheTokens) {
 TEST_F(NetConfigurationTest, TokenManagerKeepsValuesAsItSays) {
   auto& tokens = TokenManager::shareTokenManager();
   tokens.savingLoginToken("l1", "m1", "o1");
-  tokens.savingLoginToken("l2", "", "o2");
-  EXPECT_EQ(tokens.getLoginToken(), "l2");
+  // Long enough that the keychain's ciphertext cannot hold it by chance.
+  const std::string secondLogin = "second-login-token-kept-enciphered";
+  tokens.savingLoginToken(secondLogin, "", "o2");
+  EXPECT_EQ(tokens.getLoginToken(), secondLogin);
   EXPECT_EQ(tokens.getKuvMeckToken(), "m1");
   EXPECT_EQ(tokens.getKuvOldToken(), "o2");
   tokens.savingUserCurrentUid("7", "seven");
@@ -158,7 +160,7 @@ TEST_F(NetConfigurationTest, TokenManagerKeepsValuesAsItSays) {
   tokens.setDeviceTokenValue({0x0a, 0xff});
   EXPECT_EQ(tokens.deviceToken(), "0aff");
   // Tokens never land in the user defaults file in the clear.
-  const auto defaults = testsupport::runProcess({"grep", "-r", "l2", sandbox.path().string()});
+  const auto defaults = testsupport::runProcess({"grep", "-r", secondLogin, sandbox.path().string()});
   EXPECT_NE(defaults.exitCode, 0) << defaults.out;
 }
 
