@@ -4,12 +4,11 @@
 #include <cstdio>
 
 #include "MainJobSteps.h"
-
-#include "dataservice/HomeIndexRequests.h"
-#include "dataservice/UserCenterRequests.h"
 #include "dataservice/DataCenter.h"
+#include "dataservice/HomeIndexRequests.h"
 #include "dataservice/IndexRoomItem.h"
 #include "dataservice/QVRoomItem.h"
+#include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "platform/NotificationCenter.h"
@@ -136,7 +135,8 @@ void HeadlessClient::sendInit() {
     self->fetchIndex();
   };
   UserCenterRequests::sendInitRequestWithTarget(
-      weak_from_this(), [next](const ResponsePtr& r) { next(r, true); }, [next](const ResponsePtr& r) { next(r, false); });
+      weak_from_this(), [next](const ResponsePtr& r) { next(r, true); },
+      [next](const ResponsePtr& r) { next(r, false); });
 }
 
 void HeadlessClient::fetchIndex() {
@@ -211,7 +211,8 @@ void HeadlessClient::onRoomInfo(const platform::Notification& n) {
 void HeadlessClient::onRoomFail(const platform::Notification& n) {
   const auto* room = n.value<std::shared_ptr<QVRoomItem>>(CqsSessionManagerRoomInfoRequestFailNotificationItemKey);
   if (!room || !*room || (*room)->roomId.value_or("") != roomId_) return;
-  if (steps_->pending(kLookUpStep)) steps_->fail(kLookUpStep, "refused: the room-query servers could not resolve the room");
+  if (steps_->pending(kLookUpStep))
+    steps_->fail(kLookUpStep, "refused: the room-query servers could not resolve the room");
 }
 
 void HeadlessClient::openChatSession(const std::shared_ptr<QVRoomItem>& room) {

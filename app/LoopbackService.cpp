@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <memory>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "peers/HttpServicePeer.h"
 #include "peers/media/LoopbackMediaStarter.h"
@@ -33,5 +32,6 @@ LoopbackService::LoopbackService() {
   baseUrl_ = http->baseUrl();
   host_.add(std::move(http));
   // The media server of the demo rooms' microphones, when its clips are at hand.
-  if (auto media = peers::StartLoopbackMediaServer("tests/data/media", std::chrono::minutes(10))) host_.add(std::move(media));
+  if (auto media = peers::StartLoopbackMediaServer("tests/data/media", std::chrono::minutes(10)))
+    host_.add(std::move(media));
 }

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "media/CRtpStackV2.h"
 #include "media/CAudioRenderDevice.h"
 #include "media/CRecvChannel.h"
+#include "media/CRtpStackV2.h"
 #include "media/CVideoRenderDevice.h"
 #include "media/IMediaProcess.h"
 #include "media/QVMovieFrame.h"
@@ -128,7 +128,8 @@ void BM_StackPipeline(benchmark::State& state) {
     auto* videoDevice = dynamic_cast<CVideoRenderDevice*>(stack->Stack().PlayDevice(1));
     auto* audioDevice = dynamic_cast<CAudioRenderDevice*>(stack->Stack().PlayDevice(0));
     for (int d = 0; d < 2; ++d) {
-      CRecvChannel* ch = stack->Stack().PlayDevice(static_cast<unsigned char>(d))->GetRecvChannel(d ? kVideoSsrc : kAudioSsrc);
+      CRecvChannel* ch =
+          stack->Stack().PlayDevice(static_cast<unsigned char>(d))->GetRecvChannel(d ? kVideoSsrc : kAudioSsrc);
       const double bytes = ch->QueueLength() * double(CRtpDataFrame::kMaxDatagram + 16) + 2.0 * ch->FrameSize();
       (d ? videoBytes : audioBytes) = bytes;
     }

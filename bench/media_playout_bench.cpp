@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MediaBenchSupport.h"
 #include "media/CMediaSettings.h"
 #include "media/IQVMovieGLView_DataSource.h"
 #include "media/QVAudioManager.h"
@@ -18,7 +19,6 @@
 #include "media/QVMovieFrame.h"
 #include "media/QVMovieGLView_Cocoa.h"
 #include "media/QVRef.h"
-#include "MediaBenchSupport.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "platform/TestMainLoop.h"
 #include "support/TestSupport.h"
@@ -84,7 +84,8 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
     config.loops = 0;
     config.lifetime = std::chrono::seconds(seconds + 30);
     for (int i = 0; i < kSlots; ++i) {
-      config.speakers.push_back(mediabench::ClipSpeaker(Speaker(i), AudioSsrc(i), VideoSsrc(i), *video, *audio, kBaseTs));
+      config.speakers.push_back(
+          mediabench::ClipSpeaker(Speaker(i), AudioSsrc(i), VideoSsrc(i), *video, *audio, kBaseTs));
     }
     peers::LoopbackMediaServer server(config);
     std::vector<int64_t> latencies;

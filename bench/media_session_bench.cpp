@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "MediaBenchSupport.h"
 #include "media/CChatMediaLib.h"
 #include "media/CMediaSettings.h"
 #include "media/IUserMediaFilter.h"
 #include "media/QVMovieFrame.h"
-#include "MediaBenchSupport.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "support/TestSupport.h"
 
@@ -102,8 +102,7 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
     lib.SetCmsAddr(0, 0, "127.0.0.1", server.port());
     lib.SetRadioMicListenState(true);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     const double cpu = mediabench::CpuSeconds() - cpuBefore;
     const auto latencies = sink.Latencies(server.streamStartMs());
     lib.Close();
@@ -129,9 +128,9 @@ void RunSession(benchmark::State& state, int seconds, uint32_t stallStartMs, uin
     state.counters["latency_ms"] = Mean(steady);
     if (stallLengthMs > 0) {
       state.counters["latency_after_stall_ms"] = Mean(afterStall);
-      state.counters["dark_after_stall_ms"] =
-          firstShownAfterStall < 0 ? static_cast<double>(seconds) * 1000 - static_cast<double>(stallEnd)
-                                   : static_cast<double>(firstShownAfterStall - stallEnd);
+      state.counters["dark_after_stall_ms"] = firstShownAfterStall < 0
+                                                  ? static_cast<double>(seconds) * 1000 - static_cast<double>(stallEnd)
+                                                  : static_cast<double>(firstShownAfterStall - stallEnd);
     }
   }
 }

@@ -18,7 +18,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr int kRows = 20;       // three views a row: 60 views
+constexpr int kRows = 20;  // three views a row: 60 views
 constexpr double kRowHeight = 28;
 constexpr double kScale = 2;
 

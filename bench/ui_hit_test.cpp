@@ -43,7 +43,8 @@ struct Tree {
         row->addSubview(cell);
         ++views;
         for (int l = 0; l < kLeaves; ++l) {
-          std::shared_ptr<ui::View> leaf = l == kLeaves - 1 ? std::make_shared<ui::Control>() : std::make_shared<ui::View>();
+          std::shared_ptr<ui::View> leaf =
+              l == kLeaves - 1 ? std::make_shared<ui::Control>() : std::make_shared<ui::View>();
           leaf->setFrame({l * cellWidth / kLeaves, 1, cellWidth / kLeaves - 1, rowHeight - 2});
           leaf->setAutoresizingMask(ui::AutoresizingFlexibleAll);
           if (l == 2) leaf->setHidden(true);  // skipped by hit testing

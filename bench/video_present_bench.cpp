@@ -70,8 +70,8 @@ BENCHMARK(BM_SoftwarePresent)->Unit(benchmark::kMillisecond);
 
 void BM_SwsScaleToRgba(benchmark::State& state) {
   auto frame = Picture();
-  SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUVJ420P, kWidth, kHeight, AV_PIX_FMT_RGBA,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+  SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUVJ420P, kWidth, kHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+                                   nullptr, nullptr, nullptr);
   std::vector<uint8_t> out(kWidth * kHeight * 4);
   const uint8_t* src[3] = {frame->luma->GetBuffer(), frame->chromaB->GetBuffer(), frame->chromaR->GetBuffer()};
   const int srcStride[3] = {kWidth, kWidth / 2, kWidth / 2};

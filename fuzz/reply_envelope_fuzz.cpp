@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "dataservice/DataCenter.h"
 #include "dataservice/DataParser.h"

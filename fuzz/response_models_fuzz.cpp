@@ -3,10 +3,9 @@
 // so each must accept any value without crashing.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "dataservice/BanneretItem.h"
 #include "dataservice/CategoryItem.h"

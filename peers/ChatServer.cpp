@@ -54,7 +54,9 @@ std::string randomKey() {
   return key;
 }
 
-uint16_t msgIdOf(const std::vector<uint8_t>& body) { return body.size() < 2 ? 0 : static_cast<uint16_t>(body[0] | (body[1] << 8)); }
+uint16_t msgIdOf(const std::vector<uint8_t>& body) {
+  return body.size() < 2 ? 0 : static_cast<uint16_t>(body[0] | (body[1] << 8));
+}
 
 }  // namespace
 
@@ -121,15 +123,32 @@ void ChatServer::onClose(ConnectionId id) {
 void ChatServer::handle(ConnectionId id, const Bytes& body) {
   const uint16_t msgId = msgIdOf(body);
   switch (msgId) {
-    case STRU_CL_CAS_LOGIN_ROOM_RQ_V3::kMsgId: handleLogin(id, body); break;
-    case STRU_CL_CAS_SERVER_INFO_RQ::kMsgId: handleInfoRequest(id, body); break;
-    case STRU_CL_CAS_ASK_ACTION_RQ::kMsgId: handleAskAction(id, body); break;
-    case STRU_CL_CAS_MESSAGE_DATA_ID::kMsgId: handleMessage(id, body); break;
-    case STRU_CL_CAS_PRESENT_GOODS_RQ::kMsgId: handlePresentGoods(id, body); break;
-    case STRU_CAS_CL_PACKAGE_PRESENT_RQ::kMsgId: handlePackagePresent(id, body); break;
-    case STRU_CL_CAS_MANAGER_ON_USER_RQ::kMsgId: handleManageOnUser(id, body); break;
-    case STRU_CL_CAS_USER_STATE_CHG_ID::kMsgId: handleUserState(id, body); break;
-    default: break;  // keep-alive, resource switches: nothing to answer
+    case STRU_CL_CAS_LOGIN_ROOM_RQ_V3::kMsgId:
+      handleLogin(id, body);
+      break;
+    case STRU_CL_CAS_SERVER_INFO_RQ::kMsgId:
+      handleInfoRequest(id, body);
+      break;
+    case STRU_CL_CAS_ASK_ACTION_RQ::kMsgId:
+      handleAskAction(id, body);
+      break;
+    case STRU_CL_CAS_MESSAGE_DATA_ID::kMsgId:
+      handleMessage(id, body);
+      break;
+    case STRU_CL_CAS_PRESENT_GOODS_RQ::kMsgId:
+      handlePresentGoods(id, body);
+      break;
+    case STRU_CAS_CL_PACKAGE_PRESENT_RQ::kMsgId:
+      handlePackagePresent(id, body);
+      break;
+    case STRU_CL_CAS_MANAGER_ON_USER_RQ::kMsgId:
+      handleManageOnUser(id, body);
+      break;
+    case STRU_CL_CAS_USER_STATE_CHG_ID::kMsgId:
+      handleUserState(id, body);
+      break;
+    default:
+      break;  // keep-alive, resource switches: nothing to answer
   }
 }
 
@@ -218,7 +237,8 @@ void ChatServer::handleInfoRequest(ConnectionId id, const Bytes& body) {
     case STRU_CL_CAS_SERVER_INFO_RQ::kMediaConfig: {
       STRU_CL_CAS_MEDIA_CONFIG_ID mc;
       mc.audio = setup.audio;
-      mc.videoCount = static_cast<uint8_t>(std::min<size_t>(setup.videos.size(), STRU_CL_CAS_MEDIA_CONFIG_ID::kMaxVideos));
+      mc.videoCount =
+          static_cast<uint8_t>(std::min<size_t>(setup.videos.size(), STRU_CL_CAS_MEDIA_CONFIG_ID::kMaxVideos));
       for (int i = 0; i < mc.videoCount; ++i) mc.videos[i] = setup.videos[static_cast<size_t>(i)];
       frames().send(id, pack(mc));
       break;
@@ -257,7 +277,8 @@ void ChatServer::handleInfoRequest(ConnectionId id, const Bytes& body) {
       frames().send(id, pack(list));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -29,9 +29,9 @@ class ChatServer : public ScriptedRoomServer {
   // The login reply, when a test decides it instead of the room.
   struct LoginReply {
     uint8_t result = 1;
-    std::string reason;      // UTF-8
+    std::string reason;  // UTF-8
     int sessionKey = 4242;
-    std::string newKey;      // sent as it is; its length need not be valid
+    std::string newKey;  // sent as it is; its length need not be valid
   };
 
   // `initialKey` empty: the configured initial chat-server key.

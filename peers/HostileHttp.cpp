@@ -1,7 +1,6 @@
 #include "peers/HostileHttp.h"
 
 #include <chrono>
-
 #include <nlohmann/json.hpp>
 
 namespace peers {
@@ -25,8 +24,8 @@ HttpServicePeer::Reply jsonReply(std::string body) {
 void installWrongTypes(HttpServicePeer& peer) {
   const Json object = {{"a", 1}};
   const Json list = Json::array({1, 2});
-  const Json init = {{"base_url", object},  {"gs", list},        {"is_login", object},
-                     {"guest_id", object},  {"guest_name", list}, {"web_ver", object}};
+  const Json init = {{"base_url", object}, {"gs", list},         {"is_login", object},
+                     {"guest_id", object}, {"guest_name", list}, {"web_ver", object}};
   peer.setReply("/system/init.do", jsonReply(HttpServicePeer::envelope("0", "", init.dump())));
   const Json servers = {{"isp_type", object},
                         {"cqs", Json::array({{{"address", "127.0.0.1"}, {"port", "70000"}, {"ispType", "0"}},
@@ -56,22 +55,31 @@ void installNulls(HttpServicePeer& peer) {
 }  // namespace
 
 std::vector<HostileHttpMode> allHostileHttpModes() {
-  return {HostileHttpMode::kDeepNesting, HostileHttpMode::kHugeBody,     HostileHttpMode::kWrongTypes,
-          HostileHttpMode::kNulls,       HostileHttpMode::kTruncated,    HostileHttpMode::kSlowDrip,
-          HostileHttpMode::kRedirectLoop, HostileHttpMode::kNotJson,     HostileHttpMode::kInvalidUtf8};
+  return {HostileHttpMode::kDeepNesting,  HostileHttpMode::kHugeBody,  HostileHttpMode::kWrongTypes,
+          HostileHttpMode::kNulls,        HostileHttpMode::kTruncated, HostileHttpMode::kSlowDrip,
+          HostileHttpMode::kRedirectLoop, HostileHttpMode::kNotJson,   HostileHttpMode::kInvalidUtf8};
 }
 
 std::string nameOf(HostileHttpMode mode) {
   switch (mode) {
-    case HostileHttpMode::kDeepNesting: return "deep-nesting";
-    case HostileHttpMode::kHugeBody: return "huge-body";
-    case HostileHttpMode::kWrongTypes: return "wrong-types";
-    case HostileHttpMode::kNulls: return "nulls";
-    case HostileHttpMode::kTruncated: return "truncated";
-    case HostileHttpMode::kSlowDrip: return "slow-drip";
-    case HostileHttpMode::kRedirectLoop: return "redirect-loop";
-    case HostileHttpMode::kNotJson: return "not-json";
-    case HostileHttpMode::kInvalidUtf8: return "invalid-utf8";
+    case HostileHttpMode::kDeepNesting:
+      return "deep-nesting";
+    case HostileHttpMode::kHugeBody:
+      return "huge-body";
+    case HostileHttpMode::kWrongTypes:
+      return "wrong-types";
+    case HostileHttpMode::kNulls:
+      return "nulls";
+    case HostileHttpMode::kTruncated:
+      return "truncated";
+    case HostileHttpMode::kSlowDrip:
+      return "slow-drip";
+    case HostileHttpMode::kRedirectLoop:
+      return "redirect-loop";
+    case HostileHttpMode::kNotJson:
+      return "not-json";
+    case HostileHttpMode::kInvalidUtf8:
+      return "invalid-utf8";
   }
   return "unknown";
 }
@@ -110,7 +118,9 @@ void makeHostile(HttpServicePeer& peer, HostileHttpMode mode) {
       reply.body = "<html><body>502 Bad Gateway</body></html>";
       break;
     case HostileHttpMode::kInvalidUtf8:
-      reply.body = "{\"state\":\"0\",\"message\":\"\xff\xfe\",\"content\":{\"list\":[{\"roomid\":\"1\",\"roomname\":\"\xc3\x28\"}]}}";
+      reply.body =
+          "{\"state\":\"0\",\"message\":\"\xff\xfe\",\"content\":{\"list\":[{\"roomid\":\"1\",\"roomname\":"
+          "\"\xc3\x28\"}]}}";
       break;
   }
   for (const char* path : {"/system/init.do", "/system/getserver.do", "/index/getindex.do"}) peer.setReply(path, reply);

@@ -14,6 +14,7 @@
 // 1 s SYN retry. 64 leaves room for every client of a test or a benchmark run.
 #define CPPHTTPLIB_LISTEN_BACKLOG 64
 #include <httplib.h>
+
 #include <nlohmann/json.hpp>
 
 namespace peers {
@@ -114,33 +115,33 @@ void HttpServicePeer::start() {
   server.Get(".*", handler);
   // POST bodies are read here rather than by the library, whose URL-encoded form limit
   // (8 KiB) is below a usage-log batch.
-  server.Post(".*", [handler](const httplib::Request& req, httplib::Response& res,
-                              const httplib::ContentReader& reader) {
-    httplib::Request full = req;
-    if (req.is_multipart_form_data()) {
-      std::string current;
-      reader(
-          [&](const httplib::MultipartFormData& part) {
-            current = part.name;
-            full.files.emplace(part.name, part);
-            return true;
-          },
-          [&](const char* data, size_t size) {
-            auto it = full.files.find(current);
-            if (it != full.files.end()) it->second.content.append(data, size);
-            return true;
-          });
-    } else {
-      reader([&](const char* data, size_t size) {
-        full.body.append(data, size);
-        return true;
-      });
-      if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
-        httplib::detail::parse_query_text(full.body, full.params);
-      }
-    }
-    handler(full, res);
-  });
+  server.Post(".*",
+              [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                httplib::Request full = req;
+                if (req.is_multipart_form_data()) {
+                  std::string current;
+                  reader(
+                      [&](const httplib::MultipartFormData& part) {
+                        current = part.name;
+                        full.files.emplace(part.name, part);
+                        return true;
+                      },
+                      [&](const char* data, size_t size) {
+                        auto it = full.files.find(current);
+                        if (it != full.files.end()) it->second.content.append(data, size);
+                        return true;
+                      });
+                } else {
+                  reader([&](const char* data, size_t size) {
+                    full.body.append(data, size);
+                    return true;
+                  });
+                  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+                    httplib::detail::parse_query_text(full.body, full.params);
+                  }
+                }
+                handler(full, res);
+              });
   const int bound = server.bind_to_any_port("127.0.0.1");
   port_ = static_cast<uint16_t>(bound > 0 ? bound : 0);
   thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
@@ -181,30 +182,40 @@ std::string HttpServicePeer::envelope(const std::string& state, const std::strin
 }
 
 void HttpServicePeer::installDemoService(const std::vector<Server>& roomQueryServers) {
-  nlohmann::ordered_json init = {
-      {"base_url", baseUrl()},
-      {"room_message_url", baseUrl() + "/room/message.do"},
-      {"ios_pay_url", "/pay/index.do"},
-      {"gs", "0"},
-      {"is_login", "0"},
-      {"guest_id", "10000012345"},
-      {"guest_name", "1234"},
-      {"isiap", "1"},
-      {"about", {{"website", "http://127.0.0.1"}, {"email", "help@example.invalid"}, {"tel", "0"},
-                 {"business", "loopback"}, {"qq", "0"}, {"weibo", "loopback"}}},
-      {"open_platform", {{"pre_url", ""}, {"success_url", ""}, {"fail_url", ""},
-                         {"list", {{{"name", "qq"}, {"tid", "2228"}, {"login_app", "1"}},
-                                   {{"name", "weibo"}, {"tid", "2229"}, {"login_app", "1"}}}}}},
-      {"reg_mobile", "1"},
-      {"web_ver", "1"},
-      {"lottery_me_open", "0"},
-      {"lottery_room_open", "0"},
-      {"songgift", "6542"},
-      {"pc_switch", "1"},
-      {"recommend_app", "0"}};
+  nlohmann::ordered_json init = {{"base_url", baseUrl()},
+                                 {"room_message_url", baseUrl() + "/room/message.do"},
+                                 {"ios_pay_url", "/pay/index.do"},
+                                 {"gs", "0"},
+                                 {"is_login", "0"},
+                                 {"guest_id", "10000012345"},
+                                 {"guest_name", "1234"},
+                                 {"isiap", "1"},
+                                 {"about",
+                                  {{"website", "http://127.0.0.1"},
+                                   {"email", "help@example.invalid"},
+                                   {"tel", "0"},
+                                   {"business", "loopback"},
+                                   {"qq", "0"},
+                                   {"weibo", "loopback"}}},
+                                 {"open_platform",
+                                  {{"pre_url", ""},
+                                   {"success_url", ""},
+                                   {"fail_url", ""},
+                                   {"list",
+                                    {{{"name", "qq"}, {"tid", "2228"}, {"login_app", "1"}},
+                                     {{"name", "weibo"}, {"tid", "2229"}, {"login_app", "1"}}}}}},
+                                 {"reg_mobile", "1"},
+                                 {"web_ver", "1"},
+                                 {"lottery_me_open", "0"},
+                                 {"lottery_room_open", "0"},
+                                 {"songgift", "6542"},
+                                 {"pc_switch", "1"},
+                                 {"recommend_app", "0"}};
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& s : roomQueryServers) {
-    list.push_back({{"address", s.address}, {"port", std::to_string(s.port)}, {"ispType", std::to_string(s.ispType)},
+    list.push_back({{"address", s.address},
+                    {"port", std::to_string(s.port)},
+                    {"ispType", std::to_string(s.ispType)},
                     {"serverID", s.serverID}});
   }
   Reply initReply;

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     http->installDemoService(servers);
     host.add(std::move(http));
   }
-  if (auto media = peers::StartLoopbackMediaServer(mediaClips, std::chrono::seconds(lifetime))) host.add(std::move(media));
+  if (auto media = peers::StartLoopbackMediaServer(mediaClips, std::chrono::seconds(lifetime)))
+    host.add(std::move(media));
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::fflush(stdout);
   host.runFor(std::chrono::seconds(lifetime));

@@ -1,11 +1,9 @@
 #include "platform/AppFolders.h"
 
 #include <sys/stat.h>
-
-#include <cerrno>
-
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <string>

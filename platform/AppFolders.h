@@ -24,7 +24,7 @@ class AppFolders {
   // The standard folders, each created (with its parents) when missing. When creation
   // fails the path is still returned and the failure is logged.
   static std::filesystem::path library();
-  static std::filesystem::path caches();     // Library/Caches
+  static std::filesystem::path caches();  // Library/Caches
   static std::filesystem::path documents();
   static std::filesystem::path temporary();  // tmp
 
@@ -32,8 +32,7 @@ class AppFolders {
   // nothing when it is empty, absolute, contains a ".." component or a NUL byte, or
   // names the folder itself. The check is on the text only (no symlinks are resolved),
   // so it is meant for names that come from outside (packets, replies, archives).
-  static std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder,
-                                                      std::string_view relative);
+  static std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder, std::string_view relative);
 
   // Creates each missing level of `folder` with mode 0700 (existing levels stay as they are).
   static void createPrivateDirectories(const std::filesystem::path& folder, std::error_code& ec);

@@ -6,10 +6,14 @@ namespace platform {
 
 const char* applicationNotificationName(ApplicationEvent event) {
   switch (event) {
-    case ApplicationEvent::WillResignActive: return UIApplicationWillResignActiveNotification;
-    case ApplicationEvent::DidBecomeActive: return UIApplicationDidBecomeActiveNotification;
-    case ApplicationEvent::DidEnterBackground: return UIApplicationDidEnterBackgroundNotification;
-    case ApplicationEvent::WillEnterForeground: return UIApplicationWillEnterForegroundNotification;
+    case ApplicationEvent::WillResignActive:
+      return UIApplicationWillResignActiveNotification;
+    case ApplicationEvent::DidBecomeActive:
+      return UIApplicationDidBecomeActiveNotification;
+    case ApplicationEvent::DidEnterBackground:
+      return UIApplicationDidEnterBackgroundNotification;
+    case ApplicationEvent::WillEnterForeground:
+      return UIApplicationWillEnterForegroundNotification;
   }
   return "";
 }

@@ -15,8 +15,6 @@ enum class ClockMode {
 };
 
 // Seconds as the system writes them (10.0, 0.08) to a Duration.
-constexpr Duration seconds(double s) {
-  return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
-}
+constexpr Duration seconds(double s) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s)); }
 
 }  // namespace platform

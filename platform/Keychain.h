@@ -48,10 +48,10 @@ class Keychain {
  private:
   using Items = std::map<std::pair<std::string, std::string>, std::string>;
 
-  void load();                // requires mutex_
-  bool commit(Items items);   // requires mutex_
-  bool ensureKey();           // requires mutex_
-  void forget();              // requires mutex_; wipes the key and values from memory
+  void load();               // requires mutex_
+  bool commit(Items items);  // requires mutex_
+  bool ensureKey();          // requires mutex_
+  void forget();             // requires mutex_; wipes the key and values from memory
 
   mutable std::mutex mutex_;
   std::filesystem::path folder_;

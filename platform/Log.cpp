@@ -27,10 +27,14 @@ Output& output() {
 
 const char* levelName(Log::Level level) {
   switch (level) {
-    case Log::Level::Debug: return "DEBUG";
-    case Log::Level::Info: return "INFO";
-    case Log::Level::Warn: return "WARN";
-    case Log::Level::Error: return "ERROR";
+    case Log::Level::Debug:
+      return "DEBUG";
+    case Log::Level::Info:
+      return "INFO";
+    case Log::Level::Warn:
+      return "WARN";
+    case Log::Level::Error:
+      return "ERROR";
   }
   return "?";
 }
@@ -93,10 +97,10 @@ void Log::setSink(Sink sink) {
   out.sink = std::move(sink);
 }
 
-#define KUV_LOG_FORWARD(level)   \
-  va_list args;                  \
-  va_start(args, format);        \
-  writeV(level, format, args);   \
+#define KUV_LOG_FORWARD(level) \
+  va_list args;                \
+  va_start(args, format);      \
+  writeV(level, format, args); \
   va_end(args)
 
 void Log::write(Level level, const char* format, ...) { KUV_LOG_FORWARD(level); }

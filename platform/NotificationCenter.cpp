@@ -78,7 +78,8 @@ void NotificationCenter::removeObserver(const void* observer) {
   RegistrationList dropped;  // released after the lock
   std::lock_guard lk(registry_->m);
   for (auto it = registry_->byName.begin(); it != registry_->byName.end();) {
-    registry_->removeIf(it->second, [&](const Registration& r) { return r.observer == observer; }, dropped);
+    registry_->removeIf(
+        it->second, [&](const Registration& r) { return r.observer == observer; }, dropped);
     it = it->second.empty() ? registry_->byName.erase(it) : std::next(it);
   }
 }
@@ -88,7 +89,8 @@ void NotificationCenter::removeObserver(const void* observer, const std::string&
   std::lock_guard lk(registry_->m);
   auto it = registry_->byName.find(name);
   if (it == registry_->byName.end()) return;
-  registry_->removeIf(it->second, [&](const Registration& r) { return r.observer == observer; }, dropped);
+  registry_->removeIf(
+      it->second, [&](const Registration& r) { return r.observer == observer; }, dropped);
   if (it->second.empty()) registry_->byName.erase(it);
 }
 
@@ -110,7 +112,8 @@ ObserverToken NotificationCenter::observe(const std::string& name, const void* o
     std::lock_guard lk(registry->m);
     auto it = registry->byName.find(name);
     if (it == registry->byName.end()) return;
-    registry->removeIf(it->second, [&](const Registration& reg) { return reg.observer == identity; }, dropped);
+    registry->removeIf(
+        it->second, [&](const Registration& reg) { return reg.observer == identity; }, dropped);
     if (it->second.empty()) registry->byName.erase(it);
   });
 }

@@ -53,7 +53,8 @@ class NotificationCenter {
 
   // Typed posting: the payload goes under the notification's key.
   template <class Payload>
-  void post(const TypedNotification<Payload>& notification, std::type_identity_t<Payload> payload, const void* sender = nullptr) {
+  void post(const TypedNotification<Payload>& notification, std::type_identity_t<Payload> payload,
+            const void* sender = nullptr) {
     post(notification.make(std::move(payload), sender));
   }
   template <class Payload>

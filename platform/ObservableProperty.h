@@ -74,7 +74,8 @@ class ObservableProperty {
   using Entries = std::vector<std::shared_ptr<Entry>>;
 
   static void removeFrom(Entries& entries, const void* observer) {
-    auto keep = std::stable_partition(entries.begin(), entries.end(), [&](const auto& o) { return o->observer != observer; });
+    auto keep =
+        std::stable_partition(entries.begin(), entries.end(), [&](const auto& o) { return o->observer != observer; });
     for (auto it = keep; it != entries.end(); ++it) (*it)->removed = true;
     entries.erase(keep, entries.end());
   }

@@ -21,7 +21,7 @@ struct OperationQueueCore {
   std::mutex m;
   std::condition_variable settled;  // the queue became empty with no completion left
   int width = OperationQueue::kUnlimited;
-  bool closing = false;  // the queue is being destroyed: whatever comes in is cancelled
+  bool closing = false;   // the queue is being destroyed: whatever comes in is cancelled
   bool stopping = false;  // workers end
   std::deque<std::shared_ptr<Operation>> waiting;
   std::vector<std::shared_ptr<Operation>> executing;  // in start order

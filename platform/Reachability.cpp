@@ -36,7 +36,7 @@ NetworkStatus linuxStatus(Reachability::Kind) {
 
 struct Registry {
   std::mutex m;
-  Reachability::Source source;                    // empty: linuxStatus
+  Reachability::Source source;                       // empty: linuxStatus
   std::vector<std::weak_ptr<Reachability>> started;  // monitors with notices on
 };
 

@@ -50,9 +50,7 @@ struct RunLoop::State {
     if (host && host->wake) host->wake();
   }
 
-  TimePoint nowLocked() const {
-    return mode == ClockMode::Real ? std::chrono::steady_clock::now() : virtualNow;
-  }
+  TimePoint nowLocked() const { return mode == ClockMode::Real ? std::chrono::steady_clock::now() : virtualNow; }
 
   // Takes a timer out of the table and marks it invalid; its callback is moved into `dead` to be
   // destroyed after the lock is released (a capture's destructor may call back into the loop).
@@ -134,8 +132,7 @@ bool RunLoop::postSync(Task task) {
   });
   s_->notifyLocked();
   s_->synced.wait(lk, [&] {
-    return call->phase == Call::Phase::Done ||
-           (call->phase == Call::Phase::Pending && s_->closures != closures);
+    return call->phase == Call::Phase::Done || (call->phase == Call::Phase::Pending && s_->closures != closures);
   });
   if (call->phase == Call::Phase::Done) return true;
   call->phase = Call::Phase::Abandoned;  // a copy of the task still queued will not run it
@@ -144,8 +141,7 @@ bool RunLoop::postSync(Task task) {
 
 void RunLoop::performAfterDelay(const void* target, std::string name, Duration delay, Task task) {
   if (!task) return;
-  auto timer = std::make_shared<Timer>(Timer::PassKey{}, delay, false, std::move(task), target,
-                                       std::move(name));
+  auto timer = std::make_shared<Timer>(Timer::PassKey{}, delay, false, std::move(task), target, std::move(name));
   scheduleTimer(timer, delay);
 }
 
@@ -323,9 +319,7 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, Duration timeout) {
 
 void RunLoop::advance(Duration dt) { advanceImpl(nullptr, dt); }
 
-bool RunLoop::advanceUntil(const std::function<bool()>& pred, Duration maxDt) {
-  return advanceImpl(&pred, maxDt);
-}
+bool RunLoop::advanceUntil(const std::function<bool()>& pred, Duration maxDt) { return advanceImpl(&pred, maxDt); }
 
 bool RunLoop::advanceImpl(const std::function<bool()>* pred, Duration dt) {
   auto holds = [pred] { return pred && (*pred)(); };

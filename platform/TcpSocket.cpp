@@ -15,8 +15,7 @@ namespace {
 using Millis = std::chrono::milliseconds;
 
 bool isUnresolvedHost(const asio::error_code& ec) {
-  return ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
-         ec == asio::error::no_data;
+  return ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again || ec == asio::error::no_data;
 }
 }  // namespace
 
@@ -98,27 +97,26 @@ struct TcpSocket::Impl {
         if (!ec && state == State::Connecting) fail(kErrorConnectTimeout, "Attempt to connect to host timed out");
       });
     }
-    resolver.async_resolve(host, std::to_string(port),
-                           [this](const asio::error_code& ec, asio::ip::tcp::resolver::results_type results) {
-                             if (state != State::Connecting) return;
-                             if (ec) {
-                               if (isUnresolvedHost(ec)) {
-                                 fail(kErrorHostNotFound, kHostNotFoundText);
-                               } else {
-                                 failWith(ec);
-                               }
-                               return;
-                             }
-                             asio::async_connect(socket, results,
-                                                 [this](const asio::error_code& cec, const asio::ip::tcp::endpoint&) {
-                                                   if (state != State::Connecting) return;
-                                                   if (cec) {
-                                                     failWith(cec);
-                                                     return;
-                                                   }
-                                                   didConnect();
-                                                 });
-                           });
+    resolver.async_resolve(
+        host, std::to_string(port), [this](const asio::error_code& ec, asio::ip::tcp::resolver::results_type results) {
+          if (state != State::Connecting) return;
+          if (ec) {
+            if (isUnresolvedHost(ec)) {
+              fail(kErrorHostNotFound, kHostNotFoundText);
+            } else {
+              failWith(ec);
+            }
+            return;
+          }
+          asio::async_connect(socket, results, [this](const asio::error_code& cec, const asio::ip::tcp::endpoint&) {
+            if (state != State::Connecting) return;
+            if (cec) {
+              failWith(cec);
+              return;
+            }
+            didConnect();
+          });
+        });
   }
 
   void didConnect() {

@@ -30,9 +30,7 @@ class TestMainLoop {
   TimePoint now() const { return RunLoop::main().now(); }
 
   void runUntilIdle() { RunLoop::main().runUntilIdle(); }
-  bool runUntil(const std::function<bool()>& pred, Duration timeout) {
-    return RunLoop::main().runUntil(pred, timeout);
-  }
+  bool runUntil(const std::function<bool()>& pred, Duration timeout) { return RunLoop::main().runUntil(pred, timeout); }
   void advance(Duration dt) { RunLoop::main().advance(dt); }
   bool advanceUntil(const std::function<bool()>& pred, Duration maxDt) {
     return RunLoop::main().advanceUntil(pred, maxDt);

@@ -57,7 +57,6 @@ class Timer : public std::enable_shared_from_this<Timer> {
     auto operator<=>(const Key&) const = default;
   };
 
-
   // Guarded by the run loop's lock.
   const Duration interval_;
   const bool repeats_;

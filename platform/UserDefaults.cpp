@@ -56,10 +56,14 @@ void UserDefaults::load() {
     return;
   }
   for (const auto& [key, value] : json.items()) {
-    if (value.is_string()) values_[key] = value.get<std::string>();
-    else if (value.is_boolean()) values_[key] = value.get<bool>();
-    else if (value.is_number_integer() && !value.is_number_unsigned()) values_[key] = value.get<int64_t>();
-    else if (value.is_number()) values_[key] = value.get<double>();
+    if (value.is_string())
+      values_[key] = value.get<std::string>();
+    else if (value.is_boolean())
+      values_[key] = value.get<bool>();
+    else if (value.is_number_integer() && !value.is_number_unsigned())
+      values_[key] = value.get<int64_t>();
+    else if (value.is_number())
+      values_[key] = value.get<double>();
   }
 }
 

@@ -60,7 +60,7 @@ class UserDefaults {
 
   bool store(const std::string& key, Value value);
   bool commit(std::map<std::string, Value> values);  // requires mutex_
-  void load();                                      // requires mutex_
+  void load();                                       // requires mutex_
 
   mutable std::mutex mutex_;
   std::filesystem::path file_;

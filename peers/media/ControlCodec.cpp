@@ -120,8 +120,8 @@ std::optional<ControlCodec::Packet> ControlCodec::ReadAsClient(const uint8_t* d,
   return p;
 }
 
-std::vector<uint8_t> ControlCodec::Write(uint16_t seq, uint32_t ts, int16_t profile,
-                                         const std::vector<uint8_t>& record, bool encipher) {
+std::vector<uint8_t> ControlCodec::Write(uint16_t seq, uint32_t ts, int16_t profile, const std::vector<uint8_t>& record,
+                                         bool encipher) {
   std::vector<uint8_t> d;
   if (!encipher || !cipher_) {
     PutHeader(d, false, seq, ts, profile);

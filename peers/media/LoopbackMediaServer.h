@@ -155,9 +155,9 @@ class LoopbackMediaServer : public Peer {
   void handleDatagram(const uint8_t* data, size_t length, const sockaddr_in& from);
   void handleControl(const ControlCodec::Packet& packet, const sockaddr_in& from);
   void handleLossRequest(const ControlCodec::Header& header, const uint8_t* data, size_t length);
-  void pumpStreams(int64_t now);           // requires mutex_
-  int64_t nextStreamDueMs() const;         // requires mutex_
-  void sendEchoRequest(int64_t now);       // requires mutex_
+  void pumpStreams(int64_t now);                          // requires mutex_
+  int64_t nextStreamDueMs() const;                        // requires mutex_
+  void sendEchoRequest(int64_t now);                      // requires mutex_
   void queue(std::vector<uint8_t> bytes, int64_t dueMs);  // requires mutex_
   void sendNow(const std::vector<uint8_t>& bytes);        // requires mutex_ (for client_)
   uint16_t nextControlSeq();

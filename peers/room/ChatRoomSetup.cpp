@@ -60,7 +60,8 @@ std::vector<ChatRoomSetup> demoRooms() {
   ChatRoomSetup talk;
   talk.roomId = 23456;
   talk.name = "聊天室";
-  talk.members = {{880011, "主持人", 95, 0x1BC26D7B, attributes(7, 2, 1), brand(16)}, {880012, "听众", 0, 0x1BC26D7B, 0, 0}};
+  talk.members = {{880011, "主持人", 95, 0x1BC26D7B, attributes(7, 2, 1), brand(16)},
+                  {880012, "听众", 0, 0x1BC26D7B, 0, 0}};
   talk.mics = {{0, 880011, 110001, 210001}};
   talk.audio = aacStereo();
   talk.videos = {video(320, 240, 15)};

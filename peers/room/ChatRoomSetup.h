@@ -11,11 +11,11 @@ namespace peers {
 // One member of a loopback room, as the chat server describes members.
 struct ChatRoomMember {
   int64_t userId = 0;
-  std::string name;              // UTF-8; sent as GB18030
-  uint8_t roleCode = 0;          // 0, 10, 30, 50, 95, 100, 120, 254, 255
-  int userState = 0x1BC26D7B;    // the default user-state word: may chat, not hidden
+  std::string name;            // UTF-8; sent as GB18030
+  uint8_t roleCode = 0;        // 0, 10, 30, 50, 95, 100, 120, 254, 255
+  int userState = 0x1BC26D7B;  // the default user-state word: may chat, not hidden
   int64_t attributeWord = 0;
-  int64_t extWord = 0;           // bits 25-30: the member's client brand
+  int64_t extWord = 0;  // bits 25-30: the member's client brand
 };
 
 // One occupied microphone.
@@ -38,12 +38,12 @@ struct ChatRoomMediaServer {
 // Everything the loopback chat server knows about one room.
 struct ChatRoomSetup {
   int roomId = 0;
-  std::string name;                   // UTF-8
-  std::string password;               // UTF-8; empty: no password
+  std::string name;      // UTF-8
+  std::string password;  // UTF-8; empty: no password
   bool guestsAllowed = true;
   int roomProperty = 0;
-  int roomStatus = 0x10;              // bit 4: the public chat is open
-  std::string notice;                 // UTF-8 room notice; empty: none
+  int roomStatus = 0x10;  // bit 4: the public chat is open
+  std::string notice;     // UTF-8 room notice; empty: none
   std::vector<ChatRoomMember> members;
   std::vector<ChatRoomMic> mics;
   std::vector<int64_t> waitingUserIds;
@@ -52,7 +52,7 @@ struct ChatRoomSetup {
   std::string mediaAddr = "127.0.0.1";
   uint16_t mediaPort = 0;
   std::vector<ChatRoomMediaServer> mediaServers;
-  int flowerNumber = 3;               // flowers each visitor may give
+  int flowerNumber = 3;  // flowers each visitor may give
 };
 
 // A small world for the demo: three rooms with members, three microphones with their media

@@ -81,12 +81,18 @@ std::vector<HostileRoomMode> allHostileRoomModes() {
 
 std::string nameOf(HostileRoomMode mode) {
   switch (mode) {
-    case HostileRoomMode::kGarbage: return "garbage";
-    case HostileRoomMode::kOverLongLength: return "over-long-length";
-    case HostileRoomMode::kBadPad: return "bad-pad";
-    case HostileRoomMode::kFlood: return "flood";
-    case HostileRoomMode::kSilence: return "silence";
-    case HostileRoomMode::kMidFrameClose: return "mid-frame-close";
+    case HostileRoomMode::kGarbage:
+      return "garbage";
+    case HostileRoomMode::kOverLongLength:
+      return "over-long-length";
+    case HostileRoomMode::kBadPad:
+      return "bad-pad";
+    case HostileRoomMode::kFlood:
+      return "flood";
+    case HostileRoomMode::kSilence:
+      return "silence";
+    case HostileRoomMode::kMidFrameClose:
+      return "mid-frame-close";
   }
   return "unknown";
 }

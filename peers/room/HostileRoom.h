@@ -10,12 +10,12 @@ namespace peers {
 
 // The ways a hostile or broken room server answers a request, for robustness tests.
 enum class HostileRoomMode {
-  kGarbage,        // random bytes instead of frames
-  kOverLongLength, // a frame head that declares more bytes than any frame holds
-  kBadPad,         // a whole frame whose pad is beyond its bytes
-  kFlood,          // thousands of frames of an unknown message
-  kSilence,        // nothing at all, the connection stays open
-  kMidFrameClose,  // half a frame, then the connection closes
+  kGarbage,         // random bytes instead of frames
+  kOverLongLength,  // a frame head that declares more bytes than any frame holds
+  kBadPad,          // a whole frame whose pad is beyond its bytes
+  kFlood,           // thousands of frames of an unknown message
+  kSilence,         // nothing at all, the connection stays open
+  kMidFrameClose,   // half a frame, then the connection closes
 };
 
 std::vector<HostileRoomMode> allHostileRoomModes();

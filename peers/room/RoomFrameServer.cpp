@@ -28,8 +28,7 @@ struct RoomFrameServer::Impl {
     std::array<char, 8192> readBuffer{};
   };
 
-  Impl(const std::string& key, Handlers h)
-      : initialKey(key.begin(), key.end()), handlers(std::move(h)), acceptor(io) {
+  Impl(const std::string& key, Handlers h) : initialKey(key.begin(), key.end()), handlers(std::move(h)), acceptor(io) {
     tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(tcp::acceptor::reuse_address(true));
@@ -63,23 +62,24 @@ struct RoomFrameServer::Impl {
   }
 
   void read(ConnectionId id, const std::shared_ptr<Connection>& conn) {
-    conn->socket.async_read_some(asio::buffer(conn->readBuffer), [this, id, conn](const asio::error_code& ec, size_t n) {
-      if (ec) {
-        drop(id);
-        return;
-      }
-      if (!deaf) {
-        conn->frames.AppendRecvData(conn->readBuffer.data(), static_cast<unsigned short>(n));
-        for (;;) {
-          char body[CTcpPackBuf::kMaxPackLen];
-          unsigned short length = 0;
-          unsigned short counter = 0;
-          if (!conn->frames.UnPack(body, sizeof body, length, counter)) break;
-          if (handlers.onBody) handlers.onBody(id, Bytes(body, body + length));
-        }
-      }
-      read(id, conn);
-    });
+    conn->socket.async_read_some(
+        asio::buffer(conn->readBuffer), [this, id, conn](const asio::error_code& ec, size_t n) {
+          if (ec) {
+            drop(id);
+            return;
+          }
+          if (!deaf) {
+            conn->frames.AppendRecvData(conn->readBuffer.data(), static_cast<unsigned short>(n));
+            for (;;) {
+              char body[CTcpPackBuf::kMaxPackLen];
+              unsigned short length = 0;
+              unsigned short counter = 0;
+              if (!conn->frames.UnPack(body, sizeof body, length, counter)) break;
+              if (handlers.onBody) handlers.onBody(id, Bytes(body, body + length));
+            }
+          }
+          read(id, conn);
+        });
   }
 
   std::shared_ptr<Connection> find(ConnectionId id) {
@@ -120,15 +120,16 @@ struct RoomFrameServer::Impl {
       return;
     }
     conn->writing = true;
-    asio::async_write(conn->socket, asio::buffer(conn->writes.front()), [this, id, conn](const asio::error_code& ec, size_t) {
-      conn->writing = false;
-      if (ec) {
-        drop(id);
-        return;
-      }
-      conn->writes.pop_front();
-      flush(id, conn);
-    });
+    asio::async_write(conn->socket, asio::buffer(conn->writes.front()),
+                      [this, id, conn](const asio::error_code& ec, size_t) {
+                        conn->writing = false;
+                        if (ec) {
+                          drop(id);
+                          return;
+                        }
+                        conn->writes.pop_front();
+                        flush(id, conn);
+                      });
   }
 
   const Bytes initialKey;
@@ -180,8 +181,9 @@ bool RoomFrameServer::send(ConnectionId id, const Bytes& body) {
     auto c = impl->find(id);
     if (!c) return;
     char frame[CTcpPackBuf::kMaxFrameLen];
-    const int length = c->frames.Pack(reinterpret_cast<const char*>(body.data()), static_cast<unsigned short>(body.size()), frame,
-                                      sizeof frame, CTcpPackBuf::kSendEncryptType);
+    const int length =
+        c->frames.Pack(reinterpret_cast<const char*>(body.data()), static_cast<unsigned short>(body.size()), frame,
+                       sizeof frame, CTcpPackBuf::kSendEncryptType);
     if (length > 0) impl->write(id, Bytes(frame, frame + length));
   });
   return true;
@@ -195,7 +197,8 @@ void RoomFrameServer::sendRaw(ConnectionId id, Bytes bytes) {
 void RoomFrameServer::setKey(ConnectionId id, const Bytes& key) {
   Impl* impl = impl_.get();
   asio::post(impl->io, [impl, id, key] {
-    if (auto c = impl->find(id)) c->frames.SetEncryptKey(reinterpret_cast<const char*>(key.data()), static_cast<int>(key.size()));
+    if (auto c = impl->find(id))
+      c->frames.SetEncryptKey(reinterpret_cast<const char*>(key.data()), static_cast<int>(key.size()));
   });
 }
 

@@ -11,11 +11,12 @@ ScriptedRoomServer::~ScriptedRoomServer() {
 }
 
 void ScriptedRoomServer::listen() {
-  frames_ = std::make_unique<RoomFrameServer>(initialKey_, RoomFrameServer::Handlers{
-                                                               [this](ConnectionId id) { onAccept(id); },
-                                                               [this](ConnectionId id, const Bytes& body) { onBody(id, body); },
-                                                               [this](ConnectionId id) { onClose(id); },
-                                                           });
+  frames_ = std::make_unique<RoomFrameServer>(initialKey_,
+                                              RoomFrameServer::Handlers{
+                                                  [this](ConnectionId id) { onAccept(id); },
+                                                  [this](ConnectionId id, const Bytes& body) { onBody(id, body); },
+                                                  [this](ConnectionId id) { onClose(id); },
+                                              });
 }
 
 uint16_t ScriptedRoomServer::port() const { return frames_->port(); }
@@ -57,12 +58,14 @@ std::vector<uint16_t> ScriptedRoomServer::receivedIds() const {
 
 size_t ScriptedRoomServer::count(uint16_t msgId) const {
   std::lock_guard lock(mutex_);
-  return static_cast<size_t>(std::count_if(received_.begin(), received_.end(), [&](const Received& r) { return r.msgId == msgId; }));
+  return static_cast<size_t>(
+      std::count_if(received_.begin(), received_.end(), [&](const Received& r) { return r.msgId == msgId; }));
 }
 
 size_t ScriptedRoomServer::connectionCount() const { return frames_->connections().size(); }
 
-bool ScriptedRoomServer::waitFor(const std::function<bool(const std::vector<Received>&)>& pred, std::chrono::milliseconds limit) {
+bool ScriptedRoomServer::waitFor(const std::function<bool(const std::vector<Received>&)>& pred,
+                                 std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return pred(received_); });
 }

@@ -50,20 +50,28 @@ double TimingFunction::operator()(double x) const {
 
 TimingFunction timingFor(AnimationCurve curve) {
   switch (curve) {
-    case AnimationCurve::EaseIn: return TimingFunction::easeIn();
-    case AnimationCurve::EaseOut: return TimingFunction::easeOut();
-    case AnimationCurve::Linear: return TimingFunction::linear();
-    case AnimationCurve::EaseInOut: break;
+    case AnimationCurve::EaseIn:
+      return TimingFunction::easeIn();
+    case AnimationCurve::EaseOut:
+      return TimingFunction::easeOut();
+    case AnimationCurve::Linear:
+      return TimingFunction::linear();
+    case AnimationCurve::EaseInOut:
+      break;
   }
   return TimingFunction::easeInEaseOut();
 }
 
 const char* curveName(AnimationCurve curve) {
   switch (curve) {
-    case AnimationCurve::EaseIn: return "easeIn";
-    case AnimationCurve::EaseOut: return "easeOut";
-    case AnimationCurve::Linear: return "linear";
-    case AnimationCurve::EaseInOut: break;
+    case AnimationCurve::EaseIn:
+      return "easeIn";
+    case AnimationCurve::EaseOut:
+      return "easeOut";
+    case AnimationCurve::Linear:
+      return "linear";
+    case AnimationCurve::EaseInOut:
+      break;
   }
   return "easeInOut";
 }

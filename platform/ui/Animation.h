@@ -41,9 +41,9 @@ const char* curveName(AnimationCurve curve);  // "easeInOut", "easeIn", "easeOut
 
 // What an animation presents outside its active time.
 enum class FillMode {
-  Removed,   // nothing: the model value shows
-  Forwards,  // the end value after the end (while the animation stays attached)
-  Backwards, // the start value before the begin time
+  Removed,    // nothing: the model value shows
+  Forwards,   // the end value after the end (while the animation stays attached)
+  Backwards,  // the start value before the begin time
   Both,
 };
 
@@ -157,8 +157,7 @@ struct AnimationParams {
 };
 
 void animate(const AnimationParams& params, const std::function<void()>& changes);
-void animate(double duration, const std::function<void()>& changes,
-             std::function<void(bool finished)> completion = {});
+void animate(double duration, const std::function<void()>& changes, std::function<void(bool finished)> completion = {});
 
 // Runs `changes` with no block open: values set inside do not animate even within an outer block.
 void performWithoutAnimation(const std::function<void()>& changes);
@@ -170,13 +169,13 @@ bool isInsideAnimationBlock();
 
 // Every block and layer animation started, oldest first, for tests and diagnostics.
 struct AnimationLogEntry {
-  std::string name;         // a block's name, or a layer animation's key
+  std::string name;  // a block's name, or a layer animation's key
   bool isBlock = false;
   double duration = 0;
   double delay = 0;
-  std::string curve;        // curveName() of a block; "" for layer animations
-  std::vector<std::string> keyPaths;    // in the order first set
-  std::vector<std::string> viewClasses; // className() of each view touched, in the same order
+  std::string curve;                     // curveName() of a block; "" for layer animations
+  std::vector<std::string> keyPaths;     // in the order first set
+  std::vector<std::string> viewClasses;  // className() of each view touched, in the same order
 };
 
 class AnimationLog {

@@ -16,7 +16,8 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
   for (const auto& w : windows_) {
     if (auto win = w.lock()) out.push_back(std::move(win));
   }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
   return out;
 }
 

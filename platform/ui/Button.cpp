@@ -17,9 +17,7 @@ constexpr Color kSystemTint = Color::rgb255(0, 122, 255);
 
 Button::Button(ButtonType type) : Button(Rect{}, type) {}
 
-Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type) {
-  setOpaque(false);
-}
+Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type) { setOpaque(false); }
 
 template <class T>
 const T* Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
@@ -29,8 +27,10 @@ const T* Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
-  if (title) titles_[state] = std::move(title);
-  else titles_.erase(state);
+  if (title)
+    titles_[state] = std::move(title);
+  else
+    titles_.erase(state);
   setNeedsDisplay();
 }
 
@@ -40,8 +40,10 @@ std::optional<std::string> Button::title(unsigned state) const {
 }
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
-  if (color) titleColors_[state] = *color;
-  else titleColors_.erase(state);
+  if (color)
+    titleColors_[state] = *color;
+  else
+    titleColors_.erase(state);
   setNeedsDisplay();
 }
 
@@ -52,8 +54,10 @@ Color Button::titleColor(unsigned state) const {
 }
 
 void Button::setImage(ImageRef image, unsigned state) {
-  if (image) images_[state] = std::move(image);
-  else images_.erase(state);
+  if (image)
+    images_[state] = std::move(image);
+  else
+    images_.erase(state);
   setNeedsDisplay();
 }
 
@@ -63,8 +67,10 @@ ImageRef Button::image(unsigned state) const {
 }
 
 void Button::setBackgroundImage(ImageRef image, unsigned state) {
-  if (image) backgrounds_[state] = std::move(image);
-  else backgrounds_.erase(state);
+  if (image)
+    backgrounds_[state] = std::move(image);
+  else
+    backgrounds_.erase(state);
   setNeedsDisplay();
 }
 
@@ -74,8 +80,10 @@ ImageRef Button::backgroundImage(unsigned state) const {
 }
 
 void Button::setTitleFont(std::optional<Font> font, unsigned state) {
-  if (font) fonts_[state] = std::move(*font);
-  else fonts_.erase(state);
+  if (font)
+    fonts_[state] = std::move(*font);
+  else
+    fonts_.erase(state);
   setNeedsDisplay();
 }
 

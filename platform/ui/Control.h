@@ -59,11 +59,12 @@ class Control : public View {
   template <class T, class M>
   void addTarget(const std::shared_ptr<T>& target, std::string name, M method, unsigned events) {
     std::weak_ptr<T> weak = target;
-    addTarget(std::weak_ptr<void>(target), std::move(name),
-              [weak, method](Control& sender) {
-                if (auto t = weak.lock()) invokeAction(*t, method, sender);
-              },
-              events);
+    addTarget(
+        std::weak_ptr<void>(target), std::move(name),
+        [weak, method](Control& sender) {
+          if (auto t = weak.lock()) invokeAction(*t, method, sender);
+        },
+        events);
   }
   // An action with no target (held strongly).
   void addAction(std::string name, Action action, unsigned events);

@@ -12,10 +12,10 @@ std::size_t unitsOf(char32_t c) { return c > 0xFFFF ? 2 : 1; }
 
 // Code points that belong to the character before them for deletion.
 bool extendsPrevious(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) ||   // combining diacritical marks
-         (c >= 0xFE00 && c <= 0xFE0F) ||   // variation selectors
-         (c >= 0x1F3FB && c <= 0x1F3FF) || // skin tone modifiers
-         c == 0x200D || c == 0x20E3;       // zero-width joiner, enclosing keycap
+  return (c >= 0x0300 && c <= 0x036F) ||    // combining diacritical marks
+         (c >= 0xFE00 && c <= 0xFE0F) ||    // variation selectors
+         (c >= 0x1F3FB && c <= 0x1F3FF) ||  // skin tone modifiers
+         c == 0x200D || c == 0x20E3;        // zero-width joiner, enclosing keycap
 }
 
 // Each code point's UTF-8 byte offset and UTF-16 offset, plus one entry for the end.

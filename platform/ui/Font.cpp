@@ -8,10 +8,20 @@ namespace {
 
 // Faces the screens name; all are drawn with the one installed family.
 constexpr std::array<std::string_view, 14> kKnownNames = {
-    "Helvetica",         "Helvetica-Bold",          "HelveticaNeue",   "HelveticaNeue-Bold",
-    "HelveticaNeue-Light", "HelveticaNeue-Medium",  "Arial",           "Arial-BoldMT",
-    "ArialMT",           "STHeitiSC-Light",         "STHeitiSC-Medium", "Heiti SC",
-    "PingFangSC-Regular", "PingFangSC-Semibold",
+    "Helvetica",
+    "Helvetica-Bold",
+    "HelveticaNeue",
+    "HelveticaNeue-Bold",
+    "HelveticaNeue-Light",
+    "HelveticaNeue-Medium",
+    "Arial",
+    "Arial-BoldMT",
+    "ArialMT",
+    "STHeitiSC-Light",
+    "STHeitiSC-Medium",
+    "Heiti SC",
+    "PingFangSC-Regular",
+    "PingFangSC-Semibold",
 };
 
 }  // namespace
@@ -19,8 +29,7 @@ constexpr std::array<std::string_view, 14> kKnownNames = {
 Font Font::named(std::string_view name, double size) {
   for (auto known : kKnownNames) {
     if (known == name) {
-      const bool bold = name.find("Bold") != std::string_view::npos ||
-                        name.find("Semibold") != std::string_view::npos;
+      const bool bold = name.find("Bold") != std::string_view::npos || name.find("Semibold") != std::string_view::npos;
       return Font(std::string(name), size, bold);
     }
   }

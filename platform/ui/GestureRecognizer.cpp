@@ -150,8 +150,8 @@ void GestureRecognizer::setState(GestureState state) {
     if (state == GestureState::Changed) sendActions();  // every move of a continuous gesture
     return;
   }
-  const bool recognizing = state_ == GestureState::Possible &&
-                           (state == GestureState::Began || state == GestureState::Ended);
+  const bool recognizing =
+      state_ == GestureState::Possible && (state == GestureState::Began || state == GestureState::Ended);
   if (recognizing && waitsForFailure()) {
     deferred_ = state;
     return;
@@ -164,8 +164,8 @@ void GestureRecognizer::setState(GestureState state) {
 void GestureRecognizer::applyState(GestureState state) {
   // Actions may drop the last reference to this recognizer (by detaching it from its view).
   const auto self = weak_from_this().lock();
-  const bool recognized = state_ == GestureState::Possible &&
-                          (state == GestureState::Began || state == GestureState::Ended);
+  const bool recognized =
+      state_ == GestureState::Possible && (state == GestureState::Began || state == GestureState::Ended);
   state_ = state;
   if (recognized) TouchInput::shared().recognizerDidRecognize(*this);
   if (state != GestureState::Possible && state != GestureState::Failed) sendActions();

@@ -190,15 +190,24 @@ Rect GraphicsContext::placeContent(Size size, const Rect& b, ContentMode mode) {
                                                            : std::max(b.width() / w, b.height() / h);
       return {b.midX() - w * k / 2, b.midY() - h * k / 2, w * k, h * k};
     }
-    case ContentMode::Center: return {b.midX() - w / 2, b.midY() - h / 2, w, h};
-    case ContentMode::Top: return {b.midX() - w / 2, b.y(), w, h};
-    case ContentMode::Bottom: return {b.midX() - w / 2, b.maxY() - h, w, h};
-    case ContentMode::Left: return {b.x(), b.midY() - h / 2, w, h};
-    case ContentMode::Right: return {b.maxX() - w, b.midY() - h / 2, w, h};
-    case ContentMode::TopLeft: return {b.x(), b.y(), w, h};
-    case ContentMode::TopRight: return {b.maxX() - w, b.y(), w, h};
-    case ContentMode::BottomLeft: return {b.x(), b.maxY() - h, w, h};
-    case ContentMode::BottomRight: return {b.maxX() - w, b.maxY() - h, w, h};
+    case ContentMode::Center:
+      return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+    case ContentMode::Top:
+      return {b.midX() - w / 2, b.y(), w, h};
+    case ContentMode::Bottom:
+      return {b.midX() - w / 2, b.maxY() - h, w, h};
+    case ContentMode::Left:
+      return {b.x(), b.midY() - h / 2, w, h};
+    case ContentMode::Right:
+      return {b.maxX() - w, b.midY() - h / 2, w, h};
+    case ContentMode::TopLeft:
+      return {b.x(), b.y(), w, h};
+    case ContentMode::TopRight:
+      return {b.maxX() - w, b.y(), w, h};
+    case ContentMode::BottomLeft:
+      return {b.x(), b.maxY() - h, w, h};
+    case ContentMode::BottomRight:
+      return {b.maxX() - w, b.maxY() - h, w, h};
   }
   return b;
 }

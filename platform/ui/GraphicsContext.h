@@ -24,7 +24,7 @@ struct TextStyle {
   Color color = Color::black();
   TextAlignment alignment = TextAlignment::Left;
   LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
-  int numberOfLines = 1;  // 0: as many as fit
+  int numberOfLines = 1;         // 0: as many as fit
   bool centerVertically = true;  // labels centre their text block; text views start at the top
 };
 

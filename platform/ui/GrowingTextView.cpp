@@ -140,8 +140,10 @@ void GrowingTextView::refreshHeight() {
     textView_->setFrame(insetRect(bounds(), contentInset_));
     if (auto d = delegate()) d->growingTextViewDidChangeHeight(*this, height);
   }
-  if (lines > maxLines_) scrollToEnd();
-  else textView_->setContentOffset({0, 0});
+  if (lines > maxLines_)
+    scrollToEnd();
+  else
+    textView_->setContentOffset({0, 0});
 }
 
 void GrowingTextView::scrollToEnd() { textView_->scrollRangeToVisible({utf16Length(text()), 0}); }

@@ -28,14 +28,18 @@ void HorizontalPager::turnToPage(int page, bool animated) {
 
 void HorizontalPager::turnForward(bool animated, bool wrap) {
   const int next = currentPage() + 1;
-  if (next < pages_) turnToPage(next, animated);
-  else if (wrap) turnToPage(0, animated);
+  if (next < pages_)
+    turnToPage(next, animated);
+  else if (wrap)
+    turnToPage(0, animated);
 }
 
 void HorizontalPager::turnBackward(bool animated, bool wrap) {
   const int previous = currentPage() - 1;
-  if (previous >= 0) turnToPage(previous, animated);
-  else if (wrap) turnToPage(pages_ - 1, animated);
+  if (previous >= 0)
+    turnToPage(previous, animated);
+  else if (wrap)
+    turnToPage(pages_ - 1, animated);
 }
 
 }  // namespace platform::ui

@@ -40,10 +40,9 @@ void Keyboard::announce(bool showing, const KeyboardChange& change) {
   loop.cancelPerforms(this, kDidHideCall);
   post(kKeyboardWillChangeFrameNotification, change);
   post(showing ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, change);
-  loop.performAfterDelay(this, showing ? kDidShowCall : kDidHideCall, seconds(change.animationDuration),
-                         [this, showing, change] {
-                           post(showing ? kKeyboardDidShowNotification : kKeyboardDidHideNotification, change);
-                         });
+  loop.performAfterDelay(
+      this, showing ? kDidShowCall : kDidHideCall, seconds(change.animationDuration),
+      [this, showing, change] { post(showing ? kKeyboardDidShowNotification : kKeyboardDidHideNotification, change); });
 }
 
 void Keyboard::show() {

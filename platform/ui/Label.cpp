@@ -77,8 +77,10 @@ void Label::draw(GraphicsContext& g, const Rect&) {
   style.lineBreakMode = breakMode_;
   style.numberOfLines = lines_;
   const Rect b = bounds();
-  if (attributed_) g.drawAttributedText(*attributed_, b, style);
-  else g.drawText(text_, b, style);
+  if (attributed_)
+    g.drawAttributedText(*attributed_, b, style);
+  else
+    g.drawText(text_, b, style);
 }
 
 }  // namespace platform::ui

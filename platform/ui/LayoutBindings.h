@@ -50,8 +50,8 @@ class LayoutBindings {
   using OutletSetter = std::function<BindResult(const LayoutOwner&, const std::shared_ptr<View>&, bool bind)>;
   // Checks that the owner has the action and, when `wire`, adds it to `control` for `events`,
   // the owner held weakly.
-  using ActionWirer = std::function<bool(const LayoutOwner&, Control& control, const std::string& name,
-                                         unsigned events, bool wire)>;
+  using ActionWirer =
+      std::function<bool(const LayoutOwner&, Control& control, const std::string& name, unsigned events, bool wire)>;
 
   struct Outlet {
     std::string name;
@@ -90,28 +90,30 @@ class LayoutBindings::Builder {
   template <class T, class C>
   Builder& outlet(std::string name, std::shared_ptr<T> C::*member) {
     static_assert(std::is_base_of_v<C, Owner>, "the member belongs to the owner");
-    table_.outlets_.push_back({std::move(name), [member](const LayoutOwner& owner, const std::shared_ptr<View>& object, bool bind) {
-                                 auto self = owner.as<Owner>();
-                                 if (!self) return BindResult::WrongOwner;
-                                 auto typed = std::dynamic_pointer_cast<T>(object);
-                                 if (!typed) return BindResult::WrongClass;
-                                 if (bind) (*self).*member = std::move(typed);
-                                 return BindResult::Bound;
-                               }});
+    table_.outlets_.push_back(
+        {std::move(name), [member](const LayoutOwner& owner, const std::shared_ptr<View>& object, bool bind) {
+           auto self = owner.as<Owner>();
+           if (!self) return BindResult::WrongOwner;
+           auto typed = std::dynamic_pointer_cast<T>(object);
+           if (!typed) return BindResult::WrongClass;
+           if (bind) (*self).*member = std::move(typed);
+           return BindResult::Bound;
+         }});
     return *this;
   }
 
   template <class T, class C>
   Builder& outlet(std::string name, std::weak_ptr<T> C::*member) {
     static_assert(std::is_base_of_v<C, Owner>, "the member belongs to the owner");
-    table_.outlets_.push_back({std::move(name), [member](const LayoutOwner& owner, const std::shared_ptr<View>& object, bool bind) {
-                                 auto self = owner.as<Owner>();
-                                 if (!self) return BindResult::WrongOwner;
-                                 auto typed = std::dynamic_pointer_cast<T>(object);
-                                 if (!typed) return BindResult::WrongClass;
-                                 if (bind) (*self).*member = typed;
-                                 return BindResult::Bound;
-                               }});
+    table_.outlets_.push_back(
+        {std::move(name), [member](const LayoutOwner& owner, const std::shared_ptr<View>& object, bool bind) {
+           auto self = owner.as<Owner>();
+           if (!self) return BindResult::WrongOwner;
+           auto typed = std::dynamic_pointer_cast<T>(object);
+           if (!typed) return BindResult::WrongClass;
+           if (bind) (*self).*member = typed;
+           return BindResult::Bound;
+         }});
     return *this;
   }
 
@@ -133,14 +135,13 @@ LayoutBindings::Builder<Owner> LayoutBindings::of() {
 template <class Owner>
 template <class M>
 LayoutBindings::Builder<Owner>& LayoutBindings::Builder<Owner>::action(std::string name, M method) {
-  table_.actions_.push_back(
-      {std::move(name), [method](const LayoutOwner& owner, Control& control, const std::string& selector, unsigned events,
-                 bool wire) {
-         auto self = owner.as<Owner>();
-         if (!self) return false;
-         if (wire) control.addTarget(self, selector, method, events);
-         return true;
-       }});
+  table_.actions_.push_back({std::move(name), [method](const LayoutOwner& owner, Control& control,
+                                                       const std::string& selector, unsigned events, bool wire) {
+                               auto self = owner.as<Owner>();
+                               if (!self) return false;
+                               if (wire) control.addTarget(self, selector, method, events);
+                               return true;
+                             }});
   return *this;
 }
 

@@ -1,8 +1,7 @@
 #include "platform/ui/LayoutLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "platform/Bundle.h"
 #include "platform/ui/Control.h"
@@ -101,7 +100,8 @@ class Builder {
       view = ViewKinds::shared().make(kind);
       if (!view) return setError(where + ": unknown kind \"" + kind + "\"");
       label = "(" + kind;
-      if (entry.contains("outlet") && entry["outlet"].is_string()) label += " \"" + entry["outlet"].get<std::string>() + "\"";
+      if (entry.contains("outlet") && entry["outlet"].is_string())
+        label += " \"" + entry["outlet"].get<std::string>() + "\"";
       label += ")";
     }
     const std::string path = where + " " + label;

@@ -66,9 +66,12 @@ std::optional<unsigned> layoutAutoresizing(const json& value) {
   }
   if (!value.is_array()) return std::nullopt;
   static const std::pair<const char*, unsigned> kNames[] = {
-      {"flexibleLeftMargin", AutoresizingFlexibleLeftMargin}, {"flexibleWidth", AutoresizingFlexibleWidth},
-      {"flexibleRightMargin", AutoresizingFlexibleRightMargin}, {"flexibleTopMargin", AutoresizingFlexibleTopMargin},
-      {"flexibleHeight", AutoresizingFlexibleHeight}, {"flexibleBottomMargin", AutoresizingFlexibleBottomMargin},
+      {"flexibleLeftMargin", AutoresizingFlexibleLeftMargin},
+      {"flexibleWidth", AutoresizingFlexibleWidth},
+      {"flexibleRightMargin", AutoresizingFlexibleRightMargin},
+      {"flexibleTopMargin", AutoresizingFlexibleTopMargin},
+      {"flexibleHeight", AutoresizingFlexibleHeight},
+      {"flexibleBottomMargin", AutoresizingFlexibleBottomMargin},
   };
   unsigned mask = 0;
   for (const auto& item : value) {

@@ -182,7 +182,8 @@ void LazyScrollView::moveToPage(std::size_t page, int side, bool animated) {
 void LazyScrollView::setPage(std::size_t page, bool animated, PageTransition transition) {
   if (page >= pages_) return;
   int side = 1;
-  if (transition == PageTransition::Backward) side = -1;
+  if (transition == PageTransition::Backward)
+    side = -1;
   else if (transition == PageTransition::Automatic) {
     const std::size_t forward = (page + pages_ - current_) % pages_;
     side = forward <= pages_ - forward ? 1 : -1;
@@ -193,9 +194,9 @@ void LazyScrollView::setPage(std::size_t page, bool animated, PageTransition tra
 
 void LazyScrollView::moveByPages(long count, bool animated) {
   if (count == 0 || pages_ == 0) return;
-  const std::size_t target =
-      circular_ ? pageIndexByAdding(count, current_)
-                : static_cast<std::size_t>(std::clamp(static_cast<long>(current_) + count, 0L, static_cast<long>(pages_) - 1));
+  const std::size_t target = circular_ ? pageIndexByAdding(count, current_)
+                                       : static_cast<std::size_t>(std::clamp(static_cast<long>(current_) + count, 0L,
+                                                                             static_cast<long>(pages_) - 1));
   moveToPage(target, count > 0 ? 1 : -1, animated);
 }
 

@@ -97,7 +97,7 @@ class LazyScrollView : public ScrollView {
   bool circular_ = false;
   std::size_t pages_ = 0;
   std::size_t current_ = 0;
-  int twoPageSide_ = 1;  // where the other page of a two-page ring shows
+  int twoPageSide_ = 1;                                // where the other page of a two-page ring shows
   std::optional<std::pair<int, std::size_t>> moving_;  // a move in code: slot side and page
   std::map<std::size_t, std::shared_ptr<ViewController>> controllers_;
   bool recentring_ = false;

@@ -78,7 +78,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const ViewController* target,
-                                                                                     bool animated) {
+                                                                                       bool animated) {
   auto it = std::find_if(stack_.begin(), stack_.end(), [&](const auto& c) { return c.get() == target; });
   if (it == stack_.end() || it + 1 == stack_.end()) return {};
   finishTransition();

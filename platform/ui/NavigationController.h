@@ -16,8 +16,8 @@ class NavigationControllerDelegate {
   virtual ~NavigationControllerDelegate() = default;
   virtual void willShowViewController(NavigationController& /*nav*/, ViewController& /*controller*/,
                                       bool /*animated*/) {}
-  virtual void didShowViewController(NavigationController& /*nav*/, ViewController& /*controller*/,
-                                     bool /*animated*/) {}
+  virtual void didShowViewController(NavigationController& /*nav*/, ViewController& /*controller*/, bool /*animated*/) {
+  }
 };
 
 // A stack of screens: the top one's view fills the navigation controller's own view.
@@ -69,8 +69,8 @@ class NavigationController : public ViewController {
   void viewDidLoad() override;
 
  private:
-  void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
-                  bool push, bool animated);
+  void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool push,
+                  bool animated);
   bool isOnScreen() const;
 
   std::vector<std::shared_ptr<ViewController>> stack_;

@@ -19,9 +19,12 @@ PangoFontDescription* describe(const Font& font) {
 
 PangoAlignment toPango(TextAlignment a) {
   switch (a) {
-    case TextAlignment::Center: return PANGO_ALIGN_CENTER;
-    case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
-    default: return PANGO_ALIGN_LEFT;
+    case TextAlignment::Center:
+      return PANGO_ALIGN_CENTER;
+    case TextAlignment::Right:
+      return PANGO_ALIGN_RIGHT;
+    default:
+      return PANGO_ALIGN_LEFT;
   }
 }
 
@@ -36,17 +39,27 @@ void applySpec(PangoLayout* layout, const LayoutSpec& spec) {
   pango_layout_set_justify(layout, spec.alignment == TextAlignment::Justified);
   PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
   switch (spec.mode) {
-    case LineBreakMode::TruncateHead: ellipsize = PANGO_ELLIPSIZE_START; break;
-    case LineBreakMode::TruncateMiddle: ellipsize = PANGO_ELLIPSIZE_MIDDLE; break;
-    case LineBreakMode::TruncateTail: ellipsize = PANGO_ELLIPSIZE_END; break;
-    default: break;
+    case LineBreakMode::TruncateHead:
+      ellipsize = PANGO_ELLIPSIZE_START;
+      break;
+    case LineBreakMode::TruncateMiddle:
+      ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+      break;
+    case LineBreakMode::TruncateTail:
+      ellipsize = PANGO_ELLIPSIZE_END;
+      break;
+    default:
+      break;
   }
   if (spec.width > 0 && ellipsize != PANGO_ELLIPSIZE_NONE) {
     pango_layout_set_ellipsize(layout, ellipsize);
     // A negative height is a line count: the last allowed line is the one ellipsized.
-    if (spec.maxLines > 0) pango_layout_set_height(layout, -spec.maxLines);
-    else if (spec.height > 0) pango_layout_set_height(layout, int(std::lround(spec.height * PANGO_SCALE)));
-    else pango_layout_set_height(layout, -1);
+    if (spec.maxLines > 0)
+      pango_layout_set_height(layout, -spec.maxLines);
+    else if (spec.height > 0)
+      pango_layout_set_height(layout, int(std::lround(spec.height * PANGO_SCALE)));
+    else
+      pango_layout_set_height(layout, -1);
   }
 }
 

@@ -31,8 +31,8 @@ PangoContext* measuringContext();
 struct LayoutSpec {
   double width = 0;  // <= 0: one line, no wrapping
   LineBreakMode mode = LineBreakMode::WordWrap;
-  int maxLines = 0;  // 0: no limit
-  double height = 0; // with maxLines 0 and a truncating mode: the last line that fits is cut
+  int maxLines = 0;   // 0: no limit
+  double height = 0;  // with maxLines 0 and a truncating mode: the last line that fits is cut
   TextAlignment alignment = TextAlignment::Left;
 };
 

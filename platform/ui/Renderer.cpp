@@ -56,8 +56,10 @@ void drawNode(GraphicsContext& g, View& view) {
   drawShadow(g, view, b);
   if (view.clipsToBounds()) g.clipToPath(boundsPath(b, view.cornerRadius()));
   if (p.backgroundColor && !p.backgroundColor->isClear()) {
-    if (view.cornerRadius() > 0) g.fillPath(Path::roundedRect(b, view.cornerRadius()), *p.backgroundColor);
-    else g.fillRect(b, *p.backgroundColor);
+    if (view.cornerRadius() > 0)
+      g.fillPath(Path::roundedRect(b, view.cornerRadius()), *p.backgroundColor);
+    else
+      g.fillRect(b, *p.backgroundColor);
   }
   if (p.contents) g.drawImage(*p.contents, b, view.contentMode());
   view.draw(g, b);

@@ -39,8 +39,10 @@ void place(std::shared_ptr<View>& bar, ScrollView& scroll, bool show, const Rect
   }
   if (!bar) bar = makeBar();
   bar->setFrame(frame);
-  if (bar->superview().get() != &scroll) scroll.addSubview(bar);
-  else scroll.bringSubviewToFront(bar.get());
+  if (bar->superview().get() != &scroll)
+    scroll.addSubview(bar);
+  else
+    scroll.bringSubviewToFront(bar.get());
 }
 
 }  // namespace

@@ -19,8 +19,12 @@ Point ScrollMotion::offsetAt(TimePoint now) const {
   const double x = std::max(0.0, elapsed / durationSeconds);
   double f = x;
   switch (curve) {
-    case Curve::EaseInOut: f = TimingFunction::easeInEaseOut()(x); break;
-    case Curve::EaseOut: f = TimingFunction::easeOut()(x); break;
+    case Curve::EaseInOut:
+      f = TimingFunction::easeInEaseOut()(x);
+      break;
+    case Curve::EaseOut:
+      f = TimingFunction::easeOut()(x);
+      break;
     case Curve::Decay:
       f = (1 - std::exp(-kDecayPerSecond * elapsed)) / (1 - std::exp(-kDecayPerSecond * durationSeconds));
       break;

@@ -116,13 +116,13 @@ Point ScrollView::maximumContentOffset() const {
 }
 
 bool ScrollView::canScrollHorizontally() const {
-  return alwaysBounceHorizontal_ ||
-         contentSize_.width + contentInset_.left + contentInset_.right > bounds().width() + ScrollMotion::kSettledDistance;
+  return alwaysBounceHorizontal_ || contentSize_.width + contentInset_.left + contentInset_.right >
+                                        bounds().width() + ScrollMotion::kSettledDistance;
 }
 
 bool ScrollView::canScrollVertically() const {
-  return alwaysBounceVertical_ ||
-         contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height() + ScrollMotion::kSettledDistance;
+  return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom >
+                                      bounds().height() + ScrollMotion::kSettledDistance;
 }
 
 Point ScrollView::clampToContent(Point offset) const {
@@ -167,10 +167,17 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
       beginUserDrag();
       dragBy(pan.translationInView(this));
       break;
-    case GestureState::Changed: dragBy(pan.translationInView(this)); break;
-    case GestureState::Ended: endUserDrag(pan.velocityInView(this)); break;
-    case GestureState::Cancelled: cancelUserDrag(); break;
-    default: break;
+    case GestureState::Changed:
+      dragBy(pan.translationInView(this));
+      break;
+    case GestureState::Ended:
+      endUserDrag(pan.velocityInView(this));
+      break;
+    case GestureState::Cancelled:
+      cancelUserDrag();
+      break;
+    default:
+      break;
   }
 }
 
@@ -196,8 +203,10 @@ void ScrollView::dragBy(Point translation) {
   if (!dragging_) return;
   const bool h = canScrollHorizontally(), v = canScrollVertically();
   if (lock_ == Lock::Undecided && (translation.x != 0 || translation.y != 0)) {
-    if (!directionalLock_ || !h || !v) lock_ = Lock::None;
-    else lock_ = std::fabs(translation.x) >= std::fabs(translation.y) ? Lock::Horizontal : Lock::Vertical;
+    if (!directionalLock_ || !h || !v)
+      lock_ = Lock::None;
+    else
+      lock_ = std::fabs(translation.x) >= std::fabs(translation.y) ? Lock::Horizontal : Lock::Vertical;
   }
   Point raw{dragStartOffset_.x - translation.x, dragStartOffset_.y - translation.y};
   Point next = rubberBand(raw);
@@ -221,8 +230,10 @@ Point ScrollView::restingOffsetFor(Point offset, Point velocity) const {
   auto page = [](double o, double v, double length) {
     if (length <= 0) return o;
     double index = std::round(o / length);
-    if (v > kPageFlickVelocity) index = std::floor(o / length) + 1;
-    else if (v < -kPageFlickVelocity) index = std::ceil(o / length) - 1;
+    if (v > kPageFlickVelocity)
+      index = std::floor(o / length) + 1;
+    else if (v < -kPageFlickVelocity)
+      index = std::ceil(o / length) - 1;
     return index * length;
   };
   const Size b = bounds().size;

@@ -25,7 +25,8 @@ void TableView::init() {
   swipe_ = std::make_shared<SwipeGestureRecognizer>();
   swipe_->setDirection(SwipeDirectionLeft);
   swipe_->addAction(this, [](GestureRecognizer& r) {
-    if (auto table = std::dynamic_pointer_cast<TableView>(r.view())) table->onSwipe(static_cast<SwipeGestureRecognizer&>(r));
+    if (auto table = std::dynamic_pointer_cast<TableView>(r.view()))
+      table->onSwipe(static_cast<SwipeGestureRecognizer&>(r));
   });
 }
 
@@ -72,7 +73,7 @@ void TableView::setSeparatorColor(Color color) {
 
 void TableView::updateSeparator(TableViewCell& cell) const {
   cell.setSeparatorColor(separatorStyle_ == TableViewCellSeparatorStyle::SingleLine ? std::optional(separatorColor_)
-                                                                                     : std::nullopt);
+                                                                                    : std::nullopt);
 }
 
 // ---- Cells -----------------------------------------------------------------------------------
@@ -113,7 +114,8 @@ int TableView::numberOfRowsInSection(int section) const {
 }
 
 int TableView::flatIndex(IndexPath ip) const {
-  if (ip.section < 0 || ip.section >= numberOfSections() || ip.row < 0 || ip.row >= rowCounts_[std::size_t(ip.section)]) {
+  if (ip.section < 0 || ip.section >= numberOfSections() || ip.row < 0 ||
+      ip.row >= rowCounts_[std::size_t(ip.section)]) {
     return -1;
   }
   int flat = 0;
@@ -209,7 +211,8 @@ void TableView::tile() {
   const double bottom = top + bounds().height();
   int first = 0;
   if (!rowTops_.empty()) {
-    first = std::max(0, static_cast<int>(std::upper_bound(rowTops_.begin(), rowTops_.end(), top) - rowTops_.begin()) - 1);
+    first =
+        std::max(0, static_cast<int>(std::upper_bound(rowTops_.begin(), rowTops_.end(), top) - rowTops_.begin()) - 1);
   }
   std::set<int> wanted;
   for (int row = first; row < rowCount() && rowTops_[std::size_t(row)] < bottom; ++row) {
@@ -341,12 +344,20 @@ void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosit
   const double h = bounds().height();
   double y = contentOffset().y;
   switch (position) {
-    case TableViewScrollPosition::Top: y = r.y(); break;
-    case TableViewScrollPosition::Middle: y = r.y() + r.height() / 2 - h / 2; break;
-    case TableViewScrollPosition::Bottom: y = r.maxY() - h; break;
+    case TableViewScrollPosition::Top:
+      y = r.y();
+      break;
+    case TableViewScrollPosition::Middle:
+      y = r.y() + r.height() / 2 - h / 2;
+      break;
+    case TableViewScrollPosition::Bottom:
+      y = r.maxY() - h;
+      break;
     case TableViewScrollPosition::None:
-      if (r.y() < y) y = r.y();
-      else if (r.maxY() > y + h) y = r.maxY() - h;
+      if (r.y() < y)
+        y = r.y();
+      else if (r.maxY() > y + h)
+        y = r.maxY() - h;
       break;
   }
   setContentOffset(clampToContent({contentOffset().x, y}), animated);
@@ -354,7 +365,8 @@ void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosit
 
 // ---- Selection -------------------------------------------------------------------------------
 
-void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position) {
+void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated,
+                                     TableViewScrollPosition position) {
   if (selected_) {
     if (auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false, animated);
   }
@@ -426,9 +438,12 @@ void TableView::showDeleteConfirmationForRow(IndexPath indexPath) {
   button->setTitleColor(Color::white(), ControlStateNormal);
   button->setBackgroundColor(kDeleteRed);
   std::weak_ptr<View> weakTable = weak_from_this();
-  button->addAction("deleteConfirmed:", [weakTable, indexPath](Control&) {
-    if (auto t = std::static_pointer_cast<TableView>(weakTable.lock())) t->commitDelete(indexPath);
-  }, ControlEventTouchUpInside);
+  button->addAction(
+      "deleteConfirmed:",
+      [weakTable, indexPath](Control&) {
+        if (auto t = std::static_pointer_cast<TableView>(weakTable.lock())) t->commitDelete(indexPath);
+      },
+      ControlEventTouchUpInside);
   confirming_ = indexPath;
   cell->showDeleteConfirmation(std::move(button));
 }

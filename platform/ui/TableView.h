@@ -176,8 +176,8 @@ class TableView : public ScrollView {
   Color separatorColor_{0.88, 0.88, 0.88, 1};
   bool allowsSelection_ = true;
 
-  std::vector<int> rowCounts_;        // per section
-  std::vector<double> rowTops_;       // per row, all sections flattened, from the first row's top
+  std::vector<int> rowCounts_;   // per section
+  std::vector<double> rowTops_;  // per row, all sections flattened, from the first row's top
   std::vector<double> rowHeights_;
   std::map<int, std::shared_ptr<TableViewCell>> visible_;  // flat row → cell
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusable_;

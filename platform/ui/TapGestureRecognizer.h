@@ -9,7 +9,7 @@ namespace platform::ui {
 // kMaximumTapInterval. Recognized (Ended) on the lift of the last tap.
 class TapGestureRecognizer : public GestureRecognizer {
  public:
-  static constexpr double kMovementTolerance = 10;              // points
+  static constexpr double kMovementTolerance = 10;  // points
   static constexpr Duration kMaximumTapInterval = std::chrono::milliseconds(350);
 
   int numberOfTapsRequired() const { return tapsRequired_; }

@@ -15,8 +15,10 @@ Rect caretRect(const Rect& line, std::string_view text, std::size_t caret, const
   const double before = m.lineSize(utf16Prefix(text, caret), font).width;
   const double whole = m.lineSize(text, font).width;
   double x = line.x() + before;
-  if (alignment == TextAlignment::Center) x += (line.width() - whole) / 2;
-  else if (alignment == TextAlignment::Right) x += line.width() - whole;
+  if (alignment == TextAlignment::Center)
+    x += (line.width() - whole) / 2;
+  else if (alignment == TextAlignment::Right)
+    x += line.width() - whole;
   const double h = m.lineHeight(font);
   return {x, line.y() + (line.height() - h) / 2, kCaretWidth, h};
 }

@@ -5,8 +5,8 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/TextInputNotifications.h"
 #include "platform/ui/TextCaret.h"
+#include "platform/ui/TextInputNotifications.h"
 
 namespace platform::ui {
 
@@ -76,11 +76,14 @@ bool TextField::canPerformAction(EditAction action, const void* /*sender*/) cons
   const bool selection = selectedRange().length > 0;
   switch (action) {
     case EditAction::Select:
-    case EditAction::SelectAll: return hasText() && !selection;
+    case EditAction::SelectAll:
+      return hasText() && !selection;
     case EditAction::Copy:
     case EditAction::Cut:
-    case EditAction::Delete: return selection;
-    case EditAction::Paste: return editing_;
+    case EditAction::Delete:
+      return selection;
+    case EditAction::Paste:
+      return editing_;
   }
   return false;
 }

@@ -26,8 +26,7 @@ class TextMeasurer {
   virtual Size lineSize(std::string_view text, const Font& font) = 0;
   // `text` broken into lines no wider than `width` (line breaks in the text break too), at most
   // `maxLines` lines (0: no limit): the widest line's width and the lines' total height.
-  virtual Size wrappedSize(std::string_view text, const Font& font, double width, LineBreakMode mode,
-                           int maxLines) = 0;
+  virtual Size wrappedSize(std::string_view text, const Font& font, double width, LineBreakMode mode, int maxLines) = 0;
   // Attributed text, runs without a font in `base`; on one line when `width` <= 0.
   virtual Size attributedSize(const AttributedString& text, const Font& base, double width) = 0;
   // The height of one line of the font (ascent + descent + leading).

@@ -171,7 +171,7 @@ void TouchInput::trackControl(Control& control, TouchPhase phase, const Touch& t
       active.controlInside = true;
       control.setHighlighted(true);
       control.sendActionsForControlEvents(touch.tapCount() > 1 ? ControlEventTouchDown | ControlEventTouchDownRepeat
-                                                                : ControlEventTouchDown);
+                                                               : ControlEventTouchDown);
       break;
     case TouchPhase::Moved:
     case TouchPhase::Stationary: {

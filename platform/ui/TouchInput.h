@@ -62,9 +62,9 @@ class TouchInput {
   struct Active {
     std::shared_ptr<Touch> touch;
     std::shared_ptr<View> view;  // kept alive while the touch is down
-    bool viewBegan = false;       // the view got touchesBegan
-    bool viewCancelled = false;   // a recognizer took the touch: the view hears nothing more
-    bool controlInside = false;   // a control's touch is inside it (for drag enter / exit)
+    bool viewBegan = false;      // the view got touchesBegan
+    bool viewCancelled = false;  // a recognizer took the touch: the view hears nothing more
+    bool controlInside = false;  // a control's touch is inside it (for drag enter / exit)
   };
 
   TouchInput() = default;

@@ -13,8 +13,10 @@ std::size_t decodeUtf8At(std::string_view s, std::size_t i, char32_t& cp) {
       break;
     }
     const unsigned char cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
-    if ((cc & 0xC0) != 0x80) ok = false;
-    else value = (value << 6) | (cc & 0x3F);
+    if ((cc & 0xC0) != 0x80)
+      ok = false;
+    else
+      value = (value << 6) | (cc & 0x3F);
   }
   if (!ok) {
     cp = U'\uFFFD';

@@ -17,8 +17,8 @@ Rect frameOf(Point center, const Rect& bounds, const AffineTransform& t) {
 }
 
 // One axis of autoresizing: the new (margin-before, length) given which parts stretch.
-std::pair<double, double> resizeAxis(double before, double length, double oldSuper, double newSuper,
-                                     bool flexBefore, bool flexLength, bool flexAfter) {
+std::pair<double, double> resizeAxis(double before, double length, double oldSuper, double newSuper, bool flexBefore,
+                                     bool flexLength, bool flexAfter) {
   const double delta = newSuper - oldSuper;
   if (delta == 0 || !(flexBefore || flexLength || flexAfter)) return {before, length};
   const double after = oldSuper - before - length;
@@ -81,8 +81,10 @@ void View::setCenter(Point center) {
   auto sup = superview();
   if (sup) sup->setNeedsDisplayInRect(frame());
   center_ = center;
-  if (sup) sup->setNeedsDisplayInRect(frame());
-  else setNeedsDisplay();
+  if (sup)
+    sup->setNeedsDisplayInRect(frame());
+  else
+    setNeedsDisplay();
 }
 
 void View::setTransform(const AffineTransform& transform) {
@@ -90,8 +92,10 @@ void View::setTransform(const AffineTransform& transform) {
   auto sup = superview();
   if (sup) sup->setNeedsDisplayInRect(frame());
   transform_ = transform;
-  if (sup) sup->setNeedsDisplayInRect(frame());
-  else setNeedsDisplay();
+  if (sup)
+    sup->setNeedsDisplayInRect(frame());
+  else
+    setNeedsDisplay();
 }
 
 AffineTransform View::transformToSuperview() const {
@@ -304,9 +308,7 @@ void View::insertSubviewImpl(const std::shared_ptr<View>& view, std::size_t inde
 
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubviewImpl(view, subviews_.size()); }
 
-void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index) {
-  insertSubviewImpl(view, index);
-}
+void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index) { insertSubviewImpl(view, index); }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling) {
   if (!view) return;
@@ -421,9 +423,7 @@ void View::removeAllAnimations() { animations_->stopAll(false); }
 
 std::vector<std::string> View::animationKeys() const { return animations_->keys(); }
 
-std::shared_ptr<LayerAnimation> View::animationForKey(const std::string& key) const {
-  return animations_->find(key);
-}
+std::shared_ptr<LayerAnimation> View::animationForKey(const std::string& key) const { return animations_->find(key); }
 
 bool View::hasAnimations() const { return !animations_->empty(); }
 
@@ -465,12 +465,18 @@ View::Presentation View::presentation() const {
   if (animations_->empty()) return p;
   const auto values = animations_->presentedValues(*this);
   for (const auto& [key, value] : values) {
-    if (key == keypath::kPosition && std::holds_alternative<Point>(value)) p.center = std::get<Point>(value);
-    else if (key == keypath::kBounds && std::holds_alternative<Rect>(value)) p.bounds = std::get<Rect>(value);
-    else if (key == keypath::kOpacity && std::holds_alternative<double>(value)) p.alpha = std::clamp(std::get<double>(value), 0.0, 1.0);
-    else if (key == keypath::kTransform && std::holds_alternative<AffineTransform>(value)) p.transform = std::get<AffineTransform>(value);
-    else if (key == keypath::kBackgroundColor && std::holds_alternative<Color>(value)) p.backgroundColor = std::get<Color>(value);
-    else if (key == keypath::kContents && std::holds_alternative<ImageRef>(value)) p.contents = std::get<ImageRef>(value);
+    if (key == keypath::kPosition && std::holds_alternative<Point>(value))
+      p.center = std::get<Point>(value);
+    else if (key == keypath::kBounds && std::holds_alternative<Rect>(value))
+      p.bounds = std::get<Rect>(value);
+    else if (key == keypath::kOpacity && std::holds_alternative<double>(value))
+      p.alpha = std::clamp(std::get<double>(value), 0.0, 1.0);
+    else if (key == keypath::kTransform && std::holds_alternative<AffineTransform>(value))
+      p.transform = std::get<AffineTransform>(value);
+    else if (key == keypath::kBackgroundColor && std::holds_alternative<Color>(value))
+      p.backgroundColor = std::get<Color>(value);
+    else if (key == keypath::kContents && std::holds_alternative<ImageRef>(value))
+      p.contents = std::get<ImageRef>(value);
   }
   // Scale and rotation sub-keys replace that part of the (presented) transform, about the centre.
   for (const auto& [key, value] : values) {

@@ -21,16 +21,13 @@ void postStopped(const std::shared_ptr<LayerAnimation>& animation) {
   RunLoop::main().postAsync([animation] { animation->onStop(false); });
 }
 
-double secondsSince(TimePoint then) {
-  return std::chrono::duration<double>(RunLoop::main().now() - then).count();
-}
+double secondsSince(TimePoint then) { return std::chrono::duration<double>(RunLoop::main().now() - then).count(); }
 
 }  // namespace
 
 ViewAnimations::~ViewAnimations() = default;
 
-void ViewAnimations::add(View& view, std::shared_ptr<LayerAnimation> animation, const std::string& key,
-                         bool logIt) {
+void ViewAnimations::add(View& view, std::shared_ptr<LayerAnimation> animation, const std::string& key, bool logIt) {
   if (!key.empty()) remove(key);
   const uint64_t id = nextAnimationId();
   entries.push_back({id, key, animation, RunLoop::main().now()});
@@ -65,8 +62,7 @@ void ViewAnimations::add(View& view, std::shared_ptr<LayerAnimation> animation, 
   }
 }
 
-void ViewAnimations::attach(View& view, std::shared_ptr<LayerAnimation> animation, const std::string& key,
-                            bool logIt) {
+void ViewAnimations::attach(View& view, std::shared_ptr<LayerAnimation> animation, const std::string& key, bool logIt) {
   view.animations_->add(view, std::move(animation), key, logIt);
 }
 

@@ -10,7 +10,7 @@ namespace platform::ui {
 
 using nlohmann::json;
 
-void registerKitViewKinds(ViewKinds& kinds);  // ViewKindsKit.cpp
+void registerKitViewKinds(ViewKinds& kinds);               // ViewKindsKit.cpp
 void registerScrollingAndTextViewKinds(ViewKinds& kinds);  // ViewKindsScrolling.cpp
 
 namespace {
@@ -40,11 +40,18 @@ std::string readColor(const json& v, const std::function<void(Color)>& set) {
 
 std::optional<ContentMode> contentModeNamed(std::string_view name) {
   static const std::pair<const char*, ContentMode> kModes[] = {
-      {"scaleToFill", ContentMode::ScaleToFill}, {"scaleAspectFit", ContentMode::ScaleAspectFit},
-      {"scaleAspectFill", ContentMode::ScaleAspectFill}, {"redraw", ContentMode::Redraw},
-      {"center", ContentMode::Center}, {"top", ContentMode::Top}, {"bottom", ContentMode::Bottom},
-      {"left", ContentMode::Left}, {"right", ContentMode::Right}, {"topLeft", ContentMode::TopLeft},
-      {"topRight", ContentMode::TopRight}, {"bottomLeft", ContentMode::BottomLeft},
+      {"scaleToFill", ContentMode::ScaleToFill},
+      {"scaleAspectFit", ContentMode::ScaleAspectFit},
+      {"scaleAspectFill", ContentMode::ScaleAspectFill},
+      {"redraw", ContentMode::Redraw},
+      {"center", ContentMode::Center},
+      {"top", ContentMode::Top},
+      {"bottom", ContentMode::Bottom},
+      {"left", ContentMode::Left},
+      {"right", ContentMode::Right},
+      {"topLeft", ContentMode::TopLeft},
+      {"topRight", ContentMode::TopRight},
+      {"bottomLeft", ContentMode::BottomLeft},
       {"bottomRight", ContentMode::BottomRight},
   };
   for (const auto& [n, mode] : kModes) {
@@ -72,30 +79,26 @@ void registerViewProperties(ViewKinds& kinds) {
     view.setTag(v.get<int>());
     return "";
   });
-  kinds.registerProperty<View>("hidden", [](View& view, const json& v) {
-    return readBool(v, [&](bool b) { view.setHidden(b); });
-  });
-  kinds.registerProperty<View>("opaque", [](View& view, const json& v) {
-    return readBool(v, [&](bool b) { view.setOpaque(b); });
-  });
+  kinds.registerProperty<View>(
+      "hidden", [](View& view, const json& v) { return readBool(v, [&](bool b) { view.setHidden(b); }); });
+  kinds.registerProperty<View>(
+      "opaque", [](View& view, const json& v) { return readBool(v, [&](bool b) { view.setOpaque(b); }); });
   kinds.registerProperty<View>("clipsToBounds", [](View& view, const json& v) {
     return readBool(v, [&](bool b) { view.setClipsToBounds(b); });
   });
   kinds.registerProperty<View>("userInteractionEnabled", [](View& view, const json& v) {
     return readBool(v, [&](bool b) { view.setUserInteractionEnabled(b); });
   });
-  kinds.registerProperty<View>("alpha", [](View& view, const json& v) {
-    return readNumber(v, [&](double d) { view.setAlpha(d); });
-  });
+  kinds.registerProperty<View>(
+      "alpha", [](View& view, const json& v) { return readNumber(v, [&](double d) { view.setAlpha(d); }); });
   kinds.registerProperty<View>("cornerRadius", [](View& view, const json& v) {
     return readNumber(v, [&](double d) { view.setCornerRadius(d); });
   });
   kinds.registerProperty<View>("borderWidth", [](View& view, const json& v) {
     return readNumber(v, [&](double d) { view.setBorderWidth(d); });
   });
-  kinds.registerProperty<View>("borderColor", [](View& view, const json& v) {
-    return readColor(v, [&](Color c) { view.setBorderColor(c); });
-  });
+  kinds.registerProperty<View>(
+      "borderColor", [](View& view, const json& v) { return readColor(v, [&](Color c) { view.setBorderColor(c); }); });
   kinds.registerProperty<View>("backgroundColor", [](View& view, const json& v) {
     return readColor(v, [&](Color c) { view.setBackgroundColor(c); });
   });
@@ -108,12 +111,10 @@ void registerViewProperties(ViewKinds& kinds) {
 }
 
 void registerControlProperties(ViewKinds& kinds) {
-  kinds.registerProperty<Control>("enabled", [](Control& c, const json& v) {
-    return readBool(v, [&](bool b) { c.setEnabled(b); });
-  });
-  kinds.registerProperty<Control>("selected", [](Control& c, const json& v) {
-    return readBool(v, [&](bool b) { c.setSelected(b); });
-  });
+  kinds.registerProperty<Control>(
+      "enabled", [](Control& c, const json& v) { return readBool(v, [&](bool b) { c.setEnabled(b); }); });
+  kinds.registerProperty<Control>(
+      "selected", [](Control& c, const json& v) { return readBool(v, [&](bool b) { c.setSelected(b); }); });
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace platform::ui {
 
@@ -38,17 +37,17 @@ class ViewKinds {
   // key for a subclass wins for that subclass.
   template <class T>
   void registerProperty(std::string key, std::function<std::string(T&, const nlohmann::json&)> apply) {
-    registerProperty(std::move(key), [](View& v) {
-                       if constexpr (std::is_same_v<T, View>) {
-                         (void)v;
-                         return true;
-                       } else {
-                         return dynamic_cast<T*>(&v) != nullptr;
-                       }
-                     },
-                     [apply = std::move(apply)](View& v, const nlohmann::json& value) {
-                       return apply(static_cast<T&>(v), value);
-                     });
+    registerProperty(
+        std::move(key),
+        [](View& v) {
+          if constexpr (std::is_same_v<T, View>) {
+            (void)v;
+            return true;
+          } else {
+            return dynamic_cast<T*>(&v) != nullptr;
+          }
+        },
+        [apply = std::move(apply)](View& v, const nlohmann::json& value) { return apply(static_cast<T&>(v), value); });
   }
   void registerProperty(std::string key, std::function<bool(View&)> appliesTo, Apply apply);
   // The property that applies to `view`, or null.

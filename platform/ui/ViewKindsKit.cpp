@@ -17,7 +17,8 @@ namespace {
 
 constexpr char kNotAText[] = "a text is expected";
 constexpr char kNotAColor[] = "a colour \"#RRGGBB\", \"#RRGGBBAA\" or \"clear\" is expected";
-constexpr char kNotAFont[] = "a font { \"system\": size }, { \"bold\": size } or { \"name\": …, \"size\": … } is expected";
+constexpr char kNotAFont[] =
+    "a font { \"system\": size }, { \"bold\": size } or { \"name\": …, \"size\": … } is expected";
 
 // A picture named in a layout file: a refused name is an error; a picture missing from the
 // bundle is not (the view shows none), so layouts can be written before their pictures exist.
@@ -65,10 +66,13 @@ void registerLabel(ViewKinds& kinds) {
   });
   kinds.registerProperty<Label>("textAlignment", [](Label& l, const json& v) -> std::string {
     TextAlignment a{};
-    auto problem = readEnum<TextAlignment>(
-        v, {{"left", TextAlignment::Left}, {"center", TextAlignment::Center}, {"right", TextAlignment::Right},
-            {"justified", TextAlignment::Justified}, {"natural", TextAlignment::Natural}},
-        a);
+    auto problem = readEnum<TextAlignment>(v,
+                                           {{"left", TextAlignment::Left},
+                                            {"center", TextAlignment::Center},
+                                            {"right", TextAlignment::Right},
+                                            {"justified", TextAlignment::Justified},
+                                            {"natural", TextAlignment::Natural}},
+                                           a);
     if (problem.empty()) l.setTextAlignment(a);
     return problem;
   });
@@ -79,11 +83,14 @@ void registerLabel(ViewKinds& kinds) {
   });
   kinds.registerProperty<Label>("lineBreakMode", [](Label& l, const json& v) -> std::string {
     LineBreakMode m{};
-    auto problem = readEnum<LineBreakMode>(
-        v, {{"wordWrap", LineBreakMode::WordWrap}, {"charWrap", LineBreakMode::CharWrap}, {"clip", LineBreakMode::Clip},
-            {"truncateHead", LineBreakMode::TruncateHead}, {"truncateTail", LineBreakMode::TruncateTail},
-            {"truncateMiddle", LineBreakMode::TruncateMiddle}},
-        m);
+    auto problem = readEnum<LineBreakMode>(v,
+                                           {{"wordWrap", LineBreakMode::WordWrap},
+                                            {"charWrap", LineBreakMode::CharWrap},
+                                            {"clip", LineBreakMode::Clip},
+                                            {"truncateHead", LineBreakMode::TruncateHead},
+                                            {"truncateTail", LineBreakMode::TruncateTail},
+                                            {"truncateMiddle", LineBreakMode::TruncateMiddle}},
+                                           m);
     if (problem.empty()) l.setLineBreakMode(m);
     return problem;
   });
@@ -161,11 +168,12 @@ void registerSwitchAndIndicator(ViewKinds& kinds) {
     if (problem.empty()) a.setStyle(style);
     return problem;
   });
-  kinds.registerProperty<ActivityIndicatorView>("hidesWhenStopped", [](ActivityIndicatorView& a, const json& v) -> std::string {
-    if (!v.is_boolean()) return "true or false is expected";
-    a.setHidesWhenStopped(v.get<bool>());
-    return "";
-  });
+  kinds.registerProperty<ActivityIndicatorView>("hidesWhenStopped",
+                                                [](ActivityIndicatorView& a, const json& v) -> std::string {
+                                                  if (!v.is_boolean()) return "true or false is expected";
+                                                  a.setHidesWhenStopped(v.get<bool>());
+                                                  return "";
+                                                });
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 constexpr char kNotABool[] = "true or false is expected";
 constexpr char kNotAText[] = "a text is expected";
 constexpr char kNotAColor[] = "a colour \"#RRGGBB\", \"#RRGGBBAA\" or \"clear\" is expected";
-constexpr char kNotAFont[] = "a font { \"system\": size }, { \"bold\": size } or { \"name\": …, \"size\": … } is expected";
+constexpr char kNotAFont[] =
+    "a font { \"system\": size }, { \"bold\": size } or { \"name\": …, \"size\": … } is expected";
 
 // A true/false property that calls `setter` on views of class T.
 template <class T>
@@ -84,9 +85,12 @@ void registerScrollView(ViewKinds& kinds) {
   kinds.registerKind<LazyScrollView>("LazyScrollView");
   flag<LazyScrollView>(kinds, "circular", &LazyScrollView::setEnableCircularScroll);
   kinds.registerProperty<LazyScrollView>("direction", [](LazyScrollView& l, const json& v) -> std::string {
-    if (v == "horizontal") l.setDirection(LazyScrollDirection::Horizontal);
-    else if (v == "vertical") l.setDirection(LazyScrollDirection::Vertical);
-    else return "\"horizontal\" or \"vertical\" is expected";
+    if (v == "horizontal")
+      l.setDirection(LazyScrollDirection::Horizontal);
+    else if (v == "vertical")
+      l.setDirection(LazyScrollDirection::Vertical);
+    else
+      return "\"horizontal\" or \"vertical\" is expected";
     return "";
   });
 }
@@ -99,9 +103,12 @@ void registerTableView(ViewKinds& kinds) {
     return "";
   });
   kinds.registerProperty<TableView>("separatorStyle", [](TableView& t, const json& v) -> std::string {
-    if (v == "none") t.setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    else if (v == "singleLine") t.setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
-    else return "\"none\" or \"singleLine\" is expected";
+    if (v == "none")
+      t.setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    else if (v == "singleLine")
+      t.setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+    else
+      return "\"none\" or \"singleLine\" is expected";
     return "";
   });
   color<TableView>(kinds, "separatorColor", &TableView::setSeparatorColor);

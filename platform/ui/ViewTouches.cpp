@@ -50,8 +50,8 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
-  auto it = std::find_if(recognizers_.begin(), recognizers_.end(),
-                         [&](const auto& r) { return r.get() == recognizer; });
+  auto it =
+      std::find_if(recognizers_.begin(), recognizers_.end(), [&](const auto& r) { return r.get() == recognizer; });
   if (it == recognizers_.end()) return;
   const auto keep = *it;  // detaching may run its actions (a cancelled gesture)
   recognizers_.erase(it);

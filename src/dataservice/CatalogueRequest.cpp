@@ -14,9 +14,8 @@ std::string CatalogueRequest::urlWithPath(const std::string& path) {
 
 std::string CatalogueRequest::q(const std::string& value) { return CustomFormRequest::percentEncode(value); }
 
-RequestPtr CatalogueRequest::makeWithParser(const std::string& url, DataCenter::Target target,
-                                            ResponseHandler success, ResponseHandler fail, ResponseHandler parser,
-                                            int32_t method) {
+RequestPtr CatalogueRequest::makeWithParser(const std::string& url, DataCenter::Target target, ResponseHandler success,
+                                            ResponseHandler fail, ResponseHandler parser, int32_t method) {
   auto item = std::make_shared<RequestItem>();
   item->httpMethodType = method;
   item->setDelegateTarget(std::move(target));
@@ -31,8 +30,9 @@ RequestPtr CatalogueRequest::makeWithParser(const std::string& url, DataCenter::
 
 RequestPtr CatalogueRequest::make(const std::string& url, DataCenter::Target target, ResponseHandler success,
                                   ResponseHandler fail, Builder builder, int32_t method) {
-  return makeWithParser(url, std::move(target), std::move(success), std::move(fail),
-                        [builder = std::move(builder)](const ResponsePtr& r) { finish(r, builder); }, method);
+  return makeWithParser(
+      url, std::move(target), std::move(success), std::move(fail),
+      [builder = std::move(builder)](const ResponsePtr& r) { finish(r, builder); }, method);
 }
 
 int32_t CatalogueRequest::send(const RequestPtr& item, bool readLocalCache) {

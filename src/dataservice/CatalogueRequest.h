@@ -2,10 +2,9 @@
 
 #include <any>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "dataservice/DataCenter.h"
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "dataservice/IndexTabsItem.h"
 
@@ -16,7 +15,7 @@ struct CategoryItem {
   std::string categoryUrl;  // full list URL of the category's rooms
   std::string categoryOnlineInfo;
   std::optional<std::vector<IndexTabsItem>> categoryIndexTabsArray;  // none unless "tablist" is a list
-  std::string categoryType;  // "0" room list, "1" tabbed index, "2" web page
+  std::string categoryType;                                          // "0" room list, "1" tabbed index, "2" web page
   std::string categoryWebPageUrl;
   std::string categoryIconId;
 

@@ -15,15 +15,37 @@ constexpr const char* kTable = "InitConfigTable";
 
 // The stored columns in the order the store reads them.
 const std::vector<std::string>& readColumns() {
-  static const std::vector<std::string> columns = {
-      "kuvkuv",           "base_url",           "room_message_url",   "ios_pay_url",
-      "about_website",    "about_email",        "about_tel",          "about_business",
-      "about_qq",         "about_weibo",        "plat_pre_url",       "plat_success_url",
-      "plat_fail_url",    "plat_name_qq",       "plat_tid_qq",        "plat_name_sina",
-      "plat_tid_sina",    "plat_name_ren",      "plat_tid_ren",       "showmobilereg",
-      "regcode",          "web_ver",            "web_down_url",       "web_params",
-      "reservetion1",     "plat_sina_login_app", "plat_qq_login_app", "plat_ren_login_app",
-      "requestSongGiftId", "defaultEnterRechargeViewType", "isRecommendApp"};
+  static const std::vector<std::string> columns = {"kuvkuv",
+                                                   "base_url",
+                                                   "room_message_url",
+                                                   "ios_pay_url",
+                                                   "about_website",
+                                                   "about_email",
+                                                   "about_tel",
+                                                   "about_business",
+                                                   "about_qq",
+                                                   "about_weibo",
+                                                   "plat_pre_url",
+                                                   "plat_success_url",
+                                                   "plat_fail_url",
+                                                   "plat_name_qq",
+                                                   "plat_tid_qq",
+                                                   "plat_name_sina",
+                                                   "plat_tid_sina",
+                                                   "plat_name_ren",
+                                                   "plat_tid_ren",
+                                                   "showmobilereg",
+                                                   "regcode",
+                                                   "web_ver",
+                                                   "web_down_url",
+                                                   "web_params",
+                                                   "reservetion1",
+                                                   "plat_sina_login_app",
+                                                   "plat_qq_login_app",
+                                                   "plat_ren_login_app",
+                                                   "requestSongGiftId",
+                                                   "defaultEnterRechargeViewType",
+                                                   "isRecommendApp"};
   return columns;
 }
 
@@ -58,12 +80,13 @@ bool ConfigurationDataBase::openDB() {
 }
 
 void ConfigurationDataBase::createColumnDict() {
-  columnDict_ = {{"plat_sina_login_app", "1"}, {"plat_qq_login_app", "1"},          {"plat_ren_login_app", "0"},
-                 {"requestSongGiftId", "6542"}, {"defaultEnterRechargeViewType", "1"}, {"isRecommendApp", "0"}};
+  columnDict_ = {{"plat_sina_login_app", "1"},          {"plat_qq_login_app", "1"},
+                 {"plat_ren_login_app", "0"},           {"requestSongGiftId", "6542"},
+                 {"defaultEnterRechargeViewType", "1"}, {"isRecommendApp", "0"}};
 }
 
 std::vector<std::string> ConfigurationDataBase::addColumnParameterWithDBName(const std::string& table,
-                                                                            const std::vector<std::string>& columns) {
+                                                                             const std::vector<std::string>& columns) {
   std::vector<std::string> results;
   results.reserve(columns.size());
   for (const auto& column : columns) {
@@ -103,17 +126,37 @@ void ConfigurationDataBase::updateConfigurationDBWithItem(const ConfigurationIte
       "web_down_url = ?, web_params = ?, reservetion1 = ?, plat_sina_login_app = ?, plat_qq_login_app = ?, "
       "plat_ren_login_app = ?, requestSongGiftId = ?, defaultEnterRechargeViewType = ?, isRecommendApp = ? "
       "WHERE kuvkuv = ?",
-      {textValue(item.base_url), textValue(item.room_message_url), textValue(item.ios_pay_url),
-       textValue(item.about_website), textValue(item.about_email), textValue(item.about_tel),
-       textValue(item.about_business), textValue(item.about_qq), textValue(item.about_weibo),
-       textValue(item.platform_pre_url), textValue(item.platform_success_url), textValue(item.platform_fail_url),
-       textValue(item.platform_name_qq), textValue(item.platform_tid_qq), textValue(item.platform_name_sina),
-       textValue(item.platform_tid_sina), textValue(item.platform_name_ren), textValue(item.platform_tid_ren),
-       flagValue(item.showMobleReg), textValue(item.reg_code), textValue(item.web_ver), textValue(item.web_down_url),
-       textValue(item.web_params), textValue(item.grayscale), flagValue(item.platform_sina_login_app),
-       flagValue(item.platform_qq_login_app), flagValue(item.platform_ren_login_app),
-       textValue(item.requestSongGiftId), DBValue(std::to_string(item.defaultEnterRechargeViewType)),
-       flagValue(item.rec_app), std::string("kuvkuv")});
+      {textValue(item.base_url),
+       textValue(item.room_message_url),
+       textValue(item.ios_pay_url),
+       textValue(item.about_website),
+       textValue(item.about_email),
+       textValue(item.about_tel),
+       textValue(item.about_business),
+       textValue(item.about_qq),
+       textValue(item.about_weibo),
+       textValue(item.platform_pre_url),
+       textValue(item.platform_success_url),
+       textValue(item.platform_fail_url),
+       textValue(item.platform_name_qq),
+       textValue(item.platform_tid_qq),
+       textValue(item.platform_name_sina),
+       textValue(item.platform_tid_sina),
+       textValue(item.platform_name_ren),
+       textValue(item.platform_tid_ren),
+       flagValue(item.showMobleReg),
+       textValue(item.reg_code),
+       textValue(item.web_ver),
+       textValue(item.web_down_url),
+       textValue(item.web_params),
+       textValue(item.grayscale),
+       flagValue(item.platform_sina_login_app),
+       flagValue(item.platform_qq_login_app),
+       flagValue(item.platform_ren_login_app),
+       textValue(item.requestSongGiftId),
+       DBValue(std::to_string(item.defaultEnterRechargeViewType)),
+       flagValue(item.rec_app),
+       std::string("kuvkuv")});
   updateDBWithItem(request, std::move(completed));
 }
 

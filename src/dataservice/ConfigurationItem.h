@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 // The configuration the server chooses for the client (the data object of the init
 // answer). Text fields start absent, booleans false, the integer 0.

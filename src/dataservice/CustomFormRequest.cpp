@@ -130,7 +130,7 @@ CustomFormRequest::Failure failureOf(CURLcode code, int status) {
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
       return status > 0 || code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE ? F::ConnectionBroke
-                                                                                    : F::ConnectionFailure;
+                                                                                   : F::ConnectionFailure;
     default:
       return F::Internal;
   }
@@ -212,7 +212,8 @@ void CustomFormRequest::startSynchronous() {
     }
     if (stored && cache_.sendValidators) {
       if (auto etag = headerValue(stored->headers, "etag")) requestHeaders_.set("If-None-Match", *etag);
-      if (auto modified = headerValue(stored->headers, "last-modified")) requestHeaders_.set("If-Modified-Since", *modified);
+      if (auto modified = headerValue(stored->headers, "last-modified"))
+        requestHeaders_.set("If-Modified-Since", *modified);
     }
   }
   perform();

@@ -22,7 +22,7 @@ class CustomFormRequest {
  public:
   enum class Failure {
     None,
-    ConnectionFailure,   // with a system error: refused, unresolved, TLS, send failure
+    ConnectionFailure,  // with a system error: refused, unresolved, TLS, send failure
     RequestTimedOut,
     Authentication,
     RequestCancelled,
@@ -32,16 +32,16 @@ class CustomFormRequest {
     FileManagement,
     TooMuchRedirection,
     Internal,
-    ConnectionBroke,     // the connection broke without a system error
-    ReplyTooLarge,       // the body grew past ReplyLimits' size; the transfer was stopped
+    ConnectionBroke,  // the connection broke without a system error
+    ReplyTooLarge,    // the body grew past ReplyLimits' size; the transfer was stopped
   };
 
   // What the response cache does for this exchange (GETs only).
   struct CacheSettings {
-    ResponseCache* cache = nullptr;    // none: no cache attached
-    bool answerFreshFromStore = false; // answer from a fresh stored reply without asking
-    bool sendValidators = false;       // If-None-Match / If-Modified-Since from the stored reply
-    bool fallbackOnFailure = false;    // a failed exchange is answered by the stored reply
+    ResponseCache* cache = nullptr;     // none: no cache attached
+    bool answerFreshFromStore = false;  // answer from a fresh stored reply without asking
+    bool sendValidators = false;        // If-None-Match / If-Modified-Since from the stored reply
+    bool fallbackOnFailure = false;     // a failed exchange is answered by the stored reply
     bool store = false;
     bool permanent = true;
     double freshness = 0;

@@ -112,9 +112,9 @@ void DBCenter::asynchronousSelectDBDataWithItem(const DBItem& item, SelectComple
       list = parsed ? std::move(*parsed) : std::vector<std::any>();
       rows.close();
     }
-    if (completed) Dispatch::toMain([completed = std::move(completed), list = std::move(list)]() mutable {
-      completed(std::move(list));
-    });
+    if (completed)
+      Dispatch::toMain(
+          [completed = std::move(completed), list = std::move(list)]() mutable { completed(std::move(list)); });
     endPending();
   });
 }

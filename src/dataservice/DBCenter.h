@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <any>
 
 #include "dataservice/DBItem.h"
 #include "dataservice/DBResultSet.h"

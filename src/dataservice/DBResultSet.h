@@ -32,6 +32,6 @@ class DBResultSet {
 
   std::vector<std::string> columns_;
   std::vector<std::vector<Cell>> rows_;
-  size_t next_ = 0;      // index of the row the next call to next() moves to
+  size_t next_ = 0;  // index of the row the next call to next() moves to
   bool onRow_ = false;
 };

@@ -145,13 +145,18 @@ ReplyRefusal DataParser::refusalOf(std::string_view bytes) {
 std::string DataParser::describe(ReplyRefusal refusal) {
   const ReplyLimits& limits = ReplyLimits::shared();
   switch (refusal) {
-    case ReplyRefusal::kNone: return {};
-    case ReplyRefusal::kEmpty: return "empty reply";
-    case ReplyRefusal::kTooLarge: return "reply too large (over " + std::to_string(limits.maxReplyBytes()) + " bytes)";
-    case ReplyRefusal::kNotUtf8: return "malformed reply (not UTF-8)";
+    case ReplyRefusal::kNone:
+      return {};
+    case ReplyRefusal::kEmpty:
+      return "empty reply";
+    case ReplyRefusal::kTooLarge:
+      return "reply too large (over " + std::to_string(limits.maxReplyBytes()) + " bytes)";
+    case ReplyRefusal::kNotUtf8:
+      return "malformed reply (not UTF-8)";
     case ReplyRefusal::kTooDeep:
       return "malformed reply (nested deeper than " + std::to_string(limits.maxNestingDepth()) + " levels)";
-    case ReplyRefusal::kNotJson: return "malformed reply (not a JSON object or array)";
+    case ReplyRefusal::kNotJson:
+      return "malformed reply (not a JSON object or array)";
   }
   return "malformed reply";
 }

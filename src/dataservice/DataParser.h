@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 // Why a reply body was not read.
 enum class ReplyRefusal {
@@ -12,8 +11,8 @@ enum class ReplyRefusal {
   kEmpty,
   kTooLarge,  // over ReplyLimits' size
   kNotUtf8,
-  kTooDeep,   // nested deeper than ReplyLimits' depth
-  kNotJson,   // not JSON, or neither an object nor an array at the top
+  kTooDeep,  // nested deeper than ReplyLimits' depth
+  kNotJson,  // not JSON, or neither an object nor an array at the top
 };
 
 // Reads a reply body into JSON, within ReplyLimits: no reply of any content makes the
@@ -24,8 +23,7 @@ class DataParser {
   // bytes, they are too many, not UTF-8, nested too deep, or not JSON (`why`, when
   // given, says which). Control and format characters are removed first, wherever
   // they stand.
-  static std::optional<nlohmann::ordered_json> parseOpenAPIResult(std::string_view bytes,
-                                                                  ReplyRefusal* why = nullptr);
+  static std::optional<nlohmann::ordered_json> parseOpenAPIResult(std::string_view bytes, ReplyRefusal* why = nullptr);
   // Whether parseOpenAPIResult would read the body, without building its value.
   static ReplyRefusal refusalOf(std::string_view bytes);
   // "reply larger than 4194304 bytes", "reply is not JSON", ...; empty for kNone.

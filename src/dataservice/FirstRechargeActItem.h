@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // A first-recharge activity entry.
 struct FirstRechargeActItem {
@@ -16,5 +15,7 @@ struct FirstRechargeActItem {
 
   FirstRechargeActItem() = default;
   explicit FirstRechargeActItem(const nlohmann::ordered_json& dict);
-  static FirstRechargeActItem firstRechargeActWithDictionary(const nlohmann::ordered_json& dict) { return FirstRechargeActItem(dict); }
+  static FirstRechargeActItem firstRechargeActWithDictionary(const nlohmann::ordered_json& dict) {
+    return FirstRechargeActItem(dict);
+  }
 };

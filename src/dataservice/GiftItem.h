@@ -21,8 +21,8 @@ struct GiftItem {
   std::optional<std::string> gift_Unit;   // measure word shown after a count
   std::optional<std::string> gift_Icon;   // icon URL
   std::optional<std::string> gift_isSuper;
-  int64_t gift_Num = 0;            // count held in the package
-  bool gift_InLiveRoom = false;    // a package gift offered in the live room
+  int64_t gift_Num = 0;          // count held in the package
+  bool gift_InLiveRoom = false;  // a package gift offered in the live room
   std::optional<std::string> gift_EndTime;
   std::optional<std::string> gift_Toast;
 

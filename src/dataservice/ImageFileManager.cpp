@@ -15,8 +15,7 @@ constexpr int64_t kMaxDataSize = 104857599;  // more than this: 100 MiB or more
 constexpr double kShareRemoved = 0.6;
 
 bool isPlainSuffix(const std::string& suffix) {
-  return !suffix.empty() &&
-         std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isalnum(c); });
+  return !suffix.empty() && std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
 }  // namespace
@@ -109,8 +108,9 @@ int64_t ImageFileManager::cleanUpImageDataByDate() {
   for (const auto& path : ImageFakeDownloadCache::sharedCache().allCachedImages()) {
     if (auto item = ImageFileItem::ImageFileItemWithPath(path)) items.push_back(std::move(*item));
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const ImageFileItem& a, const ImageFileItem& b) { return a.modificationDate < b.modificationDate; });
+  std::stable_sort(items.begin(), items.end(), [](const ImageFileItem& a, const ImageFileItem& b) {
+    return a.modificationDate < b.modificationDate;
+  });
   const auto n = static_cast<size_t>(static_cast<double>(items.size()) * kShareRemoved);
   int64_t removed = 0;
   // Removed here rather than queued, so the caller's answer matches what is gone.

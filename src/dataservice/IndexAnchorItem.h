@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // One performer of the random-anchor list and of the URL-based followed-anchor reply.
 struct IndexAnchorItem {

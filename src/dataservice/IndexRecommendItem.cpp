@@ -1,7 +1,6 @@
 #include "dataservice/IndexRecommendItem.h"
 
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "dataservice/JsonReading.h"
@@ -37,6 +36,6 @@ void IndexRecommendItem::cofingColorWithStr(const std::string& text) {
     start = comma + 1;
   }
   if (parts.size() < 3) return;
-  sectionColor = RGBAColor{leadingFloat(parts[0]) / 255.0f, leadingFloat(parts[1]) / 255.0f,
-                           leadingFloat(parts[2]) / 255.0f, 1.0};
+  sectionColor =
+      RGBAColor{leadingFloat(parts[0]) / 255.0f, leadingFloat(parts[1]) / 255.0f, leadingFloat(parts[2]) / 255.0f, 1.0};
 }

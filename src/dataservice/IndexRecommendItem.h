@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "dataservice/IndexRoomItem.h"
 
@@ -24,7 +23,7 @@ struct IndexRecommendItem {
   std::string sectionOrder;
   std::string sectionIconId;
   std::optional<std::vector<IndexRoomItem>> lists;  // none when "list" holds no element
-  RGBAColor sectionColor;                            // black unless "cat_color" says otherwise
+  RGBAColor sectionColor;                           // black unless "cat_color" says otherwise
 
   IndexRecommendItem() = default;
   explicit IndexRecommendItem(const nlohmann::ordered_json& dict);

@@ -23,7 +23,8 @@ IndexRoomItem::IndexRoomItem(const nlohmann::ordered_json& dict) {
   if (const auto* ranks = R::member(&dict, "ranklist"); ranks && ranks->is_array()) {
     for (const auto& rank : *ranks) {
       // A badge that is not an object still takes its place, with empty texts.
-      rankList.push_back(RankItem::itemWithDictionary(rank.is_object() ? nlohmann::json(rank) : nlohmann::json::object()));
+      rankList.push_back(
+          RankItem::itemWithDictionary(rank.is_object() ? nlohmann::json(rank) : nlohmann::json::object()));
     }
   }
 }

@@ -1,11 +1,10 @@
 #include "dataservice/JsonReading.h"
 
-#include "foundation/StringAdditions.h"
-
 #include <cmath>
 #include <limits>
-
 #include <nlohmann/json.hpp>
+
+#include "foundation/StringAdditions.h"
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

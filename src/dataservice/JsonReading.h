@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 // The four ways a record reads a value of a reply. Each takes the value itself (null
 // pointer for an absent key) or an object and its key.
@@ -37,7 +36,9 @@ class JsonReading {
   static bool booleanOfText(std::string_view text);
   static int64_t integerOfText(std::string_view text);
 
-  static std::optional<std::string> whole(const Json& object, std::string_view key) { return whole(member(&object, key)); }
+  static std::optional<std::string> whole(const Json& object, std::string_view key) {
+    return whole(member(&object, key));
+  }
   static std::string text(const Json& object, std::string_view key) { return text(member(&object, key)); }
   static bool boolean(const Json& object, std::string_view key) { return boolean(member(&object, key)); }
   static int64_t integer(const Json& object, std::string_view key) { return integer(member(&object, key)); }

@@ -1,9 +1,9 @@
 // The room and relation operations of the request catalogue: room information, the room-query
 // server list, follows, top payers, user pictures, collected rooms, the push device
 // token and feedback.
-#include <nlohmann/json.hpp>
-
 #include "dataservice/LiveRoomRequests.h"
+
+#include <nlohmann/json.hpp>
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/CqsListRqItem.h"
@@ -29,7 +29,8 @@ void roomsOf(const Json& data, std::vector<std::any>& out) {
   const Json* list = CR::listOf(data, "list");
   if (!list) return;
   for (const auto& room : *list) {
-    out.emplace_back(QVRoomItem::roomItemWithDictionary(room.is_object() ? nlohmann::json(room) : nlohmann::json::object()));
+    out.emplace_back(
+        QVRoomItem::roomItemWithDictionary(room.is_object() ? nlohmann::json(room) : nlohmann::json::object()));
   }
 }
 
@@ -59,10 +60,11 @@ void followedId(const Json& data, std::vector<std::any>& out) {
 }  // namespace
 
 int32_t LiveRoomRequests::sendGetRoomInfoRequestWithRoomID(const std::string& roomId, Target t, ResponseHandler s,
-                                                     ResponseHandler f) {
-  return CR::send(get("room/getroominfo.do?room_id=" + CR::q(roomId), t, s, f, [](const Json& d, std::vector<std::any>& out) {
-    out.emplace_back(QVRoomItem::roomItemWithDictionary(nlohmann::json(d)));
-  }));
+                                                           ResponseHandler f) {
+  return CR::send(
+      get("room/getroominfo.do?room_id=" + CR::q(roomId), t, s, f, [](const Json& d, std::vector<std::any>& out) {
+        out.emplace_back(QVRoomItem::roomItemWithDictionary(nlohmann::json(d)));
+      }));
 }
 
 int32_t LiveRoomRequests::sendCqsAddrListRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
@@ -81,27 +83,28 @@ int32_t LiveRoomRequests::sendGetServerInfoRequestWithTarget(Target t, ResponseH
 }
 
 int32_t LiveRoomRequests::sendFollowRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
-                                                ResponseHandler f) {
+                                                      ResponseHandler f) {
   // A follow changes state on the server: never answered from a stored reply.
   return CR::send(get("my/addfollow.do?kuvkuv_id=" + CR::q(userId), t, s, f, followedId, 0));
 }
 
 int32_t LiveRoomRequests::sendUnfollowRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
-                                                  ResponseHandler f) {
+                                                        ResponseHandler f) {
   return CR::send(get("my/cancelfollow.do?kuvkuv_id=" + CR::q(userId), t, s, f, followedId, 0));
 }
 
 int32_t LiveRoomRequests::sendGetFollowStateRequestWithUserID(const std::string& userId, Target t, ResponseHandler s,
-                                                        ResponseHandler f) {
-  return CR::send(get("my/getfollowstate.do?kuvkuv_id=" + CR::q(userId), t, s, f, [](const Json& d, std::vector<std::any>& out) {
-    if (const Json* list = CR::listOf(d, "list")) {
-      for (const auto& element : *list) out.emplace_back(std::make_shared<const Json>(element));
-    }
-  }));
+                                                              ResponseHandler f) {
+  return CR::send(
+      get("my/getfollowstate.do?kuvkuv_id=" + CR::q(userId), t, s, f, [](const Json& d, std::vector<std::any>& out) {
+        if (const Json* list = CR::listOf(d, "list")) {
+          for (const auto& element : *list) out.emplace_back(std::make_shared<const Json>(element));
+        }
+      }));
 }
 
 int32_t LiveRoomRequests::sendFansListRequestWithRoomID(const std::string& roomId, Target t, ResponseHandler s,
-                                                  ResponseHandler f, bool isReadLocalCache) {
+                                                        ResponseHandler f, bool isReadLocalCache) {
   return CR::send(get("room/gettoppay.do?room_id=" + CR::q(roomId), t, s, f,
                       [](const Json& d, std::vector<std::any>& out) {
                         CR::eachOf<RoomFansItem>(d, "list", out, RoomFansItem::roomFansItemWithDictionary);
@@ -110,39 +113,42 @@ int32_t LiveRoomRequests::sendFansListRequestWithRoomID(const std::string& roomI
 }
 
 int32_t LiveRoomRequests::sendRoomUserIconRequestWithUserIDs(const std::string& userIds, Target t, ResponseHandler s,
-                                                       ResponseHandler f, bool /*isReadLocalCache*/) {
+                                                             ResponseHandler f, bool /*isReadLocalCache*/) {
   // The path starts with "/", so the URL holds two slashes after the base URL.
-  return CR::send(get("/user/getusercommoninfo.do?uids=" + CR::q(userIds), t, s, f, [](const Json& d, std::vector<std::any>& out) {
-    CR::eachOf<QVRoomUserListZoneItem>(d, "list", out, QVRoomUserListZoneItem::roomUserListZoneInfoWithDictionary);
-  }));
+  return CR::send(
+      get("/user/getusercommoninfo.do?uids=" + CR::q(userIds), t, s, f, [](const Json& d, std::vector<std::any>& out) {
+        CR::eachOf<QVRoomUserListZoneItem>(d, "list", out, QVRoomUserListZoneItem::roomUserListZoneInfoWithDictionary);
+      }));
 }
 
 int32_t LiveRoomRequests::sendCollectionRoomListRequestWithPage(const std::string& page, Target t, ResponseHandler s,
-                                                          ResponseHandler f, bool isReadLocalCache) {
+                                                                ResponseHandler f, bool isReadLocalCache) {
   auto item = get("room/getroomlist.do", t, s, f, roomsOf);
   item->paramDict = StringDict{{"page", page}, {"pageSize", "20"}};
   return CR::send(item, isReadLocalCache);
 }
 
 int32_t LiveRoomRequests::sendAddCollectionRoomRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
-                                                           ResponseHandler f) {
+                                                                 ResponseHandler f) {
   return CR::send(get("room/addroom.do?room_id=" + CR::q(roomId), t, s, f, nullptr, 0));
 }
 
-int32_t LiveRoomRequests::sendCancelCollectionRoomRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
-                                                              ResponseHandler f) {
+int32_t LiveRoomRequests::sendCancelCollectionRoomRequestWithRoomId(const std::string& roomId, Target t,
+                                                                    ResponseHandler s, ResponseHandler f) {
   return CR::send(get("room/cancelroom.do?room_id=" + CR::q(roomId), t, s, f, nullptr, 0));
 }
 
-int32_t LiveRoomRequests::sendCollectionRoomStateRequestWithRoomId(const std::string& roomId, Target t, ResponseHandler s,
-                                                             ResponseHandler f) {
+int32_t LiveRoomRequests::sendCollectionRoomStateRequestWithRoomId(const std::string& roomId, Target t,
+                                                                   ResponseHandler s, ResponseHandler f) {
   // Without "state" the result is the empty text.
-  return CR::send(get("room/getroomstate.do?room_id=" + CR::q(roomId), t, s, f,
-                      [](const Json& d, std::vector<std::any>& out) { out.emplace_back(R::text(d, "state")); }, 0));
+  return CR::send(get(
+      "room/getroomstate.do?room_id=" + CR::q(roomId), t, s, f,
+      [](const Json& d, std::vector<std::any>& out) { out.emplace_back(R::text(d, "state")); }, 0));
 }
 
-int32_t LiveRoomRequests::sendDeviceToken(const std::string& token, const std::string& type, const std::string& loginType,
-                                    Target t, ResponseHandler s, ResponseHandler f) {
+int32_t LiveRoomRequests::sendDeviceToken(const std::string& token, const std::string& type,
+                                          const std::string& loginType, Target t, ResponseHandler s,
+                                          ResponseHandler f) {
   auto item = get("system/reporttoken.do", t, s, f, nullptr, 0);
   item->httpMethodType = 2;  // without form fields it goes out as a GET with its query
   item->paramDict = StringDict{{"token", token}, {"vertype", type}, {"logintype", loginType}};
@@ -150,8 +156,8 @@ int32_t LiveRoomRequests::sendDeviceToken(const std::string& token, const std::s
 }
 
 int32_t LiveRoomRequests::sendFeedBackWithContact(const std::optional<std::string>& contact,
-                                            const std::optional<std::string>& content, Target t, ResponseHandler s,
-                                            ResponseHandler f) {
+                                                  const std::optional<std::string>& content, Target t,
+                                                  ResponseHandler s, ResponseHandler f) {
   auto item = get("system/reportsuggestion.do", t, s, f, nullptr, 0);
   item->httpMethodType = 2;
   item->postParamDict = StringDict{{"info", contact.value_or("")}, {"content", content.value_or("")}};

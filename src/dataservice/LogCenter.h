@@ -22,8 +22,8 @@ class LogCenter {
   // A home-index action: four values.
   void loggingIndexWithActionCode(int32_t code, const Value& v1, const Value& v2, const Value& v3, const Value& v4);
   // A live-room action: six values.
-  void loggingRoomLiveWithActionCode(int32_t code, const Value& v1, const Value& v2, const Value& v3,
-                                     const Value& v4, const Value& v5, const Value& v6);
+  void loggingRoomLiveWithActionCode(int32_t code, const Value& v1, const Value& v2, const Value& v3, const Value& v4,
+                                     const Value& v5, const Value& v6);
 
   // Starts the upload 10 s later.
   void startTrackLog();

@@ -61,8 +61,8 @@ void LogDataBase::insertLogDBWith(const UserActionLogItem& item, std::function<v
       "oemid,userid,actionvalue1,actionvalue2,actionvalue3,actionvalue4,actionvalue5,graycale,actionvalue6) "
       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
       {item.actionCode, item.did, item.netType, item.mobile, item.systemVersion, item.appVersion, item.timestamp,
-       item.channelid, item.language, item.oemid, item.userID, item.actionValue1, item.actionValue2,
-       item.actionValue3, item.actionValue4, item.actionValue5, item.grayscale, item.actionValue6});
+       item.channelid, item.language, item.oemid, item.userID, item.actionValue1, item.actionValue2, item.actionValue3,
+       item.actionValue4, item.actionValue5, item.grayscale, item.actionValue6});
   updateDBWithItem(request, std::move(completed));
 }
 
@@ -118,7 +118,7 @@ void LogDataBase::deleteLogDBWithLogArray(const std::vector<UserActionLogItem>& 
   // By row id: rows that share a millisecond time stamp but were not sent stay.
   DBItem batch;
   batch.sqlStringArray.emplace();
-  for (const auto& item : items) batch.sqlStringArray->emplace_back("DELETE FROM logTable WHERE rowid = ?",
-                                                                    std::vector<DBValue>{item.rowId});
+  for (const auto& item : items)
+    batch.sqlStringArray->emplace_back("DELETE FROM logTable WHERE rowid = ?", std::vector<DBValue>{item.rowId});
   updateDBWithItem(batch, std::move(completed));
 }

@@ -1,9 +1,8 @@
 #include "dataservice/LuckyDrawGiftItem.h"
 
 #include <cstdlib>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "dataservice/JsonReading.h"
 

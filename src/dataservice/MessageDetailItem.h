@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // One notice.
 struct MessageDetailItem {
@@ -16,5 +15,7 @@ struct MessageDetailItem {
 
   MessageDetailItem() = default;
   explicit MessageDetailItem(const nlohmann::ordered_json& dict);
-  static MessageDetailItem messageDetailItemWithDictionary(const nlohmann::ordered_json& dict) { return MessageDetailItem(dict); }
+  static MessageDetailItem messageDetailItemWithDictionary(const nlohmann::ordered_json& dict) {
+    return MessageDetailItem(dict);
+  }
 };

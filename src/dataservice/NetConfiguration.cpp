@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "dataservice/ConfigurationDataBase.h"
@@ -253,8 +252,7 @@ void NetConfiguration::connectNetHasChanged() {
   platform::NotificationCenter::defaultCenter().post(NetEnvironmentChangedNotification);
 }
 
-HTTPCookie NetConfiguration::buildCookie(const std::string& value, const std::string& name,
-                                         const std::string& domain) {
+HTTPCookie NetConfiguration::buildCookie(const std::string& value, const std::string& name, const std::string& domain) {
   HTTPCookie cookie;
   cookie.name = name;
   cookie.value = value;
@@ -281,20 +279,19 @@ std::vector<HTTPCookie> NetConfiguration::commonCookies(const std::string& domai
     gs = configItem_.grayscale.value_or("");
   }
   if (gs.empty()) gs = "0";
-  const std::pair<const char*, std::string> values[] = {
-      {"kuvkuv_id", id},
-      {"authtoken", tokens.getLoginToken()},
-      {"meck", tokens.getKuvMeckToken()},
-      {"kuvkuv_authtoken", tokens.getKuvOldToken()},
-      {"did", KuvDevice::uniqueGlobalDeviceIdentifier()},
-      {"network", network},
-      {"mobile", platform::Device::machine()},
-      {"version", getVersion()},
-      {"sv", platform::Device::systemVersion()},
-      {"channel", KuvApplication::channelId()},
-      {"language", platform::Device::localeIdentifier()},
-      {"oemid", oemid},
-      {"gs", gs}};
+  const std::pair<const char*, std::string> values[] = {{"kuvkuv_id", id},
+                                                        {"authtoken", tokens.getLoginToken()},
+                                                        {"meck", tokens.getKuvMeckToken()},
+                                                        {"kuvkuv_authtoken", tokens.getKuvOldToken()},
+                                                        {"did", KuvDevice::uniqueGlobalDeviceIdentifier()},
+                                                        {"network", network},
+                                                        {"mobile", platform::Device::machine()},
+                                                        {"version", getVersion()},
+                                                        {"sv", platform::Device::systemVersion()},
+                                                        {"channel", KuvApplication::channelId()},
+                                                        {"language", platform::Device::localeIdentifier()},
+                                                        {"oemid", oemid},
+                                                        {"gs", gs}};
   std::vector<HTTPCookie> cookies;
   for (const auto& [name, value] : values) cookies.push_back(buildCookie(value, name, domain));
   return cookies;

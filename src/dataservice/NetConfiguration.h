@@ -2,13 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
+#include <vector>
 
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/HTTPCookieStorage.h"

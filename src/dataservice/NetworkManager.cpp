@@ -58,62 +58,106 @@ int NetworkManager::debugLogLevel() { return g_debugLogLevel.load(); }
 
 std::string NetworkManager::getReturnCodeDesc(int32_t code) {
   switch (code) {
-    case 0: return "请求成功";
-    case -1: return "您的网络不给力,请稍后再试";
-    case -2: return "客官抱歉,网络加载失败,请检查您的网络设置...";
-    case -3: return "请求成功,但是没有数据";
-    case -4: return "请求被取消";
-    case -5: return "网络请求内部错误";
-    case -6: return "缓存错误";
-    case -7: return "未知错误";
-    case -8: return "验证失败";
-    case -12: return "请求地址格式不正确";
+    case 0:
+      return "请求成功";
+    case -1:
+      return "您的网络不给力,请稍后再试";
+    case -2:
+      return "客官抱歉,网络加载失败,请检查您的网络设置...";
+    case -3:
+      return "请求成功,但是没有数据";
+    case -4:
+      return "请求被取消";
+    case -5:
+      return "网络请求内部错误";
+    case -6:
+      return "缓存错误";
+    case -7:
+      return "未知错误";
+    case -8:
+      return "验证失败";
+    case -12:
+      return "请求地址格式不正确";
     case -500:
-    case kReplyTooLargeCode: return "请求成功但服务器数据异常";
-    case 200: return "服务突然中断";
-    case 400: return "语法错误导致请求失败:400";
-    case 401: return "请求需要验证：401";
-    case 403: return "服务已经验证但拒绝执行：403";
-    case 404: return "找不到服务：404";
-    case 500: return "服务器内部错误：500";
-    case 501: return "不支持当前服务：501";
-    default: return std::to_string(code);
+    case kReplyTooLargeCode:
+      return "请求成功但服务器数据异常";
+    case 200:
+      return "服务突然中断";
+    case 400:
+      return "语法错误导致请求失败:400";
+    case 401:
+      return "请求需要验证：401";
+    case 403:
+      return "服务已经验证但拒绝执行：403";
+    case 404:
+      return "找不到服务：404";
+    case 500:
+      return "服务器内部错误：500";
+    case 501:
+      return "不支持当前服务：501";
+    default:
+      return std::to_string(code);
   }
 }
 
 std::string NetworkManager::failureReasonOf(int32_t code) {
   switch (code) {
-    case 0: return {};
-    case -1: return "time-out";
-    case -2: return "connection refused or host unreachable";
-    case -4: return "cancelled";
-    case 5: return "bad request URL";
-    case -12: return "connection could not be started";
-    case -6: return "local file error";
-    case 9: return "redirect loop (too many redirects)";
-    case -5: return "internal HTTP error";
-    case kReplyTooLargeCode: return "reply too large";
-    case 200: return "connection closed mid-reply";
-    default: return code > 0 ? "HTTP status " + std::to_string(code) : "failure code " + std::to_string(code);
+    case 0:
+      return {};
+    case -1:
+      return "time-out";
+    case -2:
+      return "connection refused or host unreachable";
+    case -4:
+      return "cancelled";
+    case 5:
+      return "bad request URL";
+    case -12:
+      return "connection could not be started";
+    case -6:
+      return "local file error";
+    case 9:
+      return "redirect loop (too many redirects)";
+    case -5:
+      return "internal HTTP error";
+    case kReplyTooLargeCode:
+      return "reply too large";
+    case 200:
+      return "connection closed mid-reply";
+    default:
+      return code > 0 ? "HTTP status " + std::to_string(code) : "failure code " + std::to_string(code);
   }
 }
 
 int32_t NetworkManager::mapReturnCodeWithHttpRequest(const CustomFormRequest& request) {
   using F = CustomFormRequest::Failure;
   switch (request.failure()) {
-    case F::None: return 0;
-    case F::ConnectionFailure: return -2;
-    case F::RequestTimedOut: return -1;
-    case F::Authentication: return 403;
-    case F::RequestCancelled: return -4;
-    case F::UnableToCreateRequest: return 5;
-    case F::InternalConnection: return -12;
-    case F::ApplyCredentials: return 7;
-    case F::FileManagement: return -6;
-    case F::TooMuchRedirection: return 9;
-    case F::Internal: return -5;
-    case F::ConnectionBroke: return mapReturnCodeWithHttpStateCode(request.responseStatusCode());
-    case F::ReplyTooLarge: return kReplyTooLargeCode;
+    case F::None:
+      return 0;
+    case F::ConnectionFailure:
+      return -2;
+    case F::RequestTimedOut:
+      return -1;
+    case F::Authentication:
+      return 403;
+    case F::RequestCancelled:
+      return -4;
+    case F::UnableToCreateRequest:
+      return 5;
+    case F::InternalConnection:
+      return -12;
+    case F::ApplyCredentials:
+      return 7;
+    case F::FileManagement:
+      return -6;
+    case F::TooMuchRedirection:
+      return 9;
+    case F::Internal:
+      return -5;
+    case F::ConnectionBroke:
+      return mapReturnCodeWithHttpStateCode(request.responseStatusCode());
+    case F::ReplyTooLarge:
+      return kReplyTooLargeCode;
   }
   return -5;
 }

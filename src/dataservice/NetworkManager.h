@@ -15,7 +15,7 @@ class CustomFormRequest;
 namespace platform {
 class OperationQueue;
 struct Notification;
-}
+}  // namespace platform
 
 // The request scheduler: merges equal requests, queues the rest, runs each as a
 // synchronous HTTP exchange in an operation of a queue whose width follows the network

@@ -7,9 +7,7 @@ namespace {
 
 constexpr char kDBName[] = "kNimbleGift_DB_Name";
 
-DBValue bind(const std::optional<std::string>& value) {
-  return value ? DBValue(*value) : DBValue(std::monostate{});
-}
+DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
 
 }  // namespace
 
@@ -60,8 +58,8 @@ void NimbleGiftData::addTableLineWithItem(const NimbleGiftItem& item, std::funct
   runInOrder(DBStatement("INSERT INTO kNimbleGift_DB_table_name VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                          {bind(item.gift_Cid), bind(item.gift_Cname), bind(item.gift_Desc), bind(item.gift_baseGoodId),
                           bind(item.gift_goodId), bind(item.gift_Name), bind(item.gift_Pack), bind(item.gift_Price),
-                          bind(item.gift_Unit), bind(item.gift_Icon), bind(item.gift_isSuper),
-                          bind(item.gift_EndTime), bind(item.gift_Toast), DBValue(item.gift_Num),
+                          bind(item.gift_Unit), bind(item.gift_Icon), bind(item.gift_isSuper), bind(item.gift_EndTime),
+                          bind(item.gift_Toast), DBValue(item.gift_Num),
                           DBValue(std::string(item.gift_InLiveRoom ? "1" : "0")), bind(item.send_Num)}),
              std::move(completed));
 }

@@ -1,7 +1,7 @@
 // The notice operations of the request catalogue.
-#include <nlohmann/json.hpp>
-
 #include "dataservice/NoticeRequests.h"
+
+#include <nlohmann/json.hpp>
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/MessageDetailItem.h"
@@ -26,29 +26,30 @@ void messages(const Json& d, std::vector<std::any>& out) {
 }  // namespace
 
 int32_t NoticeRequests::requestNoticeListWithLatestId(const std::string& latestId, Target t, ResponseHandler s,
-                                                  ResponseHandler f) {
+                                                      ResponseHandler f) {
   return sendNotice("notice/getnoticelistwithinfo.do?last_id=" + CR::q(latestId), 1, t, s, f, messages);
 }
 
 int32_t NoticeRequests::requestNoticeDetailListWithNoticeType(const std::string& type, Target t, ResponseHandler s,
-                                                          ResponseHandler f) {
-  return sendNotice("notice/getnoticelist.do?type=" + CR::q(type), 0, t, s, f, [](const Json& d, std::vector<std::any>& out) {
-    CR::eachOf<MessageDetailItem>(d, "list", out, MessageDetailItem::messageDetailItemWithDictionary);
-  });
+                                                              ResponseHandler f) {
+  return sendNotice("notice/getnoticelist.do?type=" + CR::q(type), 0, t, s, f,
+                    [](const Json& d, std::vector<std::any>& out) {
+                      CR::eachOf<MessageDetailItem>(d, "list", out, MessageDetailItem::messageDetailItemWithDictionary);
+                    });
 }
 
 int32_t NoticeRequests::requestNewNoticeWithLatestId(const std::string& latestId, Target t, ResponseHandler s,
-                                                 ResponseHandler f) {
+                                                     ResponseHandler f) {
   return sendNotice("notice/getunreadnoticenum.do?last_id=" + CR::q(latestId), 0, t, s, f, messages);
 }
 
-int32_t NoticeRequests::sendDeleteNoticeRequestWithId(const std::string& noticeId, const std::string& noticeType, Target t,
-                                                  ResponseHandler s, ResponseHandler f) {
+int32_t NoticeRequests::sendDeleteNoticeRequestWithId(const std::string& noticeId, const std::string& noticeType,
+                                                      Target t, ResponseHandler s, ResponseHandler f) {
   return sendNotice("notice/delnotice.do?notice_id=" + CR::q(noticeId) + "&type=" + CR::q(noticeType), 0, t, s, f,
                     nullptr);
 }
 
 int32_t NoticeRequests::sendCleanUpNoticeRequestWithType(const std::string& type, Target t, ResponseHandler s,
-                                                     ResponseHandler f) {
+                                                         ResponseHandler f) {
   return sendNotice("notice/delallnotice.do?type=" + CR::q(type), 0, t, s, f, nullptr);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 // The user's push-notification rule, as the server sends it and the client stores it.
 // A stored NULL column reads back as an absent setting.

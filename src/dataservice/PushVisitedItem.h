@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // The report that a push notification was opened, from the application's part of it.
 struct PushVisitedItem {
@@ -14,5 +13,7 @@ struct PushVisitedItem {
 
   PushVisitedItem() = default;
   explicit PushVisitedItem(const nlohmann::ordered_json& dict);
-  static PushVisitedItem pushVisitedItemWithDictionary(const nlohmann::ordered_json& dict) { return PushVisitedItem(dict); }
+  static PushVisitedItem pushVisitedItemWithDictionary(const nlohmann::ordered_json& dict) {
+    return PushVisitedItem(dict);
+  }
 };

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 // One newbie task; the last three fields come from the reply that holds the list.
 struct QVNewbieTaskItem {

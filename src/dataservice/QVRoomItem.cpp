@@ -1,7 +1,6 @@
 #include "dataservice/QVRoomItem.h"
 
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "foundation/STRU_CL_ROOM_INFO_V2.h"

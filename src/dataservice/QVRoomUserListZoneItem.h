@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // The picture of one room user.
 struct QVRoomUserListZoneItem {
@@ -11,5 +10,7 @@ struct QVRoomUserListZoneItem {
 
   QVRoomUserListZoneItem() = default;
   explicit QVRoomUserListZoneItem(const nlohmann::ordered_json& dict);
-  static QVRoomUserListZoneItem roomUserListZoneInfoWithDictionary(const nlohmann::ordered_json& dict) { return QVRoomUserListZoneItem(dict); }
+  static QVRoomUserListZoneItem roomUserListZoneInfoWithDictionary(const nlohmann::ordered_json& dict) {
+    return QVRoomUserListZoneItem(dict);
+  }
 };

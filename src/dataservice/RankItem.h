@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // One week-rank badge of a user or of a home-list room.
 struct RankItem {

@@ -1,7 +1,6 @@
 #include "dataservice/RechargeItem.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "dataservice/JsonReading.h"

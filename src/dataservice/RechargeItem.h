@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 // A list of amounts as the server sent it; none when the value was not a list.
 using AmountList = std::optional<std::vector<std::string>>;

@@ -1,8 +1,8 @@
 // The recharge operations of the request catalogue: price lists, payment orders, phone cards, the
 // in-app purchase order, VIP status and the nobility page.
-#include <nlohmann/json.hpp>
-
 #include "dataservice/RechargeRequests.h"
+
+#include <nlohmann/json.hpp>
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/NetConfiguration.h"
@@ -58,25 +58,24 @@ int32_t RechargeRequests::sendUnionPayObtainOrderRequestWithType(const PaymentOr
 
 int32_t RechargeRequests::sendUnionPayObtainOrderRequestWithType(const GoodsOrder& g, Target t, ResponseHandler s,
                                                                  ResponseHandler f) {
-  return sendOrder("pay/upluginpay.do?" + orderFields(g.order) + "&broadid=" + CR::q(g.order.broadid) + "&goodsid=" +
-                       CR::q(g.goodsId),
+  return sendOrder("pay/upluginpay.do?" + orderFields(g.order) + "&broadid=" + CR::q(g.order.broadid) +
+                       "&goodsid=" + CR::q(g.goodsId),
                    t, s, f);
 }
 
 int32_t RechargeRequests::sendPriceListRequestWithtarget(Target t, ResponseHandler s, ResponseHandler f) {
-  return CR::send(CR::make(CR::urlWithPath("pay/paygradslist.do"), t, s, f, [](const Json& d, std::vector<std::any>& out) {
-    out.emplace_back(RechargeItem::rechargeItemWithDictionary(d));
-  }));
+  return CR::send(
+      CR::make(CR::urlWithPath("pay/paygradslist.do"), t, s, f, [](const Json& d, std::vector<std::any>& out) {
+        out.emplace_back(RechargeItem::rechargeItemWithDictionary(d));
+      }));
 }
 
-int32_t RechargeRequests::sendPhoneCardRechargeRequestWithPaytype(const std::string& paytype, const std::string& amount,
-                                                            const std::string& cardno, const std::string& cardpass,
-                                                            const std::string& /*imagecode*/,
-                                                            const std::string& /*piccode*/, const std::string& sign,
-                                                            const std::string& roomid, const std::string& broadid,
-                                                            Target t, ResponseHandler s, ResponseHandler f) {
-  return sendOrder("pay/mobcardpay.do?paytype=" + CR::q(paytype) + "&amount=" + CR::q(amount) + "&cardno=" +
-                       CR::q(cardno) + "&cardpass=" + CR::q(cardpass) + "&sign=" + CR::q(sign) +
+int32_t RechargeRequests::sendPhoneCardRechargeRequestWithPaytype(
+    const std::string& paytype, const std::string& amount, const std::string& cardno, const std::string& cardpass,
+    const std::string& /*imagecode*/, const std::string& /*piccode*/, const std::string& sign,
+    const std::string& roomid, const std::string& broadid, Target t, ResponseHandler s, ResponseHandler f) {
+  return sendOrder("pay/mobcardpay.do?paytype=" + CR::q(paytype) + "&amount=" + CR::q(amount) +
+                       "&cardno=" + CR::q(cardno) + "&cardpass=" + CR::q(cardpass) + "&sign=" + CR::q(sign) +
                        roomFields(roomid, broadid),
                    t, s, f);
 }
@@ -84,14 +83,15 @@ int32_t RechargeRequests::sendPhoneCardRechargeRequestWithPaytype(const std::str
 int32_t RechargeRequests::sendUserVIPStatusRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
   const std::string userId = UserManager::shareUserManager().userItem()->userID;
   const std::string oemid = NetConfiguration::sharedNetConfig().getOemid();
-  return CR::send(CR::make(CR::urlWithPath("user/getredvipinfo.do?kuvkuv_id=" + CR::q(userId) + "&oemid=" + CR::q(oemid)),
-                           t, s, f, dataObjectItself));
+  return CR::send(
+      CR::make(CR::urlWithPath("user/getredvipinfo.do?kuvkuv_id=" + CR::q(userId) + "&oemid=" + CR::q(oemid)), t, s, f,
+               dataObjectItself));
 }
 
 int32_t RechargeRequests::sendIAPOrderRechargeRequestWithType(const std::string& type, const std::string& productID,
-                                                        const std::string& kuvkuvID, const std::string& sign,
-                                                        const std::string& roomid, const std::string& broadid,
-                                                        Target t, ResponseHandler s, ResponseHandler f) {
+                                                              const std::string& kuvkuvID, const std::string& sign,
+                                                              const std::string& roomid, const std::string& broadid,
+                                                              Target t, ResponseHandler s, ResponseHandler f) {
   return sendOrder("pay/iosiappay.do?type=" + CR::q(type) + "&product_id=" + CR::q(productID) +
                        "&paytype=41&kuvkuv_id=" + CR::q(kuvkuvID) + "&sign=" + CR::q(sign) +
                        roomFields(roomid, broadid),
@@ -99,7 +99,7 @@ int32_t RechargeRequests::sendIAPOrderRechargeRequestWithType(const std::string&
 }
 
 int32_t RechargeRequests::sendBanneretInfoRequestWithUserInfo(const StringDict& userInfo, Target t, ResponseHandler s,
-                                                        ResponseHandler f) {
+                                                              ResponseHandler f) {
   auto item = CR::makeWithParser(CR::urlWithPath("user/nobilityinfo.do"), t, s, f, [](const ResponsePtr& r) {
     const std::string userID = r->requestItem ? r->requestItem->userInfoDict.valueOr("userID") : "";
     CR::finish(r, [&userID](const Json& d, std::vector<std::any>& out) {

@@ -4,7 +4,9 @@
 #include "dataservice/NetConfiguration.h"
 
 RequestItem::RequestItem() : requestHeader(NetConfiguration::sharedNetConfig().commonRequestHeaders()) {
-  targetCenterParser = [](const ResponsePtr& response) { return DataCenter::sharedDataCenter().parseReturnData(response); };
+  targetCenterParser = [](const ResponsePtr& response) {
+    return DataCenter::sharedDataCenter().parseReturnData(response);
+  };
 }
 
 std::shared_ptr<RequestItem> RequestItem::initWithRequestUrl(const std::string& url, const StringDict& getParamDict,
@@ -22,8 +24,8 @@ std::shared_ptr<RequestItem> RequestItem::initWithRequestUrl(const std::string& 
 
 std::shared_ptr<RequestItem> RequestItem::initWithRequestUrlPost(const std::string& url,
                                                                  const StringDict& postParamDict,
-                                                                 std::weak_ptr<void> target,
-                                                                 ResponseHandler successSEL, ResponseHandler failSEL) {
+                                                                 std::weak_ptr<void> target, ResponseHandler successSEL,
+                                                                 ResponseHandler failSEL) {
   auto item = std::make_shared<RequestItem>();
   item->httpMethodType = 2;
   item->requestUrl = url;

@@ -44,11 +44,11 @@ class RequestItem {
 
   // A GET or POST request of a target with its two operations.
   static std::shared_ptr<RequestItem> initWithRequestUrl(const std::string& url, const StringDict& getParamDict,
-                                                          std::weak_ptr<void> target, ResponseHandler successSEL,
-                                                          ResponseHandler failSEL);
+                                                         std::weak_ptr<void> target, ResponseHandler successSEL,
+                                                         ResponseHandler failSEL);
   static std::shared_ptr<RequestItem> initWithRequestUrlPost(const std::string& url, const StringDict& postParamDict,
-                                                              std::weak_ptr<void> target, ResponseHandler successSEL,
-                                                              ResponseHandler failSEL);
+                                                             std::weak_ptr<void> target, ResponseHandler successSEL,
+                                                             ResponseHandler failSEL);
 
   // The target is held weakly; delegateTarget() answers it only while it lives.
   void setDelegateTarget(std::weak_ptr<void> target) { delegateTarget_ = std::move(target); }

@@ -3,11 +3,10 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "dataservice/DataParser.h"
 #include "dataservice/RequestItem.h"
@@ -29,7 +28,7 @@ class ResponseItem {
   static ResponsePtr simpleResponseItemWithResponseItemData(const ResponseItem& response);
 
   std::optional<std::string> oriResponseString;  // none when the reply was not UTF-8
-  std::shared_ptr<const Json> responseDict;       // null when none
+  std::shared_ptr<const Json> responseDict;      // null when none
   RequestPtr requestItem;
   int64_t newCount = 0;
   std::shared_ptr<std::vector<std::any>> returnDataArray;

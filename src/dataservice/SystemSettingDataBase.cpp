@@ -32,9 +32,7 @@ void SystemSettingDataBase::createTable() {
 
 namespace {
 
-DBValue bind(const std::optional<std::string>& value) {
-  return value ? DBValue(*value) : DBValue(std::monostate{});
-}
+DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
 
 }  // namespace
 

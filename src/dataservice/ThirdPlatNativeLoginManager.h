@@ -20,7 +20,8 @@ inline constexpr char kThirdPlatNativeLoginManagerLoginFailedNotification[] =
 inline constexpr char kThirdPlatNativeLoginManagerLoginCancelNotification[] =
     "kThirdPlatNativeLoginManagerLoginCancelNotification";
 // std::string
-inline constexpr char kThirdPlatNativeLoginManagerParamItemOpenIdKey[] = "kThirdPlatNativeLoginManagerParamItemOpenIdKey";
+inline constexpr char kThirdPlatNativeLoginManagerParamItemOpenIdKey[] =
+    "kThirdPlatNativeLoginManagerParamItemOpenIdKey";
 // std::string
 inline constexpr char kThirdPlatNativeLoginManagerParamItemAccessTokenKey[] =
     "kThirdPlatNativeLoginManagerParamItemAccessTokenKey";
@@ -62,7 +63,8 @@ class ThirdPlatNativeLoginManager : public platform::QQSignInDelegate,
   void tencentDidNotLogin(bool cancelled) override;
   void didReceiveWeiboResponse(const platform::WBBaseResponse& response) override;
 
-  ThirdPlatNativeLoginManager(std::shared_ptr<platform::QQSignInKit> qq, std::shared_ptr<platform::WeiboSignInKit> weibo);
+  ThirdPlatNativeLoginManager(std::shared_ptr<platform::QQSignInKit> qq,
+                              std::shared_ptr<platform::WeiboSignInKit> weibo);
 
  private:
   void startQQLogin(const std::string& appId);

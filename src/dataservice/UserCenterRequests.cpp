@@ -1,10 +1,9 @@
 // The account operations of the request catalogue: init, logins, registration, profile, balances,
 // followed anchors and the relation list.
-#include <cmath>
-
-#include <nlohmann/json.hpp>
-
 #include "dataservice/UserCenterRequests.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "dataservice/CatalogueRequest.h"
 #include "dataservice/IndexAnchorItem.h"
@@ -88,15 +87,16 @@ std::shared_ptr<UserItem> userWithRelation(const Json& element) {
   user->userLocation = R::text(element, "province");
   if (const Json* ranks = R::member(&element, "ranklist"); ranks && ranks->is_array()) {
     for (const auto& rank : *ranks) {
-      user->rankList.push_back(RankItem::itemWithDictionary(rank.is_object() ? nlohmann::json(rank) : nlohmann::json::object()));
+      user->rankList.push_back(
+          RankItem::itemWithDictionary(rank.is_object() ? nlohmann::json(rank) : nlohmann::json::object()));
     }
   }
   if (user->userLocation.empty()) user->userLocation = "中国";
   return user;
 }
 
-RequestPtr get(const std::string& path, CatalogueArea::Target t, ResponseHandler s, ResponseHandler f,
-               CR::Builder b, int32_t cachePolicy) {
+RequestPtr get(const std::string& path, CatalogueArea::Target t, ResponseHandler s, ResponseHandler f, CR::Builder b,
+               int32_t cachePolicy) {
   auto item = CR::make(CR::urlWithPath(path), std::move(t), std::move(s), std::move(f), std::move(b));
   item->cachePolicy = cachePolicy;
   return item;
@@ -107,13 +107,13 @@ void loginBuilder(const Json& data, std::vector<std::any>&) { parseLoginRequestD
 }  // namespace
 
 int32_t UserCenterRequests::sendInitRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
-  return CR::send(get("system/init.do", t, s, f, [](const Json& d, auto&) { parseInitRequestData(d); }, 0));
+  return CR::send(get(
+      "system/init.do", t, s, f, [](const Json& d, auto&) { parseInitRequestData(d); }, 0));
 }
 
-int32_t UserCenterRequests::sendThirdPlatUserLoginRequestWithOpenId(const std::string& openId, const std::string& accessToken,
-                                                            double tokenExpireDate, const std::string& thirdPlatType,
-                                                            const std::string& oemId, const StringDict& userInfo,
-                                                            Target t, ResponseHandler s, ResponseHandler f) {
+int32_t UserCenterRequests::sendThirdPlatUserLoginRequestWithOpenId(
+    const std::string& openId, const std::string& accessToken, double tokenExpireDate, const std::string& thirdPlatType,
+    const std::string& oemId, const StringDict& userInfo, Target t, ResponseHandler s, ResponseHandler f) {
   // Whole milliseconds since 1970, cut toward zero.
   const auto expiry = static_cast<long long>(std::trunc(tokenExpireDate * 1000.0));
   const std::string path = "user/bindinfo.do?accessToken=" + CR::q(accessToken) +
@@ -125,24 +125,25 @@ int32_t UserCenterRequests::sendThirdPlatUserLoginRequestWithOpenId(const std::s
 }
 
 int32_t UserCenterRequests::sendUserLoginRequestWithCurrentMeck(const std::string& meck, Target t, ResponseHandler s,
-                                                        ResponseHandler f) {
+                                                                ResponseHandler f) {
   return CR::send(get("mcheck=" + CR::q(meck), t, s, f, loginBuilder, 0));
 }
 
-int32_t UserCenterRequests::sendUserLoginRequestWithId(const std::string& account, const std::string& password, Target t,
-                                               ResponseHandler s, ResponseHandler f) {
-  return CR::send(get("user/login.do?kuvkuv_id=" + CR::q(account) + "&password=" + CR::q(password), t, s, f,
-                      loginBuilder, 0));
+int32_t UserCenterRequests::sendUserLoginRequestWithId(const std::string& account, const std::string& password,
+                                                       Target t, ResponseHandler s, ResponseHandler f) {
+  return CR::send(
+      get("user/login.do?kuvkuv_id=" + CR::q(account) + "&password=" + CR::q(password), t, s, f, loginBuilder, 0));
 }
 
 int32_t UserCenterRequests::sendUserInfoRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f,
-                                                  bool isReadLocalCache) {
-  return CR::send(get("user/getuserinfo.do", t, s, f, [](const Json& d, auto&) { parseUserInfoRequestData(d); }, 1),
+                                                          bool isReadLocalCache) {
+  return CR::send(get(
+                      "user/getuserinfo.do", t, s, f, [](const Json& d, auto&) { parseUserInfoRequestData(d); }, 1),
                   isReadLocalCache);
 }
 
 int32_t UserCenterRequests::sendUserNickRequestWithNickName(const std::string& nickName, Target t, ResponseHandler s,
-                                                    ResponseHandler f) {
+                                                            ResponseHandler f) {
   auto item = CR::make(CR::urlWithPath("user/modifyuserinfo.do"), t, s, f, nullptr, 2);
   item->cachePolicy = 0;
   item->postParamDict = StringDict{{"kuvkuv_name_new", nickName}};
@@ -150,28 +151,31 @@ int32_t UserCenterRequests::sendUserNickRequestWithNickName(const std::string& n
 }
 
 int32_t UserCenterRequests::getUserWealthRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
-  auto item = get("user/fortune.do", t, s, f,
-                  [](const Json& d, std::vector<std::any>& out) { out.emplace_back(WealthItem(nlohmann::json(d))); }, 0);
+  auto item = get(
+      "user/fortune.do", t, s, f,
+      [](const Json& d, std::vector<std::any>& out) { out.emplace_back(WealthItem(nlohmann::json(d))); }, 0);
   item->needsCacheResponse = false;
   return CR::send(item);
 }
 
-int32_t UserCenterRequests::exchangeKUVCoinRequestWithExchangeNumber(const std::string& count, Target t, ResponseHandler s,
-                                                             ResponseHandler f) {
+int32_t UserCenterRequests::exchangeKUVCoinRequestWithExchangeNumber(const std::string& count, Target t,
+                                                                     ResponseHandler s, ResponseHandler f) {
   // Without "coins" the result is the empty text.
-  return CR::send(get("user/changepeas2coins.do?type=1&count=" + CR::q(count), t, s, f,
-                      [](const Json& d, std::vector<std::any>& out) { out.emplace_back(R::text(d, "coins")); }, 0));
+  return CR::send(get(
+      "user/changepeas2coins.do?type=1&count=" + CR::q(count), t, s, f,
+      [](const Json& d, std::vector<std::any>& out) { out.emplace_back(R::text(d, "coins")); }, 0));
 }
 
 int32_t UserCenterRequests::sendAttentionAnchorListRequestWithPage(const std::string& page,
-                                                           const std::optional<std::string>& pageSize, Target t,
-                                                           ResponseHandler s, ResponseHandler f,
-                                                           bool isReadLocalCache) {
-  auto item = get("my/getfollowlist.do", t, s, f,
-                  [](const Json& d, std::vector<std::any>& out) {
-                    CR::eachOf<std::shared_ptr<UserItem>>(d, "list", out, followedAnchor);
-                  },
-                  1);
+                                                                   const std::optional<std::string>& pageSize, Target t,
+                                                                   ResponseHandler s, ResponseHandler f,
+                                                                   bool isReadLocalCache) {
+  auto item = get(
+      "my/getfollowlist.do", t, s, f,
+      [](const Json& d, std::vector<std::any>& out) {
+        CR::eachOf<std::shared_ptr<UserItem>>(d, "list", out, followedAnchor);
+      },
+      1);
   StringDict query{{"page", page}};
   if (pageSize) query.set("pageSize", *pageSize);
   item->paramDict = query;
@@ -179,28 +183,27 @@ int32_t UserCenterRequests::sendAttentionAnchorListRequestWithPage(const std::st
 }
 
 int32_t UserCenterRequests::sendAttentionAnchorListRequestWithUrl(const std::string& url, Target t, ResponseHandler s,
-                                                          ResponseHandler f, bool isReadLocalCache) {
+                                                                  ResponseHandler f, bool isReadLocalCache) {
   auto item = CR::make(url, t, s, f, [](const Json& d, std::vector<std::any>& out) {
     CR::eachOf<IndexAnchorItem>(d, "list", out, IndexAnchorItem::indexAnchorItemWithDictionary);
   });
   return CR::send(item, isReadLocalCache);
 }
 
-int32_t UserCenterRequests::sendUserInfoAndRelationRequestWithUserId(const std::string& userId, const std::string& userIDS,
-                                                             Target t, ResponseHandler s, ResponseHandler f) {
-  return CR::send(get("user/getmultiuserinfowithrelation.do?kuvkuv_id=" + CR::q(userId) + "&kuvkuv_ids=" + CR::q(userIDS),
-                      t, s, f,
-                      [](const Json& d, std::vector<std::any>& out) {
-                        CR::eachOf<std::shared_ptr<UserItem>>(d, "userinfo", out, userWithRelation);
-                      },
-                      1));
+int32_t UserCenterRequests::sendUserInfoAndRelationRequestWithUserId(const std::string& userId,
+                                                                     const std::string& userIDS, Target t,
+                                                                     ResponseHandler s, ResponseHandler f) {
+  return CR::send(get(
+      "user/getmultiuserinfowithrelation.do?kuvkuv_id=" + CR::q(userId) + "&kuvkuv_ids=" + CR::q(userIDS), t, s, f,
+      [](const Json& d, std::vector<std::any>& out) {
+        CR::eachOf<std::shared_ptr<UserItem>>(d, "userinfo", out, userWithRelation);
+      },
+      1));
 }
 
-int32_t UserCenterRequests::userRegisterRequestWithUserName(const std::string& userName,
-                                                    const std::optional<std::string>& nickName,
-                                                    const std::string& passWord, const std::string& webVerifvCode,
-                                                    const std::string& headerCode, Target t, ResponseHandler s,
-                                                    ResponseHandler f) {
+int32_t UserCenterRequests::userRegisterRequestWithUserName(
+    const std::string& userName, const std::optional<std::string>& nickName, const std::string& passWord,
+    const std::string& webVerifvCode, const std::string& headerCode, Target t, ResponseHandler s, ResponseHandler f) {
   const std::string path = "user/reg.do?username=" + CR::q(userName) + "&nickname=" + CR::q(nickName.value_or("")) +
                            "&password=" + CR::q(passWord) + "&webverifycode=" + CR::q(webVerifvCode) +
                            "&headercode=" + CR::q(headerCode);
@@ -208,8 +211,8 @@ int32_t UserCenterRequests::userRegisterRequestWithUserName(const std::string& u
 }
 
 int32_t UserCenterRequests::userGetVerCodeRequestWithPhoneNumber(const std::string& phone, const std::string& inputcode,
-                                                         const std::string& verifyCode, Target t, ResponseHandler s,
-                                                         ResponseHandler f) {
+                                                                 const std::string& verifyCode, Target t,
+                                                                 ResponseHandler s, ResponseHandler f) {
   // Sending an SMS code changes state on the server: a failure must never be answered
   // from a stored reply.
   return CR::send(get("user/getMsgCode.do?phone=" + CR::q(phone) + "&inputcode=" + CR::q(inputcode) +
@@ -218,9 +221,9 @@ int32_t UserCenterRequests::userGetVerCodeRequestWithPhoneNumber(const std::stri
 }
 
 int32_t UserCenterRequests::userRegisterRequestWithPhoneNumber(const std::string& phone, const std::string& passWord,
-                                                       const std::string& verifvCode, Target t, ResponseHandler s,
-                                                       ResponseHandler f) {
-  return CR::send(get("user/regbyphone.do?phone=" + CR::q(phone) + "&password=" + CR::q(passWord) +
-                          "&verifycode=" + CR::q(verifvCode),
-                      t, s, f, loginBuilder, 0));
+                                                               const std::string& verifvCode, Target t,
+                                                               ResponseHandler s, ResponseHandler f) {
+  return CR::send(get(
+      "user/regbyphone.do?phone=" + CR::q(phone) + "&password=" + CR::q(passWord) + "&verifycode=" + CR::q(verifvCode),
+      t, s, f, loginBuilder, 0));
 }

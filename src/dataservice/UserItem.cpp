@@ -81,16 +81,35 @@ void UserItem::setIsHiding(bool on) {
 void UserItem::setUserRulePropertyWithRule(uint8_t code) {
   userRule = code;
   switch (code) {
-    case 0: rule = 0; break;
-    case 10: rule = 1; break;
-    case 30: rule = 2; break;
-    case 50: rule = 3; break;
-    case 95: rule = 4; break;
-    case 100: rule = 5; break;
-    case 120: rule = 6; break;
-    case 254: rule = 7; break;
-    case 255: rule = 8; break;
-    default: break;  // an unknown code leaves the level as it was
+    case 0:
+      rule = 0;
+      break;
+    case 10:
+      rule = 1;
+      break;
+    case 30:
+      rule = 2;
+      break;
+    case 50:
+      rule = 3;
+      break;
+    case 95:
+      rule = 4;
+      break;
+    case 100:
+      rule = 5;
+      break;
+    case 120:
+      rule = 6;
+      break;
+    case 254:
+      rule = 7;
+      break;
+    case 255:
+      rule = 8;
+      break;
+    default:
+      break;  // an unknown code leaves the level as it was
   }
 }
 
@@ -124,10 +143,18 @@ void UserItem::setUserStatusPropertyWithEquipStatus2(uint64_t word) {
   bits.extWord = static_cast<int64_t>(word);
   oemid = bits.GetOemID();
   switch (oemid) {
-    case 7: deviceName = "KuvKuvWeb版"; break;
-    case 15: deviceName = "KuvKuvAndroid版"; break;
-    case 16: deviceName = "KuvKuviOS版"; break;
-    default: deviceName = "KuvKuvPC版"; break;
+    case 7:
+      deviceName = "KuvKuvWeb版";
+      break;
+    case 15:
+      deviceName = "KuvKuvAndroid版";
+      break;
+    case 16:
+      deviceName = "KuvKuviOS版";
+      break;
+    default:
+      deviceName = "KuvKuvPC版";
+      break;
   }
 }
 

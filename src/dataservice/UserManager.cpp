@@ -1,8 +1,6 @@
-#include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserManager.h"
 
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "dataservice/DataCenter.h"
@@ -10,6 +8,7 @@
 #include "dataservice/JsonReading.h"
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/TokenManager.h"
+#include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
@@ -37,7 +36,8 @@ UserManager& UserManager::shareUserManager() {
 
 UserManager::UserManager() : userItem_(std::make_shared<UserItem>()), target_(std::make_shared<int>(0)) {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, UserLoginSuccessNotification, nullptr, [this](const platform::Notification&) { userLogIn(); });
+  center.addObserver(this, UserLoginSuccessNotification, nullptr,
+                     [this](const platform::Notification&) { userLogIn(); });
   center.addObserver(this, NSUserLogOutNoticication, nullptr, [this](const platform::Notification&) { userLogOut(); });
   checkInstallationPackageHasUsed();
 }

@@ -23,10 +23,8 @@ class CEncrypt : public IEncrypt {
   bool IsUsable() const { return encCtx_ != nullptr && decCtx_ != nullptr; }
 
   bool SetEncryptKey(const char* key, int keyLen) override;
-  bool Encrypt(unsigned char type, const char* in, unsigned short inLen, char* out,
-               unsigned short& outLen) override;
-  bool Decrypt(unsigned char type, const char* in, unsigned short inLen, char* out,
-               unsigned short& outLen) override;
+  bool Encrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) override;
+  bool Decrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) override;
 
  private:
   EVP_CIPHER_CTX* encCtx_;

@@ -69,9 +69,7 @@ class CStdSerialize {
   [[noreturn]] static void Fail() { throw -1; }
 
   // True when `count` more bytes fit; computed in 64 bits so no sum can wrap.
-  bool Fits(int64_t count) const {
-    return static_cast<int64_t>(position_) + count <= static_cast<int64_t>(capacity_);
-  }
+  bool Fits(int64_t count) const { return static_cast<int64_t>(position_) + count <= static_cast<int64_t>(capacity_); }
 
   template <typename T>
   void Integer(T& value) {

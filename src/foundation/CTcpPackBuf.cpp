@@ -45,8 +45,7 @@ bool CTcpPackBuf::SetEncryptKey(const char* key, int keyLen) {
   return true;
 }
 
-int CTcpPackBuf::Pack(const char* in, unsigned short inLen, char* out, unsigned short outCap,
-                      unsigned char encType) {
+int CTcpPackBuf::Pack(const char* in, unsigned short inLen, char* out, unsigned short outCap, unsigned char encType) {
   if (inLen > outCap || inLen + 100 > kMaxPackLen) return 0;
   const int rounded = (inLen + 15) / 16 * 16;
   const bool fits = outCap >= kFrameOverhead + rounded;

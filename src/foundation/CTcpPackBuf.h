@@ -32,11 +32,11 @@ class CTcpPackBuf {
   static constexpr unsigned char kSendEncryptType = 1;
   static constexpr unsigned char kMaxEncryptType = 2;
   static constexpr int kFrameOverhead = 14;
-  static constexpr int kMaxPackLen = 2048;        // largest N, and the size of packet buffers
+  static constexpr int kMaxPackLen = 2048;                // largest N, and the size of packet buffers
   static constexpr int kMaxPlainLen = kMaxPackLen - 100;  // 1948
   static constexpr int kMaxPad = 32;
   static constexpr int kMaxFrameLen = kMaxPackLen + kFrameOverhead;  // 2062
-  static constexpr int m_nPackCacheSize = 200;    // receive buffers the pool keeps
+  static constexpr int m_nPackCacheSize = 200;                       // receive buffers the pool keeps
 
   CTcpPackBuf();
   ~CTcpPackBuf();

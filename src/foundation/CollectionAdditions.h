@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 // Tolerant access to what JSON replies hold: reply readers test a value's
 // kind before use and read array positions without going out of range.

@@ -56,9 +56,9 @@ std::string pastDateMemoFromCurrentDate(std::chrono::system_clock::time_point ev
 std::string stringFromDate(std::string_view pattern, std::chrono::system_clock::time_point date) {
   const tm t = LocalTime(date);
   const auto sinceEpoch = date.time_since_epoch();
-  const long long millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch))
-          .count();
+  const long long millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch))
+                               .count();
   auto number = [](long long value, size_t width) {
     std::string digits = std::to_string(value);
     if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
@@ -90,21 +90,39 @@ std::string stringFromDate(std::string_view pattern, std::chrono::system_clock::
     size_t run = 1;
     while (i + run < pattern.size() && pattern[i + run] == c) ++run;
     switch (c) {
-      case 'y': out += run == 2 ? number((t.tm_year + 1900) % 100, 2) : number(t.tm_year + 1900, run); break;
-      case 'M': out += number(t.tm_mon + 1, run > 2 ? 2 : run); break;
-      case 'd': out += number(t.tm_mday, run); break;
-      case 'H': out += number(t.tm_hour, run); break;
-      case 'h': out += number(t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, run); break;
-      case 'm': out += number(t.tm_min, run); break;
-      case 's': out += number(t.tm_sec, run); break;
+      case 'y':
+        out += run == 2 ? number((t.tm_year + 1900) % 100, 2) : number(t.tm_year + 1900, run);
+        break;
+      case 'M':
+        out += number(t.tm_mon + 1, run > 2 ? 2 : run);
+        break;
+      case 'd':
+        out += number(t.tm_mday, run);
+        break;
+      case 'H':
+        out += number(t.tm_hour, run);
+        break;
+      case 'h':
+        out += number(t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, run);
+        break;
+      case 'm':
+        out += number(t.tm_min, run);
+        break;
+      case 's':
+        out += number(t.tm_sec, run);
+        break;
       case 'S': {
         std::string fraction = number(millis, 3);
         fraction.resize(run, '0');
         out += fraction;
         break;
       }
-      case 'a': out += t.tm_hour < 12 ? "AM" : "PM"; break;
-      default: out.append(pattern.substr(i, run)); break;
+      case 'a':
+        out += t.tm_hour < 12 ? "AM" : "PM";
+        break;
+      default:
+        out.append(pattern.substr(i, run));
+        break;
     }
     i += run;
   }

@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 // Typed reads of one key of a JSON object (a reply's dictionary) that never throw. Stateless;
 // any thread. A missing key, a non-object, or a value that cannot give the kind asked for

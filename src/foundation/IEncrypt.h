@@ -21,14 +21,12 @@ class IEncrypt {
   // empty input gives 0). False, with nothing written, when unkeyed or when the
   // rounded length exceeds the capacity. `type` is the frame's encryption type
   // and is otherwise ignored.
-  virtual bool Encrypt(unsigned char type, const char* in, unsigned short inLen, char* out,
-                       unsigned short& outLen) = 0;
+  virtual bool Encrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) = 0;
 
   // Deciphers inLen rounded up to 16 bytes of in (in must hold that many) into
   // out; padding stays in the output. outLen: capacity in, rounded length out.
   // False, with nothing written, when unkeyed or out is too small.
-  virtual bool Decrypt(unsigned char type, const char* in, unsigned short inLen, char* out,
-                       unsigned short& outLen) = 0;
+  virtual bool Decrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) = 0;
 };
 
 // A new, unkeyed cipher owned by the caller, or null when none can be made.

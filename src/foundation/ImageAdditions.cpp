@@ -1,9 +1,9 @@
 #include "foundation/ImageAdditions.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <stb_image_write.h>
 
 namespace ui = platform::ui;
 

@@ -3,16 +3,14 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
-
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
-
-#include <mutex>
-#include <optional>
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,8 @@
 #include "foundation/KuvDevice.h"
 
 #include <mutex>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "foundation/KuvApplication.h"
 #include "foundation/MD5Extended.h"

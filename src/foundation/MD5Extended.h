@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <optional>
-#include <vector>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // MD5 (RFC 1321) digests. Every digest sent to a server or used as an
 // identifier is written as 32 lower-case hexadecimal digits.

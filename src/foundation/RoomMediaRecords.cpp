@@ -83,6 +83,4 @@ bool STRU_CL_CAS_MEDIA_CONFIG_ID::Serialize(CStdSerialize& s) {
   return true;
 }
 
-bool STRU_CL_CAS_MEDIA_CONFIG_ID::UnPack(char* data, int length) {
-  return StruRecord::UnPack(*this, data, length);
-}
+bool STRU_CL_CAS_MEDIA_CONFIG_ID::UnPack(char* data, int length) { return StruRecord::UnPack(*this, data, length); }

@@ -38,9 +38,9 @@ struct STRU_SVR_ADDR_INFO {
 
   uint16_t serverType = 0;
   int serverId = 0;
-  uint8_t thirdValue = 0;     // not interpreted
-  uint8_t ispClass = 0;       // network-operator class
-  char address[16] = {};      // dotted IPv4, at most 15 bytes
+  uint8_t thirdValue = 0;  // not interpreted
+  uint8_t ispClass = 0;    // network-operator class
+  char address[16] = {};   // dotted IPv4, at most 15 bytes
   uint16_t port = 0;
 
   bool Serialize(CStdSerialize& s);

@@ -2,13 +2,9 @@
 
 #include <initializer_list>
 
-bool GetBitState(int word, uint8_t bit) {
-  return bit < 32 && ((static_cast<uint32_t>(word) >> bit) & 1u) != 0;
-}
+bool GetBitState(int word, uint8_t bit) { return bit < 32 && ((static_cast<uint32_t>(word) >> bit) & 1u) != 0; }
 
-bool GetBitState(int64_t word, uint8_t bit) {
-  return bit < 64 && ((static_cast<uint64_t>(word) >> bit) & 1u) != 0;
-}
+bool GetBitState(int64_t word, uint8_t bit) { return bit < 64 && ((static_cast<uint64_t>(word) >> bit) & 1u) != 0; }
 
 void SetBitState(int& word, uint8_t bit, bool on) {
   if (bit >= 32) return;

@@ -17,12 +17,12 @@ struct StruZeroFill {};
 // A room member as the chat server describes it: 27 + n bytes on the wire.
 struct STRU_CHAT_USER_INFO {
   int64_t userId = 0;
-  char name[21] = {};          // GB18030, at most 20 bytes
-  uint16_t secondValue = 0;    // carried, not interpreted; sent as 0
-  uint8_t roleCode = 0;        // 0, 10, 30, 50, 95, 100, 120, 254 or 255
-  int userState = 0;           // flag bits; see the accessors
-  int64_t attributeWord = 0;   // badge, rank and grade bits
-  uint16_t lastValue = 0;      // carried, not interpreted; sent as 0
+  char name[21] = {};         // GB18030, at most 20 bytes
+  uint16_t secondValue = 0;   // carried, not interpreted; sent as 0
+  uint8_t roleCode = 0;       // 0, 10, 30, 50, 95, 100, 120, 254 or 255
+  int userState = 0;          // flag bits; see the accessors
+  int64_t attributeWord = 0;  // badge, rank and grade bits
+  uint16_t lastValue = 0;     // carried, not interpreted; sent as 0
 
   STRU_CHAT_USER_INFO() { InitUserState(userState); }
   explicit STRU_CHAT_USER_INFO(StruZeroFill) {}

@@ -85,8 +85,8 @@ std::string stringbyDeletingUrlParameter(std::string_view url, std::string_view 
     elements.push_back(query.substr(start, amp - start));
     start = amp + 1;
   }
-  const auto match = std::find_if(elements.begin(), elements.end(),
-                                  [&](std::string_view e) { return e.starts_with(prefix); });
+  const auto match =
+      std::find_if(elements.begin(), elements.end(), [&](std::string_view e) { return e.starts_with(prefix); });
   if (match == elements.end()) return std::string(url);
   elements.erase(match);
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 // Small text operations shared by the whole client. All text is UTF-8; where
 // the platform counted UTF-16 code units, these count them too.

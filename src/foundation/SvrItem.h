@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // The address of a signalling server: a room-query server from the HTTP
 // service's server lists, or a room's chat server from a room-query answer.

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool StaysAsItIs(unsigned char c) {
-  return std::isalnum(c) || c == '$' || c == '&' || c == '\'' || c == '#';
-}
+bool StaysAsItIs(unsigned char c) { return std::isalnum(c) || c == '$' || c == '&' || c == '\'' || c == '#'; }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -32,9 +32,9 @@ AACDec::~AACDec() { Close(); }
 
 void AACDec::WriteAdtsHeader(uint8_t* h, int payloadLength) {
   const unsigned frameLength = static_cast<unsigned>(payloadLength + kAdtsHeaderSize) & 0x1FFF;
-  const unsigned profile = 1;      // AAC LC (object type - 1)
-  const unsigned freqIndex = 6;    // 24000 Hz
-  const unsigned channelCfg = 1;   // mono
+  const unsigned profile = 1;     // AAC LC (object type - 1)
+  const unsigned freqIndex = 6;   // 24000 Hz
+  const unsigned channelCfg = 1;  // mono
   const unsigned fullness = 0x7FF;
   h[0] = 0xFF;
   h[1] = 0xF1;  // sync low nibble, MPEG-4, layer 0, protection absent
@@ -92,16 +92,14 @@ int AACDec::DecodeInto(const char* data, int length, bool floats, uint8_t* out, 
       continue;
     }
     // The converter follows the frame's real rate, layout and sample format.
-    if (!impl_->resample_context || impl_->inRate != frame->sample_rate ||
-        impl_->inFormat != frame->format || impl_->outFormat != outFormat ||
-        av_channel_layout_compare(&impl_->inLayout, &frame->ch_layout) != 0) {
+    if (!impl_->resample_context || impl_->inRate != frame->sample_rate || impl_->inFormat != frame->format ||
+        impl_->outFormat != outFormat || av_channel_layout_compare(&impl_->inLayout, &frame->ch_layout) != 0) {
       impl_->resample_context.reset();
       AVChannelLayout outLayout;
       av_channel_layout_default(&outLayout, outChannels_);
       SwrContext* swr = nullptr;
       const int rc = swr_alloc_set_opts2(&swr, &outLayout, outFormat, outRate_, &frame->ch_layout,
-                                         static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-                                         nullptr);
+                                         static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
       av_channel_layout_uninit(&outLayout);
       SwrContextPtr owned(swr);
       if (rc < 0 || !owned || swr_init(owned.get()) < 0) {
@@ -126,8 +124,8 @@ int AACDec::DecodeInto(const char* data, int length, bool floats, uint8_t* out, 
       continue;  // dropped: it would not fit
     }
     uint8_t* outPlanes[1] = {out + static_cast<ptrdiff_t>(total) * sampleBytes};
-    const int got = swr_convert(swr, outPlanes, roomFrames, const_cast<const uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
+    const int got =
+        swr_convert(swr, outPlanes, roomFrames, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     av_frame_unref(frame);
     if (got < 0) return 0;
     total += got * outChannels_;

@@ -1,8 +1,8 @@
 #include "media/CAACCodec.h"
-#include "media/MediaTrace.h"
 
 #include "media/AACDec.h"
 #include "media/CMediaSettings.h"
+#include "media/MediaTrace.h"
 
 CAACCodec::CAACCodec() { m_codecId = 7; }
 

@@ -1,8 +1,8 @@
 #include "media/CAudioDeCodecMgr.h"
-#include "media/MediaTrace.h"
 
 #include "media/CAACCodec.h"
 #include "media/CRtpDataFrame.h"
+#include "media/MediaTrace.h"
 #include "media/QVMovieFrame.h"
 
 CAudioDeCodecMgr::CAudioDeCodecMgr() { m_deviceConfig.device = 0; }

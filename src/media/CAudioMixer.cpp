@@ -1,5 +1,4 @@
 #include "media/CAudioMixer.h"
-#include "media/MediaTrace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include "media/CBaseThread.h"
 #include "media/CPcmBuffMgr.h"
 #include "media/CRecvChannel.h"
+#include "media/MediaTrace.h"
 
 CAudioMixer::~CAudioMixer() { CloseDevice(); }
 

@@ -1,10 +1,10 @@
 #include "media/CAudioRenderDevice.h"
-#include "media/MediaTrace.h"
 
 #include <exception>
 #include <system_error>
 
 #include "media/CBaseThread.h"
+#include "media/MediaTrace.h"
 
 CAudioRenderDevice::~CAudioRenderDevice() { CloseDevice(); }
 

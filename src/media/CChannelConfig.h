@@ -10,10 +10,10 @@ struct CChannelConfig {
   static constexpr uint8_t kCodecH264 = 26;
 
   uint8_t codecId = 0;
-  int32_t jitterDelay = 120;      // ms, initial buffering delay
-  int32_t maxJitterDelay = 480;   // ms, sizes the ring
+  int32_t jitterDelay = 120;     // ms, initial buffering delay
+  int32_t maxJitterDelay = 480;  // ms, sizes the ring
   IMediaProcess* mediaHook = nullptr;
-  uint8_t device = 0;             // 0 audio, 1 video
+  uint8_t device = 0;  // 0 audio, 1 video
   // Video.
   int16_t width = 0;
   int16_t height = 0;

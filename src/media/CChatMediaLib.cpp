@@ -282,8 +282,7 @@ int CChatMediaLib::SendCtrlDataToMcs(uint8_t micType, int16_t mic, const char* d
   return SendUdpCtrlData(data, length, to, needEcho, flag);
 }
 
-int CChatMediaLib::SendUdpCtrlData(const char* data, int length, const sockaddr_in& to, bool needEcho,
-                                   uint8_t flag) {
+int CChatMediaLib::SendUdpCtrlData(const char* data, int length, const sockaddr_in& to, bool needEcho, uint8_t flag) {
   if (!trans_) return 0;
   if (needEcho) return trans_->SendDataByRtpNeedEcho(data, length, &to, flag);
   return trans_->SendDataByRtp(data, length, &to, flag);

@@ -12,8 +12,7 @@ class CChatMediaLibV1 : public IWydMediaLib {
   bool Init();
   int Uninit(bool keep);
 
-  int Create(int roomId, int64_t userId, const char* nickName, const char* passwordMd5,
-             uint16_t mediaVersion) override;
+  int Create(int roomId, int64_t userId, const char* nickName, const char* passwordMd5, uint16_t mediaVersion) override;
   bool IsCreated() override;
   void Close() override;
   void SetUserSessionKey(int sessionKey) override;

@@ -10,8 +10,8 @@ class CCodec {
   virtual ~CCodec() = default;
   virtual bool Open(bool encode) = 0;
   virtual void Close() = 0;
-  virtual bool DeCodec(const char* data, unsigned length, QVMovieFrame*& out, unsigned capacity,
-                       unsigned& outLength, bool mark) = 0;
+  virtual bool DeCodec(const char* data, unsigned length, QVMovieFrame*& out, unsigned capacity, unsigned& outLength,
+                       bool mark) = 0;
   virtual bool EnCodec(const char* data, unsigned length, char* out, unsigned capacity, unsigned& outLength,
                        bool& key) = 0;
   virtual bool InterpolateFrame(char*, unsigned&) { return false; }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
-#include <mutex>
 #include "media/STRU_ENDPOINT_INFO.h"
 
 // The speakers and their channels, with the lock that serialises the receive threads, the

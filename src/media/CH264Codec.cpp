@@ -1,7 +1,7 @@
 #include "media/CH264Codec.h"
-#include "media/MediaTrace.h"
 
 #include "media/Cdecoder.h"
+#include "media/MediaTrace.h"
 
 CH264Codec::CH264Codec() { m_codecId = 26; }
 
@@ -45,8 +45,8 @@ void CH264Codec::Close() {
   version_ = nullptr;
 }
 
-bool CH264Codec::DeCodec(const char* data, unsigned length, QVMovieFrame*& out, unsigned capacity,
-                         unsigned& outLength, bool mark) {
+bool CH264Codec::DeCodec(const char* data, unsigned length, QVMovieFrame*& out, unsigned capacity, unsigned& outLength,
+                         bool mark) {
   if (!(m_sVideoWidth <= 800 || newDecoder_) || !decode_) {
     MEDIA_TRACE(1, "CH264Codec::DeCodec: no decoder for width " << m_sVideoWidth);
     return false;

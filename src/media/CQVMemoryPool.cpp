@@ -85,7 +85,8 @@ void* CQVMemoryPool::MemAlloc(unsigned size) {
     std::lock_guard lock(lock_);
     auto needed = static_cast<uint32_t>(need);
     BlockHeader* found = Search(rover_, end_, needed);
-    if (!found) found = Search(reinterpret_cast<BlockHeader*>(start_), reinterpret_cast<unsigned char*>(rover_), needed);
+    if (!found)
+      found = Search(reinterpret_cast<BlockHeader*>(start_), reinterpret_cast<unsigned char*>(rover_), needed);
     if (found) {
       BlockHeader* next = NextOf(found);
       rover_ = next ? next : reinterpret_cast<BlockHeader*>(start_);

@@ -488,8 +488,8 @@ void CRadioListen::CheckRadioMicPackLost() {
     for (uint8_t media = 0; media < 2; ++media) {
       const int32_t ssrc = tables_[0].GetRtpChannelID(mic, media);
       if (ssrc == 0) continue;
-      const int n = stack_->CheckPackLost(static_cast<unsigned>(ssrc), seqs, ages, kMaxLost, std::max(interval, 80),
-                                          firstAge);
+      const int n =
+          stack_->CheckPackLost(static_cast<unsigned>(ssrc), seqs, ages, kMaxLost, std::max(interval, 80), firstAge);
       if (n <= 0) continue;
       MEDIA_TRACE(3, "CRadioListen::CheckPackLost 丢包 MicType:" << 0 << " Mic id:" << mic << " 丢失个数:" << n);
       SendPackLostID(0, mic, media, static_cast<uint32_t>(ssrc), seqs, ages, std::min(n, kMaxLost));

@@ -109,14 +109,13 @@ int CRecvChannel::CreateChannel(unsigned char device, CChannelConfig* config) {
   }
   if (!m_pDecoder || !m_pDecoder->CreateCodec(device, config) || !m_ring.Allocate(queueLength)) {
     MEDIA_TRACE(1, "CRecvChannel::CreateChannel: failed, m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
-                                                                          << " codec:" << int(m_codecId));
+                                                                         << " codec:" << int(m_codecId));
     CloseChannelLocked();
     return 0;
   }
-  MEDIA_TRACE(3, "CRecvChannel::CreateChannel: m_nEndpointID:" << m_nEndpointID << " device:" << int(device)
-                                                                << " codec:" << int(m_codecId) << " QueueLen:"
-                                                                << queueLength << " jitter:" << m_nCurrJitterDelay
-                                                                << " max:" << m_nMaxJitterDelay);
+  MEDIA_TRACE(3, "CRecvChannel::CreateChannel: m_nEndpointID:"
+                     << m_nEndpointID << " device:" << int(device) << " codec:" << int(m_codecId) << " QueueLen:"
+                     << queueLength << " jitter:" << m_nCurrJitterDelay << " max:" << m_nMaxJitterDelay);
   return 1;
 }
 
@@ -201,8 +200,7 @@ void CRecvChannel::ApplyTimeBase(uint32_t stamp, uint32_t dueAt) {
     // later than it fell due: a base taken from the head of a backlog that was still coming
     // in is that late, and would keep the speaker a backlog behind until the next refresh.
     const int32_t baseLate = Gap(local + static_cast<uint32_t>(Gap(stamp, remote)), dueAt);
-    rebase = remote == 0 || Gap(now, local + refresh) > 0 ||
-             baseLate > kLateBaseMs;
+    rebase = remote == 0 || Gap(now, local + refresh) > 0 || baseLate > kLateBaseMs;
   }
   // The channel's own base is set by its first frame even when the speaker's other channel
   // set the shared one first: due times are differences from it.
@@ -323,8 +321,8 @@ bool CRecvChannel::CanReadVideoOnSharedBase(uint32_t stamp) {
   uint32_t keyStamp = 0;
   // Only video that is itself a second behind its time on the shared base catches up: video
   // behind the audio's stamps but on time (a slow pull) keeps every frame.
-  const bool behindItsTime = Gap(Now(), m_pNotify->GetLocalTimeStamp()) -
-                                 Gap(stamp, m_pNotify->GetRemoteTimeStamp()) > m_videoLagLimitMs;
+  const bool behindItsTime =
+      Gap(Now(), m_pNotify->GetLocalTimeStamp()) - Gap(stamp, m_pNotify->GetRemoteTimeStamp()) > m_videoLagLimitMs;
   if (VideoLagsAudio(stamp) && behindItsTime && NewestDueKeyFrame(keyStamp)) {
     // Catch up with the audio where pictures can resume: throw away the frames before the
     // newest key frame that is due, the head's time read afresh at each step. Without a due

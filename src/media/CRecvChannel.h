@@ -67,8 +67,7 @@ class CRecvChannel {
   // Produces the next due frame (one reference, the caller's) and hands it to the hook.
   // True when a frame was produced and the play state is on.
   bool ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& length);
-  int CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval,
-                     int firstReportAge);
+  int CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval, int firstReportAge);
   bool GetRtpFrameData(unsigned short sequence, char* out, int& length);
   // Statistics since the last answer; answers at most once per 5 s.
   bool GetChannelRecvState(int& received, int& dropped, int& requested, int& lost);

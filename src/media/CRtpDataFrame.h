@@ -5,8 +5,8 @@
 
 // Payload types the engine itself writes; media uses any type below 100.
 enum EnumPayloadTypes : unsigned char {
-  ePayloadCtrl = 103,      // control message of the media session
-  ePayloadLostReq = 104,   // request to resend one media packet
+  ePayloadCtrl = 103,     // control message of the media session
+  ePayloadLostReq = 104,  // request to resend one media packet
 };
 
 // One RTP-shaped packet in a byte buffer: 12-byte header (sequence number, time stamp

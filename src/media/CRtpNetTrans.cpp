@@ -188,9 +188,8 @@ void CRtpNetTrans::StopRecvThreads() {
       self.sin_addr.s_addr == htonl(INADDR_ANY)) {
     self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   }
-  auto stillRunning = [this]() REQUIRES(recvCountLock_) {
-    return socket_ >= 0 && (recvRunning_ > 0 || recvPending_ > 0);
-  };
+  auto stillRunning = [this]()
+                          REQUIRES(recvCountLock_) { return socket_ >= 0 && (recvRunning_ > 0 || recvPending_ > 0); };
   for (;;) {
     int wakeups;
     {
@@ -218,8 +217,8 @@ void CRtpNetTrans::StopRecvThreads() {
 
 void CRtpNetTrans::JoinEndedRecvThreads() {
   for (auto id : recvEnded_) {
-    auto it = std::find_if(recvThreads_.begin(), recvThreads_.end(),
-                           [id](const std::thread& t) { return t.get_id() == id; });
+    auto it =
+        std::find_if(recvThreads_.begin(), recvThreads_.end(), [id](const std::thread& t) { return t.get_id() == id; });
     if (it == recvThreads_.end()) continue;
     it->join();  // it only returns from RecvLoop now
     recvThreads_.erase(it);
@@ -423,8 +422,7 @@ void CRtpNetTrans::RecvLoop() {
                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (received < 0) continue;
     try {
-      HandleDatagram(*frame, static_cast<int>(std::min<ssize_t>(received, INT32_MAX)), from, scratch,
-                     sizeof scratch);
+      HandleDatagram(*frame, static_cast<int>(std::min<ssize_t>(received, INT32_MAX)), from, scratch, sizeof scratch);
     } catch (...) {
       MEDIA_TRACE(1, "CRtpNetTrans: exception while handling a datagram");
     }
@@ -436,8 +434,7 @@ void CRtpNetTrans::RecvLoop() {
   recvCountChanged_.notify_all();
 }
 
-void CRtpNetTrans::HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch,
-                                  int scratchSize) {
+void CRtpNetTrans::HandleDatagram(CRtpDataFrame& frame, int length, sockaddr_in& from, char* scratch, int scratchSize) {
   if (length < CRtpDataFrame::kFixedHeader || length > CRtpDataFrame::kMaxDatagram ||
       length + static_cast<int>(sizeof from) > frame.GetCapacity() || !frame.ParseDatagram(length)) {
     MEDIA_TRACE(2, "CRtpNetTrans: malformed datagram of " << length << " bytes dropped");
@@ -558,7 +555,8 @@ void CRtpNetTrans::AdjustRecvThreads(float recvRate) {
   int target = recvTarget_;
   if (target == 0 || !opened_) return;
   double rate = std::max(0.0, static_cast<double>(recvRate));
-  int wanted = static_cast<int>(std::min<double>((rate + kKbitPerRecvThread - 1) / kKbitPerRecvThread, kMaxRecvThreads));
+  int wanted =
+      static_cast<int>(std::min<double>((rate + kKbitPerRecvThread - 1) / kKbitPerRecvThread, kMaxRecvThreads));
   wanted = std::max(wanted, recvMinimum_.load());
   target = target > wanted ? target - 1 : wanted;
   recvTarget_ = std::min(target, kMaxRecvThreads);

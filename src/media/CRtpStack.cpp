@@ -1,5 +1,4 @@
 #include "media/CRtpStack.h"
-#include "media/MediaTrace.h"
 
 #include <cstring>
 #include <random>
@@ -8,6 +7,7 @@
 #include "media/CBaseNetWork.h"
 #include "media/CRtpDataFrame.h"
 #include "media/CVideoRenderDevice.h"
+#include "media/MediaTrace.h"
 
 CRtpStack::CRtpStack() : m_packetCounter(static_cast<uint16_t>(std::random_device{}())) {}
 

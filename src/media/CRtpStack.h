@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "media/CChannelConfig.h"
-#include <mutex>
 #include "media/CEndpointList.h"
 #include "media/CRenderDevice.h"
 #include "media/GUID.h"
@@ -40,8 +40,8 @@ class CRtpStack {
   unsigned GetRecvChannelID(long long id, unsigned char device);
   void RemoveRecvChannel(long long id, unsigned char device);
   int InsertRtpFrame(const char* datagram, int length);
-  int CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned short* ages, int maximum,
-                    int reReportInterval, int firstReportAge);
+  int CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval,
+                    int firstReportAge);
   bool GetChannelRecvState(unsigned channelId, int& received, int& dropped, int& requested, int& lost);
   int GetLostFrame(unsigned channelId, unsigned short sequence, char* out, int& length);
   int RtpStackCmd(int command, int p1, int p2);

@@ -75,7 +75,7 @@ class CSendTaskThread {
   std::mutex runningLock_;
   std::condition_variable runningChanged_;
   int running_ = 0;
-  int pending_ = 0;  // started but not yet counted as running; Close waits for them too
+  int pending_ = 0;     // started but not yet counted as running; Close waits for them too
   uint32_t slots_ = 0;  // bit i: a thread serves queue i
   // Every thread is joined (here or in Close), so none outlives the object.
   std::vector<std::thread> threads_;

@@ -1,11 +1,11 @@
 #include "media/CVideoDeCodecMgr.h"
-#include "media/MediaTrace.h"
 
 #include <functional>
 #include <thread>
 
 #include "media/CH264Codec.h"
 #include "media/CRtpDataFrame.h"
+#include "media/MediaTrace.h"
 #include "media/QVMovieFrame.h"
 
 CVideoDeCodecMgr::CVideoDeCodecMgr() { m_deviceConfig.device = 1; }
@@ -29,8 +29,9 @@ bool CVideoDeCodecMgr::CreateCodec(unsigned char, CChannelConfig* config) {
   }
   codec->m_codecId = config->codecId;
   m_pCodec = std::move(codec);
-  MEDIA_TRACE(1, "CVideoDeCodecMgr::CreateCodec: ThreadID:" << std::hash<std::thread::id>{}(std::this_thread::get_id()) << " width:"
-                                                            << m_deviceConfig.width << " height:" << m_deviceConfig.height);
+  MEDIA_TRACE(1, "CVideoDeCodecMgr::CreateCodec: ThreadID:" << std::hash<std::thread::id>{}(std::this_thread::get_id())
+                                                            << " width:" << m_deviceConfig.width
+                                                            << " height:" << m_deviceConfig.height);
   return true;
 }
 

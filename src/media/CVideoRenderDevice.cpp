@@ -1,5 +1,4 @@
 #include "media/CVideoRenderDevice.h"
-#include "media/MediaTrace.h"
 
 #include <syslog.h>
 
@@ -7,6 +6,7 @@
 
 #include "media/CBaseThread.h"
 #include "media/CRecvChannel.h"
+#include "media/MediaTrace.h"
 #include "media/QVMovieFrame.h"
 
 CVideoRenderDevice::~CVideoRenderDevice() { CloseDevice(); }

@@ -14,9 +14,7 @@ class IRtpTransEvent {
  public:
   virtual ~IRtpTransEvent() = default;
   // One control message, already deciphered and, when it asked for one, echoed.
-  virtual void OnRecvUdpData(char* payload, int length, sockaddr_in* from) {
-    (void)payload, (void)length, (void)from;
-  }
+  virtual void OnRecvUdpData(char* payload, int length, sockaddr_in* from) { (void)payload, (void)length, (void)from; }
   // One packet of any payload type other than the control type.
   virtual void OnRecvRtpData(CRtpDataFrame* packet, sockaddr_in* from) { (void)packet, (void)from; }
 };

@@ -55,6 +55,6 @@ bool UnPack(Record& record, const char* buffer, int length) noexcept {
 }  // namespace MediaCtrlRecord
 
 // Defines Record::Pack and Record::UnPack over the helpers above.
-#define MEDIA_CTRL_RECORD_IO(Record)                                                                  \
+#define MEDIA_CTRL_RECORD_IO(Record)                                                                      \
   int Record::Pack(char* buffer, int capacity) { return MediaCtrlRecord::Pack(*this, buffer, capacity); } \
   bool Record::UnPack(const char* buffer, int length) { return MediaCtrlRecord::UnPack(*this, buffer, length); }

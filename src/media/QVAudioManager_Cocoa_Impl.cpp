@@ -65,13 +65,12 @@ AudioFormat QVAudioManager_Cocoa_Impl::OutputFormat() const {
 
 bool QVAudioManager_Cocoa_Impl::ActivateAudioSession() {
   if (active_) return true;
-  std::shared_ptr<AudioDevice> device =
-      config_.makeDevice ? config_.makeDevice() : std::make_shared<SdlAudioDevice>();
+  std::shared_ptr<AudioDevice> device = config_.makeDevice ? config_.makeDevice() : std::make_shared<SdlAudioDevice>();
   if (!device) return false;
   auto pull = [this](void* const* buffers, int bufferCount, unsigned frames) { Render(buffers, bufferCount, frames); };
   if (!device->Open(config_.preferred, pull)) {
     MEDIA_TRACE(1, "QVAudioManager: the audio device refused " << config_.preferred.sampleRate << " Hz, "
-                                                                << config_.preferred.channels << " channels");
+                                                               << config_.preferred.channels << " channels");
     return false;
   }
   const AudioFormat& format = device->Format();
@@ -81,8 +80,8 @@ bool QVAudioManager_Cocoa_Impl::ActivateAudioSession() {
   bufferCount_ = format.BufferCount();
   device_ = std::move(device);
   active_ = true;
-  MEDIA_TRACE(3, "QVAudioManager: output " << static_cast<int>(samplingRate_) << " Hz, " << outputChannels_ << " channels, "
-                                           << bytesPerSample_ << " bytes per sample");
+  MEDIA_TRACE(3, "QVAudioManager: output " << static_cast<int>(samplingRate_) << " Hz, " << outputChannels_
+                                           << " channels, " << bytesPerSample_ << " bytes per sample");
   return true;
 }
 
@@ -158,9 +157,8 @@ float QVAudioManager_Cocoa_Impl::GetMixerBusVolumeWithDataSource(IQVAudioManager
 
 void QVAudioManager_Cocoa_Impl::Render(void* const* buffers, int bufferCount, unsigned frames) {
   const int channels = outputChannels_;
-  const size_t bytesPerBuffer =
-      static_cast<size_t>(frames) * static_cast<size_t>(channels) / static_cast<size_t>(std::max(bufferCount, 1)) *
-      static_cast<size_t>(bytesPerSample_);
+  const size_t bytesPerBuffer = static_cast<size_t>(frames) * static_cast<size_t>(channels) /
+                                static_cast<size_t>(std::max(bufferCount, 1)) * static_cast<size_t>(bytesPerSample_);
   for (int b = 0; b < bufferCount; ++b) std::memset(buffers[b], 0, bytesPerBuffer);
   if (!playing_.load() || channels <= 0) return;
 

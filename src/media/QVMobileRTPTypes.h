@@ -6,12 +6,12 @@
 
 // The state of one microphone slot as the engine facade reports it. Wire values unchanged.
 enum QVMobileRTPEvent : int32_t {
-  kQVMobileRTPEventNotReady = 0,    // something the slot needs is missing (also after close)
-  kQVMobileRTPEventReady = 1,       // identity, server, configuration and speaker are set
-  kQVMobileRTPEventPlaying = 2,     // video frames arrive (audio may or may not)
-  kQVMobileRTPEventNoAudio = 3,     // audio had been arriving and stalled for 5 s
-  kQVMobileRTPEventNoVideo = 4,     // video had been arriving and stalled for 5 s
-  kQVMobileRTPEventNeither = 5,     // both stalled
+  kQVMobileRTPEventNotReady = 0,       // something the slot needs is missing (also after close)
+  kQVMobileRTPEventReady = 1,          // identity, server, configuration and speaker are set
+  kQVMobileRTPEventPlaying = 2,        // video frames arrive (audio may or may not)
+  kQVMobileRTPEventNoAudio = 3,        // audio had been arriving and stalled for 5 s
+  kQVMobileRTPEventNoVideo = 4,        // video had been arriving and stalled for 5 s
+  kQVMobileRTPEventNeither = 5,        // both stalled
   kQVMobileRTPEventPlayRequested = 6,  // play was asked; no picture shown yet
 };
 
@@ -48,5 +48,5 @@ class QVMobileRTPCocoaDelegate {
  public:
   virtual ~QVMobileRTPCocoaDelegate() = default;
   virtual void qvMobileRTPCocoaEventChange(QVMobileRTP_Cocoa& facade, int previousEvent, int currentEvent,
-                                          int micIndex) = 0;
+                                           int micIndex) = 0;
 };

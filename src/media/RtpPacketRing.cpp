@@ -86,7 +86,7 @@ RtpPacketRing::Insert RtpPacketRing::Put(const CRtpDataFrame& packet, uint16_t l
 }
 
 bool RtpPacketRing::PutBeforeStart(const CRtpDataFrame& packet, uint16_t lastRead, int behind) {
-  if (!startOpen_) return false;  // a packet was read from the start: earlier ones are late
+  if (!startOpen_) return false;           // a packet was read from the start: earlier ones are late
   const int back = behind - Filled() + 1;  // slots the start moves back
   if (back >= kReorderWindow || Filled() + back + 1 >= n_) return false;
   // A packet at or before the last one read was played (or given up) already.

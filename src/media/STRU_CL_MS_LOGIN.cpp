@@ -34,7 +34,6 @@ bool STRU_CL_MS_LOGIN_RQ::Serialize(CStdSerialize& s) noexcept {
   }
 }
 
-
 bool STRU_CL_MS_LOGIN_RS::Serialize(CStdSerialize& s) noexcept {
   try {
     s.Serialize(type);
@@ -62,7 +61,6 @@ bool STRU_CL_MS_LOGIN_RS::Serialize(CStdSerialize& s) noexcept {
     return false;
   }
 }
-
 
 MEDIA_CTRL_RECORD_IO(STRU_CL_MS_LOGIN_RQ)
 MEDIA_CTRL_RECORD_IO(STRU_CL_MS_LOGIN_RS)

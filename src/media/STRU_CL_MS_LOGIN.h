@@ -13,9 +13,9 @@ struct STRU_CL_MS_LOGIN_RQ {
   int32_t roomId = 0;
   int64_t userId = 0;
   int32_t sessionKey = 0;
-  uint8_t fixedA = 0;     // always 0
-  uint8_t fixedB = 0;     // always 1
-  uint16_t fixedC = 0;    // always 150
+  uint8_t fixedA = 0;   // always 0
+  uint8_t fixedB = 0;   // always 1
+  uint16_t fixedC = 0;  // always 150
   // Tail 1.
   uint16_t mediaVersion = 0;
   uint8_t micType = 0;

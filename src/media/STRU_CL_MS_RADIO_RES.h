@@ -34,7 +34,7 @@ struct STRU_CL_MS_RADIO_RES_RS {
   int64_t userId = 0;
   uint8_t operation = 0;  // 0 listen, 1 stop
   uint32_t serverData = 0;
-  uint8_t result = 0;     // 1 accepted
+  uint8_t result = 0;  // 1 accepted
   // Tail.
   uint8_t micType = 0;
   int16_t mic = 0;

@@ -19,7 +19,9 @@ float Sample(const unsigned char* plane, int w, int h, float u, float v) {
   const int x1 = std::clamp(static_cast<int>(fx0) + 1, 0, w - 1);
   const int y0 = std::clamp(static_cast<int>(fy0), 0, h - 1);
   const int y1 = std::clamp(static_cast<int>(fy0) + 1, 0, h - 1);
-  auto at = [&](int px, int py) { return static_cast<float>(plane[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)]); };
+  auto at = [&](int px, int py) {
+    return static_cast<float>(plane[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)]);
+  };
   const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * ax;
   const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * ax;
   return (top + (bottom - top) * ay) / 255.0f;

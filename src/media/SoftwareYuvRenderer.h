@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/QVMovieRenderer.h"
 #include "media/QVMovieFrame.h"
+#include "media/QVMovieRenderer.h"
 #include "media/QVRef.h"
 
 // The renderer's reference in software: the same viewport and crop arithmetic as the GLES2

@@ -17,8 +17,7 @@ bool STRU_CL_CAS_ASK_ACTION_RS::Serialize(CStdSerialize& s) {
 }
 
 bool STRU_CL_CAS_ASK_ACTION_RS_V2::Serialize(CStdSerialize& s) {
-  return STRU_CL_CAS_ASK_ACTION_RS::Serialize(s) && srcUserInfo.Serialize(s) &&
-         targetUserInfo.Serialize(s);
+  return STRU_CL_CAS_ASK_ACTION_RS::Serialize(s) && srcUserInfo.Serialize(s) && targetUserInfo.Serialize(s);
 }
 
 bool STRU_CL_CAS_ASK_ACTION_RS_V3::Serialize(CStdSerialize& s) {

@@ -15,8 +15,7 @@ bool STRU_CL_CAS_MANAGER_ON_USER_ID::Serialize(CStdSerialize& s) {
 }
 
 bool STRU_CL_CAS_MANAGER_ON_USER_ID_V2::Serialize(CStdSerialize& s) {
-  return STRU_CL_CAS_MANAGER_ON_USER_ID::Serialize(s) && managerUserInfo.Serialize(s) &&
-         targetUserInfo.Serialize(s);
+  return STRU_CL_CAS_MANAGER_ON_USER_ID::Serialize(s) && managerUserInfo.Serialize(s) && targetUserInfo.Serialize(s);
 }
 
 bool STRU_CL_CAS_SEND_NOTIFY_ID::Serialize(CStdSerialize& s) {

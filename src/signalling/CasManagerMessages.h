@@ -12,8 +12,14 @@
 struct STRU_CL_CAS_MANAGER_ON_USER_ID {
   static constexpr uint16_t kMsgId = 1011;
   enum : uint8_t {
-    kKickOut = 0, kMicChange = 1, kTempManager = 2, kTextChat = 3, kKickOut2 = 4,
-    kMicChange2 = 5, kRoleChange = 11, kNoticeAndRoleChange = 16,
+    kKickOut = 0,
+    kMicChange = 1,
+    kTempManager = 2,
+    kTextChat = 3,
+    kKickOut2 = 4,
+    kMicChange2 = 5,
+    kRoleChange = 11,
+    kNoticeAndRoleChange = 16,
   };
 
   uint8_t flag = 0;  // not interpreted

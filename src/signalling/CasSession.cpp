@@ -156,7 +156,8 @@ void CasSession::didReceiveOnConnection(const Bytes& body) {
   // The server enciphers whatever follows its login reply with the new key, possibly in the
   // same read: the key must be in place before the next frame is unframed.
   STRU_CL_CAS_LOGIN_ROOM_RS rs;
-  if (unpackBody(rs, body) && rs.keyLen != 0 && isUsableKeyLength(rs.keyLen)) setEncryptKey(Bytes(rs.newKey, rs.newKey + rs.keyLen));
+  if (unpackBody(rs, body) && rs.keyLen != 0 && isUsableKeyLength(rs.keyLen))
+    setEncryptKey(Bytes(rs.newKey, rs.newKey + rs.keyLen));
 }
 
 void CasSession::dealLoginRsWithBuffer(const Bytes& body) {
@@ -177,7 +178,8 @@ void CasSession::dealLoginRsWithBuffer(const Bytes& body) {
   if (rs.keyLen != 0 && !isUsableKeyLength(rs.keyLen)) {
     // A key the cipher cannot take would leave the connection without one: keep the old key
     // and end the stay as a lost connection.
-    session_text::logLine("cas login reply carried a key of unusable length " + std::to_string(rs.keyLen) + "; session ended");
+    session_text::logLine("cas login reply carried a key of unusable length " + std::to_string(rs.keyLen) +
+                          "; session ended");
     disconnectType_ = kDisconnectNetwork;
     dealCasDisconnectWithNoticeNeeded(true);
     return;

@@ -63,7 +63,12 @@ class CasSession : public BaseSession,
   };
 
   // Disconnect types.
-  enum : int32_t { kDisconnectNetwork = 1, kDisconnectWrongPassword = 2, kDisconnectGuestRefused = 3, kDisconnectOther = 5 };
+  enum : int32_t {
+    kDisconnectNetwork = 1,
+    kDisconnectWrongPassword = 2,
+    kDisconnectGuestRefused = 3,
+    kDisconnectOther = 5
+  };
   // Status.
   enum : int32_t { kStatusCreated = 1, kStatusReady = 2, kStatusConnected = 3 };
 
@@ -122,8 +127,10 @@ class CasSession : public BaseSession,
 
   // ---- Actions (main thread; each queues one request) ------------------------------------
   void sendMessage(const std::string& text, int64_t toUserWithId, bool isPrivate);
-  void presentGoodsWithGoodId(int32_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId, bool isPrivate);
-  void presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId);
+  void presentGoodsWithGoodId(int32_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId,
+                              bool isPrivate);
+  void presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t withBaseGoodId, int32_t withNumber,
+                                        int64_t toUserWithId);
   void presentFlowersWithNumber(int32_t number, int64_t toUserWithId);
   // YES forbids text chat (parameter 0), NO allows it (parameter 1); the caller passes the
   // target's current may-send flag. False without privilege; nothing is sent then.
@@ -132,8 +139,8 @@ class CasSession : public BaseSession,
   void switchAudio(bool on, int32_t withIndex);
   void switchVideo(bool on, int32_t withIndex);
   void sendAskActionRqWithType(uint8_t type, int64_t withTargetUserId, uint32_t otherParam);
-  void sendManageOnUserRqWithTargetUserId(const std::string& targetUserId, uint8_t withManageType, uint32_t withOtherParam,
-                                          const std::string& optReason);
+  void sendManageOnUserRqWithTargetUserId(const std::string& targetUserId, uint8_t withManageType,
+                                          uint32_t withOtherParam, const std::string& optReason);
   void sendGetJobGiftRq();
   // Queues a 1015 with the member's user-state word.
   void sendEnableOnlineStatus(const UserItem& user);
@@ -290,4 +297,3 @@ void CasSession::sendNow(Record& record) {
   const int n = record.Pack(buffer.data(), 2048);
   sendAESEncryptRsWithBytes(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(std::max(n, 0)));
 }
-

@@ -39,8 +39,10 @@ std::string removeAll(std::string text, const std::string& what) {
 bool CasSession::hasPrivilegeToKickOutUserWithUserId(const std::string& userId) const {
   // Both records from one snapshot.
   const auto current = picture();
-  const auto own = std::find_if(current->userList.begin(), current->userList.end(), [id = ownUserId()](const auto& u) { return u->userID == id; });
-  const auto target = std::find_if(current->userList.begin(), current->userList.end(), [&](const auto& u) { return u->userID == userId; });
+  const auto own = std::find_if(current->userList.begin(), current->userList.end(),
+                                [id = ownUserId()](const auto& u) { return u->userID == id; });
+  const auto target = std::find_if(current->userList.begin(), current->userList.end(),
+                                   [&](const auto& u) { return u->userID == userId; });
   if (own == current->userList.end() || target == current->userList.end()) return false;
   return mayKickOut(**own, **target);
 }
@@ -51,20 +53,28 @@ bool CasSession::mayKickOut(const UserItem& own, const UserItem& target) {
   const int tr = target.rule;
   const int tn = target.nobility;
   switch (r) {
-    case 3: return tr <= 3 && tn == 0;
-    case 4: return tr <= 3 && tn <= 1;
-    case 5: return tr <= 4 && tn <= 2;
+    case 3:
+      return tr <= 3 && tn == 0;
+    case 4:
+      return tr <= 3 && tn <= 1;
+    case 5:
+      return tr <= 4 && tn <= 2;
     case 6:
-    case 7: return tr <= 5 && tn <= 4;
-    case 8: return tr != 8;
-    default: return tr <= 3 && tn <= 3;  // nobility 6 without a manager's role
+    case 7:
+      return tr <= 5 && tn <= 4;
+    case 8:
+      return tr != 8;
+    default:
+      return tr <= 3 && tn <= 3;  // nobility 6 without a manager's role
   }
 }
 
 bool CasSession::hasPrivilegeToForbidSendTextWithUserId(const std::string& userId) const {
   const auto current = picture();
-  const auto own = std::find_if(current->userList.begin(), current->userList.end(), [id = ownUserId()](const auto& u) { return u->userID == id; });
-  const auto target = std::find_if(current->userList.begin(), current->userList.end(), [&](const auto& u) { return u->userID == userId; });
+  const auto own = std::find_if(current->userList.begin(), current->userList.end(),
+                                [id = ownUserId()](const auto& u) { return u->userID == id; });
+  const auto target = std::find_if(current->userList.begin(), current->userList.end(),
+                                   [&](const auto& u) { return u->userID == userId; });
   if (own == current->userList.end() || target == current->userList.end()) return false;
   return mayForbidText(**own, **target);
 }
@@ -73,14 +83,21 @@ bool CasSession::mayForbidText(const UserItem& own, const UserItem& target) {
   const int tr = target.rule;
   const int tn = target.nobility;
   switch (own.rule) {
-    case 2: return tr == 0 && tn == 0;
-    case 3: return tr <= 2 && tn <= 2;
-    case 4: return tr <= 3 && tn <= 4;
-    case 5: return tr <= 4 && tn != 6;
+    case 2:
+      return tr == 0 && tn == 0;
+    case 3:
+      return tr <= 2 && tn <= 2;
+    case 4:
+      return tr <= 3 && tn <= 4;
+    case 5:
+      return tr <= 4 && tn != 6;
     case 6:
-    case 7: return tr <= 5 && tn != 6;
-    case 8: return tr != 8 && tn != 6;
-    default: return false;
+    case 7:
+      return tr <= 5 && tn != 6;
+    case 8:
+      return tr != 8 && tn != 6;
+    default:
+      return false;
   }
 }
 
@@ -126,8 +143,8 @@ void CasSession::pushTextMessageToSendList(const std::string& text, int64_t toUs
   queue(line);
 }
 
-void CasSession::presentGoodsWithGoodId(int32_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId,
-                                        bool isPrivate) {
+void CasSession::presentGoodsWithGoodId(int32_t goodId, int32_t withBaseGoodId, int32_t withNumber,
+                                        int64_t toUserWithId, bool isPrivate) {
   STRU_CL_CAS_PRESENT_GOODS_RQ rq;
   rq.roomId = ownRoomId();
   rq.userId = ownUserId64();
@@ -140,7 +157,8 @@ void CasSession::presentGoodsWithGoodId(int32_t goodId, int32_t withBaseGoodId, 
   queue(rq);
 }
 
-void CasSession::presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId) {
+void CasSession::presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t withBaseGoodId, int32_t withNumber,
+                                                  int64_t toUserWithId) {
   STRU_CAS_CL_PACKAGE_PRESENT_RQ rq;
   rq.roomId = ownRoomId();
   rq.userId = ownUserId64();
@@ -161,14 +179,15 @@ void CasSession::presentFlowersWithNumber(int32_t number, int64_t toUserWithId) 
 
 bool CasSession::enable(bool on, const std::string& userSendMessageWithUserId) {
   if (!hasPrivilegeToForbidSendTextWithUserId(userSendMessageWithUserId)) return false;
-  sendManageOnUserRqWithTargetUserId(userSendMessageWithUserId, STRU_CL_CAS_MANAGER_ON_USER_RQ::kTextChat, on ? 0 : 1, std::string());
+  sendManageOnUserRqWithTargetUserId(userSendMessageWithUserId, STRU_CL_CAS_MANAGER_ON_USER_RQ::kTextChat, on ? 0 : 1,
+                                     std::string());
   return true;
 }
 
 bool CasSession::kickUserOutWithUserId(const std::string& userId, const std::string& opReason) {
   if (!hasPrivilegeToKickOutUserWithUserId(userId)) return false;
-  sendManageOnUserRqWithTargetUserId(userId, STRU_CL_CAS_MANAGER_ON_USER_RQ::kKickOut, STRU_CL_CAS_MANAGER_ON_USER_RQ::kKickParameter,
-                                     opReason);
+  sendManageOnUserRqWithTargetUserId(userId, STRU_CL_CAS_MANAGER_ON_USER_RQ::kKickOut,
+                                     STRU_CL_CAS_MANAGER_ON_USER_RQ::kKickParameter, opReason);
   return true;
 }
 
@@ -203,8 +222,8 @@ void CasSession::sendAskActionRqWithType(uint8_t type, int64_t withTargetUserId,
   queue(rq);
 }
 
-void CasSession::sendManageOnUserRqWithTargetUserId(const std::string& targetUserId, uint8_t withManageType, uint32_t withOtherParam,
-                                                    const std::string& optReason) {
+void CasSession::sendManageOnUserRqWithTargetUserId(const std::string& targetUserId, uint8_t withManageType,
+                                                    uint32_t withOtherParam, const std::string& optReason) {
   STRU_CL_CAS_MANAGER_ON_USER_RQ rq;
   rq.roomId = ownRoomId();
   rq.userId = ownUserId64();
@@ -234,13 +253,16 @@ void CasSession::pushSystemMsgNotificationWithMsg(const std::optional<std::strin
     postNotificationOnMainThread(kSystemMsgIDNotification);
     return;
   }
-  postNotificationOnMainThread(kSystemMsgIDNotification, {{kSystemMsgIDNotificationMsgKey, *msg}, {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)}});
+  postNotificationOnMainThread(
+      kSystemMsgIDNotification,
+      {{kSystemMsgIDNotificationMsgKey, *msg}, {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)}});
 }
 
 void CasSession::pushSystemMsgNotificationWithDic(platform::UserInfo dic, int32_t type, int32_t messageType) {
-  postNotificationOnMainThread(kSystemMsgIDNotification, {{kNewSystemMsgIDNotificationDictKey, std::move(dic)},
-                                                          {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)},
-                                                          {kManagerSystemMsgIDNotificationTypeKey, static_cast<int>(messageType)}});
+  postNotificationOnMainThread(kSystemMsgIDNotification,
+                               {{kNewSystemMsgIDNotificationDictKey, std::move(dic)},
+                                {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)},
+                                {kManagerSystemMsgIDNotificationTypeKey, static_cast<int>(messageType)}});
 }
 
 // ---- Chat lines, gifts and flowers -----------------------------------------------------------------
@@ -359,14 +381,16 @@ void CasSession::dealAskActRs(const Bytes& body) {
     case STRU_CL_CAS_ASK_ACTION_RS::kTextReply: {
       const int64_t own = ownUserId64();
       if (reply.srcUserId == own) {
-        pushSystemMsgNotificationWithMsg("消息发送失败，" + session_text::fromWireField(reply.message).value_or(std::string()), 7);
+        pushSystemMsgNotificationWithMsg(
+            "消息发送失败，" + session_text::fromWireField(reply.message).value_or(std::string()), 7);
       } else if (reply.targetUserId == own) {
         auto item = SendMessageItem::initWithAskActionRsStru(reply, self());
         postNotificationOnMainThread(kNewMsgRecvNotification, {{kNewMsgRecvNotificationMsgItemKey, item}});
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -391,14 +415,27 @@ void CasSession::dealManagerOnUserIDV2WithBuffer(const Bytes& body) {
 void CasSession::dealManagerOnUserIDWithManagerStru(const STRU_CL_CAS_MANAGER_ON_USER_ID_V2& stru, int withStruVer) {
   switch (stru.manageType) {
     case STRU_CL_CAS_MANAGER_ON_USER_ID::kKickOut:
-    case STRU_CL_CAS_MANAGER_ON_USER_ID::kKickOut2: forbidIpOrKickManagerOnUserNotification(stru, withStruVer); break;
+    case STRU_CL_CAS_MANAGER_ON_USER_ID::kKickOut2:
+      forbidIpOrKickManagerOnUserNotification(stru, withStruVer);
+      break;
     case STRU_CL_CAS_MANAGER_ON_USER_ID::kMicChange:
-    case STRU_CL_CAS_MANAGER_ON_USER_ID::kMicChange2: micChangeManagerOnUserNotification(stru); break;
-    case STRU_CL_CAS_MANAGER_ON_USER_ID::kTempManager: makeTopManagerOnUserNotification(stru); break;
-    case STRU_CL_CAS_MANAGER_ON_USER_ID::kTextChat: forbidTextManagerOnUserNotification(stru, withStruVer); break;
-    case STRU_CL_CAS_MANAGER_ON_USER_ID::kRoleChange: managerUserRoleChangeNotification(stru); break;
-    case STRU_CL_CAS_MANAGER_ON_USER_ID::kNoticeAndRoleChange: watchTalkManagerOnUserNotification(stru); break;
-    default: break;
+    case STRU_CL_CAS_MANAGER_ON_USER_ID::kMicChange2:
+      micChangeManagerOnUserNotification(stru);
+      break;
+    case STRU_CL_CAS_MANAGER_ON_USER_ID::kTempManager:
+      makeTopManagerOnUserNotification(stru);
+      break;
+    case STRU_CL_CAS_MANAGER_ON_USER_ID::kTextChat:
+      forbidTextManagerOnUserNotification(stru, withStruVer);
+      break;
+    case STRU_CL_CAS_MANAGER_ON_USER_ID::kRoleChange:
+      managerUserRoleChangeNotification(stru);
+      break;
+    case STRU_CL_CAS_MANAGER_ON_USER_ID::kNoticeAndRoleChange:
+      watchTalkManagerOnUserNotification(stru);
+      break;
+    default:
+      break;
   }
 }
 
@@ -408,12 +445,14 @@ void CasSession::forbidIpOrKickManagerOnUserNotification(const STRU_CL_CAS_MANAG
   const auto target = getUserItemFromUserListWithUserId(std::to_string(stru.targetUserId));
   const std::string content = session_text::fromWireField(stru.content).value_or(std::string());
   if (std::to_string(stru.targetUserId) == own) {
-    pushSystemMsgNotificationWithMsg("您因如下原因被管理员" + nameAndId(manager, stru.managerUserId) + "请出了房间：" + content, 9);
+    pushSystemMsgNotificationWithMsg(
+        "您因如下原因被管理员" + nameAndId(manager, stru.managerUserId) + "请出了房间：" + content, 9);
     disconnectType_ = kDisconnectOther;
     dealCasDisconnectWithNoticeNeeded(false);
   }
   if (std::to_string(stru.managerUserId) == own) {
-    pushSystemMsgNotificationWithMsg("您因如下原因把" + nameAndId(target, stru.targetUserId) + "请出了房间：" + content, 11);
+    pushSystemMsgNotificationWithMsg("您因如下原因把" + nameAndId(target, stru.targetUserId) + "请出了房间：" + content,
+                                     11);
   }
 }
 
@@ -463,7 +502,9 @@ void CasSession::forbidTextManagerOnUserNotification(const STRU_CL_CAS_MANAGER_O
         member->setCanSendTextMessage(allow);
         replaceMember(*member);
       }
-      pushSystemMsgNotificationWithMsg("管理员:" + nameAndId(manager, stru.managerUserId) + (allow ? "允许您进行文本聊天" : "禁止您进行文本聊天"), 10);
+      pushSystemMsgNotificationWithMsg(
+          "管理员:" + nameAndId(manager, stru.managerUserId) + (allow ? "允许您进行文本聊天" : "禁止您进行文本聊天"),
+          10);
     }
   }
   if (managerId == own) {
@@ -474,7 +515,8 @@ void CasSession::forbidTextManagerOnUserNotification(const STRU_CL_CAS_MANAGER_O
         target->setCanSendTextMessage(allow);
         replaceMember(*target);
       }
-      pushSystemMsgNotificationWithMsg((allow ? "您允许" : "您禁止") + nameAndId(target, stru.targetUserId) + "进行文本聊天", 12);
+      pushSystemMsgNotificationWithMsg(
+          (allow ? "您允许" : "您禁止") + nameAndId(target, stru.targetUserId) + "进行文本聊天", 12);
     }
   }
 }

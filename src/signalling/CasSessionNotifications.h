@@ -45,7 +45,8 @@ inline constexpr const char* kManagerSystemMsgIDNotificationTypeKey = "kManagerS
 inline constexpr const char* kSystemMsg_SrcUserItemKey = "kSystemMsg_SrcUserItemKey";
 inline constexpr const char* kSystemMsg_MsgContentKey = "kSystemMsg_MsgContentKey";
 inline constexpr const char* kSystemMsg_TemporaryAdmin_UserItemKey = "kSystemMsg_TemporaryAdmin_UserItemKey";
-inline constexpr const char* kSystemMsg_TemporaryAdmin_ManagerUserItemKey = "kSystemMsg_TemporaryAdmin_ManagerUserItemKey";
+inline constexpr const char* kSystemMsg_TemporaryAdmin_ManagerUserItemKey =
+    "kSystemMsg_TemporaryAdmin_ManagerUserItemKey";
 inline constexpr const char* kSystemMsg_TemporaryAdmin_ManagerORCancel = "kSystemMsg_TemporaryAdmin_ManagerORCancel";
 inline constexpr const char* kSystemMsg_TemporaryAdmin_IsAppointMyself = "kSystemMsg_TemporaryAdmin_IsAppointMyself";
 inline constexpr const char* kSystemMsg_TemporaryAdmin_CurrentId = "kSystemMsg_TemporaryAdmin_CurrentId";

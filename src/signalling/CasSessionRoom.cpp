@@ -58,39 +58,104 @@ void CasSession::dispatchRsWithData(const Bytes& body) {
   BaseSession::dispatchRsWithData(body);
   if (isClosed()) return;
   switch (messageIdOf(body)) {
-    case 1002: dealLoginRsWithBuffer(body); break;
-    case 1005: dealNewUserEnterfyNotifyWithBuffer(body); break;
-    case 1006: dealUserLeaveNotifyWithBuffer(body); break;
-    case 1007: dealMessageNotifyWithBuffer(body); break;
-    case 1009: dealMediaConfigIDWithBuffer(body); break;
-    case 1011: dealManagerOnUserIDWithBuffer(body); break;
-    case 1013: dealUserInfoCHGIDWithBuffer(body); break;
-    case 1015: dealUserStateCHGIDWithBuffer(body); break;
-    case 1016: dealRoomPropertyChangeIDWithBuffer(body); break;
-    case 1024: dealMicOrderNotifyWithBuffer(body); break;
-    case 1025: dealMicStateNotifyWithBuffer(body); break;
-    case 1026: dealSpeakerChannelNotifyWithBuffer(body); break;
-    case 1029: dealAskActionRQWithBuffer(body); break;
-    case 1030: dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS>(body); break;
-    case 1031: dealRoomFmsListIDWithBuffer(body); break;
-    case 1033: dealManageRoomNotifyWithBuffer(body); break;
-    case 1040: dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V4>(body); break;
-    case 1041: dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V5>(body); break;
-    case 1046: dealPresentGoodsRsWithBuffer(body); break;
-    case 1047: dealPresentGoodsIDWithBuffer(body); break;
-    case 1057: dealRoomFmsChangeIDWithBuffer(body); break;
-    case 1157: dealKingKickUserWithBuffer(body); break;
-    case 1173: dealMessageV2NotifyWithBuffer(body); break;
-    case 1174: dealPresentGoodsIDV4WithBuffer(body); break;
-    case 1175: dealAskActionRQV2WithBuffer(body); break;
-    case 1176: dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V2>(body); break;
-    case 1179: dealManagerOnUserIDV2WithBuffer(body); break;
-    case 1180: dealSendNotifyIDV2WithBuffer(body); break;
-    case 1183: dealAskActionRQV3WithBuffer(body); break;
-    case 1184: dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V3>(body); break;
-    case 1185: dealPresentGoodsIDV5WithBuffer(body); break;
-    case 20001: dealDailyVoteGiftWithBuffer(body); break;
-    default: break;
+    case 1002:
+      dealLoginRsWithBuffer(body);
+      break;
+    case 1005:
+      dealNewUserEnterfyNotifyWithBuffer(body);
+      break;
+    case 1006:
+      dealUserLeaveNotifyWithBuffer(body);
+      break;
+    case 1007:
+      dealMessageNotifyWithBuffer(body);
+      break;
+    case 1009:
+      dealMediaConfigIDWithBuffer(body);
+      break;
+    case 1011:
+      dealManagerOnUserIDWithBuffer(body);
+      break;
+    case 1013:
+      dealUserInfoCHGIDWithBuffer(body);
+      break;
+    case 1015:
+      dealUserStateCHGIDWithBuffer(body);
+      break;
+    case 1016:
+      dealRoomPropertyChangeIDWithBuffer(body);
+      break;
+    case 1024:
+      dealMicOrderNotifyWithBuffer(body);
+      break;
+    case 1025:
+      dealMicStateNotifyWithBuffer(body);
+      break;
+    case 1026:
+      dealSpeakerChannelNotifyWithBuffer(body);
+      break;
+    case 1029:
+      dealAskActionRQWithBuffer(body);
+      break;
+    case 1030:
+      dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS>(body);
+      break;
+    case 1031:
+      dealRoomFmsListIDWithBuffer(body);
+      break;
+    case 1033:
+      dealManageRoomNotifyWithBuffer(body);
+      break;
+    case 1040:
+      dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V4>(body);
+      break;
+    case 1041:
+      dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V5>(body);
+      break;
+    case 1046:
+      dealPresentGoodsRsWithBuffer(body);
+      break;
+    case 1047:
+      dealPresentGoodsIDWithBuffer(body);
+      break;
+    case 1057:
+      dealRoomFmsChangeIDWithBuffer(body);
+      break;
+    case 1157:
+      dealKingKickUserWithBuffer(body);
+      break;
+    case 1173:
+      dealMessageV2NotifyWithBuffer(body);
+      break;
+    case 1174:
+      dealPresentGoodsIDV4WithBuffer(body);
+      break;
+    case 1175:
+      dealAskActionRQV2WithBuffer(body);
+      break;
+    case 1176:
+      dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V2>(body);
+      break;
+    case 1179:
+      dealManagerOnUserIDV2WithBuffer(body);
+      break;
+    case 1180:
+      dealSendNotifyIDV2WithBuffer(body);
+      break;
+    case 1183:
+      dealAskActionRQV3WithBuffer(body);
+      break;
+    case 1184:
+      dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V3>(body);
+      break;
+    case 1185:
+      dealPresentGoodsIDV5WithBuffer(body);
+      break;
+    case 20001:
+      dealDailyVoteGiftWithBuffer(body);
+      break;
+    default:
+      break;
   }
 }
 
@@ -139,7 +204,9 @@ bool CasSession::getUserListComparator(const UserPtr& a, const UserPtr& b) {
 }
 
 void CasSession::sortValidUserList() {
-  updatePicture([](RoomPicture& p) { std::stable_sort(p.validUserList.begin(), p.validUserList.end(), &CasSession::getUserListComparator); });
+  updatePicture([](RoomPicture& p) {
+    std::stable_sort(p.validUserList.begin(), p.validUserList.end(), &CasSession::getUserListComparator);
+  });
 }
 
 void CasSession::replaceMember(const UserItem& edited) {
@@ -274,8 +341,8 @@ void CasSession::dealUserLeaveNotifyWithBuffer(const Bytes& body) {
     postNotificationOnMainThread(kUserEnterOrLeaveIDNotification);
     return;
   }
-  postNotificationOnMainThread(kUserEnterOrLeaveIDNotification,
-                               {{kUserEnterOrLeaveIDNotificationUserItemKey, member}, {kUserEnterOrLeaveIDNotificationTypeKey, 2}});
+  postNotificationOnMainThread(kUserEnterOrLeaveIDNotification, {{kUserEnterOrLeaveIDNotificationUserItemKey, member},
+                                                                 {kUserEnterOrLeaveIDNotificationTypeKey, 2}});
 }
 
 void CasSession::dealUserInfoCHGIDWithBuffer(const Bytes& body) {
@@ -323,7 +390,8 @@ void CasSession::dealMicOrderNotifyWithBuffer(const Bytes& body) {
 }
 
 void CasSession::addMicItemToMicList(const std::shared_ptr<const QVMicItem>& mic) {
-  const bool hasSpeaker = mic->speakUserItem && !mic->speakUserItem->userID.empty() && mic->speakUserItem->userID != "0";
+  const bool hasSpeaker =
+      mic->speakUserItem && !mic->speakUserItem->userID.empty() && mic->speakUserItem->userID != "0";
   updatePicture([&](RoomPicture& p) {
     auto& mics = p.micList;
     auto it = std::find_if(mics.begin(), mics.end(), [&](const auto& m) { return m->micIndex == mic->micIndex; });
@@ -351,7 +419,8 @@ void CasSession::dealMicStateNotifyWithBuffer(const Bytes& body) {
   STRU_CL_CAS_MIC_STATE_ID states;
   if (!unpackBody(states, body) || states.flag != 0) return;
   const std::shared_ptr<MicItemDataSource> source = self();
-  for (int i = 0; i < states.heldCount(); ++i) addMicItemToMicList(QVMicItem::initWithMicStateStru(states.states[i], source));
+  for (int i = 0; i < states.heldCount(); ++i)
+    addMicItemToMicList(QVMicItem::initWithMicStateStru(states.states[i], source));
   postNotificationOnMainThread(kUserListOnMicChangedNotification);
 }
 
@@ -414,7 +483,8 @@ void CasSession::dealRoomPropertyChangeIDWithBuffer(const Bytes& body) {
     } else if (p.propertyType == STRU_CL_CAS_ROOM_PROPERTY::kRoomStatus) {
       // A little-endian integer of up to 4 bytes.
       uint32_t status = 0;
-      for (size_t b = 0; b < std::min<size_t>(length, 4); ++b) status |= static_cast<uint32_t>(static_cast<uint8_t>(p.value[b])) << (8 * b);
+      for (size_t b = 0; b < std::min<size_t>(length, 4); ++b)
+        status |= static_cast<uint32_t>(static_cast<uint8_t>(p.value[b])) << (8 * b);
       roomStatus_ = static_cast<int32_t>(status);
     }
   }

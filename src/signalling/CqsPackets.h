@@ -50,7 +50,7 @@ struct STRU_CL_CQS_ROOMSERCH_RQ {
   int value2 = 0;
   uint8_t value3 = 0;
   int value4 = 0;
-  int roomIdCount = 0;     // number of ids in roomIds
+  int roomIdCount = 0;       // number of ids in roomIds
   char roomIdText[41] = {};  // decimal room id, at most 40 bytes
   // Optional group.
   uint8_t fixedValue = 0;  // sent as 3

@@ -100,14 +100,19 @@ void CqsSession::dispatchRsWithData(const Bytes& body) {
   BaseSession::dispatchRsWithData(body);
   if (isClosed()) return;
   switch (messageIdOf(body)) {
-    case STRU_CL_CQS_ROOM_LIST_ID_V3::kMsgId: dealRoomListWithBuffer(body); break;
-    case STRU_CL_CQS_PRESENT_GOODS_ID::kMsgId: dealWorldGiftWithBuffer(body); break;
+    case STRU_CL_CQS_ROOM_LIST_ID_V3::kMsgId:
+      dealRoomListWithBuffer(body);
+      break;
+    case STRU_CL_CQS_PRESENT_GOODS_ID::kMsgId:
+      dealWorldGiftWithBuffer(body);
+      break;
     case STRU_CL_CQS_NEW_BUGLE_ID::kMsgId: {
       STRU_CL_CQS_NEW_BUGLE_ID bugle;  // read and not used
       unpackBody(bugle, body);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -120,8 +125,8 @@ void CqsSession::dealRoomListWithBuffer(const Bytes& body) {
   for (int i = 0; i < list->heldCount(); ++i) {
     if (list->isUsableRoom(i)) rooms.push_back(QVRoomItem::initWithRoomInfoV2(list->rooms[i].room));
   }
-  postNotificationOnMainThread(kRoomsInfoGotNotification,
-                               {{kRoomsInfoGotNotificationRoomsInfoListKey, rooms}, {kRoomsInfoGotNotificationSenderKey, self()}});
+  postNotificationOnMainThread(kRoomsInfoGotNotification, {{kRoomsInfoGotNotificationRoomsInfoListKey, rooms},
+                                                           {kRoomsInfoGotNotificationSenderKey, self()}});
 }
 
 void CqsSession::dealWorldGiftWithBuffer(const Bytes& body) {

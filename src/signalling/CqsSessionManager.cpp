@@ -4,10 +4,10 @@
 #include <cctype>
 #include <random>
 
-#include "dataservice/LiveRoomRequests.h"
 #include "dataservice/CqsListRqItem.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/JsonReading.h"
+#include "dataservice/LiveRoomRequests.h"
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/QVRoomItem.h"
 #include "platform/NotificationCenter.h"
@@ -61,10 +61,10 @@ CqsSessionManager::~CqsSessionManager() {
 
 void CqsSessionManager::startObserving() {
   std::weak_ptr<CqsSessionManager> weak = weak_from_this();
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kRoomsInfoGotNotification, nullptr, [weak](const platform::Notification& n) {
-        if (auto self = weak.lock()) self->onRoomsListInfoGot(n);
-      });
+  platform::NotificationCenter::defaultCenter().addObserver(this, kRoomsInfoGotNotification, nullptr,
+                                                            [weak](const platform::Notification& n) {
+                                                              if (auto self = weak.lock()) self->onRoomsListInfoGot(n);
+                                                            });
 }
 
 bool CqsSessionManager::checkNetIsEnable() { return NetConfiguration::sharedNetConfig().checkNetIsEnable(); }
@@ -74,10 +74,11 @@ void CqsSessionManager::openSessionManager() {
   if (observingNetwork_) return;
   observingNetwork_ = true;
   std::weak_ptr<CqsSessionManager> weak = weak_from_this();
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, platform::kReachabilityChangedNotification, nullptr, [weak](const platform::Notification&) {
-        if (auto self = weak.lock()) self->onNetworkStatusChanged();
-      });
+  platform::NotificationCenter::defaultCenter().addObserver(this, platform::kReachabilityChangedNotification, nullptr,
+                                                            [weak](const platform::Notification&) {
+                                                              if (auto self = weak.lock())
+                                                                self->onNetworkStatusChanged();
+                                                            });
 }
 
 void CqsSessionManager::closeSessionManager() {
@@ -352,7 +353,8 @@ void CqsSessionManager::postFail(const std::string& roomId) {
 void CqsSessionManager::onRoomsListInfoGot(const platform::Notification& notification) {
   const auto* sender = notification.value<std::shared_ptr<CqsSession>>(kRoomsInfoGotNotificationSenderKey);
   if (!sender || !isCurrent(*sender)) return;
-  const auto* rooms = notification.value<std::vector<std::shared_ptr<QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
+  const auto* rooms =
+      notification.value<std::vector<std::shared_ptr<QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
   if (!rooms) return;
   for (const auto& room : *rooms) {
     if (!room) continue;

@@ -33,7 +33,9 @@ class CallbackScope {
 class KUVTcpNet::SocketObserver : public platform::TcpSocketDelegate {
  public:
   SocketObserver(KUVTcpNet& net, int32_t generation) : net_(net), generation_(generation) {}
-  void socketDidConnect(platform::TcpSocket&, const std::string&, uint16_t) override { net_.socketDidConnect(generation_); }
+  void socketDidConnect(platform::TcpSocket&, const std::string&, uint16_t) override {
+    net_.socketDidConnect(generation_);
+  }
   void socketDidRead(platform::TcpSocket& socket, const std::vector<uint8_t>& data, long) override {
     net_.socketDidRead(generation_, socket, data);
   }
@@ -109,13 +111,12 @@ void KUVTcpNet::retire(std::unique_ptr<Connection> connection) {
     ++retirements_->pending;
   }
   std::shared_ptr<Connection> pending(std::move(connection));
-  platform::DispatchQueue::global().async(
-      [pending = std::move(pending), retirements = retirements_]() mutable {
-        pending.reset();
-        platform::MutexLock lock(retirements->mutex);
-        --retirements->pending;
-        retirements->released.notify_all();
-      });
+  platform::DispatchQueue::global().async([pending = std::move(pending), retirements = retirements_]() mutable {
+    pending.reset();
+    platform::MutexLock lock(retirements->mutex);
+    --retirements->pending;
+    retirements->released.notify_all();
+  });
 }
 
 bool KUVTcpNet::connect(const std::string& host, uint16_t serverPort) {
@@ -148,8 +149,9 @@ bool KUVTcpNet::sendData(const std::vector<uint8_t>& data, uint8_t encyptType) {
   if (data.size() > 0xFFFF) return false;
   std::vector<uint8_t> frame(kFrameCapacity);
   platform::MutexLock lock(mutex_);
-  const int length = m_oTcpPackBuff.Pack(reinterpret_cast<const char*>(data.data()), static_cast<unsigned short>(data.size()),
-                                         reinterpret_cast<char*>(frame.data()), kFrameCapacity, encyptType);
+  const int length =
+      m_oTcpPackBuff.Pack(reinterpret_cast<const char*>(data.data()), static_cast<unsigned short>(data.size()),
+                          reinterpret_cast<char*>(frame.data()), kFrameCapacity, encyptType);
   if (length <= 0) return false;
   frame.resize(static_cast<size_t>(length));
   if (isConnected_ && connection_) {
@@ -214,7 +216,8 @@ void KUVTcpNet::socketDidRead(int32_t generation, platform::TcpSocket& socket, c
   if (!keep || shouldExitForSocket(generation)) return;
   for (size_t offset = 0; offset < data.size();) {
     const size_t piece = std::min<size_t>(data.size() - offset, 0xFFFF);
-    m_oTcpPackBuff.AppendRecvData(reinterpret_cast<const char*>(data.data() + offset), static_cast<unsigned short>(piece));
+    m_oTcpPackBuff.AppendRecvData(reinterpret_cast<const char*>(data.data() + offset),
+                                  static_cast<unsigned short>(piece));
     offset += piece;
   }
   for (;;) {

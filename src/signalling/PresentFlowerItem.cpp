@@ -4,8 +4,7 @@
 #include "signalling/CasMessageRecords.h"
 #include "signalling/RoomEventUsers.h"
 
-std::shared_ptr<UserItem> PresentFlowerItemDataSource::getUserItemWithUserId(const std::string&,
-                                                                             PresentFlowerItem&) {
+std::shared_ptr<UserItem> PresentFlowerItemDataSource::getUserItemWithUserId(const std::string&, PresentFlowerItem&) {
   return nullptr;
 }
 

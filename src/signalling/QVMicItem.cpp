@@ -3,9 +3,7 @@
 #include "foundation/RoomMediaRecords.h"
 #include "signalling/CasMicMessages.h"
 
-std::shared_ptr<UserItem> MicItemDataSource::getUserItemWithUserId(const std::string&, QVMicItem&) {
-  return nullptr;
-}
+std::shared_ptr<UserItem> MicItemDataSource::getUserItemWithUserId(const std::string&, QVMicItem&) { return nullptr; }
 std::optional<std::string> MicItemDataSource::getRTMPAddrWithMicItem(QVMicItem&) { return std::nullopt; }
 std::optional<std::string> MicItemDataSource::getRoomIdMicItem(QVMicItem&) { return std::nullopt; }
 std::optional<MediaConfigItem> MicItemDataSource::getVideoConfigItemWithMicIndex(int) { return std::nullopt; }

@@ -26,7 +26,8 @@ size_t charLength(std::string_view bytes, size_t p) {
 
 int32_t intValue(std::string_view text) {
   const long long value = ::longLongValue(text);
-  return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<long long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int64_t longLongValue(std::string_view text) { return ::longLongValue(text); }

@@ -2,7 +2,6 @@
 // by itself within its bound plus a margin, says what failed and why, exits non-zero, shows
 // no sanitizer report, keeps no refused reply and writes only private files.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -11,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "peers/HostileHttp.h"
 #include "peers/ChatServer.h"
+#include "peers/HostileHttp.h"
 #include "peers/HttpServicePeer.h"
 #include "peers/PeerHost.h"
 #include "peers/RoomQueryServer.h"
@@ -93,9 +92,18 @@ size_t cachedFiles(const fs::path& sandbox) {
 TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
   testsupport::TempDir sandbox;
   const std::vector<std::vector<std::string>> refused = {
-      {"--seconds", "nan"}, {"--seconds", "inf"},   {"--seconds", "1e300"}, {"--seconds", "abc"},
-      {"--seconds", "0"},   {"--seconds", "-3"},    {"--seconds", ""},      {"--seconds", "5x"},
-      {"--room", "12ab"},   {"--room", "{\"a\":1}"}, {"--room", "0"},      {"--room", "-5"},
+      {"--seconds", "nan"},
+      {"--seconds", "inf"},
+      {"--seconds", "1e300"},
+      {"--seconds", "abc"},
+      {"--seconds", "0"},
+      {"--seconds", "-3"},
+      {"--seconds", ""},
+      {"--seconds", "5x"},
+      {"--room", "12ab"},
+      {"--room", "{\"a\":1}"},
+      {"--room", "0"},
+      {"--room", "-5"},
       {"--room", "1234567890123456789"},
   };
   const std::vector<std::vector<std::string>> refusedScales = {{"--scale", "3"}, {"--scale", "1.5"}, {"--scale", ""}};
@@ -111,8 +119,8 @@ TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
 
 struct HttpCase {
   peers::HostileHttpMode mode;
-  std::string said;   // the failure line the client prints
-  bool refusedOnly;   // every reply of the mode is refused: nothing may be cached
+  std::string said;              // the failure line the client prints
+  bool refusedOnly;              // every reply of the mode is refused: nothing may be cached
   double seconds = kRunSeconds;  // longer where the run must get past index page and look-up
 };
 

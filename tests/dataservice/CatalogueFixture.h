@@ -32,9 +32,7 @@ class CatalogueTest : public PipelineTest {
       if (auto c = weak.lock()) c->failed.push_back(r);
     };
   }
-  std::string envelope(const std::string& content) const {
-    return peers::HttpServicePeer::envelope("0", "", content);
-  }
+  std::string envelope(const std::string& content) const { return peers::HttpServicePeer::envelope("0", "", content); }
   void replyWith(const std::string& path, const std::string& content) {
     peers::HttpServicePeer::Reply reply;
     reply.body = envelope(content);

@@ -1,11 +1,11 @@
 // What the catalogue's parsers build from the service's replies.
 #include "CatalogueFixture.h"
+#include "dataservice/CqsListRqItem.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/LiveRoomRequests.h"
+#include "dataservice/QVNewbieTaskItem.h"
 #include "dataservice/SystemRequests.h"
 #include "dataservice/UserCenterRequests.h"
-#include "dataservice/CqsListRqItem.h"
-#include "dataservice/QVNewbieTaskItem.h"
 #include "dataservice/UserItem.h"
 
 namespace {
@@ -21,9 +21,8 @@ class CatalogueParsers : public dstest::CatalogueTest {
   }
   ResponsePtr cqsList(const std::string& content) {
     replyWith("/system/getserver.do", content);
-    return answer([&](const auto& c) {
-      return LiveRoomRequests::sendCqsAddrListRequestWithTarget(c, okOf(c), failOf(c));
-    });
+    return answer(
+        [&](const auto& c) { return LiveRoomRequests::sendCqsAddrListRequestWithTarget(c, okOf(c), failOf(c)); });
   }
 };
 
@@ -67,11 +66,11 @@ TEST_F(CatalogueParsers, RoomQueryServerList) {
 }
 
 TEST_F(CatalogueParsers, FollowedAnchorsAndRelations) {
-  replyWith("/my/getfollowlist.do",
-            R"({"list":[{"kuvkuv_id":1,"imgurl_hd":"","face":"f1"},{"kuvkuv_id":2,"imgurl_hd":"hd"},{"kuvkuv_id":3}]})");
+  replyWith(
+      "/my/getfollowlist.do",
+      R"({"list":[{"kuvkuv_id":1,"imgurl_hd":"","face":"f1"},{"kuvkuv_id":2,"imgurl_hd":"hd"},{"kuvkuv_id":3}]})");
   auto r = answer([&](const auto& c) {
-    return UserCenterRequests::sendAttentionAnchorListRequestWithPage("1", std::nullopt, c, okOf(c),
-                                                                                  failOf(c), false);
+    return UserCenterRequests::sendAttentionAnchorListRequestWithPage("1", std::nullopt, c, okOf(c), failOf(c), false);
   });
   ASSERT_TRUE(r);
   ASSERT_EQ(r->returnDataArray->size(), 3u);
@@ -80,8 +79,9 @@ TEST_F(CatalogueParsers, FollowedAnchorsAndRelations) {
   EXPECT_EQ(user(1)->userIcon, "hd");
   EXPECT_EQ(user(2)->userIcon, "");
 
-  replyWith("/user/getmultiuserinfowithrelation.do",
-            R"({"userinfo":[{"kuvkuv_id":5,"relation":"1","ranklist":[{"rank":2}]},{"kuvkuv_id":6,"province":"浙江"}]})");
+  replyWith(
+      "/user/getmultiuserinfowithrelation.do",
+      R"({"userinfo":[{"kuvkuv_id":5,"relation":"1","ranklist":[{"rank":2}]},{"kuvkuv_id":6,"province":"浙江"}]})");
   r = answer([&](const auto& c) {
     return UserCenterRequests::sendUserInfoAndRelationRequestWithUserId("1", "5,6", c, okOf(c), failOf(c));
   });
@@ -95,9 +95,8 @@ TEST_F(CatalogueParsers, FollowedAnchorsAndRelations) {
 
 TEST_F(CatalogueParsers, TasksTakeTheReplysActivity) {
   replyWith("/activity/gettasklist.do", R"({"kuvkuv_id":9,"url":"b.png","list":[{"task_id":1},{"task_id":2}]})");
-  auto r = answer([&](const auto& c) {
-    return HomeIndexRequests::requestTaskListInfoDataWithTarget(c, okOf(c), failOf(c));
-  });
+  auto r = answer(
+      [&](const auto& c) { return HomeIndexRequests::requestTaskListInfoDataWithTarget(c, okOf(c), failOf(c)); });
   ASSERT_TRUE(r);
   ASSERT_EQ(r->returnDataArray->size(), 2u);
   const auto& task = std::any_cast<const QVNewbieTaskItem&>(r->returnDataArray->at(1));
@@ -109,9 +108,8 @@ TEST_F(CatalogueParsers, TasksTakeTheReplysActivity) {
 
 TEST_F(CatalogueParsers, FollowWithoutIdAndLocalReadWithNothingStored) {
   replyWith("/my/addfollow.do", R"({"other":1})");
-  auto r = answer([&](const auto& c) {
-    return LiveRoomRequests::sendFollowRequestWithUserID("9", c, okOf(c), failOf(c));
-  });
+  auto r =
+      answer([&](const auto& c) { return LiveRoomRequests::sendFollowRequestWithUserID("9", c, okOf(c), failOf(c)); });
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->returnDataArray->empty());
 

@@ -105,8 +105,14 @@ TEST_F(DBCenterTest, OverlappingUpdatesEachGetTheirOwnResult) {
   DBItem bad;
   bad.sqlString = DBStatement("INSERT INTO missing VALUES (1)");
   for (int i = 0; i < 20; ++i) {
-    store->updateDBWithItem(bad, [&](bool ok) { EXPECT_FALSE(ok); ++failCalls; });
-    store->updateDBWithItem(i == 0 ? good : bad, [&, i](bool ok) { EXPECT_EQ(ok, i == 0); ++okCalls; });
+    store->updateDBWithItem(bad, [&](bool ok) {
+      EXPECT_FALSE(ok);
+      ++failCalls;
+    });
+    store->updateDBWithItem(i == 0 ? good : bad, [&, i](bool ok) {
+      EXPECT_EQ(ok, i == 0);
+      ++okCalls;
+    });
   }
   EXPECT_TRUE(dstest::runMainUntil([&] { return okCalls == 20 && failCalls == 20; }));
 }

@@ -158,7 +158,8 @@ TEST_F(DataCenterTest, CancelAfterTheReplyArrivedStillGivesNoCallback) {
     dstest::storeDataParser(r);
   };
   DataCenter::sharedDataCenter().sendRequestWithRequestItem(item);
-  dstest::runMainUntil([&] { return service.requestCount("/c.do") == 1 && NetworkManager::sharedNetManager().loadingCount() == 0; });
+  dstest::runMainUntil(
+      [&] { return service.requestCount("/c.do") == 1 && NetworkManager::sharedNetManager().loadingCount() == 0; });
   dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(screen->calls(), 0u);
 }
@@ -171,7 +172,8 @@ TEST_F(DataCenterTest, ATargetThatHasGoneGetsNothing) {
   item->requestSuccessSEL = [&](const ResponsePtr&) { ++calls; };
   DataCenter::sharedDataCenter().sendRequestWithRequestItem(item);
   screen.reset();
-  dstest::runMainUntil([&] { return service.requestCount("/g.do") == 1 && NetworkManager::sharedNetManager().loadingCount() == 0; });
+  dstest::runMainUntil(
+      [&] { return service.requestCount("/g.do") == 1 && NetworkManager::sharedNetManager().loadingCount() == 0; });
   dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(calls, 0);
 }
@@ -215,7 +217,8 @@ TEST_F(DataCenterTest, WidthFollowsTheNetworkAndBoundsConcurrency) {
   service.setDefaultReply(slow);
   auto caller = std::make_shared<Caller>();
   for (int i = 0; i < 6; ++i) {
-    DataCenter::sharedDataCenter().sendRequestWithRequestItem(makeRequest(caller, url("/w" + std::to_string(i) + ".do")));
+    DataCenter::sharedDataCenter().sendRequestWithRequestItem(
+        makeRequest(caller, url("/w" + std::to_string(i) + ".do")));
   }
   EXPECT_EQ(NetworkManager::sharedNetManager().waitingCount(), 2u);
   ASSERT_TRUE(waitFor(caller, 6));
@@ -311,9 +314,9 @@ TEST_F(DataCenterTest, AnUntrustedTlsPeerIsAConnectionFailure) {
   const auto dir = sandbox.path();
   const auto cert = (dir / "cert.pem").string();
   const auto key = (dir / "key.pem").string();
-  const auto made = testsupport::runProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                             "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                                             "subjectAltName=IP:127.0.0.1"});
+  const auto made =
+      testsupport::runProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                               "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
   ASSERT_EQ(made.exitCode, 0);
   HttpServicePeer tls(cert, key);
   auto caller = std::make_shared<Caller>();
@@ -339,9 +342,11 @@ TEST_F(DataCenterTest, CancellingOneScreenLetsTheWaitingRequestsOfAnotherStart) 
   auto& center = DataCenter::sharedDataCenter();
   auto screenA = std::make_shared<Caller>();
   auto screenB = std::make_shared<Caller>();
-  for (int i = 0; i < 4; ++i) center.sendRequestWithRequestItem(makeRequest(screenA, url("/a" + std::to_string(i) + ".do")));
+  for (int i = 0; i < 4; ++i)
+    center.sendRequestWithRequestItem(makeRequest(screenA, url("/a" + std::to_string(i) + ".do")));
   center.sendRequestWithRequestItem(makeRequest(screenA, url("/a-waiting.do")));
-  for (int i = 0; i < 2; ++i) center.sendRequestWithRequestItem(makeRequest(screenB, url("/b" + std::to_string(i) + ".do")));
+  for (int i = 0; i < 2; ++i)
+    center.sendRequestWithRequestItem(makeRequest(screenB, url("/b" + std::to_string(i) + ".do")));
   EXPECT_EQ(NetworkManager::sharedNetManager().waitingCount(), 3u);
   ASSERT_TRUE(dstest::runMainUntil([&] { return service.requests().size() == 4; }));
   center.cancelDataRequest(screenA);

@@ -37,7 +37,7 @@ TEST(JsonReadingTest, TheFourReadings) {
     const char* key;
     bool b;
     int64_t i;
-  } cases[] = {{"s", true, 12}, {"n", true, 7}, {"t", true, 1},  {"z", false, 0},
+  } cases[] = {{"s", true, 12}, {"n", true, 7},  {"t", true, 1},     {"z", false, 0},
                {"y", true, 0},  {"o", false, 0}, {"neg", true, -12}, {"missing", false, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(JsonReading::boolean(v, c.key), c.b) << c.key;
@@ -129,7 +129,8 @@ TEST_F(EnvelopeTest, EqualRequests) {
 }
 
 TEST(DataCenterTextTest, EmptyAndErrorTexts) {
-  for (const char* t : {"{}", "[]", "{ }", "[ ]", "()", "( )"}) EXPECT_TRUE(DataCenter::isEmptyResponse(std::string(t)));
+  for (const char* t : {"{}", "[]", "{ }", "[ ]", "()", "( )"})
+    EXPECT_TRUE(DataCenter::isEmptyResponse(std::string(t)));
   EXPECT_TRUE(DataCenter::isEmptyResponse(std::nullopt));
   EXPECT_FALSE(DataCenter::isEmptyResponse(std::string("{a}")));
   for (const char* t : {"[null]", "{null}", "null", "(null)"}) EXPECT_TRUE(DataCenter::isErrorResponse(std::string(t)));

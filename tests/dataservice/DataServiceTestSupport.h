@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "support/TestSupport.h"
 #include "dataservice/Dispatch.h"
-#include "platform/TestMainLoop.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
+#include "platform/TestMainLoop.h"
+#include "support/TestSupport.h"
 
 namespace dstest {
 

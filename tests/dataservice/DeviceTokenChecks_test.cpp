@@ -22,7 +22,8 @@ TEST(DeviceTokenChecks, CompareTheHexTextWithTheSavedAndTheCurrentToken) {
     bool differs;
   } cases[] = {{{0xbe, 0xef}, false}, {{0xbe, 0xee}, true}, {{0x01}, true}, {{0xbe, 0xef, 0x00}, true}, {{}, true}};
   for (const auto& c : cases) {
-    EXPECT_EQ(tokens.deviceTokenDiffersFrom(c.platformToken), c.differs) << TokenManager::hexOfDeviceToken(c.platformToken);
+    EXPECT_EQ(tokens.deviceTokenDiffersFrom(c.platformToken), c.differs)
+        << TokenManager::hexOfDeviceToken(c.platformToken);
   }
   EXPECT_TRUE(tokens.savedDeviceTokenDiffersFromCurrent());
 

@@ -1,13 +1,11 @@
 // Replies a hostile or broken service may send: too deep, too large, the wrong kind of
 // value, not JSON. None may crash the client, and none is kept in the response cache.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "PipelineFixture.h"
 #include "dataservice/ConfigurationDataBase.h"
@@ -148,7 +146,8 @@ TEST_F(HostileReplyTest, RedirectLoopAndTruncationAreNamed) {
                      r.status = 302;
                      r.headers = {{"Location", "/loop.do"}};
                    }));
-  service.setReply("/cut.do", replyWith(HttpServicePeer::envelope("0", "", R"({"v":1})"), [](auto& r) { r.truncate = true; }));
+  service.setReply("/cut.do",
+                   replyWith(HttpServicePeer::envelope("0", "", R"({"v":1})"), [](auto& r) { r.truncate = true; }));
   auto loop = fetch("/loop.do", 0);
   ASSERT_TRUE(loop);
   EXPECT_EQ(loop->returnCode, 9);

@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <chrono>
@@ -203,10 +202,10 @@ TEST_F(ImageCacheTest, SizePolicyRemovesTheOldestSixtyPercent) {
     uintmax_t totalBytes;
     int64_t removedImages;
   } cases[] = {
-      {1000, 1000, 600},           // the count alone triggers it
-      {999, 104857600, 599},       // 100 MiB triggers it
-      {999, 104857599, 0},         // one byte less does not
-      {1, 104857600, 0},           // 0.6 of one truncates to none
+      {1000, 1000, 600},      // the count alone triggers it
+      {999, 104857600, 599},  // 100 MiB triggers it
+      {999, 104857599, 0},    // one byte less does not
+      {1, 104857600, 0},      // 0.6 of one truncates to none
   };
   for (const auto& c : cases) {
     cache().clearCache();

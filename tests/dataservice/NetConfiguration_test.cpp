@@ -18,10 +18,18 @@ TEST(NetConfigurationBaseUrl, OnlyAbsoluteHttpUrlsWithAHost) {
   const struct {
     const char* url;
     bool ok;
-  } cases[] = {{"http://h.example/api", true}, {"https://127.0.0.1:8080", true}, {"HTTP://H/x", true},
-               {"http://[::1]:80/a", true},    {"ftp://h/x", false},             {"/relative/path", false},
-               {"http://", false},             {"http:///x", false},             {"http://:80/x", false},
-               {"javascript:alert(1)", false}, {"http://h /x", false},           {"http://u:p@h/x", false},
+  } cases[] = {{"http://h.example/api", true},
+               {"https://127.0.0.1:8080", true},
+               {"HTTP://H/x", true},
+               {"http://[::1]:80/a", true},
+               {"ftp://h/x", false},
+               {"/relative/path", false},
+               {"http://", false},
+               {"http:///x", false},
+               {"http://:80/x", false},
+               {"javascript:alert(1)", false},
+               {"http://h /x", false},
+               {"http://u:p@h/x", false},
                {"", false}};
   for (const auto& c : cases) EXPECT_EQ(NetConfiguration::isAcceptableBaseUrl(c.url), c.ok) << c.url;
 }
@@ -33,11 +41,11 @@ TEST(NetConfigurationBaseUrl, AnInitAnswerMayNameOnlyTheBuiltInHostOrATrustedOne
   const struct {
     const char* url;
     bool trusted;
-  } cases[] = {{"http://service.example/other", true},      // same host, any port and path
-               {"https://SERVICE.EXAMPLE:9443/x", true},    // case does not matter
-               {"http://cdn.example/api", true},            // on the list
+  } cases[] = {{"http://service.example/other", true},    // same host, any port and path
+               {"https://SERVICE.EXAMPLE:9443/x", true},  // case does not matter
+               {"http://cdn.example/api", true},          // on the list
                {"http://[::1]:80/a", true},
-               {"http://evil.example/api", false},          // anywhere else
+               {"http://evil.example/api", false},  // anywhere else
                {"http://service.example.evil.example/", false},
                {"http://evil.example/service.example", false},
                {"http://service.example@evil.example/", false},
@@ -71,8 +79,8 @@ TEST_F(NetConfigurationTest, InitAnswerInstallsANewConfigurationOnlyWithAUsableB
   current.about_qq = "123";
   config.setConfigItem(current);
   int notices = 0;
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, SystemConfigurationInformationNotification, nullptr, [&](const platform::Notification&) { ++notices; });
+  platform::NotificationCenter::defaultCenter().addObserver(this, SystemConfigurationInformationNotification, nullptr,
+                                                            [&](const platform::Notification&) { ++notices; });
 
   NetConfiguration::setTrustedBaseUrlHosts({"After.Example"});
   for (const char* bad : {R"({"gs":"1"})", R"({"base_url":"not a url"})", R"({"base_url":null})",

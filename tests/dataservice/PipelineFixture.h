@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "DataServiceTestSupport.h"
 #include "dataservice/DataCenter.h"

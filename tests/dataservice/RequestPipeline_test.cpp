@@ -36,14 +36,10 @@ TEST(WholeUrlPass, ABarePercentIsEscapedAndAnEscapeIsKept) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"http://h/a?x=%41", "http://h/a?x=%41"},
-      {"http://h/a?x=%e4%B8", "http://h/a?x=%e4%B8"},
-      {"http://h/a?x=100%", "http://h/a?x=100%25"},
-      {"http://h/a?x=%zz", "http://h/a?x=%25zz"},
-      {"http://h/a?x=%4", "http://h/a?x=%254"},
-      {"http://h/a?x=%%41", "http://h/a?x=%25%41"},
-      {"http://h/a b|c", "http://h/a%20b%7Cc"},
-      {"http://h/中", "http://h/%E4%B8%AD"},
+      {"http://h/a?x=%41", "http://h/a?x=%41"},     {"http://h/a?x=%e4%B8", "http://h/a?x=%e4%B8"},
+      {"http://h/a?x=100%", "http://h/a?x=100%25"}, {"http://h/a?x=%zz", "http://h/a?x=%25zz"},
+      {"http://h/a?x=%4", "http://h/a?x=%254"},     {"http://h/a?x=%%41", "http://h/a?x=%25%41"},
+      {"http://h/a b|c", "http://h/a%20b%7Cc"},     {"http://h/中", "http://h/%E4%B8%AD"},
   };
   for (const auto& c : cases) EXPECT_EQ(NetworkManager::escapeWholeUrl(c.in), c.out) << c.in;
 }
@@ -67,8 +63,8 @@ TEST_F(RequestPipeline, CancelByIdStopsAWaitingAndARunningRequestWithoutCallback
   std::vector<int32_t> running;
   for (int i = 0; i < 4; ++i) {
     // Distinct URLs: equal requests of one target would be merged.
-    running.push_back(
-        center().sendRequestWithRequestItem(makeRequest(i == 0 ? screen : busy, url("/slow.do?n=" + std::to_string(i)))));
+    running.push_back(center().sendRequestWithRequestItem(
+        makeRequest(i == 0 ? screen : busy, url("/slow.do?n=" + std::to_string(i)))));
   }
   auto waitingItem = makeRequest(screen, url("/waiting.do"));
   const int32_t waiting = center().sendRequestWithRequestItem(waitingItem);
@@ -92,9 +88,8 @@ TEST_F(RequestPipeline, ARequestThatNeedsNoResponseIsSentAndNeverCalledBack) {
   auto item = makeRequest(caller, url("/fire.do"));
   item->needsResponse = false;
   EXPECT_GT(center().sendRequestWithRequestItem(item), 0);
-  ASSERT_TRUE(dstest::runMainUntil([&] {
-    return service.requestCount("/fire.do") == 1 && net().loadingCount() == 0 && net().waitingCount() == 0;
-  }));
+  ASSERT_TRUE(dstest::runMainUntil(
+      [&] { return service.requestCount("/fire.do") == 1 && net().loadingCount() == 0 && net().waitingCount() == 0; }));
   dstest::runMainUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(caller->calls(), 0u);
 }
@@ -233,10 +228,10 @@ TEST_F(RequestPipeline, ReplyCookiesByNameWithTheLaterOfTwoWinning) {
 
 TEST_F(RequestPipeline, RequestCookiesAreReplacedByNameAndSentOnlyToTheirDomain) {
   auto request = CustomFormRequest::requestWithURL(url("/c.do"), 1, 10);
-  request->addRequestCookieValue("", "empty", "127.0.0.1");        // no value: nothing
-  request->addRequestCookieValue("v", "", "127.0.0.1");            // no name: nothing
+  request->addRequestCookieValue("", "empty", "127.0.0.1");  // no value: nothing
+  request->addRequestCookieValue("v", "", "127.0.0.1");      // no name: nothing
   request->addRequestCookieValue("old", "a", "127.0.0.1");
-  request->addRequestCookieValue("new", "a", "127.0.0.1");         // replaces the first "a"
+  request->addRequestCookieValue("new", "a", "127.0.0.1");          // replaces the first "a"
   request->addRequestCookieValue("x", "elsewhere", "example.com");  // another host's cookie
   request->addRequestCookies({HTTPCookie{"b", "1", "127.0.0.1"}, HTTPCookie{"c", "bad;value", "127.0.0.1"}});
   request->addRequestCookies({HTTPCookie{"b", "2", "127.0.0.1"}});  // replaces "b" by name

@@ -51,9 +51,14 @@ TEST(ResponseCacheRules, KeysAndFileNames) {
     std::string url;
     std::string ext;
   } cases[] = {
-      {"http://h/system/init.do?x=1", "do"}, {"http://h/a/b", "html"},          {"http://h/p.PHP", "html"},
-      {"http://h/img.png#f", "png"},         {"http://h/x.d/..%2F..%2Fetc", "html"}, {"http://h/a.b/c", "html"},
-      {"http://h/a./", "html"},              {"http://h", "html"},
+      {"http://h/system/init.do?x=1", "do"},
+      {"http://h/a/b", "html"},
+      {"http://h/p.PHP", "html"},
+      {"http://h/img.png#f", "png"},
+      {"http://h/x.d/..%2F..%2Fetc", "html"},
+      {"http://h/a.b/c", "html"},
+      {"http://h/a./", "html"},
+      {"http://h", "html"},
   };
   for (const auto& c : cases) {
     const std::string ext = ResponseCache::extensionForURL(c.url);

@@ -44,8 +44,9 @@ TEST(ResponseModels, FlagsReadNumbersAndTexts) {
     bool single;
     bool rookie;
   };
-  for (const Row& row : {Row{R"({"micnum":1,"rookie":"1"})", true, true}, Row{R"({"micnum":"1","rookie":1})", true, true},
-                         Row{R"({"micnum":3,"rookie":"0"})", false, false}, Row{R"({"micnum":null})", false, false}}) {
+  for (const Row& row :
+       {Row{R"({"micnum":1,"rookie":"1"})", true, true}, Row{R"({"micnum":"1","rookie":1})", true, true},
+        Row{R"({"micnum":3,"rookie":"0"})", false, false}, Row{R"({"micnum":null})", false, false}}) {
     SCOPED_TRACE(row.json);
     const IndexRoomItem room(Json::parse(row.json));
     EXPECT_EQ(room.isSingleRoom, row.single);

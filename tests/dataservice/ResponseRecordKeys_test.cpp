@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "dataservice/FirstRechargeActItem.h"
 #include "dataservice/IndexAnchorItem.h"
@@ -84,7 +83,8 @@ const std::vector<Field>& table() {
       {"FirstRechargeActItem", "img", field<FirstRechargeActItem>(&FirstRechargeActItem::firstRechargeImage)},
       {"FirstRechargeActItem", "act_type", field<FirstRechargeActItem>(&FirstRechargeActItem::firstRechargeAct)},
       {"FirstRechargeActItem", "type", field<FirstRechargeActItem>(&FirstRechargeActItem::firstRechargePosition)},
-      {"FirstRechargeActItem", "desc", field<FirstRechargeActItem>(&FirstRechargeActItem::firstRechargeTextDescription)},
+      {"FirstRechargeActItem", "desc",
+       field<FirstRechargeActItem>(&FirstRechargeActItem::firstRechargeTextDescription)},
       {"FirstRechargeActItem", "isqualif", field<FirstRechargeActItem>(&FirstRechargeActItem::isFirstRechargeUser)},
       {"FirstRechargeActItem", "activity_title",
        field<FirstRechargeActItem>(&FirstRechargeActItem::firstRechargeActivityName)},

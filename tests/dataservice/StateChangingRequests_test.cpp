@@ -1,9 +1,9 @@
 // Requests that change state on the server report a failed exchange as a failure: they
 // never store a reply nor answer from one. A read-only request is the contrast.
+#include "CatalogueFixture.h"
 #include "dataservice/LiveRoomRequests.h"
 #include "dataservice/RechargeRequests.h"
 #include "dataservice/UserCenterRequests.h"
-#include "CatalogueFixture.h"
 
 namespace {
 
@@ -25,30 +25,46 @@ TEST_F(StateChangingRequests, AFailedExchangeIsNeverAnsweredFromAStoredReply) {
       {"room info (read-only)", "/room/getroominfo.do",
        [](T t, H s, H f) { return LiveRoomRequests::sendGetRoomInfoRequestWithRoomID("1", t, s, f); }, true},
       {"sms code", "/user/getMsgCode.do",
-       [](T t, H s, H f) { return UserCenterRequests::userGetVerCodeRequestWithPhoneNumber("1", "2", "3", t, s, f); }, false},
-      {"follow", "/my/addfollow.do", [](T t, H s, H f) { return LiveRoomRequests::sendFollowRequestWithUserID("9", t, s, f); }, false},
+       [](T t, H s, H f) { return UserCenterRequests::userGetVerCodeRequestWithPhoneNumber("1", "2", "3", t, s, f); },
+       false},
+      {"follow", "/my/addfollow.do",
+       [](T t, H s, H f) { return LiveRoomRequests::sendFollowRequestWithUserID("9", t, s, f); }, false},
       {"unfollow", "/my/cancelfollow.do",
        [](T t, H s, H f) { return LiveRoomRequests::sendUnfollowRequestWithUserID("9", t, s, f); }, false},
       {"wallet order", "/pay/alipluginpay.do",
-       [](T t, H s, H f) { return RechargeRequests::sendObtainOrderRequestWithType(PaymentOrder{"1", "2", "3", "4", "S", "", ""}, t, s, f); }, false},
+       [](T t, H s, H f) {
+         return RechargeRequests::sendObtainOrderRequestWithType(PaymentOrder{"1", "2", "3", "4", "S", "", ""}, t, s,
+                                                                 f);
+       },
+       false},
       {"wallet goods order", "/pay/alipluginpay.do",
        [](T t, H s, H f) {
-         return RechargeRequests::sendObtainOrderRequestWithType(GoodsOrder{{"1", "2", "3", "4", "S", "8", "9"}, "G"}, t, s, f);
-       }, false},
+         return RechargeRequests::sendObtainOrderRequestWithType(GoodsOrder{{"1", "2", "3", "4", "S", "8", "9"}, "G"},
+                                                                 t, s, f);
+       },
+       false},
       {"bank order", "/pay/upluginpay.do",
        [](T t, H s, H f) {
-         return RechargeRequests::sendUnionPayObtainOrderRequestWithType(PaymentOrder{"1", "2", "3", "4", "S", "", ""}, t, s, f);
-       }, false},
+         return RechargeRequests::sendUnionPayObtainOrderRequestWithType(PaymentOrder{"1", "2", "3", "4", "S", "", ""},
+                                                                         t, s, f);
+       },
+       false},
       {"bank goods order", "/pay/upluginpay.do",
        [](T t, H s, H f) {
-         return RechargeRequests::sendUnionPayObtainOrderRequestWithType(GoodsOrder{{"1", "2", "3", "4", "S", "", ""}, "G"}, t, s, f);
-       }, false},
+         return RechargeRequests::sendUnionPayObtainOrderRequestWithType(
+             GoodsOrder{{"1", "2", "3", "4", "S", "", ""}, "G"}, t, s, f);
+       },
+       false},
       {"phone card", "/pay/mobcardpay.do",
        [](T t, H s, H f) {
-         return RechargeRequests::sendPhoneCardRechargeRequestWithPaytype("8", "50", "c", "p", "", "", "S", "", "", t, s, f);
-       }, false},
+         return RechargeRequests::sendPhoneCardRechargeRequestWithPaytype("8", "50", "c", "p", "", "", "S", "", "", t,
+                                                                          s, f);
+       },
+       false},
       {"in-app order", "/pay/iosiappay.do",
-       [](T t, H s, H f) { return RechargeRequests::sendIAPOrderRechargeRequestWithType("1", "p", "3", "S", "", "", t, s, f); },
+       [](T t, H s, H f) {
+         return RechargeRequests::sendIAPOrderRechargeRequestWithType("1", "p", "3", "S", "", "", t, s, f);
+       },
        false},
   };
   for (const auto& c : cases) {

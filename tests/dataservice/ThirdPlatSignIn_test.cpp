@@ -15,11 +15,13 @@ struct Heard {
 class ThirdPlatSignIn : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {kThirdPlatNativeLoginManagerLoginSuccessNotification,
-                             kThirdPlatNativeLoginManagerLoginFailedNotification,
-                             kThirdPlatNativeLoginManagerLoginCancelNotification}) {
-      platform::NotificationCenter::defaultCenter().addObserver(
-          this, name, nullptr, [this](const platform::Notification& n) { heard.push_back({n.name, n.userInfo}); });
+    for (const char* name :
+         {kThirdPlatNativeLoginManagerLoginSuccessNotification, kThirdPlatNativeLoginManagerLoginFailedNotification,
+          kThirdPlatNativeLoginManagerLoginCancelNotification}) {
+      platform::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                                [this](const platform::Notification& n) {
+                                                                  heard.push_back({n.name, n.userInfo});
+                                                                });
     }
     manager->setThirdPlatLoginItem({kThirdPlatQQ, "tencent100000001", "100000001"}, kThirdPlatQQ);
     manager->setThirdPlatLoginItem({kThirdPlatWeibo, "wb1234567890", "1234567890"}, kThirdPlatWeibo);
@@ -93,7 +95,8 @@ TEST_F(ThirdPlatSignIn, WeiboSignInThroughTheReturnUrl) {
   EXPECT_EQ(std::any_cast<std::string>(heard[0].info.at(kThirdPlatNativeLoginManagerParamItemAccessTokenKey)), "T1");
   EXPECT_EQ(heard[1].name, kThirdPlatNativeLoginManagerLoginCancelNotification);
   EXPECT_TRUE(heard[1].info.empty());
-  EXPECT_EQ(std::any_cast<int64_t>(heard[2].info.at(kThirdPlatNativeLoginManagerParamItemPartyTypeKey)), kThirdPlatWeibo);
+  EXPECT_EQ(std::any_cast<int64_t>(heard[2].info.at(kThirdPlatNativeLoginManagerParamItemPartyTypeKey)),
+            kThirdPlatWeibo);
 }
 
 TEST_F(ThirdPlatSignIn, UnregisteredCodesStartNothingAndOtherUrlsGoToQQ) {

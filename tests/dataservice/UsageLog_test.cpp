@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "CatalogueFixture.h"
+#include "dataservice/ConfigurationItem.h"
 #include "dataservice/DMLogManager.h"
 #include "dataservice/LogCenter.h"
 #include "dataservice/LogDataBase.h"
-#include "dataservice/UserItem.h"
-#include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
+#include "dataservice/UserItem.h"
 
 namespace {
 
@@ -188,8 +188,7 @@ TEST_F(UsageLog, AnOlderTableGainsTheLateColumnsAndItsRowsReadThemAsEmpty) {
   auto upgraded = LogDataBase::make();
   // The four columns are added by separate background updates, in no promised order.
   const auto columns = [&] {
-    const std::string list =
-        dstest::sqlite3Tool(file, "SELECT group_concat(name) FROM pragma_table_info('logTable')");
+    const std::string list = dstest::sqlite3Tool(file, "SELECT group_concat(name) FROM pragma_table_info('logTable')");
     std::set<std::string> names;
     std::istringstream in(list.substr(0, list.find('\n')));
     for (std::string name; std::getline(in, name, ',');) names.insert(name);
@@ -197,10 +196,12 @@ TEST_F(UsageLog, AnOlderTableGainsTheLateColumnsAndItsRowsReadThemAsEmpty) {
   };
   const std::set<std::string> late{"actionvalue4", "actionvalue5", "graycale", "actionvalue6"};
   std::set<std::string> names;  // a read that meets the store's lock sees none and is repeated
-  ASSERT_TRUE(dstest::runMainUntil([&] {
-    names = columns();
-    return std::includes(names.begin(), names.end(), late.begin(), late.end());
-  }, std::chrono::milliseconds(30000)));  // an upper bound only: four background updates on a loaded machine
+  ASSERT_TRUE(dstest::runMainUntil(
+      [&] {
+        names = columns();
+        return std::includes(names.begin(), names.end(), late.begin(), late.end());
+      },
+      std::chrono::milliseconds(30000)));  // an upper bound only: four background updates on a loaded machine
   EXPECT_EQ(names.size(), 18u);
   const auto rows = upgraded->selectLogDBWithLimit(50);
   ASSERT_EQ(rows.size(), 1u);
@@ -224,7 +225,7 @@ TEST(UsageLogStart, StoppingCancelsAStartThatStillWaits) {
   center.stopTrack();  // going to the background
   loop.advance(platform::seconds(30.0));
   EXPECT_EQ(center.dmManager().threadTag(), 1u);  // the stop only; no start ran
-  center.startTrackLog();  // back in the foreground
+  center.startTrackLog();                         // back in the foreground
   loop.advance(platform::seconds(10.0));
   EXPECT_EQ(center.dmManager().threadTag(), 2u);
   center.stopTrack();

@@ -159,7 +159,10 @@ TEST(UserItem, MeckTokenBytes) {
   EXPECT_EQ(u.meck32Bytes().size(), 63u);
   u.setMeck(hex64 + "a");
   EXPECT_EQ(u.meck32Bytes().size(), 65u);
-  std::string odd = "7z" "zz" + hex64.substr(4);  // a bad pair keeps its leading digits
+  std::string odd =
+      "7z"
+      "zz" +
+      hex64.substr(4);  // a bad pair keeps its leading digits
   u.setMeck(odd);
   EXPECT_EQ(u.meck32Bytes()[0], 7);
   EXPECT_EQ(u.meck32Bytes()[1], 0);

@@ -1,9 +1,9 @@
 // Init, login and logout as they change the current user, the identity headers, the
 // keychain and the user defaults.
 #include "CatalogueFixture.h"
-#include "dataservice/UserCenterRequests.h"
 #include "dataservice/HTTPCookieStorage.h"
 #include "dataservice/TokenManager.h"
+#include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
@@ -27,8 +27,7 @@ class UserSessionTest : public dstest::CatalogueTest {
     EXPECT_EQ(caller->ok.size(), expected);
   }
   void init(size_t expected = 1) {
-    send([&](const auto& c) { return UserCenterRequests::sendInitRequestWithTarget(c, okOf(c), failOf(c)); },
-         expected);
+    send([&](const auto& c) { return UserCenterRequests::sendInitRequestWithTarget(c, okOf(c), failOf(c)); }, expected);
   }
 };
 
@@ -157,9 +156,7 @@ TEST_F(UserSessionTest, ProfileFillsTheCurrentUser) {
   users.userItem()->nobility = 2;
   replyWith("/user/getuserinfo.do", R"({"kuvkuv_id":"7","kuvkuv_name":"Cy","face":"f.png",
     "status":{"redDiamondLevel":"3","yellowVip":2,"QVProxy":"1","nobleLevel":7,"loverMJ":3,"redStar":true}})");
-  send([&](const auto& c) {
-    return UserCenterRequests::sendUserInfoRequestWithTarget(c, okOf(c), failOf(c), false);
-  });
+  send([&](const auto& c) { return UserCenterRequests::sendUserInfoRequestWithTarget(c, okOf(c), failOf(c), false); });
   const auto user = users.userItem();
   EXPECT_EQ(user->userID, "7");
   EXPECT_EQ(user->userIcon, "f.png");

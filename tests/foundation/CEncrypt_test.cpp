@@ -44,14 +44,20 @@ const Vector kVectors[] = {
     {"FIPS-197 C.3", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
      "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
     {"SP 800-38A ECB-AES128", "2b7e151628aed2a6abf7158809cf4f3c",
-     "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710",
-     "3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf43b1cd7f598ece23881b00e3ed0306887b0c785e27e8ad3f8223207104725dd4"},
+     "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17a"
+     "d2b417be66c3710",
+     "3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf43b1cd7f598ece23881b00e3ed0306887b0c785e27e8ad3f8"
+     "223207104725dd4"},
     {"SP 800-38A ECB-AES192", "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
-     "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710",
-     "bd334f1d6e45f25ff712a214571fa5cc974104846d0ad3ad7734ecb3ecee4eefef7afd2270e2e60adce0ba2face6444e9a4b41ba738d6c72fb16691603c18e0e"},
+     "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17a"
+     "d2b417be66c3710",
+     "bd334f1d6e45f25ff712a214571fa5cc974104846d0ad3ad7734ecb3ecee4eefef7afd2270e2e60adce0ba2face6444e9a4b41ba738d6c72f"
+     "b16691603c18e0e"},
     {"SP 800-38A ECB-AES256", "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-     "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710",
-     "f3eed1bdb5d2a03c064b5a7e3db181f8591ccb10d410ed26dc5ba74a31362870b6ed21b99ca6f4f9f153e7b1beafed1d23304b7a39f9f3ff067d8d8f9e24ecc7"},
+     "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17a"
+     "d2b417be66c3710",
+     "f3eed1bdb5d2a03c064b5a7e3db181f8591ccb10d410ed26dc5ba74a31362870b6ed21b99ca6f4f9f153e7b1beafed1d23304b7a39f9f3ff0"
+     "67d8d8f9e24ecc7"},
 };
 
 TEST(CEncryptTest, PublishedVectorsBothWays) {
@@ -101,8 +107,7 @@ TEST(CEncryptTest, RandomBodiesMatchPythonZeroPaddedEcb) {
     std::vector<unsigned char> out(2048, 0xEE);
     unsigned short outLen = 2048;
     ASSERT_TRUE(c->Encrypt(1, reinterpret_cast<const char*>(bodies[i].data()),
-                           static_cast<unsigned short>(bodies[i].size()), reinterpret_cast<char*>(out.data()),
-                           outLen));
+                           static_cast<unsigned short>(bodies[i].size()), reinterpret_cast<char*>(out.data()), outLen));
     out.resize(outLen);
     EXPECT_EQ(out.empty() ? "-" : Hex(out), expected) << "body " << bodies[i].size() << " key " << keys[i].size();
 
@@ -171,7 +176,7 @@ TEST(CEncryptTest, RefusalsWriteNothing) {
   char in[32] = {};
   struct Case {
     const char* name;
-    int keyLen;           // 0: never keyed
+    int keyLen;  // 0: never keyed
     unsigned short inLen;
     unsigned short capacity;
   };

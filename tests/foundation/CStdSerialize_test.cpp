@@ -38,15 +38,60 @@ TEST(CStdSerializeTest, IntegersAreLittleEndianOfTheirWidth) {
     const char* hex;
   };
   const std::vector<Case> cases = {
-      {"u16 0x1234", [](CStdSerialize& s) { unsigned short v = 0x1234; s.Serialize(v); }, "3412"},
-      {"i32 -2", [](CStdSerialize& s) { int v = -2; s.Serialize(v); }, "feffffff"},
-      {"bool true", [](CStdSerialize& s) { bool v = true; s.Serialize(v); }, "01"},
-      {"u8 0xAB", [](CStdSerialize& s) { unsigned char v = 0xAB; s.Serialize(v); }, "ab"},
-      {"i8 -1", [](CStdSerialize& s) { signed char v = -1; s.Serialize(v); }, "ff"},
-      {"i16 -300", [](CStdSerialize& s) { short v = -300; s.Serialize(v); }, "d4fe"},
-      {"u32", [](CStdSerialize& s) { unsigned v = 0xA1B2C3D4; s.Serialize(v); }, "d4c3b2a1"},
-      {"i64", [](CStdSerialize& s) { long long v = 0x0102030405060708LL; s.Serialize(v); }, "0807060504030201"},
-      {"int64_t", [](CStdSerialize& s) { int64_t v = -2; s.Serialize(v); }, "feffffffffffffff"},
+      {"u16 0x1234",
+       [](CStdSerialize& s) {
+         unsigned short v = 0x1234;
+         s.Serialize(v);
+       },
+       "3412"},
+      {"i32 -2",
+       [](CStdSerialize& s) {
+         int v = -2;
+         s.Serialize(v);
+       },
+       "feffffff"},
+      {"bool true",
+       [](CStdSerialize& s) {
+         bool v = true;
+         s.Serialize(v);
+       },
+       "01"},
+      {"u8 0xAB",
+       [](CStdSerialize& s) {
+         unsigned char v = 0xAB;
+         s.Serialize(v);
+       },
+       "ab"},
+      {"i8 -1",
+       [](CStdSerialize& s) {
+         signed char v = -1;
+         s.Serialize(v);
+       },
+       "ff"},
+      {"i16 -300",
+       [](CStdSerialize& s) {
+         short v = -300;
+         s.Serialize(v);
+       },
+       "d4fe"},
+      {"u32",
+       [](CStdSerialize& s) {
+         unsigned v = 0xA1B2C3D4;
+         s.Serialize(v);
+       },
+       "d4c3b2a1"},
+      {"i64",
+       [](CStdSerialize& s) {
+         long long v = 0x0102030405060708LL;
+         s.Serialize(v);
+       },
+       "0807060504030201"},
+      {"int64_t",
+       [](CStdSerialize& s) {
+         int64_t v = -2;
+         s.Serialize(v);
+       },
+       "feffffffffffffff"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Store(16, c.field).hex, c.hex) << c.name;
@@ -129,9 +174,7 @@ TEST(CStdSerializeTest, StringStoreLimits) {
     std::string hex;  // "throw" when refused
   };
   const std::vector<Case> cases = {
-      {"", 8, "0000"},
-      {"ab", 8, "02006162"},
-      {forty, 64, "2800" + toHex(forty.data(), 40)},
+      {"", 8, "0000"},         {"ab", 8, "02006162"}, {forty, 64, "2800" + toHex(forty.data(), 40)},
       {fortyOne, 64, "throw"},  // 41 bytes do not fit a 41-byte array with its terminator
       {"abc", 4, "throw"},      // count fits, bytes do not
       {"", 1, "throw"},         // not even the count fits
@@ -247,7 +290,11 @@ TEST(CStdSerializeTest, RecordContract) {
   out.extra = 3;
   char buf[64];
   const int len = out.Pack(buf, sizeof buf);
-  EXPECT_EQ(toHex(buf, static_cast<size_t>(len)), "9210" "07000000" "02006b76" "03");
+  EXPECT_EQ(toHex(buf, static_cast<size_t>(len)),
+            "9210"
+            "07000000"
+            "02006b76"
+            "03");
   EXPECT_EQ(out.Pack(buf, 5), 0) << "mandatory overrun fails the record";
 
   STRU_TEST_RECORD full;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundation/CSafeQuence.h"
-
 #include "support/TestSupport.h"
 
 namespace {
@@ -195,17 +194,16 @@ TEST(CTcpPackBufTest, ScannerFindsFramesAtAnySplitAndAfterGarbage) {
 }
 
 TEST(CTcpPackBufTest, ABadHeaderIsNotAFrameAndScanningGoesOn) {
-  const std::string body = "\x27\x0f" "hello";
+  const std::string body =
+      "\x27\x0f"
+      "hello";
   struct Case {
     const char* name;
     std::string extra;
     int type;
   };
   const Case cases[] = {
-      {"version 2", "version=2", 1},
-      {"type 3", "", 3},
-      {"N 2064", "n=2064", 1},
-      {"pad 33", "pad=33", 1},
+      {"version 2", "version=2", 1},          {"type 3", "", 3}, {"N 2064", "n=2064", 1}, {"pad 33", "pad=33", 1},
       {"N not matching the tail", "n=32", 1},
   };
   std::vector<std::string> requests;

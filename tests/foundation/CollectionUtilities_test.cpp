@@ -84,11 +84,19 @@ TEST(DictionaryShortcuts, ReadingsOfEachKindOfValue) {
     double dbl;
     bool boolean;
   } cases[] = {
-      {"int", 42, 42, true},          {"neg", -3, -3, true},     {"float", 2, 2.75, true},
-      {"text", 12, 12, true},         {"word", 0, 0, false},     {"blank", -7, -7, true},
-      {"big", 9007199254740993, 9007199254740992.0, true},       {"t", 1, 1, true},
-      {"f", 0, 0, false},             {"yes", 0, 0, true},       {"zero", 0, 0, false},
-      {"one", 1, 1, true},            {"no", 0, 0, false},
+      {"int", 42, 42, true},
+      {"neg", -3, -3, true},
+      {"float", 2, 2.75, true},
+      {"text", 12, 12, true},
+      {"word", 0, 0, false},
+      {"blank", -7, -7, true},
+      {"big", 9007199254740993, 9007199254740992.0, true},
+      {"t", 1, 1, true},
+      {"f", 0, 0, false},
+      {"yes", 0, 0, true},
+      {"zero", 0, 0, false},
+      {"one", 1, 1, true},
+      {"no", 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -110,7 +118,7 @@ TEST(DictionaryShortcuts, ReadingsOfEachKindOfValue) {
   EXPECT_TRUE(dict::boolForKey(d, "null"));
   EXPECT_TRUE(dict::boolForKey(d, "list"));
   EXPECT_FALSE(dict::boolForKey(d, "missing"));
-  EXPECT_EQ(dict::unsignedIntegerForKey(d, "neg"), UINT64_MAX - 2);  // wraps as the platform does
+  EXPECT_EQ(dict::unsignedIntegerForKey(d, "neg"), UINT64_MAX - 2);               // wraps as the platform does
   EXPECT_EQ(dict::integerForKey(nlohmann::ordered_json::array({1}), "0", 3), 3);  // not an object
 }
 
@@ -120,8 +128,14 @@ TEST(DictionaryShortcuts, TextsAndKinds) {
   const struct {
     const char* key;
     std::optional<std::string> text;
-  } cases[] = {{"s", "x"},          {"n", "5"},       {"f", "1.5"},          {"t", "1"}, {"null", std::nullopt},
-               {"list", R"([1,"a"])"}, {"object", R"({"a":1})"}, {"missing", std::nullopt}};
+  } cases[] = {{"s", "x"},
+               {"n", "5"},
+               {"f", "1.5"},
+               {"t", "1"},
+               {"null", std::nullopt},
+               {"list", R"([1,"a"])"},
+               {"object", R"({"a":1})"},
+               {"missing", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(dict::stringForKey(d, c.key), c.text);

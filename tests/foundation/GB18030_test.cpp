@@ -49,11 +49,11 @@ TEST(GB18030Test, MatchesTheIconvTool) {
 
 TEST(GB18030Test, InvalidSequencesGiveNoText) {
   const char* const badGb[] = {
-      "ce",        // lead byte cut off
-      "cec2dc",    // second character cut off
-      "9439fc",    // four-byte sequence cut off
-      "ff41",      // 0xFF is never a lead byte
-      "8130",      // four-byte form missing its second half
+      "ce",      // lead byte cut off
+      "cec2dc",  // second character cut off
+      "9439fc",  // four-byte sequence cut off
+      "ff41",    // 0xFF is never a lead byte
+      "8130",    // four-byte form missing its second half
   };
   for (const char* hex : badGb) EXPECT_FALSE(GB18030ToUTF8(Bytes(hex)).has_value()) << hex;
 

@@ -15,10 +15,19 @@ TEST(StringAdditionsTest, StringWithObject) {
     const char* text;
   };
   const Case cases[] = {
-      {"12", "12"}, {"-7", "-7"}, {"true", "1"}, {"false", "0"}, {"null", ""}, {R"("abc")", "abc"},
-      {R"("")", ""}, {"18446744073709551615", "18446744073709551615"}, {"1.5", "1.5"},
+      {"12", "12"},
+      {"-7", "-7"},
+      {"true", "1"},
+      {"false", "0"},
+      {"null", ""},
+      {R"("abc")", "abc"},
+      {R"("")", ""},
+      {"18446744073709551615", "18446744073709551615"},
+      {"1.5", "1.5"},
       // The wrong kind of value reads as none, never as its JSON text.
-      {R"({"a":1})", ""}, {"[1,2]", ""}, {"[]", ""},
+      {R"({"a":1})", ""},
+      {"[1,2]", ""},
+      {"[]", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(stringWithObject(nlohmann::json::parse(c.json)), c.text) << c.json;
@@ -40,8 +49,8 @@ TEST(StringAdditionsTest, IsBlankString) {
     bool blank;
   };
   const Case cases[] = {
-      {std::nullopt, true}, {"", true}, {" \t\r\n", true}, {"\u3000\u00a0\u2028", true},
-      {" a ", false}, {"中", false}, {"\xff", false},
+      {std::nullopt, true}, {"", true},    {" \t\r\n", true}, {"\u3000\u00a0\u2028", true},
+      {" a ", false},       {"中", false}, {"\xff", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isBlankString(c.text), c.blank) << (c.text ? *c.text : "(none)");
 }
@@ -53,12 +62,10 @@ TEST(StringAdditionsTest, DisplayLengths) {
     long nonZeroBytes;  // of the UTF-16 form
   };
   const Case cases[] = {
-      {"ab", 1.0, 2},
-      {"中文", 2.0, 4},
-      {"中a", 1.5, 3},
-      {"，", 0.5, 2},       // U+FF0C, full-width comma: outside the counted range
-      {"一", 1.0, 1},       // U+4E00: its low byte is zero
-      {"\U0001F600", 1.0, 3},  // two surrogates D83D DE00
+      {"ab", 1.0, 2},         {"中文", 2.0, 4},
+      {"中a", 1.5, 3},        {"，", 0.5, 2},  // U+FF0C, full-width comma: outside the counted range
+      {"一", 1.0, 1},                          // U+4E00: its low byte is zero
+      {"\U0001F600", 1.0, 3},                  // two surrogates D83D DE00
       {"", 0.0, 0},
   };
   for (const auto& c : cases) {
@@ -102,7 +109,7 @@ TEST(StringAdditionsTest, PercentDecoding) {
     std::optional<std::string> decoded;
   };
   const Case cases[] = {
-      {"a%3Ab", "a:b"}, {"%e4%b8%ad", "中"}, {"a+b", "a+b"}, {"plain", "plain"},
+      {"a%3Ab", "a:b"},    {"%e4%b8%ad", "中"},  {"a+b", "a+b"},        {"plain", "plain"},
       {"%", std::nullopt}, {"%4", std::nullopt}, {"%G1", std::nullopt}, {"%FF", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(stringByRemovingPercentEncoding(c.text), c.decoded) << c.text;

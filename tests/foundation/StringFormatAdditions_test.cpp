@@ -15,7 +15,7 @@ TEST(StringFormatAdditionsTest, Durations) {
     const char* trimmed;
   };
   const Case cases[] = {
-      {0, "00:00:00", "00:00"},     {59, "00:00:59", "00:59"},     {61, "00:01:01", "01:01"},
+      {0, "00:00:00", "00:00"},       {59, "00:00:59", "00:59"},       {61, "00:01:01", "01:01"},
       {3600, "01:00:00", "01:00:00"}, {90061, "25:01:01", "25:01:01"}, {-5, "00:00:00", "00:00"},
   };
   for (const auto& c : cases) {
@@ -30,7 +30,7 @@ TEST(StringFormatAdditionsTest, FileSizes) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0b"}, {1023, "1023b"}, {1024, "1.0kb"}, {1535, "1.0kb"}, {1048575, "1023.0kb"},
+      {0, "0b"},          {1023, "1023b"},    {1024, "1.0kb"}, {1535, "1.0kb"}, {1048575, "1023.0kb"},
       {1048576, "1.00M"}, {1572864, "1.50M"},
   };
   for (const auto& c : cases) EXPECT_EQ(stringWithFormatedFileSize(c.bytes), c.text) << c.bytes;
@@ -42,8 +42,8 @@ TEST(StringFormatAdditionsTest, SecondsValue) {
     long long seconds;
   };
   const Case cases[] = {
-      {"05:30", 330}, {"01:05:30", 3930}, {"23:59:59", 86399}, {"5:3", 303},
-      {"60:00", 0},   {"24:00:00", 0},    {"abc", 0},          {"", 0}, {"01:02:03:04", 0}, {"1:", 0},
+      {"05:30", 330}, {"01:05:30", 3930}, {"23:59:59", 86399}, {"5:3", 303}, {"60:00", 0}, {"24:00:00", 0}, {"abc", 0},
+      {"", 0},        {"01:02:03:04", 0}, {"1:", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(secondsValue(c.text), c.seconds) << c.text;
 }
@@ -62,8 +62,8 @@ TEST(StringFormatAdditionsTest, FallbackAndSubstring) {
     std::optional<std::string> result;
   };
   const Case cases[] = {
-      {"a[b]c", "[", "]", "b"},   {"a[b]c[d]", "[", "]", "b"}, {"abc]", "[", "]", "abc"},
-      {"a[bc", "[", "]", "bc"},   {"a[]c", "[", "]", std::nullopt}, {"a]b[c", "[", "]", "c"},
+      {"a[b]c", "[", "]", "b"}, {"a[b]c[d]", "[", "]", "b"},      {"abc]", "[", "]", "abc"},
+      {"a[bc", "[", "]", "bc"}, {"a[]c", "[", "]", std::nullopt}, {"a]b[c", "[", "]", "c"},
   };
   for (const auto& c : cases) EXPECT_EQ(subStringBetweenLeftStr(c.text, c.left, c.right), c.result) << c.text;
 }
@@ -96,9 +96,13 @@ TEST(StringFormatAdditionsTest, NumbersAndAddresses) {
     bool mobile;
   };
   const Case cases[] = {
-      {"13000000001", 13000000001LL, true}, {"18999999998", 18999999998LL, true},
-      {"18999999999", 18999999999LL, false}, {"13000000000", 13000000000LL, false},
-      {"  15912345678abc", 15912345678LL, true}, {"-12", -12, false}, {"x1", 0, false},
+      {"13000000001", 13000000001LL, true},
+      {"18999999998", 18999999998LL, true},
+      {"18999999999", 18999999999LL, false},
+      {"13000000000", 13000000000LL, false},
+      {"  15912345678abc", 15912345678LL, true},
+      {"-12", -12, false},
+      {"x1", 0, false},
       {"99999999999999999999", LLONG_MAX, false},
   };
   for (const auto& c : cases) {

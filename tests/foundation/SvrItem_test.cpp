@@ -38,9 +38,8 @@ TEST(SvrItemTest, OnlyPortsThatFitAreUsable) {
   const struct {
     const char* port;
     bool usable;
-  } cases[] = {{"1", true},   {"4005", true}, {"65535", true}, {"0", false},     {"65536", false},
-               {"70000", false}, {"-1", false}, {"", false},     {"80a", false},   {" 80", false},
-               {"999999999999", false}};
+  } cases[] = {{"1", true},   {"4005", true}, {"65535", true}, {"0", false},   {"65536", false},       {"70000", false},
+               {"-1", false}, {"", false},    {"80a", false},  {" 80", false}, {"999999999999", false}};
   for (const auto& c : cases) {
     SvrItem s;
     s.svrPort = c.port;

@@ -20,7 +20,7 @@ TEST(UrlAdditionsTest, Escaping) {
       {"中", false, "%E4%B8%AD"},
       {"\xE2\x80\x99", false, "%E2%80%99"},  // U+2019
       {"50%", false, "50%25"},
-      {"a%20b", true, "a%20b"},              // unescaped first, so not escaped twice
+      {"a%20b", true, "a%20b"},  // unescaped first, so not escaped twice
       {std::nullopt, false, ""},
   };
   for (const auto& c : cases) {
@@ -38,7 +38,7 @@ TEST(UrlAdditionsTest, Components) {
     const char* result;
   };
   const Case cases[] = {
-      {"http://h/a", "b", "http://h/a/b"}, {"http://h/a/", "b", "http://h/a/b"},
+      {"http://h/a", "b", "http://h/a/b"},  {"http://h/a/", "b", "http://h/a/b"},
       {"http://h/a", "/b", "http://h/a/b"}, {"http://h/a/", "/b", "http://h/a//b"},
       {"http://h/a", "", "http://h/a"},     {"", "b", "b"},
   };

@@ -114,7 +114,8 @@ TEST(AACDec, FrameThatCannotFitTheOutputBufferIsDropped) {
   dec.SetOutputFormat(192000, 2);
   ASSERT_TRUE(dec.Init(32000, 24000, 16, 1));
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(dec.DecodeSamples(reinterpret_cast<const char*>(frames[i].data()), static_cast<int>(frames[i].size())), 0);
+    EXPECT_EQ(dec.DecodeSamples(reinterpret_cast<const char*>(frames[i].data()), static_cast<int>(frames[i].size())),
+              0);
   }
   // 96 kHz mono (4096 samples, 8192 bytes) still fits.
   AACDec fits;

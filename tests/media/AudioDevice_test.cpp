@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "media/SimClock.h"
 #include "media/NullAudioDevice.h"
 #include "media/SdlAudioDevice.h"
+#include "media/SimClock.h"
 #include "media/ThreadedAudioDevice.h"
 #include "media/WavFileAudioDevice.h"
 #include "support/TestSupport.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "ChannelConfigs.h"
-#include "media/SimClock.h"
 #include "media/CRecvChannel.h"
+#include "media/SimClock.h"
 
 using namespace mediatest;
 

@@ -23,7 +23,8 @@ TEST(CNetBandStat, EstimateTable) {
       {"bad delays move down toward the best rate", {{100, 50}, {120, 800}}, 150, 144},
       {"uneven delays (max >= 5 x mean) move down",
        {{90, 2}, {100, 2}, {110, 2}, {120, 2}, {130, 2}, {140, 60}},
-       150, 148},
+       150,
+       148},
       {"only delays of 1000 ms: the smallest rate", {{80, 1200}}, 150, 136},
       {"only delays of 1000 ms above the estimate: unchanged", {{300, 1000}}, 150, 150},
       {"rate 49 is ignored", {{49, 10}}, 150, 150},
@@ -50,7 +51,7 @@ TEST(CNetBandStat, SamplesSmoothAndExpire) {
   EXPECT_EQ(stat.CalcBandWidth(), 150);  // mean 800 > 399: bad delays, 200 not below 150
   // A bucket exactly 600000 ms old is kept, 600001 ms old is dropped.
   clock.Advance(600000);
-  stat.AddNetState(100, 1500);  // bucket 100, delay >= 1000
+  stat.AddNetState(100, 1500);           // bucket 100, delay >= 1000
   EXPECT_EQ(stat.CalcBandWidth(), 150);  // bucket 200 still used: n = 1, bad, 200 >= 150
   clock.Advance(1);
   EXPECT_EQ(stat.CalcBandWidth(), 140);  // only bucket 100 left: (100 + 600) / 5

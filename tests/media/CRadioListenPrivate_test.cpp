@@ -62,7 +62,9 @@ class PrivateMics : public ::testing::Test {
       ASSERT_TRUE(radio.SetMcsAddr(2, mic, "127.0.0.1", static_cast<uint16_t>(kPrivatePort + mic)));
     }
   }
-  bool Deal(const std::string& reply) { return radio.DealUdpData(33, reply.data(), static_cast<int>(reply.size()), nullptr); }
+  bool Deal(const std::string& reply) {
+    return radio.DealUdpData(33, reply.data(), static_cast<int>(reply.size()), nullptr);
+  }
   // Requests to private servers since the last call, as (mic, operation; -1 login).
   std::vector<std::pair<int16_t, int>> PrivateRequests() {
     std::vector<std::pair<int16_t, int>> out;
@@ -94,8 +96,8 @@ TEST_F(PrivateMics, ListeningOnAndOffWithAndWithoutSpeaker) {
   EXPECT_TRUE(stack.calls.empty());
   // ...until listening is turned on; turning it on again changes nothing.
   EXPECT_TRUE(radio.SetPrivateMicListenState(0, true));
-  EXPECT_EQ(stack.calls, (std::vector<std::string>{"add 500", "drop 500 0", "channel 500 0 17", "drop 500 1",
-                                                   "channel 500 1 34"}));
+  EXPECT_EQ(stack.calls,
+            (std::vector<std::string>{"add 500", "drop 500 0", "channel 500 0 17", "drop 500 1", "channel 500 1 34"}));
   stack.calls.clear();
   EXPECT_TRUE(radio.SetPrivateMicListenState(0, true));
   EXPECT_TRUE(stack.calls.empty());
@@ -136,7 +138,7 @@ TEST_F(PrivateMics, LoginAndListenRepliesMoveOnlyTheirServer) {
   EXPECT_FALSE(radio.GetCmsLoginState(2, 0));
   EXPECT_FALSE(radio.GetCmsLoginState(0, 0));
   EXPECT_EQ(radio.GetJitterDelay(), CRadioListen::kDefaultJitterDelay);  // only the room's reply sets it
-  radio.DealLoginMsRs(LoginReply(2, 5), nullptr);                       // out of range: nothing
+  radio.DealLoginMsRs(LoginReply(2, 5), nullptr);                        // out of range: nothing
   EXPECT_FALSE(radio.GetCmsLoginState(2, 0));
 
   radio.CheckMcsState();
@@ -227,7 +229,7 @@ TEST(LocalSpeaker, LossRequestsAndAnswersDependOnSpeaking) {
   struct Case {
     int speakType;  // -1: the local user does not speak
     int roundTrip;
-    bool answers;   // a peer's loss request is answered
+    bool answers;  // a peer's loss request is answered
     std::vector<std::pair<uint16_t, uint16_t>> requested;
   };
   // Room mic 1 misses packet 7 (100 ms behind) and 9 (1700 ms behind). A private mic's

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "media/CRtpDataFrame.h"
 #include "media/FakeRtpStack.h"
 #include "media/RecordingLink.h"
 #include "media/RtpLossRequest.h"
 #include "media/STRU_CL_MS_RADIO_RES.h"
 #include "media/StepClock.h"
-#include "media/CRtpDataFrame.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ TEST_F(CRadioListenTest, LossRequestsGoOutAtTheAgeThatBeatsPlayout) {
 
 TEST_F(CRadioListenTest, SpeakerChangesAndHistory) {
   radio.SetSpeakerInfo(0, 0, 500, 0x11, 0x22);
-  EXPECT_EQ(stack.calls, (std::vector<std::string>{"add 500", "drop 500 0", "channel 500 0 17", "drop 500 1",
-                                                   "channel 500 1 34"}));
+  EXPECT_EQ(stack.calls,
+            (std::vector<std::string>{"add 500", "drop 500 0", "channel 500 0 17", "drop 500 1", "channel 500 1 34"}));
   // Same speaker, new video channel: only the video channel is made again.
   stack.calls.clear();
   radio.SetSpeakerInfo(0, 0, 500, 0x11, 0x33);

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "media/SimClock.h"
 #include "ChannelConfigs.h"
 #include "MediaClips.h"
 #include "media/IMediaProcess.h"
 #include "media/QVMovieFrame.h"
 #include "media/STRU_ENDPOINT_INFO.h"
+#include "media/SimClock.h"
 
 using namespace mediatest;
 
@@ -91,7 +91,7 @@ TEST_F(CRecvChannelTest, RingSizesFollowDelayAndPictureSize) {
   const std::vector<Case> cases = {
       {videoConfig(320, 240, 2200, 3500), 817, 76800, 3500},
       {audioConfig(2200, 3500), 126, 1560, 3500},
-      {audioConfig(2200, 2000), 98, 1560, 2640},     // maximum raised to 1.2 x the delay
+      {audioConfig(2200, 2000), 98, 1560, 2640},            // maximum raised to 1.2 x the delay
       {videoConfig(0, 240, 2200, 3500), 817, 76800, 3500},  // invalid size: 320 x 240
       {videoConfig(5000, 240, 2200, 3500), 817, 76800, 3500},
   };

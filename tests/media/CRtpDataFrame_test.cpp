@@ -118,7 +118,8 @@ TEST(CRtpDataFrame, ReadsReceivedDatagrams) {
 
 TEST(CRtpDataFrame, AcceptsAFullSizeDatagram) {
   std::string payload(1560 - 16, 'z');
-  std::string bytes = OracleDatagram(R"({"x":true,"pt":103,"payload":")" + testsupport::toHex(payload.data(), payload.size()) + "\"}");
+  std::string bytes =
+      OracleDatagram(R"({"x":true,"pt":103,"payload":")" + testsupport::toHex(payload.data(), payload.size()) + "\"}");
   ASSERT_EQ(bytes.size(), 1560u);
   CRtpDataFrame frame(bytes.data(), 1560, 1560);
   EXPECT_TRUE(frame.ParseDatagram(1560));

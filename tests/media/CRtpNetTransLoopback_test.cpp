@@ -55,8 +55,8 @@ TEST(CRtpNetTransLoopback, ControlTrafficBothWaysWithSeveralReceiveThreads) {
   std::vector<std::string> packets;
   std::vector<std::string> descriptions;
   for (int i = 0; i < kCount; ++i) {
-    descriptions.push_back(R"({"x":true,"pt":103,"seq":)" + std::to_string(1000 + i) +
-                           R"(,"profile":1,"payload":")" + mediatest::Hex("msg" + std::to_string(i)) + "\"}");
+    descriptions.push_back(R"({"x":true,"pt":103,"seq":)" + std::to_string(1000 + i) + R"(,"profile":1,"payload":")" +
+                           mediatest::Hex("msg" + std::to_string(i)) + "\"}");
   }
   packets = mediatest::OracleDatagrams(descriptions);
   std::thread serverSide([&] {

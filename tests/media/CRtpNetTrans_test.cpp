@@ -167,7 +167,7 @@ TEST_F(CRtpNetTransTest, ReceivedEchoWantingPacketIsEchoedEveryTimeAndDeliveredO
   ASSERT_EQ(echoes.size(), 4u);
   for (const auto& echo : echoes) {
     ASSERT_EQ(echo.bytes.size(), 18u);
-    EXPECT_EQ(Hex(echo.bytes.substr(0, 4)), "d067f401");  // X, PT 103, the packet's sequence 500
+    EXPECT_EQ(Hex(echo.bytes.substr(0, 4)), "d067f401");           // X, PT 103, the packet's sequence 500
     EXPECT_EQ(Hex(echo.bytes.substr(8)), "00000000020000004543");  // SSRC 0, profile 2, "EC"
   }
   EXPECT_EQ(GotBy(other).size(), 1u);
@@ -201,10 +201,10 @@ TEST_F(CRtpNetTransTest, MalformedDatagramsAreDroppedAndTheThreadGoesOn) {
       OracleDatagram(R"({"x":true,"pt":96,"extlen":-4,"extdata":"","payload":"01020304"})"),
       OracleDatagram(R"({"x":true,"pt":103,"extlen":-32768,"extdata":"","payload":"01020304"})"),
       OracleDatagram(R"({"cc":15,"x":true,"pt":96,"payload":"01","truncate":40})"),
-      ControlDatagram(20, 0, block + "\x10", true),  // pad count above 15
-      ControlDatagram(21, 0, block + "\xff", true),  // pad count above the payload
+      ControlDatagram(20, 0, block + "\x10", true),                              // pad count above 15
+      ControlDatagram(21, 0, block + "\xff", true),                              // pad count above the payload
       ControlDatagram(22, 0, std::string("\x01\x02\x03\x04\x05\x00", 6), true),  // not whole blocks
-      ControlDatagram(23, 0, std::string(1, '\0'), true),  // only the pad byte
+      ControlDatagram(23, 0, std::string(1, '\0'), true),                        // only the pad byte
       OracleDatagram(R"({"pt":96,"ssrc":7,"payload":")" + std::string(2 * 1549, 'a') + "\"}"),  // 1561 bytes
   };
   ASSERT_EQ(bad.back().size(), 1561u);
@@ -221,8 +221,10 @@ TEST_F(CRtpNetTransTest, MalformedDatagramsAreDroppedAndTheThreadGoesOn) {
 }
 
 TEST_F(CRtpNetTransTest, MediaPacketsReachTheSinkWithTheSenderBehindThem) {
-  std::string loss = OracleDatagram(R"({"pt":104,"seq":77,"ssrc":1234,"payload":")" + Hex(std::string(16, '\x01')) + "\"}");
-  std::string video = OracleDatagram(R"({"cc":1,"x":true,"profile":3,"extlen":4,"m":true,"pt":96,"seq":9,"ssrc":55,"payload":"00000001"})");
+  std::string loss =
+      OracleDatagram(R"({"pt":104,"seq":77,"ssrc":1234,"payload":")" + Hex(std::string(16, '\x01')) + "\"}");
+  std::string video = OracleDatagram(
+      R"({"cc":1,"x":true,"profile":3,"extlen":4,"m":true,"pt":96,"seq":9,"ssrc":55,"payload":"00000001"})");
   server.SendTo(client, loss);
   server.SendTo(client, video);
   FlushToClient();

@@ -178,7 +178,7 @@ TEST(CSendTaskThread, AFullQueueMovesNewTasksToTheNextThread) {
   Add(threads, "0");  // queue 0 was empty: its thread takes it and is held
   ASSERT_TRUE(owner.WaitForInside(1));
   for (int i = 1; i <= 6; ++i) Add(threads, std::to_string(i));  // queue 0 holds 5 before the 6th
-  Add(threads, "7");  // goes to queue 1
+  Add(threads, "7");                                             // goes to queue 1
   ASSERT_TRUE(owner.WaitForInside(2));
   owner.Hold(false);
   ASSERT_TRUE(owner.WaitForSent(8));

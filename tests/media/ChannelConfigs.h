@@ -5,8 +5,7 @@
 
 namespace mediatest {
 
-inline CChannelConfig audioConfig(int jitter = 120, int maxJitter = 480, uint32_t rate = 48000,
-                                  uint16_t channels = 2) {
+inline CChannelConfig audioConfig(int jitter = 120, int maxJitter = 480, uint32_t rate = 48000, uint16_t channels = 2) {
   CChannelConfig c;
   c.codecId = CChannelConfig::kCodecAAC;
   c.device = 0;

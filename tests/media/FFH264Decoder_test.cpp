@@ -61,9 +61,9 @@ TEST(FFH264Decoder, FramesKeptWhileTheDecoderMovesOnHoldTheirPictures) {
     for (const auto& unit : units) {
       QVMovieFrame* out = nullptr;
       bool key = false;
-      ASSERT_EQ(dec.Decode(reinterpret_cast<const char*>(unit.bytes.data()), static_cast<int>(unit.bytes.size()), out,
-                           &key),
-                1);
+      ASSERT_EQ(
+          dec.Decode(reinterpret_cast<const char*>(unit.bytes.data()), static_cast<int>(unit.bytes.size()), out, &key),
+          1);
       frames.push_back(static_cast<QVVideoFrameYUV*>(out));
     }
     dec.Close();  // the pictures outlive their decoder too

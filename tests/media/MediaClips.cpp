@@ -110,8 +110,9 @@ std::vector<WirePacket> packetiseVideo(const std::vector<AccessUnit>& units, con
       std::optional<int16_t> profile;
       if (count > 1) profile = static_cast<int16_t>(c == 0 ? count : 0);
       WirePacket p;
-      p.bytes = makeDatagram(o.payloadType, units[f].key, seq, ts, o.ssrc, profile,
-                             std::vector<uint8_t>(au.begin() + static_cast<long>(begin), au.begin() + static_cast<long>(end)));
+      p.bytes = makeDatagram(
+          o.payloadType, units[f].key, seq, ts, o.ssrc, profile,
+          std::vector<uint8_t>(au.begin() + static_cast<long>(begin), au.begin() + static_cast<long>(end)));
       p.seq = seq++;
       p.ts = ts;
       p.frame = static_cast<int>(f);

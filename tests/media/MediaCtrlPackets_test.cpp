@@ -234,15 +234,15 @@ TEST(MediaCtrlPackets, ShortRecordsTailTable) {
   };
   const std::string radio = R"({"type":33,"operation":1,"result":1,"micType":2,"mic":1,"truncate":)";
   const std::string report = R"({"type":38,"sendTime":4000000000,"micType":1,"mic":2,"truncate":)";
-  const std::string login = R"({"type":30,"fixedC":150,"mediaVersion":29,"reserved":")" + std::string(64, 'a') +
-                            R"(","truncate":)";
+  const std::string login =
+      R"({"type":30,"fixedC":150,"mediaVersion":29,"reserved":")" + std::string(64, 'a') + R"(","truncate":)";
   const std::vector<Case> cases = {
-      {radio + "19}", 19, false, listenReply(0, 0)}, {radio + "20}", 20, true, listenReply(0, 0)},
-      {radio + "22}", 22, true, listenReply(0, 0)},  {radio + "23}", 23, true, listenReply(2, 1)},
-      {report + "13}", 13, false, reportReply(0, 0)}, {report + "14}", 14, true, reportReply(0, 0)},
-      {report + "17}", 17, true, reportReply(1, 2)},  {login + "21}", 21, false, loginRequest(0, 0)},
-      {login + "22}", 22, true, loginRequest(0, 0)},  {login + "26}", 26, true, loginRequest(0, 0)},
-      {login + "27}", 27, true, loginRequest(29, 0)}, {login + "58}", 58, true, loginRequest(29, 0)},
+      {radio + "19}", 19, false, listenReply(0, 0)},     {radio + "20}", 20, true, listenReply(0, 0)},
+      {radio + "22}", 22, true, listenReply(0, 0)},      {radio + "23}", 23, true, listenReply(2, 1)},
+      {report + "13}", 13, false, reportReply(0, 0)},    {report + "14}", 14, true, reportReply(0, 0)},
+      {report + "17}", 17, true, reportReply(1, 2)},     {login + "21}", 21, false, loginRequest(0, 0)},
+      {login + "22}", 22, true, loginRequest(0, 0)},     {login + "26}", 26, true, loginRequest(0, 0)},
+      {login + "27}", 27, true, loginRequest(29, 0)},    {login + "58}", 58, true, loginRequest(29, 0)},
       {login + "59}", 59, true, loginRequest(29, 0xaa)},
   };
   std::vector<std::string> descriptions;

@@ -69,9 +69,8 @@ class FrameSink : public IUserMediaFilter {
   // Waits (bounded) until `user` has `videoFrames` pictures and `audioFrames` sound frames.
   bool WaitFor(int64_t user, size_t videoFrames, size_t audioFrames, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] {
-      return video_[user].size() >= videoFrames && audio_[user].size() >= audioFrames;
-    });
+    return changed_.wait_for(lock, timeout,
+                             [&] { return video_[user].size() >= videoFrames && audio_[user].size() >= audioFrames; });
   }
 
  private:
@@ -233,8 +232,8 @@ TEST_F(MediaLibLoopback, DecodesOneToThreeSpeakersLikeFfmpeg) {
 
 TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) {
   auto config = Config(1);
-  config.jitterDelay = 1200;  // loss requests must go out well before 1650 ms
-  config.loops = 0;           // until closed, so every statistics period sees media
+  config.jitterDelay = 1200;   // loss requests must go out well before 1650 ms
+  config.loops = 0;            // until closed, so every statistics period sees media
   config.impairment.seed = 5;  // bursts in both streams within the first loop
   config.impairment.dropRate = 0.04;
   config.impairment.burstMin = 2;
@@ -354,9 +353,9 @@ TEST_F(MediaLibLoopback, EncipheredShortLoginReplyAndStrayTrafficAreHandled) {
     r.resize(size, 0);
     return r;
   };
-  for (const auto& r : {record({35, 0}, 20), record({44, 0}, 24), record({45, 0}, 14), record({99, 0}, 2),
-                        record({33, 0}, 19), record({38, 0}, 13), record({40, 0}, 15), record({40, 0}, 16),
-                        record({31}, 1), record({81, 0}, 10)}) {
+  for (const auto& r :
+       {record({35, 0}, 20), record({44, 0}, 24), record({45, 0}, 14), record({99, 0}, 2), record({33, 0}, 19),
+        record({38, 0}, 13), record({40, 0}, 15), record({40, 0}, 16), record({31}, 1), record({81, 0}, 10)}) {
     ASSERT_TRUE(server.sendControlToClient(r, false));
     ASSERT_TRUE(server.sendControlToClient(r, true));
   }
@@ -367,7 +366,7 @@ TEST_F(MediaLibLoopback, EncipheredShortLoginReplyAndStrayTrafficAreHandled) {
   server.sendToClient(lossRequest);
   server.sendToClient({0xD0});
   server.sendToClient({0xF0, 103, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 200});  // bad pad count
-  server.sendToClient({0xD0, 103, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0x7F, 1});     // extension past the end
+  server.sendToClient({0xD0, 103, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0x7F, 1});      // extension past the end
 
   // The session goes on: the speaker set now is listened to and decoded.
   lib.SetSpeakerInfo(0, 0, Speaker(0), static_cast<int>(AudioSsrc(0)), static_cast<int>(VideoSsrc(0)));
@@ -389,8 +388,8 @@ TEST_F(MediaLibLoopback, SpeakerSwitchAndLossRequestsFromTheServer) {
   // answered with the packet as it came, by type 104 and by a peer's loss report (40).
   const auto& clip = config.speakers[0].audio;
   const auto& first = clip[1];
-  std::vector<uint8_t> request = {0xC0, 104, static_cast<uint8_t>(first.seq), static_cast<uint8_t>(first.seq >> 8),
-                                  0, 0, 0, 0};
+  std::vector<uint8_t> request = {
+      0xC0, 104, static_cast<uint8_t>(first.seq), static_cast<uint8_t>(first.seq >> 8), 0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) request.push_back(static_cast<uint8_t>(AudioSsrc(0) >> (8 * i)));
   request.resize(28, 0);
   ASSERT_TRUE(server.sendToClient(request));

@@ -26,8 +26,7 @@ constexpr unsigned kVideoSsrc = 2000;
 constexpr uint32_t kBase = 0xFFFFF000u;  // time stamps wrap past 2^32 during the clip
 
 struct Sink : IMediaProcess {
-  void OnReadMediaData(long long, unsigned char device, const QVMovieFrame* frame, unsigned, int,
-                       unsigned*) override {
+  void OnReadMediaData(long long, unsigned char device, const QVMovieFrame* frame, unsigned, int, unsigned*) override {
     std::lock_guard<std::mutex> lock(mutex);
     const auto stamp = static_cast<uint32_t>(frame->timeStamp);
     if (device == 1) {
@@ -59,7 +58,7 @@ struct Impairment {
   const char* name;
   std::set<uint16_t> dropVideo;  // sequence numbers
   std::set<uint16_t> dropAudio;
-  int delayEvery = 0;  // every n-th packet arrives 30 ms late
+  int delayEvery = 0;      // every n-th packet arrives 30 ms late
   int duplicateEvery = 0;  // every n-th packet arrives twice, 15 ms apart
 };
 

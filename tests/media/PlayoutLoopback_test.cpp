@@ -197,11 +197,10 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   facade->closeMobileRTP();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, PlayoutOutput,
-    ::testing::Values(OutputCase{{48000, 2, 4, true}, 0.0f},               // bit-exact through floats
-                      OutputCase{{24000, 1, 4, true}, 0.0f},               // a capturing 24 kHz mono device
-                      OutputCase{{48000, 2, 2, true}, 1.0f / 32767.0f}));  // one step of 16 bits
+INSTANTIATE_TEST_SUITE_P(Formats, PlayoutOutput,
+                         ::testing::Values(OutputCase{{48000, 2, 4, true}, 0.0f},  // bit-exact through floats
+                                           OutputCase{{24000, 1, 4, true}, 0.0f},  // a capturing 24 kHz mono device
+                                           OutputCase{{48000, 2, 2, true}, 1.0f / 32767.0f}));  // one step of 16 bits
 
 TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
   platform::TestMainLoop loop(platform::ClockMode::Real);

@@ -22,14 +22,12 @@ constexpr long long kSpeaker = 1;
 
 struct PlayoutTimeline::Hooks : IMediaProcess {
   explicit Hooks(HeldClock& c, int64_t s) : clock(c), start(s) {}
-  void OnReadMediaData(long long, unsigned char device, const QVMovieFrame* frame, unsigned, int,
-                       unsigned*) override {
+  void OnReadMediaData(long long, unsigned char device, const QVMovieFrame* frame, unsigned, int, unsigned*) override {
     if (device == 0) {
       ++audioFrames;
       return;
     }
-    pictures.push_back({static_cast<int64_t>(static_cast<uint32_t>(frame->timeStamp) - kBaseTs),
-                        clock.Now() - start});
+    pictures.push_back({static_cast<int64_t>(static_cast<uint32_t>(frame->timeStamp) - kBaseTs), clock.Now() - start});
   }
   HeldClock& clock;
   int64_t start;

@@ -1,12 +1,12 @@
 // A speaker's audio and video through the RTP stack on a held clock, pulled as the device
 // threads pull them: how long pictures stay away after a network stall, and how far the
 // latency from a frame's sending to its picture lies from the jitter delay.
+#include "PlayoutTimeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
-
-#include "PlayoutTimeline.h"
 
 using namespace mediatest;
 

@@ -1,6 +1,8 @@
 // The playout object of one slot: audio bytes for the output, one picture per tick kept
 // within 300 ms of the sound, stalls after 5 s, and the events it decides, delivered on the
 // main thread in order.
+#include "media/QVMobileRTPMicTrans.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,7 +12,6 @@
 #include "PlayoutTestKit.h"
 #include "StepClock.h"
 #include "media/PlayoutEventOutbox.h"
-#include "media/QVMobileRTPMicTrans.h"
 #include "platform/TestMainLoop.h"
 
 using namespace mediatest;

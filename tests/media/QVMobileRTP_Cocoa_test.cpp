@@ -1,6 +1,8 @@
 // The engine facade on the main loop's virtual clock, over a recording media library and the
 // hand-pulled audio device: readiness, library creation, play and close, the 30 ms video tick
 // and the events its delegate sees.
+#include "media/QVMobileRTP_Cocoa.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,13 +14,11 @@
 #include "StepClock.h"
 #include "media/CChatMediaLibV1.h"
 #include "media/QVMobileRTPMicTrans.h"
-#include "media/QVMobileRTP_Cocoa.h"
-#include "media/QVMovieKitView.h"
-#include "platform/ui/Image.h"
-#include "media/QVMovieKitView.h"
 #include "media/QVMovieGLView_Cocoa.h"
+#include "media/QVMovieKitView.h"
 #include "media/SoftwareYuvRenderer.h"
 #include "platform/TestMainLoop.h"
+#include "platform/ui/Image.h"
 
 using namespace mediatest;
 using namespace std::chrono_literals;

@@ -22,8 +22,7 @@ class RecordingLink : public IMediaLibLink {
   int32_t GetSessionKey() override { return 5; }
   uint16_t GetBandWidth() override { return 150; }
   uint16_t GetRoundTripTime() override { return 40; }
-  int SendCtrlDataToMcs(uint8_t micType, int16_t, const char* data, int length, bool needEcho,
-                        uint8_t flag) override {
+  int SendCtrlDataToMcs(uint8_t micType, int16_t, const char* data, int length, bool needEcho, uint8_t flag) override {
     ctrl.push_back({micType, std::string(data, static_cast<size_t>(length)), needEcho, flag});
     return 1;
   }

@@ -24,9 +24,9 @@ class Fixture {
 
   void put(const std::vector<P>& packets) {
     for (const auto& p : packets) {
-      auto bytes = makeDatagram(96, p.marker, static_cast<uint16_t>(p.seq), 5000, 9,
-                                p.profile == kNoX ? std::nullopt : std::optional<int16_t>(static_cast<int16_t>(p.profile)),
-                                {p.byte, p.byte});
+      auto bytes = makeDatagram(
+          96, p.marker, static_cast<uint16_t>(p.seq), 5000, 9,
+          p.profile == kNoX ? std::nullopt : std::optional<int16_t>(static_cast<int16_t>(p.profile)), {p.byte, p.byte});
       CRtpDataFrame f(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
                       static_cast<int>(bytes.size()));
       bool wasEmpty = false;
@@ -72,25 +72,32 @@ TEST(RtpFrameAssembler, VideoFramesTable) {
   const std::vector<Case> cases = {
       {"three-packet frame then a single packet",
        {{10, 3, true, 1}, {11, 0, true, 2}, {12, 0, true, 3}, {13, kNoX, false, 4}},
-       {{F, "123"}, {F, "4"}}, 0},
+       {{F, "123"}, {F, "4"}},
+       0},
       {"middle packet missing: the frame is lost, the next survives",
        {{10, 3, false, 1}, {12, 0, false, 3}, {13, kNoX, false, 4}},
-       {{L, ""}, {F, "4"}}, 1},
+       {{L, ""}, {F, "4"}},
+       1},
       {"continuation whose head is gone is discarded",
        {{10, 0, false, 1}, {11, 0, false, 2}, {12, kNoX, false, 3}},
-       {{L, ""}, {F, "3"}}, 2},
+       {{L, ""}, {F, "3"}},
+       2},
       {"negative count is malformed and does not stall the channel",
        {{10, -4, false, 1}, {11, 2, false, 2}, {12, 0, false, 3}},
-       {{L, ""}, {F, "23"}}, 1},
+       {{L, ""}, {F, "23"}},
+       1},
       {"count beyond the frame stops at the next frame head",
        {{10, 30000, false, 1}, {11, 0, false, 2}, {12, 2, false, 3}, {13, 0, false, 4}},
-       {{L, ""}, {F, "34"}}, 0},
+       {{L, ""}, {F, "34"}},
+       0},
       {"missing head slots are skipped over the whole span; a key frame resumes",
        {{10, kNoX, false, 1}, {11, kNoX, false, 2}, {15, kNoX, true, 5}},
-       {{F, "1"}, {F, "2"}, {L, ""}, {F, "5"}}, 3},
+       {{F, "1"}, {F, "2"}, {L, ""}, {F, "5"}},
+       3},
       {"after a gap the next frame without M breaks the sequence and is lost",
        {{10, kNoX, false, 1}, {12, kNoX, false, 3}, {13, kNoX, true, 4}},
-       {{F, "1"}, {L, ""}, {L, ""}, {F, "4"}}, 1},
+       {{F, "1"}, {L, ""}, {L, ""}, {F, "4"}},
+       1},
   };
   for (const auto& c : cases) {
     Fixture fx(true);

@@ -28,8 +28,8 @@ Report check(RtpPacketRing& ring, bool video, int jitter, uint32_t now, int maxi
              int firstAge = 300) {
   unsigned short seqs[128], ages[128];
   Report r;
-  const int n = RtpLossList::CheckLostFrame(ring, video, jitter, now, seqs, ages, maximum, interval, firstAge,
-                                            r.requested);
+  const int n =
+      RtpLossList::CheckLostFrame(ring, video, jitter, now, seqs, ages, maximum, interval, firstAge, r.requested);
   for (int i = 0; i < n; ++i) r.entries.emplace_back(seqs[i], ages[i]);
   return r;
 }

@@ -90,8 +90,7 @@ TEST(RtpStackRemoval, RemovingASpeakerReturnsOnlyAfterThePullInProgress) {
   // Either the removal comes back while the pull is still held (the fault), or the remover
   // sleeps on the device's lock. The deadline only ends a hang.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!returned && std::chrono::steady_clock::now() < deadline &&
-         (removerTid == 0 || !BlockedOnALock(removerTid))) {
+  while (!returned && std::chrono::steady_clock::now() < deadline && (removerTid == 0 || !BlockedOnALock(removerTid))) {
     std::this_thread::yield();
   }
   EXPECT_FALSE(returned) << "the speaker was removed while its channel was being pulled";

@@ -47,9 +47,8 @@ bool SimClock::Advance(int64_t ms) {
   std::unique_lock lock(mutex_);
   const int64_t target = now_ + ms;
   for (;;) {
-    bool settled = changed_.wait_for(lock, 5s, [&] {
-      return awake_ == 0 && (deadlines_.empty() || *deadlines_.begin() > now_);
-    });
+    bool settled =
+        changed_.wait_for(lock, 5s, [&] { return awake_ == 0 && (deadlines_.empty() || *deadlines_.begin() > now_); });
     if (!settled) return false;
     if (deadlines_.empty() || *deadlines_.begin() > target) break;
     now_ = std::max(now_, *deadlines_.begin());

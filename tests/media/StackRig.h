@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/SimClock.h"
 #include "media/CRtpStackV2.h"
+#include "media/SimClock.h"
 
 namespace mediatest {
 

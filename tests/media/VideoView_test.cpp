@@ -28,8 +28,8 @@ struct CropCase {
 
 TEST(VideoCrop, CutsTheSideBeyondTheNominalRatio) {
   const CropCase cases[] = {
-      {320, 240, 1, 0, 0}, {320, 256, 1, 16, 0}, {320, 224, 1, -16, 0}, {352, 240, 0, 0, 32},
-      {640, 480, 1, 0, 0}, {322, 240, 1, 0, 0},  // 322 / 4 = 80: 240 - 240
+      {320, 240, 1, 0, 0},  {320, 256, 1, 16, 0}, {320, 224, 1, -16, 0},
+      {352, 240, 0, 0, 32}, {640, 480, 1, 0, 0},  {322, 240, 1, 0, 0},  // 322 / 4 = 80: 240 - 240
       {176, 144, 1, 12, 0},
   };
   for (const auto& c : cases) {
@@ -75,8 +75,7 @@ TEST(SoftwareYuvRenderer, ConvertsFullRangeBt601) {
 // A frame whose top 16 luma rows are white and the rest black.
 QVRef<QVVideoFrameYUV> TopStripFrame(int w, int h) {
   return MakeYuvFrame(
-      w, h, 0, [](int, int y) { return y < 16 ? 255 : 0; }, [](int, int) { return 128; },
-      [](int, int) { return 128; });
+      w, h, 0, [](int, int y) { return y < 16 ? 255 : 0; }, [](int, int) { return 128; }, [](int, int) { return 128; });
 }
 
 TEST(SoftwareYuvRenderer, TallFramesLoseTheirTopRowsShortOnesLeaveABlackStrip) {

@@ -141,8 +141,8 @@ TEST(LoopbackMediaServer, EchoesAndAnswersLoginWithEachReplyLength) {
     EXPECT_EQ(packet->enciphered, c.encipher);
     EXPECT_EQ(packet->payload.size(), static_cast<size_t>(c.length)) << c.length;
     STRU_CL_MS_LOGIN_RS rs;
-    ASSERT_TRUE(rs.UnPack(reinterpret_cast<const char*>(packet->payload.data()),
-                          static_cast<int>(packet->payload.size())));
+    ASSERT_TRUE(
+        rs.UnPack(reinterpret_cast<const char*>(packet->payload.data()), static_cast<int>(packet->payload.size())));
     EXPECT_EQ(rs.result, 1);
     EXPECT_EQ(rs.userId, 77);
     EXPECT_EQ(rs.jitterDelay, c.length == 31 ? 1700 : 2200);
@@ -163,8 +163,10 @@ TEST(LoopbackMediaServer, ResentLoginIsEchoedButAnsweredOnce) {
   int echoes = 0, replies = 0;
   while (auto d = client.receive(300)) {
     auto h = ControlCodec::ReadHeader(d->data(), d->size());
-    if (h->profile == 2) ++echoes;
-    else ++replies;
+    if (h->profile == 2)
+      ++echoes;
+    else
+      ++replies;
   }
   EXPECT_EQ(echoes, 2);
   EXPECT_EQ(replies, 1);
@@ -242,15 +244,15 @@ TEST(LoopbackMediaServer, AnswersEncipheredStateReportWithItsSendTime) {
   auto packet = codec.ReadAsClient(reply->data(), reply->size());
   ASSERT_TRUE(packet);
   STRU_CL_MS_STATE_REPORT_RS rs;
-  ASSERT_TRUE(rs.UnPack(reinterpret_cast<const char*>(packet->payload.data()),
-                        static_cast<int>(packet->payload.size())));
+  ASSERT_TRUE(
+      rs.UnPack(reinterpret_cast<const char*>(packet->payload.data()), static_cast<int>(packet->payload.size())));
   EXPECT_EQ(rs.sendTime, 0xCAFE1234u);
   const auto log = server.controlLog();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_TRUE(log[0].enciphered);
   STRU_CL_MS_STATE_REPORT_V3 seen;
-  ASSERT_TRUE(seen.UnPack(reinterpret_cast<const char*>(log[0].payload.data()),
-                          static_cast<int>(log[0].payload.size())));
+  ASSERT_TRUE(
+      seen.UnPack(reinterpret_cast<const char*>(log[0].payload.data()), static_cast<int>(log[0].payload.size())));
   EXPECT_EQ(seen.channels[1].ssrc, 0x1234);
   EXPECT_EQ(seen.channels[1].received, 100);
 }
@@ -291,10 +293,10 @@ TEST(LoopbackMediaServer, SurvivesMalformedDatagrams) {
   UdpClient client(server.port());
   ControlCodec codec(kTestKey);
   client.send({0xD0});
-  client.send({0xD0, 103, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF});  // negative extension length
+  client.send({0xD0, 103, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF});        // negative extension length
   client.send({0xF0, 103, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 0, 200});  // pad count past the payload
-  client.send({0xD0, 103, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});  // enciphered, not whole blocks
-  client.send({0xC0, 104, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});  // short loss request
+  client.send({0xD0, 103, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});     // enciphered, not whole blocks
+  client.send({0xC0, 104, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});                       // short loss request
   client.send(ClientControl(codec, 5, Bytes(LoginRq()), false));
   ASSERT_TRUE(server.waitFor([&] { return server.count(30) == 1; }, std::chrono::seconds(3)));
   EXPECT_EQ(server.controlLog().size(), 1u);

@@ -16,10 +16,10 @@ void Nal(std::vector<uint8_t>& s, uint8_t header, size_t size, uint8_t firstByte
 
 TEST(MediaClip, VideoFramesSplitIntoSharesWithCountAndKeyMark) {
   std::vector<uint8_t> s;
-  Nal(s, 0x67, 10);    // SPS opens frame 0
-  Nal(s, 0x68, 4);     // PPS
-  Nal(s, 0x65, 2300);  // IDR slice
-  Nal(s, 0x41, 500);   // P slice, first_mb 0: frame 1
+  Nal(s, 0x67, 10);         // SPS opens frame 0
+  Nal(s, 0x68, 4);          // PPS
+  Nal(s, 0x65, 2300);       // IDR slice
+  Nal(s, 0x41, 500);        // P slice, first_mb 0: frame 1
   Nal(s, 0x41, 100, 0x40);  // second slice of frame 1 (first_mb not 0)
   peers::ClipPacketOptions o;
   o.ssrc = 0x11223344;

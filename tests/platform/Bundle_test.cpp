@@ -57,8 +57,14 @@ TEST_F(BundleTest, FindsAndReadsResourcesByNameAndType) {
 TEST_F(BundleTest, MissingFoldersAndEscapingNamesGiveNothing) {
   Bundle bundle(folder_);
   const std::pair<std::string, std::string> refused[] = {
-      {"tab_home", "png"},       {"nothing", "dat"},     {"adir", "png"}, {"../outside", "txt"},
-      {"skins/../../outside", "txt"}, {"/etc/passwd", ""}, {"", ""},        {"tab_home@2x", "png/../../outside.txt"},
+      {"tab_home", "png"},
+      {"nothing", "dat"},
+      {"adir", "png"},
+      {"../outside", "txt"},
+      {"skins/../../outside", "txt"},
+      {"/etc/passwd", ""},
+      {"", ""},
+      {"tab_home@2x", "png/../../outside.txt"},
   };
   for (const auto& [name, ext] : refused) {
     EXPECT_FALSE(bundle.pathForResource(name, ext)) << name << " . " << ext;

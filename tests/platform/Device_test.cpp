@@ -97,10 +97,18 @@ TEST(Device, LocaleIdentifierComesFromTheEnvironment) {
     const char* expected;
   };
   const Case cases[] = {
-      {nullptr, "zh_CN.UTF-8", "zh_CN"}, {nullptr, "de_DE", "de_DE"},   {nullptr, "en_GB@euro", "en_GB"},
-      {"fr_FR.UTF-8", "zh_CN", "fr_FR"}, {"", "zh_TW.GB18030", "zh_TW"}, {nullptr, nullptr, "en_US"},
-      {nullptr, "", "en_US"},            {nullptr, "C", "en_US"},       {nullptr, "POSIX", "en_US"},
-      {nullptr, "C.UTF-8", "en_US"},     {nullptr, "../x", "en_US"},    {nullptr, "zh CN", "en_US"},
+      {nullptr, "zh_CN.UTF-8", "zh_CN"},
+      {nullptr, "de_DE", "de_DE"},
+      {nullptr, "en_GB@euro", "en_GB"},
+      {"fr_FR.UTF-8", "zh_CN", "fr_FR"},
+      {"", "zh_TW.GB18030", "zh_TW"},
+      {nullptr, nullptr, "en_US"},
+      {nullptr, "", "en_US"},
+      {nullptr, "C", "en_US"},
+      {nullptr, "POSIX", "en_US"},
+      {nullptr, "C.UTF-8", "en_US"},
+      {nullptr, "../x", "en_US"},
+      {nullptr, "zh CN", "en_US"},
   };
   for (const auto& c : cases) {
     ScopedEnv all("LC_ALL", c.lcAll);

@@ -43,7 +43,7 @@ TEST_F(KeychainTest, ItemsAreKeyedByServiceAndAccount) {
   ASSERT_TRUE(keychain.set(kService, "kKuvKuvUserAccountKey", "alice"));
   ASSERT_TRUE(keychain.set(kService, "kKuvKuvUserPasswordKey", kSecret));
   ASSERT_TRUE(keychain.set("other", "kKuvKuvUserAccountKey", "bob"));
-  ASSERT_TRUE(keychain.set(kService, "kDefaultLoginTokenKey", ""));  // empty differs from none
+  ASSERT_TRUE(keychain.set(kService, "kDefaultLoginTokenKey", ""));       // empty differs from none
   ASSERT_TRUE(keychain.set(kService, "kKuvKuvUserAccountKey", "carol"));  // replaces
   EXPECT_EQ(keychain.get(kService, "kKuvKuvUserAccountKey"), "carol");
   EXPECT_EQ(keychain.get(kService, "kKuvKuvUserPasswordKey"), kSecret);

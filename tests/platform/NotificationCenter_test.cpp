@@ -27,7 +27,7 @@ TEST(NotificationCenter, ObjectFilterSelectsTheSender) {
     bool delivered;
   };
   const std::vector<Case> cases = {
-      {nullptr, &senderA, true}, {nullptr, nullptr, true},   {&senderA, &senderA, true},
+      {nullptr, &senderA, true},   {nullptr, nullptr, true},   {&senderA, &senderA, true},
       {&senderA, &senderB, false}, {&senderA, nullptr, false},
   };
   for (const auto& c : cases) {
@@ -76,7 +76,8 @@ TEST(NotificationCenter, CarriesAnObjectValue) {
   center.addObserver(&observer, "QVLiveCASDidDisconnectNotificationName", nullptr, [&](const Notification& n) {
     if (auto* dict = std::any_cast<std::map<std::string, std::string>>(&n.object)) got = *dict;
   });
-  center.post(Notification{"QVLiveCASDidDisconnectNotificationName", nullptr,
+  center.post(Notification{"QVLiveCASDidDisconnectNotificationName",
+                           nullptr,
                            std::map<std::string, std::string>{{"keyCasSessionProtocalMsgKey", "bye"}},
                            {}});
   EXPECT_EQ(got["keyCasSessionProtocalMsgKey"], "bye");
@@ -155,9 +156,8 @@ TEST(NotificationCenter, WeakObserverGoneIsSkipped) {
   };
   auto o = std::make_shared<Observer>();
   std::weak_ptr<Observer> watch = o;
-  center.addObserver(o.get(), "n", nullptr, platform::bindWeak(o, [](Observer& self, const Notification&) {
-                       ++self.heard;
-                     }));
+  center.addObserver(o.get(), "n", nullptr,
+                     platform::bindWeak(o, [](Observer& self, const Notification&) { ++self.heard; }));
   center.post("n");
   EXPECT_EQ(o->heard, 1);
   o.reset();
@@ -202,10 +202,9 @@ TEST(ApplicationNotifications, RaisedInOrderOnTheDefaultCenter) {
   platform::postApplicationEvent(ApplicationEvent::WillEnterForeground);
   platform::postApplicationEvent(ApplicationEvent::DidBecomeActive);
   center.removeObserver(&observer);
-  EXPECT_EQ(heard, (std::vector<std::string>{"UIApplicationWillResignActiveNotification",
-                                             "UIApplicationDidEnterBackgroundNotification",
-                                             "UIApplicationWillEnterForegroundNotification",
-                                             "UIApplicationDidBecomeActiveNotification"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+                       "UIApplicationWillEnterForegroundNotification", "UIApplicationDidBecomeActiveNotification"}));
 }
 
 }  // namespace

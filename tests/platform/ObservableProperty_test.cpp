@@ -63,7 +63,8 @@ TEST(ObservableProperty, NestedSetKeepsEachDeliverysValues) {
     trace.push_back("first " + std::to_string(o) + "->" + std::to_string(n));
     if (n == 1) p.set(2);
   });
-  p.addObserver(&second, [&](int o, int n) { trace.push_back("second " + std::to_string(o) + "->" + std::to_string(n)); });
+  p.addObserver(&second,
+                [&](int o, int n) { trace.push_back("second " + std::to_string(o) + "->" + std::to_string(n)); });
   p.set(1);
   EXPECT_EQ(trace, (std::vector<std::string>{"first 0->1", "first 1->2", "second 1->2", "second 0->1"}));
   EXPECT_EQ(p.get(), 2);

@@ -29,9 +29,13 @@ constexpr TypedNotification<int> kCountChanged{"kCountChanged", "kCountChangedKe
 
 // A wrong payload type or a handler of another type does not compile.
 template <class N, class H>
-concept Observable = requires(NotificationCenter& c, const N& n, H h) { c.observe(n, nullptr, h); };
+concept Observable = requires(NotificationCenter& c, const N& n, H h) {
+  c.observe(n, nullptr, h);
+};
 template <class N, class P>
-concept Postable = requires(NotificationCenter& c, const N& n, P p) { c.post(n, p); };
+concept Postable = requires(NotificationCenter& c, const N& n, P p) {
+  c.post(n, p);
+};
 static_assert(Observable<TypedNotification<MemberPtr>, void (*)(const MemberPtr&)>);
 static_assert(!Observable<TypedNotification<MemberPtr>, void (*)(const std::string&)>);
 static_assert(!Observable<TypedNotification<int>, void (*)(const MemberPtr&)>);
@@ -44,7 +48,8 @@ TEST(ObserverToken, DroppingTheTokenRemovesOnlyItsObserver) {
   int first = 0, second = 0, legacy = 0;
   int legacyObserver = 0;
   center.addObserver(&legacyObserver, "kFmsChangedNotification", nullptr, [&](const Notification&) { ++legacy; });
-  std::optional<ObserverToken> a(center.observe("kFmsChangedNotification", nullptr, [&](const Notification&) { ++first; }));
+  std::optional<ObserverToken> a(
+      center.observe("kFmsChangedNotification", nullptr, [&](const Notification&) { ++first; }));
   ObserverToken b = center.observe("kFmsChangedNotification", nullptr, [&](const Notification&) { ++second; });
   center.post("kFmsChangedNotification");
   a.reset();  // the token goes: only its observer stops
@@ -93,9 +98,11 @@ TEST(ObserverToken, PropertyObservationEndsWithItsToken) {
   ObservableProperty<std::string> title("title");
   std::vector<std::string> heard;
   int legacyObserver = 0;
-  title.addObserver(&legacyObserver, [&](const std::string&, const std::string& now) { heard.push_back("legacy:" + now); });
+  title.addObserver(&legacyObserver,
+                    [&](const std::string&, const std::string& now) { heard.push_back("legacy:" + now); });
   {
-    ObserverToken token = title.observe([&](const std::string& before, const std::string& now) { heard.push_back(before + "->" + now); });
+    ObserverToken token =
+        title.observe([&](const std::string& before, const std::string& now) { heard.push_back(before + "->" + now); });
     title.set("a");
   }
   title.set("b");

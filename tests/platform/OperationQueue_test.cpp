@@ -98,7 +98,7 @@ TEST(OperationQueue, NeverRunsMoreThanItsWidthWhileTheWidthChanges) {
 
   ASSERT_TRUE(b.waitFor([&] { return b.started == 8; }));
   EXPECT_EQ(b.startedSet(), firstN(8));  // oldest first
-  EXPECT_EQ(q.operationCount(), kOps);  // held, started or not
+  EXPECT_EQ(q.operationCount(), kOps);   // held, started or not
   EXPECT_EQ(q.operations().size(), static_cast<size_t>(kOps));
 
   setWidth(q, b, 4);  // mobile: the eight running go on

@@ -140,9 +140,8 @@ TEST(RunLoop, AdvanceRunsTasksPostedByTimersAtTheirTime) {
   TestMainLoop loop;
   const auto start = loop.now();
   std::vector<platform::Duration> at;
-  RunLoop::main().performAfterDelay(&at, "a", 3s, [&] {
-    RunLoop::main().postAsync([&] { at.push_back(loop.now() - start); });
-  });
+  RunLoop::main().performAfterDelay(&at, "a", 3s,
+                                    [&] { RunLoop::main().postAsync([&] { at.push_back(loop.now() - start); }); });
   loop.advance(5s);
   EXPECT_EQ(at, (std::vector<platform::Duration>{3s}));
   EXPECT_EQ(loop.now() - start, 5s);

@@ -49,7 +49,9 @@ class LoopbackListener {
     ::setsockopt(client_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     return true;
   }
-  void send(const std::string& bytes) { ASSERT_EQ(::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
   // Reads until `n` bytes have come or the peer closed or the time-out ran out.
   std::string receive(size_t n) {
     std::string out;
@@ -86,7 +88,9 @@ struct Event {
 
 class Recorder : public platform::TcpSocketDelegate {
  public:
-  void socketDidConnect(TcpSocket&, const std::string& host, uint16_t port) override { add({Event::Connect, host, port, threadName()}); }
+  void socketDidConnect(TcpSocket&, const std::string& host, uint16_t port) override {
+    add({Event::Connect, host, port, threadName()});
+  }
   void socketDidRead(TcpSocket&, const std::vector<uint8_t>& data, long tag) override {
     add({Event::Read, std::string(data.begin(), data.end()), tag, threadName()});
   }

@@ -115,8 +115,9 @@ TEST(Timer, ScheduledFromAWorkerFiresOnMain) {
   TestMainLoop loop;
   bool onMain = false;
   std::shared_ptr<Timer> timer;
-  std::thread([&] { timer = Timer::scheduledTimer(1s, false, [&] { onMain = RunLoop::main().isMainThread(); }); })
-      .join();
+  std::thread([&] {
+    timer = Timer::scheduledTimer(1s, false, [&] { onMain = RunLoop::main().isMainThread(); });
+  }).join();
   loop.advance(1s);
   EXPECT_TRUE(onMain);
 }

@@ -48,10 +48,8 @@ TEST_F(UserDefaultsTest, EachKindReadsBackAndConvertsAsDocumented) {
     double real;
   };
   const Row rows[] = {
-      {"s", "10000010000", false, 0, 0.0},
-      {"yes", "1", true, 1, 1.0},
-      {"no", "0", false, 0, 0.0},
-      {"big", "-9007199254740993", true, -9007199254740993LL, -9007199254740993.0},
+      {"s", "10000010000", false, 0, 0.0}, {"yes", "1", true, 1, 1.0},
+      {"no", "0", false, 0, 0.0},          {"big", "-9007199254740993", true, -9007199254740993LL, -9007199254740993.0},
       {"d", "2.5", true, 2, 2.5},
   };
   // The same answers from this object and from a fresh one reading the file.

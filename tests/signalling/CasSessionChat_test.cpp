@@ -100,7 +100,8 @@ TEST_F(CasSessionChat, ClosedPublicChatStillCarriesPrivateLines) {
 TEST_F(CasSessionChat, GiftsAndTheirReplies) {
   openAndSettle();
   session_->presentGoodsWithGoodId(101, 100, 3, 880001, false);
-  ASSERT_TRUE(loop_.runUntil([&] { return log_.count(kPresentGoodsIDNotification) == 1 && !log_.systemTexts(1).empty(); }, 5s));
+  ASSERT_TRUE(
+      loop_.runUntil([&] { return log_.count(kPresentGoodsIDNotification) == 1 && !log_.systemTexts(1).empty(); }, 5s));
   const auto rq = parse<STRU_CL_CAS_PRESENT_GOODS_RQ>(receivedWithId(1045).at(0));
   EXPECT_EQ(rq.targetUserId, 880001);
   EXPECT_EQ(rq.giftId, 101);
@@ -147,7 +148,11 @@ TEST_F(CasSessionChat, PackageGiftOutcomes) {
   });
   session_->presentDailyVotesGoodsWithGoodId(1, 1, 1, 880001);
   ASSERT_TRUE(loop_.runUntil(
-      [&] { return log_.count(kISendDailyVotesGiftFailNotification) == 1 && log_.count(kIReceiveDailyVotesGiftNotification) == 1; }, 5s));
+      [&] {
+        return log_.count(kISendDailyVotesGiftFailNotification) == 1 &&
+               log_.count(kIReceiveDailyVotesGiftNotification) == 1;
+      },
+      5s));
   const platform::Notification failed = log_.last(kISendDailyVotesGiftFailNotification);
   EXPECT_EQ(std::any_cast<std::string>(failed.object), "礼物已过期");
 }

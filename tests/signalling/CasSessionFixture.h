@@ -27,7 +27,6 @@ Record parse(const Received& r) {
   return record;
 }
 
-
 inline size_t countIn(const std::vector<Received>& received, uint16_t msgId, int infoType = -1) {
   size_t n = 0;
   for (const auto& r : received) {
@@ -62,7 +61,8 @@ class CasSessionFixture : public ::testing::Test {
     ASSERT_TRUE(loop_.runUntil(
         [&] {
           return session_->userList().size() == 6 && log_.count(kUserListOnMicChangedNotification) >= 1 &&
-                 log_.count(kWaitMicUserListChangedNotification) >= 1 && log_.count(kVideoTypeCountChangedNotification) >= 1 &&
+                 log_.count(kWaitMicUserListChangedNotification) >= 1 &&
+                 log_.count(kVideoTypeCountChangedNotification) >= 1 &&
                  log_.count(kGetNewFlowerNumberNotification) >= 1;
         },
         5s));
@@ -70,20 +70,22 @@ class CasSessionFixture : public ::testing::Test {
   bool waitForDisconnect() {
     return loop_.runUntil([&] { return delegate_->saw("disconnect"); }, 5s);
   }
-  int disconnectType(size_t i = 0) const { return *std::any_cast<int>(&delegate_->disconnects.at(i).at(keyCasSessionProtocalDiconnectTypeKey)); }
+  int disconnectType(size_t i = 0) const {
+    return *std::any_cast<int>(&delegate_->disconnects.at(i).at(keyCasSessionProtocalDiconnectTypeKey));
+  }
 
   platform::TestMainLoop loop_;
   peers::ChatServer server_{{testRoom()}};
-  NotificationLog log_{{kUserListChangedNotification, kWaitMicUserListChangedNotification, kUserListOnMicChangedNotification,
-                        kVideoTypeCountChangedNotification, kFmsListGotNotification, kGetNewFlowerNumberNotification,
-                        kSystemMsgIDNotification, kUserEnterOrLeaveIDNotification, kUserStateChangedNotification,
-                        kNewMsgRecvNotification, kPresentGoodsIDNotification, kPresentFlowersIDNotification,
-                        kInsufficientFundNotification, kISendDailyVotesGiftSuccessNotification,
-                        kISendDailyVotesGiftFailNotification, kIReceiveDailyVotesGiftNotification}};
+  NotificationLog log_{{kUserListChangedNotification, kWaitMicUserListChangedNotification,
+                        kUserListOnMicChangedNotification, kVideoTypeCountChangedNotification, kFmsListGotNotification,
+                        kGetNewFlowerNumberNotification, kSystemMsgIDNotification, kUserEnterOrLeaveIDNotification,
+                        kUserStateChangedNotification, kNewMsgRecvNotification, kPresentGoodsIDNotification,
+                        kPresentFlowersIDNotification, kInsufficientFundNotification,
+                        kISendDailyVotesGiftSuccessNotification, kISendDailyVotesGiftFailNotification,
+                        kIReceiveDailyVotesGiftNotification}};
   std::shared_ptr<DelegateLog> delegate_ = std::make_shared<DelegateLog>();
   SessionSetup setup_;
   std::shared_ptr<CasSession> session_;
 };
-
 
 }  // namespace roomtest

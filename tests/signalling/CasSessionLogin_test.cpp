@@ -4,9 +4,8 @@
 #include <fstream>
 
 #include "CasSessionFixture.h"
-#include "foundation/CDebugTrace.h"
-#include "support/TestSupport.h"
 #include "dataservice/QVRoomItem.h"
+#include "foundation/CDebugTrace.h"
 #include "foundation/GB18030.h"
 #include "peers/ChatServer.h"
 #include "platform/TestMainLoop.h"
@@ -16,6 +15,7 @@
 #include "signalling/CasSession.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/RoomSignallingSettings.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -227,7 +227,8 @@ TEST_F(CasSessionLogin, SevenTicksSendSevenKeepAlivesSevenPollsAndOneMediaServer
   ASSERT_TRUE(server_.waitFor([&](const auto& r) { return countIn(r, 1035) == 6 && countIn(r, 1029) == 7; }, 5s));
   EXPECT_EQ(countIn(server_.received(), 1003, 6), 0u);
   loop_.advance(10s);
-  ASSERT_TRUE(server_.waitFor([&](const auto& r) { return countIn(r, 1035) == 7 && countIn(r, 1029) == 8 && countIn(r, 1003, 6) == 1; }, 5s));
+  ASSERT_TRUE(server_.waitFor(
+      [&](const auto& r) { return countIn(r, 1035) == 7 && countIn(r, 1029) == 8 && countIn(r, 1003, 6) == 1; }, 5s));
   for (const auto& r : server_.received()) {
     if (r.msgId == 1035) {
       EXPECT_EQ(parse<STRU_CL_CAS_ALIVE_ID>(r).sessionKey, session_->sessionKey());

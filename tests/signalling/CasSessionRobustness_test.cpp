@@ -26,7 +26,8 @@ class CasSessionRobustness : public CasSessionFixture {
     const std::string key = "ZZZZZZZZZZZZZZZZ";
     packer.SetEncryptKey(key.data(), static_cast<int>(key.size()));
     char out[CTcpPackBuf::kMaxFrameLen];
-    const int n = packer.Pack(reinterpret_cast<const char*>(plain.data()), static_cast<unsigned short>(plain.size()), out, sizeof out, 1);
+    const int n = packer.Pack(reinterpret_cast<const char*>(plain.data()), static_cast<unsigned short>(plain.size()),
+                              out, sizeof out, 1);
     return Bytes(out, out + n);
   }
 };

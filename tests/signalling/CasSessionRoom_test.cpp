@@ -88,7 +88,8 @@ TEST_F(CasSessionRoom, EntriesLeavesAndStateChanges) {
   ASSERT_TRUE(announce(carded, [&] { return log_.count(kUserEnterOrLeaveIDNotification) == 2; }));
   entered = log_.last(kUserEnterOrLeaveIDNotification);
   EXPECT_EQ(*entered.value<int>(kUserEnterOrLeaveIDNotificationTypeKey), 3);
-  EXPECT_EQ((*entered.value<std::shared_ptr<UserItem>>(kUserEnterOrLeaveIDNotificationUserItemKey))->originalCardId, "宝马");
+  EXPECT_EQ((*entered.value<std::shared_ptr<UserItem>>(kUserEnterOrLeaveIDNotificationUserItemKey))->originalCardId,
+            "宝马");
   EXPECT_NE(session_->getUserItemFromUserListWithUserId("4242"), nullptr);
   EXPECT_EQ(ids(session_->validUserList()).size(), 6u);  // 5 + 4343, not 4242
 
@@ -167,8 +168,8 @@ TEST_F(CasSessionRoom, PrivilegeTables) {
     int ownRule, ownNobility, targetRule, targetNobility;
     bool kick, forbid;
   } cases[] = {
-      {5, 0, 4, 2, true, true},   {5, 0, 5, 0, false, false}, {0, 6, 3, 3, true, false}, {0, 6, 3, 4, false, false},
-      {2, 0, 0, 0, false, true},  {2, 0, 0, 1, false, false}, {8, 0, 7, 5, true, true},  {8, 0, 7, 6, true, false},
+      {5, 0, 4, 2, true, true},   {5, 0, 5, 0, false, false}, {0, 6, 3, 3, true, false},  {0, 6, 3, 4, false, false},
+      {2, 0, 0, 0, false, true},  {2, 0, 0, 1, false, false}, {8, 0, 7, 5, true, true},   {8, 0, 7, 6, true, false},
       {8, 0, 8, 0, false, false}, {3, 0, 3, 0, true, false},  {0, 0, 0, 0, false, false},
   };
   // The published members are never changed in place: the tables are asked with edited copies.
@@ -176,7 +177,8 @@ TEST_F(CasSessionRoom, PrivilegeTables) {
   const auto target = session_->getUserItemFromUserListWithUserId("9");
   ASSERT_TRUE(own && target);
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ownRule << "/" << c.ownNobility << " vs " << c.targetRule << "/" << c.targetNobility);
+    SCOPED_TRACE(testing::Message() << c.ownRule << "/" << c.ownNobility << " vs " << c.targetRule << "/"
+                                    << c.targetNobility);
     UserItem ownCopy = *own;
     UserItem targetCopy = *target;
     ownCopy.rule = c.ownRule;

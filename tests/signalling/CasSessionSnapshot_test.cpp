@@ -36,7 +36,8 @@ Bytes frameUnder(const std::string& key, const Bytes& plain) {
   CTcpPackBuf packer;
   packer.SetEncryptKey(key.data(), static_cast<int>(key.size()));
   char out[CTcpPackBuf::kMaxFrameLen];
-  const int n = packer.Pack(reinterpret_cast<const char*>(plain.data()), static_cast<unsigned short>(plain.size()), out, sizeof out, 1);
+  const int n = packer.Pack(reinterpret_cast<const char*>(plain.data()), static_cast<unsigned short>(plain.size()), out,
+                            sizeof out, 1);
   return Bytes(out, out + n);
 }
 
@@ -69,7 +70,8 @@ void expectConsistent(const CasSession::RoomPicture& p) {
   }
   for (const auto& shown : p.validUserList) {
     EXPECT_FALSE(shown->isHiding()) << shown->userID;
-    const auto it = std::find_if(p.userList.begin(), p.userList.end(), [&](const auto& m) { return m->userID == shown->userID; });
+    const auto it =
+        std::find_if(p.userList.begin(), p.userList.end(), [&](const auto& m) { return m->userID == shown->userID; });
     ASSERT_NE(it, p.userList.end()) << "shown but not present: " << shown->userID;
     EXPECT_EQ(it->get(), shown.get()) << "two records for " << shown->userID;
   }
@@ -179,11 +181,9 @@ TEST_F(CasSessionSnapshot, MemberOrderTable) {
     const char* idB;
   } cases[] = {
       // a comes first in each row
-      {3000, "9", 100, "5"},
-      {0, "5", 0, "9"},
-      {0, "3000000000", 0, "4000000000"},  // beyond 32 bits
-      {0, "12345", 0, "10000010000"},      // a five-digit member before a guest
-      {7, "10000010000", 0, "12345"},      // priority first
+      {3000, "9", 100, "5"},          {0, "5", 0, "9"}, {0, "3000000000", 0, "4000000000"},  // beyond 32 bits
+      {0, "12345", 0, "10000010000"},  // a five-digit member before a guest
+      {7, "10000010000", 0, "12345"},  // priority first
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.idA) + " vs " + c.idB);

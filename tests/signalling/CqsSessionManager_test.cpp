@@ -1,5 +1,7 @@
 // The room-query manager against the loopback HTTP service and room servers: server
 // rotation, list refetch, time-outs on the virtual clock and the road to a chat server.
+#include "signalling/CqsSessionManager.h"
+
 #include <gtest/gtest.h>
 
 #include "RoomSessionTestSupport.h"
@@ -14,7 +16,6 @@
 #include "platform/FakeReachability.h"
 #include "platform/Reachability.h"
 #include "platform/TestMainLoop.h"
-#include "signalling/CqsSessionManager.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -53,7 +54,8 @@ class CqsSessionManagerTest : public ::testing::Test {
   platform::FakeReachability network{platform::NetworkStatus::ReachableViaWiFi};
   std::shared_ptr<platform::Reachability> monitor;
   peers::HttpServicePeer service;
-  roomtest::NotificationLog log{{CqsSessionManagerRoomInfoGotNotification, CqsSessionManagerRoomInfoRequestFailNotification}};
+  roomtest::NotificationLog log{
+      {CqsSessionManagerRoomInfoGotNotification, CqsSessionManagerRoomInfoRequestFailNotification}};
   std::shared_ptr<CqsSessionManager> manager = CqsSessionManager::make();
 };
 
@@ -225,7 +227,8 @@ TEST_F(CqsSessionManagerTest, EndToEndARoomResolvesToItsChatServerWhichAdmitsThe
   roomtest::SessionSetup setup;
   setup.ispType = manager->ispType();
   setup.host = (*room)->casSvrItem->svrAddr;
-  auto session = roomtest::makeCasSession(static_cast<uint16_t>(std::stoi((*room)->casSvrItem->svrPort)), setup, delegate);
+  auto session =
+      roomtest::makeCasSession(static_cast<uint16_t>(std::stoi((*room)->casSvrItem->svrPort)), setup, delegate);
   ASSERT_TRUE(session->open());
   ASSERT_TRUE(waitUntil([&] { return delegate->saw("login"); }));
   EXPECT_TRUE(waitUntil([&] { return !session->userList().empty(); }));  // the member list follows the login

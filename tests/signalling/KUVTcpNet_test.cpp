@@ -46,9 +46,15 @@ struct Log {
 class Client : public KUVTcpNetDelegate {
  public:
   explicit Client(Log& log) : log_(log) {}
-  void tcpNet(KUVTcpNet&, const std::vector<uint8_t>& body) override { log_.change([&] { log_.clientBodies.push_back(body); }); }
-  void tcpNet(KUVTcpNet&, int32_t code) override { log_.change([&] { log_.disconnects.push_back(code); }); }
-  void tcpNet(KUVTcpNet&, const std::string&, uint16_t) override { log_.change([&] { ++log_.connects; }); }
+  void tcpNet(KUVTcpNet&, const std::vector<uint8_t>& body) override {
+    log_.change([&] { log_.clientBodies.push_back(body); });
+  }
+  void tcpNet(KUVTcpNet&, int32_t code) override {
+    log_.change([&] { log_.disconnects.push_back(code); });
+  }
+  void tcpNet(KUVTcpNet&, const std::string&, uint16_t) override {
+    log_.change([&] { ++log_.connects; });
+  }
 
  private:
   Log& log_;
@@ -58,7 +64,9 @@ class KUVTcpNetTest : public ::testing::Test {
  protected:
   KUVTcpNetTest()
       : server_(kKey, {[this](RoomFrameServer::ConnectionId id) { log_.change([&] { log_.accepted.push_back(id); }); },
-                       [this](RoomFrameServer::ConnectionId, const Bytes& body) { log_.change([&] { log_.serverBodies.push_back(body); }); },
+                       [this](RoomFrameServer::ConnectionId, const Bytes& body) {
+                         log_.change([&] { log_.serverBodies.push_back(body); });
+                       },
                        [this](RoomFrameServer::ConnectionId) { log_.change([&] { ++log_.serverCloses; }); }}) {
     net_->setDelegate(client_);
   }
@@ -73,7 +81,8 @@ class KUVTcpNetTest : public ::testing::Test {
     CTcpPackBuf packer;
     packer.SetEncryptKey(kKey.data(), static_cast<int>(kKey.size()));
     char out[CTcpPackBuf::kMaxFrameLen];
-    const int n = packer.Pack(reinterpret_cast<const char*>(body.data()), static_cast<unsigned short>(body.size()), out, sizeof out, 1);
+    const int n = packer.Pack(reinterpret_cast<const char*>(body.data()), static_cast<unsigned short>(body.size()), out,
+                              sizeof out, 1);
     return Bytes(out, out + n);
   }
 

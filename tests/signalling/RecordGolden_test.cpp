@@ -49,9 +49,24 @@ TEST(RecordGolden, LoginForRoom12345) {
 
   std::vector<char> buf(2048);
   const int n = r.Pack(buf.data(), static_cast<int>(buf.size()));
-  EXPECT_EQ(hex(buf, n), hex("0F04" "39300000" "E803" "0000" + testsupport::toHex(token.data(), 32) + "0800" +
-                             "1127000000000000" "1127000000000000" "0400B2E2CAD4" "0000" "00" "FFFFF53F" +
-                             "0000000000000000" "0000" "01" "00" "10000000" "0000" "0000"));
+  EXPECT_EQ(hex(buf, n), hex("0F04"
+                             "39300000"
+                             "E803"
+                             "0000" +
+                             testsupport::toHex(token.data(), 32) + "0800" +
+                             "1127000000000000"
+                             "1127000000000000"
+                             "0400B2E2CAD4"
+                             "0000"
+                             "00"
+                             "FFFFF53F" +
+                             "0000000000000000"
+                             "0000"
+                             "01"
+                             "00"
+                             "10000000"
+                             "0000"
+                             "0000"));
   EXPECT_EQ(r.kLoginUserState, 0x3FF5FFFF);
 }
 
@@ -101,7 +116,12 @@ TEST(RecordGolden, ChatLineHi) {
   m.text = "hi";
   EXPECT_EQ(m.packDataBuff(), 22);
   EXPECT_EQ(m.contentLen, 22);
-  EXPECT_EQ(testsupport::toHex(m.content, 22), hex("0000" "00000000" "0B00" "00000000" "0400CBCECCE5" "02006869"));
+  EXPECT_EQ(testsupport::toHex(m.content, 22), hex("0000"
+                                                   "00000000"
+                                                   "0B00"
+                                                   "00000000"
+                                                   "0400CBCECCE5"
+                                                   "02006869"));
 
   std::vector<char> buf(2048);
   m.roomId = 1;
@@ -130,11 +150,29 @@ struct ContentCase {
 // holds more bytes beyond it.
 TEST(RecordGolden, ChatContentSplit) {
   const std::vector<ContentCase> cases = {
-      {"empty text", "0000000000000B0000000000" "0000" "0000", true, ""},
-      {"text count past the content", "0000000000000B0000000000" "0000" "0300" "6869", false, ""},
-      {"font count past the content", "0000000000000B0000000000" "0900" "0000", false, ""},
+      {"empty text",
+       "0000000000000B0000000000"
+       "0000"
+       "0000",
+       true, ""},
+      {"text count past the content",
+       "0000000000000B0000000000"
+       "0000"
+       "0300"
+       "6869",
+       false, ""},
+      {"font count past the content",
+       "0000000000000B0000000000"
+       "0900"
+       "0000",
+       false, ""},
       {"content shorter than its head", "000000", false, ""},
-      {"bytes after the text are ignored", "0000000000000B0000000000" "0000" "0100" "6869", true, "h"},
+      {"bytes after the text are ignored",
+       "0000000000000B0000000000"
+       "0000"
+       "0100"
+       "6869",
+       true, "h"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +199,12 @@ TEST(RecordGolden, ServerInfoRequestForMediaServers) {
   r.infoType = STRU_CL_CAS_SERVER_INFO_RQ::kMediaServers;
   std::vector<char> buf(64);
   const int n = r.Pack(buf.data(), 64);
-  EXPECT_EQ(hex(buf, n), hex("EB03" "01000000" "0200000000000000" "03000000" "0600" "0000000000000000"));
+  EXPECT_EQ(hex(buf, n), hex("EB03"
+                             "01000000"
+                             "0200000000000000"
+                             "03000000"
+                             "0600"
+                             "0000000000000000"));
 }
 
 TEST(RecordGolden, LongerAskActionForms) {
@@ -186,8 +229,18 @@ TEST(RecordGolden, RoomSearchFor123456) {
   std::vector<char> buf(2048);
   const int n = r.Pack(buf.data(), 2048);
   EXPECT_EQ(n, 46);
-  EXPECT_EQ(hex(buf, n), hex("A50F" "0000000000000000" "00000000" "00" "00000000" "01000000" "0600313233343536" +
-                             std::string("03") + "40E20100" "00000000" "00000000" "0000"));
+  EXPECT_EQ(hex(buf, n), hex("A50F"
+                             "0000000000000000"
+                             "00000000"
+                             "00"
+                             "00000000"
+                             "01000000"
+                             "0600313233343536" +
+                             std::string("03") +
+                             "40E20100"
+                             "00000000"
+                             "00000000"
+                             "0000"));
 }
 
 TEST(RecordGolden, WorldGiftAsk) {
@@ -197,14 +250,27 @@ TEST(RecordGolden, WorldGiftAsk) {
   std::vector<char> buf(2048);
   const int n = r.Pack(buf.data(), 2048);
   EXPECT_EQ(n, 38);
-  EXPECT_EQ(hex(buf, n), hex("A80F" "0000000000000000" "00000000" "00000000" "0000" "0000000000000000" +
-                             std::string("10000000") + "00000000" "0000"));
+  EXPECT_EQ(hex(buf, n), hex("A80F"
+                             "0000000000000000"
+                             "00000000"
+                             "00000000"
+                             "0000"
+                             "0000000000000000" +
+                             std::string("10000000") +
+                             "00000000"
+                             "0000"));
 }
 
 // A 4023 body announcing `count` rooms and holding `entries` whole entries, the
 // i-th with address `addr[i]` and port 8016, then `tail` bytes.
 std::vector<char> roomList(int count, const std::vector<uint32_t>& addrs, const std::string& tailHex) {
-  std::vector<char> body = bytes("B70F" "0000000000000000" "00000000" "00" "00000000" "00000000");
+  std::vector<char> body = bytes(
+      "B70F"
+      "0000000000000000"
+      "00000000"
+      "00"
+      "00000000"
+      "00000000");
   for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>((count >> (8 * i)) & 0xFF));
   for (size_t i = 0; i < addrs.size(); ++i) {
     STRU_CL_ROOM_INFO_V2 room;
@@ -236,8 +302,7 @@ TEST(RecordGolden, RoomListEntries) {
   const uint32_t a = 0x0100000A;  // 10.0.0.1
   const std::vector<RoomListCase> cases = {
       {"one room", 1, {a}, "", true, 1, {true}},
-      {"twelve announced, ten held", 12, std::vector<uint32_t>(12, a), "", true, 10,
-       std::vector<bool>(10, true)},
+      {"twelve announced, ten held", 12, std::vector<uint32_t>(12, a), "", true, 10, std::vector<bool>(10, true)},
       {"address 0", 2, {a, 0}, "", true, 2, {true, false}},
       {"second entry cut short", 2, {a}, "E903000000", false, 2, {true, false}},
       {"count negative", -3, {}, "", true, 0, {}},
@@ -265,11 +330,26 @@ TEST(RecordGolden, RoomListEntries) {
 TEST(RecordGolden, LoginReplyKeyAndTrailingGroup) {
   // result 1, empty reason, session key 9, key of `keyLen` bytes, then the rest.
   auto reply = [](int keyLen, bool trailing) {
-    std::vector<char> b = bytes("EA03" "0000000000000000" "00000000" "01" "0000" "09000000");
+    std::vector<char> b = bytes(
+        "EA03"
+        "0000000000000000"
+        "00000000"
+        "01"
+        "0000"
+        "09000000");
     b.push_back(static_cast<char>(keyLen));
     b.push_back(0);
     b.insert(b.end(), static_cast<size_t>(keyLen), 'k');
-    auto rest = bytes("0000" "07000000" "10000000" "00000000" "00" "00" "0800" "31302E302E302E31" "5000");
+    auto rest = bytes(
+        "0000"
+        "07000000"
+        "10000000"
+        "00000000"
+        "00"
+        "00"
+        "0800"
+        "31302E302E302E31"
+        "5000");
     b.insert(b.end(), rest.begin(), rest.end());
     if (trailing) b.insert(b.end(), 40, '\x01');
     return b;
@@ -299,12 +379,18 @@ TEST(RecordGolden, LoginReplyKeyAndTrailingGroup) {
 }
 
 TEST(RecordGolden, MemberListWithoutMembers) {
-  auto b = bytes("1004" "00000000" "0000");
+  auto b = bytes(
+      "1004"
+      "00000000"
+      "0000");
   STRU_CL_CAS_USER_INFO_LIST_ID_V4 r;
   ASSERT_TRUE(r.UnPack(b.data(), static_cast<int>(b.size())));
   EXPECT_TRUE(r.users.empty());
   // A count far beyond the body makes no more records than the body holds.
-  auto big = bytes("1104" "00000000" "FFFF");
+  auto big = bytes(
+      "1104"
+      "00000000"
+      "FFFF");
   STRU_CL_CAS_USER_INFO_LIST_ID_V5 r5;
   EXPECT_FALSE(r5.UnPack(big.data(), static_cast<int>(big.size())));
   EXPECT_LE(r5.users.size(), 1u);
@@ -312,7 +398,9 @@ TEST(RecordGolden, MemberListWithoutMembers) {
 }
 
 TEST(RecordGolden, MicStatesWithoutOptionalGroup) {
-  std::vector<char> b = bytes("0104" "0200");
+  std::vector<char> b = bytes(
+      "0104"
+      "0200");
   b.insert(b.end(), 64, '\0');
   STRU_CL_CAS_MIC_STATE_ID r;
   ASSERT_TRUE(r.UnPack(b.data(), static_cast<int>(b.size())));
@@ -326,7 +414,10 @@ TEST(RecordGolden, MicStatesWithoutOptionalGroup) {
 
 TEST(RecordGolden, RoomPropertyValueLengthOutOfRange) {
   for (const char* len : {"FFFF", "0102"}) {  // -1 and 513
-    std::vector<char> b = bytes(std::string("F803" "01" "0500") + len);
+    std::vector<char> b = bytes(std::string("F803"
+                                            "01"
+                                            "0500") +
+                                len);
     b.insert(b.end(), 600, '\0');
     STRU_CL_CAS_ROOM_PROPERTY_ID r;
     EXPECT_FALSE(r.UnPack(b.data(), static_cast<int>(b.size()))) << len;

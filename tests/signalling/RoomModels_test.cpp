@@ -165,7 +165,7 @@ TEST(RoomEvents, LongGiftNoticeMakesItsOwnUsers) {
   ASSERT_TRUE(StruRecord::SetText(notice.dstName, "\xB2\xE2\xCA\xD4"));
   notice.srcAttributeWord = static_cast<int64_t>(15ull << 60);
   auto gift = PresentGoodsItem::initWithCasPresentGoodsIDV5(notice);
-  EXPECT_EQ(gift->srcUserItem->userName, "77");  // empty name: the id
+  EXPECT_EQ(gift->srcUserItem->userName, "77");    // empty name: the id
   EXPECT_EQ(gift->dstUserItem->userName, "测试");  // no anonymous rule here
   EXPECT_EQ(gift->srcUserItem->userEquipState, 15ull << 60);
   EXPECT_EQ(gift->srcUserItem->nobility, 0);  // raw word only, no flags derived

@@ -64,7 +64,8 @@ peers::ChatRoomSetup testRoom() {
   return room;
 }
 
-std::shared_ptr<CasSession> makeCasSession(uint16_t port, const SessionSetup& setup, const std::shared_ptr<CasSessionDelegate>& delegate) {
+std::shared_ptr<CasSession> makeCasSession(uint16_t port, const SessionSetup& setup,
+                                           const std::shared_ptr<CasSessionDelegate>& delegate) {
   auto session = CasSession::initWithIspType(setup.ispType);
   session->setDelegate(delegate);
   auto user = std::make_shared<UserItem>();

@@ -53,7 +53,8 @@ struct SessionSetup {
 };
 
 // A chat session configured as the live room configures it, not yet opened.
-std::shared_ptr<CasSession> makeCasSession(uint16_t port, const SessionSetup& setup, const std::shared_ptr<CasSessionDelegate>& delegate);
+std::shared_ptr<CasSession> makeCasSession(uint16_t port, const SessionSetup& setup,
+                                           const std::shared_ptr<CasSessionDelegate>& delegate);
 
 // The body of a server message for the session under test.
 template <class Record>

@@ -28,11 +28,7 @@ TEST(SessionText, CutsWireTextAtACharacterBoundary) {
     size_t max;
     std::string expected;
   } cases[] = {
-      {"abc", 2, "ab"},
-      {"一二三", 5, "一二"},
-      {"一二三", 6, "一二三"},
-      {"a😀", 4, "a"},
-      {"a😀", 5, "a😀"},
+      {"abc", 2, "ab"}, {"一二三", 5, "一二"}, {"一二三", 6, "一二三"}, {"a😀", 4, "a"}, {"a😀", 5, "a😀"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(session_text::toWire(c.text, c.max), UTF8ToGB18030(c.expected).value()) << c.text << " " << c.max;

@@ -133,7 +133,8 @@ TEST_F(AnimationTest, BackgroundColourFadesBetweenColours) {
 }
 
 TEST_F(AnimationTest, RemovingTheViewCompletesWithFinishedFalseOnALaterTurn) {
-  ui::animate(0.3, [&] { view->setAlpha(0); }, recordCompletion());
+  ui::animate(
+      0.3, [&] { view->setAlpha(0); }, recordCompletion());
   loop.advance(seconds(0.1));
   view->removeFromSuperview();
   EXPECT_TRUE(completions.empty());  // never inside the caller's removal
@@ -146,14 +147,20 @@ TEST_F(AnimationTest, RemovingTheViewCompletesWithFinishedFalseOnALaterTurn) {
 TEST_F(AnimationTest, RemovingAnAncestorStopsTheSubtree) {
   auto child = std::make_shared<View>(Rect{0, 0, 10, 10});
   view->addSubview(child);
-  ui::animate(0.3, [&] { child->setCenter({100, 100}); }, recordCompletion());
+  ui::animate(
+      0.3,
+      [&] {
+        child->setCenter({100, 100});
+      },
+      recordCompletion());
   view->removeFromSuperview();
   loop.advance(seconds(1));
   EXPECT_EQ(completions, std::vector<bool>{false});
 }
 
 TEST_F(AnimationTest, ADestroyedViewStillCompletesWithFinishedFalse) {
-  ui::animate(0.3, [&] { view->setAlpha(0); }, recordCompletion());
+  ui::animate(
+      0.3, [&] { view->setAlpha(0); }, recordCompletion());
   view->removeFromSuperview();
   view.reset();
   loop.advance(seconds(1));
@@ -165,17 +172,26 @@ TEST_F(AnimationTest, ACompletionMayRemoveItsOwnViewAndStartTheNextStep) {
   std::vector<double> stepsAt;
   const auto start = loop.now();
   auto elapsed = [&] { return std::chrono::duration<double>(loop.now() - start).count(); };
-  ui::animate(1, [&] { view->setAlpha(0.5); }, [&](bool) {
-    stepsAt.push_back(elapsed());
-    ui::animate(1, [&] { view->setCenter({10, 10}); }, [&](bool) {
-      stepsAt.push_back(elapsed());
-      ui::animate(1, [&] { view->setAlpha(0); }, [&](bool f) {
+  ui::animate(
+      1, [&] { view->setAlpha(0.5); },
+      [&](bool) {
         stepsAt.push_back(elapsed());
-        view->removeFromSuperview();
-        completions.push_back(f);
+        ui::animate(
+            1,
+            [&] {
+              view->setCenter({10, 10});
+            },
+            [&](bool) {
+              stepsAt.push_back(elapsed());
+              ui::animate(
+                  1, [&] { view->setAlpha(0); },
+                  [&](bool f) {
+                    stepsAt.push_back(elapsed());
+                    view->removeFromSuperview();
+                    completions.push_back(f);
+                  });
+            });
       });
-    });
-  });
   loop.advance(seconds(5));
   ASSERT_EQ(stepsAt.size(), 3u);
   EXPECT_NEAR(stepsAt[0], 1, 1e-9);
@@ -204,8 +220,10 @@ TEST_F(AnimationTest, ALaterBlockOnTheSameValueReplacesTheFirstFromWhereItIs) {
 }
 
 TEST_F(AnimationTest, BlocksThatAnimateNothingCompleteOnTheNextTurn) {
-  ui::animate(0.3, [] {}, recordCompletion());
-  ui::animate(0, [&] { view->setAlpha(0.3); }, recordCompletion());
+  ui::animate(
+      0.3, [] {}, recordCompletion());
+  ui::animate(
+      0, [&] { view->setAlpha(0.3); }, recordCompletion());
   EXPECT_EQ(view->presentedAlpha(), 0.3);
   EXPECT_TRUE(completions.empty());
   loop.runUntilIdle();

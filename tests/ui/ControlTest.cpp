@@ -39,7 +39,8 @@ TEST(ControlActions, TargetsAreWeakAndActionsRunInOrderPerEvent) {
   std::vector<std::string> plain;
   button->addTarget(screen, "leftButtonOnClick:", &Screen::leftButtonOnClick, ui::ControlEventTouchUpInside);
   button->addTarget(screen, "refresh", &Screen::refresh, ui::ControlEventTouchDown | ui::ControlEventTouchUpInside);
-  button->addAction("log", [&](ui::Control&) { plain.push_back("log"); }, ui::ControlEventTouchUpInside);
+  button->addAction(
+      "log", [&](ui::Control&) { plain.push_back("log"); }, ui::ControlEventTouchUpInside);
 
   EXPECT_EQ(button->actionsForTarget(screen.get(), ui::ControlEventTouchUpInside),
             (std::vector<std::string>{"leftButtonOnClick:", "refresh"}));
@@ -79,8 +80,10 @@ TEST(ControlActions, AnActionMayRemoveTheControlAndDropTheLastReference) {
     auto button = std::make_shared<ui::Button>();
     weak = button;
     parent->addSubview(button);
-    button->addAction("close", [&](ui::Control& c) { c.removeFromSuperview(); }, ui::ControlEventTouchUpInside);
-    button->addAction("after", [&](ui::Control&) { ++later; }, ui::ControlEventTouchUpInside);
+    button->addAction(
+        "close", [&](ui::Control& c) { c.removeFromSuperview(); }, ui::ControlEventTouchUpInside);
+    button->addAction(
+        "after", [&](ui::Control&) { ++later; }, ui::ControlEventTouchUpInside);
   }
   weak.lock()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
   EXPECT_EQ(later, 1);  // the rest of the snapshot still ran
@@ -134,10 +137,11 @@ TEST(ControlState, SwitchFlipsOnATouchAndReportsValueChangedAfterIt) {
   auto sw = std::make_shared<ui::Switch>(Rect{10, 10, 100, 100});
   EXPECT_EQ(sw->frame(), (Rect{10, 10, 51, 31}));
   std::vector<std::string> events;
-  sw->addAction("up", [&](ui::Control&) { events.push_back("up"); }, ui::ControlEventTouchUpInside);
-  sw->addAction("changed", [&](ui::Control& c) {
-    events.push_back(static_cast<ui::Switch&>(c).isOn() ? "on" : "off");
-  }, ui::ControlEventValueChanged);
+  sw->addAction(
+      "up", [&](ui::Control&) { events.push_back("up"); }, ui::ControlEventTouchUpInside);
+  sw->addAction(
+      "changed", [&](ui::Control& c) { events.push_back(static_cast<ui::Switch&>(c).isOn() ? "on" : "off"); },
+      ui::ControlEventValueChanged);
   sw->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
   sw->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
   sw->setOn(true);  // code sets it silently

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "UiTestEnvironment.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "UiTestEnvironment.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
@@ -93,8 +93,8 @@ TEST(NavigationController, AnimatedPushAndPopSendTheCallbacksInOrderOnTheClock) 
   s.env.loop.advance(platform::seconds(ui::NavigationController::kTransitionSeconds) - 1ms);
   EXPECT_EQ(s.log.size(), 3u);
   s.env.loop.advance(1ms);
-  EXPECT_EQ(s.log, (Log{"a.load", "root.willDisappear(1)", "a.willAppear(1)", "root.didDisappear(1)",
-                        "a.didAppear(1)"}));
+  EXPECT_EQ(s.log,
+            (Log{"a.load", "root.willDisappear(1)", "a.willAppear(1)", "root.didDisappear(1)", "a.didAppear(1)"}));
   EXPECT_EQ(s.nav->topViewController(), a);
   EXPECT_EQ(s.root->view()->superview(), nullptr);  // the covered screen left the window
   EXPECT_EQ(a->view()->window(), s.env.window);
@@ -114,8 +114,8 @@ TEST(NavigationController, PushWithoutAnimationFinishesAtOnce) {
   Stack s;
   auto a = s.screen("a");
   s.nav->pushViewController(a, false);
-  EXPECT_EQ(s.log, (Log{"a.load", "root.willDisappear(0)", "a.willAppear(0)", "root.didDisappear(0)",
-                        "a.didAppear(0)"}));
+  EXPECT_EQ(s.log,
+            (Log{"a.load", "root.willDisappear(0)", "a.willAppear(0)", "root.didDisappear(0)", "a.didAppear(0)"}));
   EXPECT_EQ(a->navigationController(), s.nav);
   EXPECT_EQ(a->parentViewController(), s.nav);
 }
@@ -128,9 +128,8 @@ TEST(NavigationController, PushDuringATransitionFinishesTheRunningOneFirst) {
   s.env.loop.advance(100ms);
   s.nav->pushViewController(b, true);
   s.env.loop.advance(1s);
-  EXPECT_EQ(s.log, (Log{"a.load", "root.willDisappear(1)", "a.willAppear(1)", "root.didDisappear(1)",
-                        "a.didAppear(1)", "b.load", "a.willDisappear(1)", "b.willAppear(1)", "a.didDisappear(1)",
-                        "b.didAppear(1)"}));
+  EXPECT_EQ(s.log, (Log{"a.load", "root.willDisappear(1)", "a.willAppear(1)", "root.didDisappear(1)", "a.didAppear(1)",
+                        "b.load", "a.willDisappear(1)", "b.willAppear(1)", "a.didDisappear(1)", "b.didAppear(1)"}));
   EXPECT_EQ(s.nav->view()->subviews().size(), 1u);
 }
 
@@ -215,8 +214,7 @@ TEST(ModalPresentation, PresentAndDismissOnTheRootInOrder) {
   EXPECT_EQ(s.log, (Log{"terms.willDisappear(1)", "root.willAppear(1)"}));
   s.env.loop.advance(1s);
   EXPECT_TRUE(dismissed);
-  EXPECT_EQ(s.log, (Log{"terms.willDisappear(1)", "root.willAppear(1)", "terms.didDisappear(1)",
-                        "root.didAppear(1)"}));
+  EXPECT_EQ(s.log, (Log{"terms.willDisappear(1)", "root.willAppear(1)", "terms.didDisappear(1)", "root.didAppear(1)"}));
   EXPECT_EQ(s.nav->presentedViewController(), nullptr);
   EXPECT_EQ(s.nav->view()->superview(), s.env.window);
   EXPECT_EQ(terms->viewIfLoaded()->superview(), nullptr);
@@ -274,6 +272,6 @@ TEST(MemoryWarning, UnloadsOnlyViewsOutsideAWindowAndReloadsOnNextUse) {
   s.log.clear();
   (void)s.nav->popViewControllerAnimated(false);
   // The new top's view loads before any callback of the transition, as on a push.
-  EXPECT_EQ(s.log, (Log{"root.load", "a.willDisappear(0)", "root.willAppear(0)", "a.didDisappear(0)",
-                        "root.didAppear(0)"}));
+  EXPECT_EQ(s.log,
+            (Log{"root.load", "a.willDisappear(0)", "root.willAppear(0)", "a.didDisappear(0)", "root.didAppear(0)"}));
 }

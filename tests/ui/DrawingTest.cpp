@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "PictureCompare.h"
 #include "platform/Bundle.h"
 #include "platform/TestMainLoop.h"
 #include "platform/ui/Animation.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextMeasurer.h"
 #include "support/TestSupport.h"
-#include "PictureCompare.h"
 
 namespace ui = platform::ui;
 using platform::seconds;
@@ -50,8 +50,8 @@ std::shared_ptr<ui::View> demoScreen() {
 
   auto bar = std::make_shared<ui::View>(Rect{0, 0, 320, 64});
   bar->setBackgroundColor(Color::rgb255(34, 34, 34));
-  bar->addSubview(label({0, 20, 320, 44}, "直播间", ui::Font::boldSystemFont(18), Color::white(),
-                        ui::TextAlignment::Center));
+  bar->addSubview(
+      label({0, 20, 320, 44}, "直播间", ui::Font::boldSystemFont(18), Color::white(), ui::TextAlignment::Center));
   root->addSubview(bar);
 
   root->addSubview(label({15, 80, 290, 24}, "欢迎来到酷聊直播！Welcome", ui::Font::systemFont(16), Color::black()));
@@ -110,7 +110,8 @@ std::shared_ptr<ui::View> demoScreen() {
   auto faded = std::make_shared<ui::View>(Rect{110, 390, 80, 60});
   faded->setBackgroundColor(Color::rgb255(0, 153, 0));
   faded->setAlpha(0.5);
-  faded->addSubview(label({0, 0, 80, 60}, "半透明", ui::Font::systemFont(14), Color::white(), ui::TextAlignment::Center));
+  faded->addSubview(
+      label({0, 0, 80, 60}, "半透明", ui::Font::systemFont(14), Color::white(), ui::TextAlignment::Center));
   root->addSubview(faded);
 
   auto sw = std::make_shared<ui::Switch>(Rect{220, 400, 0, 0});
@@ -158,8 +159,8 @@ TEST_F(DrawingTest, HiddenAndTransparentViewsAreNotDrawnAndChildrenClipToRounded
   box->addSubview(fill);
   root->addSubview(box);
   auto img = ui::renderView(*root, 2);
-  EXPECT_EQ(img->pixelAt(40, 40), Color::blue());    // the middle
-  EXPECT_EQ(img->pixelAt(1, 1), Color::clear());     // outside the circle
+  EXPECT_EQ(img->pixelAt(40, 40), Color::blue());  // the middle
+  EXPECT_EQ(img->pixelAt(1, 1), Color::clear());   // outside the circle
   fill->setAlpha(0);
   img = ui::renderView(*root, 2);
   EXPECT_EQ(img->pixelAt(40, 40), Color::red());
@@ -175,12 +176,14 @@ TEST_F(DrawingTest, NineSlicesKeepTheCornersAndStretchTheMiddle) {
   v->setImage(bg->stretchable(9, 9));
   auto img = ui::renderView(*v, 2);
   const Color frame = Color::rgb255(0x99, 0x33, 0x00), orange = Color::rgb255(0xFF, 0x99, 0x00);
-  auto near = [](Color a, Color b) { return std::fabs(a.r - b.r) < 0.02 && std::fabs(a.g - b.g) < 0.02 && std::fabs(a.b - b.b) < 0.02; };
-  EXPECT_TRUE(near(img->pixelAt(1, 44), frame));     // the left edge stays 4 px thick
+  auto near = [](Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.02 && std::fabs(a.g - b.g) < 0.02 && std::fabs(a.b - b.b) < 0.02;
+  };
+  EXPECT_TRUE(near(img->pixelAt(1, 44), frame));  // the left edge stays 4 px thick
   EXPECT_TRUE(near(img->pixelAt(6, 44), orange));
-  EXPECT_TRUE(near(img->pixelAt(278, 44), frame));   // so does the right one
+  EXPECT_TRUE(near(img->pixelAt(278, 44), frame));  // so does the right one
   EXPECT_TRUE(near(img->pixelAt(272, 44), orange));
-  EXPECT_TRUE(near(img->pixelAt(140, 86), frame));   // and the bottom
+  EXPECT_TRUE(near(img->pixelAt(140, 86), frame));  // and the bottom
   // Stretched whole, the frame would be 14 px thick at the sides.
   v->setImage(bg);
   img = ui::renderView(*v, 2);

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/TestSupport.h"
 #include "platform/Bundle.h"
 #include "platform/ui/Image.h"
+#include "support/TestSupport.h"
 
 namespace ui = platform::ui;
 using testsupport::dataPath;

@@ -187,7 +187,7 @@ TEST_F(LayerAnimationTest, RepeatsAutoreversesAndFillsBackwards) {
   at(2.25);
   EXPECT_NEAR(view->presentedAlpha(), 0.75, 1e-6);  // on the way back
   at(3.5);
-  EXPECT_NEAR(view->presentedAlpha(), 0.5, 1e-6);   // second cycle
+  EXPECT_NEAR(view->presentedAlpha(), 0.5, 1e-6);  // second cycle
   EXPECT_FALSE(done);
   at(5.01);
   EXPECT_TRUE(done);

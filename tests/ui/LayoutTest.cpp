@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
+#include "UiTestEnvironment.h"
 #include "platform/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewKinds.h"
-#include "UiTestEnvironment.h"
+#include "support/TestSupport.h"
 
 namespace ui = platform::ui;
 
@@ -289,7 +289,8 @@ TEST(LayoutLoader, ScrollingAndTextKindsTakeTheirProperties) {
   ASSERT_TRUE(lazy);
   EXPECT_TRUE(lazy->enableCircularScroll());
 
-  auto bad = ui::LayoutLoader::loadFromText("Bad", R"({ "objects": [ { "kind": "UITableView", "separatorStyle": "dotted" } ] })",
-                                            {nullptr, nullptr}, ui::LayoutBindings::of<ui::View>());
+  auto bad = ui::LayoutLoader::loadFromText(
+      "Bad", R"({ "objects": [ { "kind": "UITableView", "separatorStyle": "dotted" } ] })", {nullptr, nullptr},
+      ui::LayoutBindings::of<ui::View>());
   EXPECT_NE(bad.error.find("separatorStyle"), std::string::npos) << bad.error;
 }

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "UiTestEnvironment.h"
 #include "platform/ui/HorizontalPager.h"
 #include "platform/ui/LazyScrollView.h"
 #include "platform/ui/ScrollDragSimulator.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
-#include "UiTestEnvironment.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;

@@ -15,8 +15,8 @@
 // committed references within a tolerance, since text edges move a little with the font's
 // rasterisation.
 struct Difference {
-  double meanAbs = 0;       // mean absolute channel difference, 0…255
-  double farFraction = 0;   // share of pixels with a channel off by more than 64
+  double meanAbs = 0;      // mean absolute channel difference, 0…255
+  double farFraction = 0;  // share of pixels with a channel off by more than 64
 };
 
 inline Difference compare(const platform::ui::Image& a, const platform::ui::Image& b) {

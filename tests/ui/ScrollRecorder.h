@@ -29,7 +29,9 @@ struct ScrollRecorder : platform::ui::ScrollViewDelegate {
     decelerate = d;
     events.push_back(d ? "didEndDragging(decelerate)" : "didEndDragging");
   }
-  void scrollViewWillBeginDecelerating(platform::ui::ScrollView&) override { events.push_back("willBeginDecelerating"); }
+  void scrollViewWillBeginDecelerating(platform::ui::ScrollView&) override {
+    events.push_back("willBeginDecelerating");
+  }
   void scrollViewDidEndDecelerating(platform::ui::ScrollView&) override { events.push_back("didEndDecelerating"); }
   void scrollViewDidEndScrollingAnimation(platform::ui::ScrollView&) override {
     events.push_back("didEndScrollingAnimation");

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "ScrollRecorder.h"
+#include "UiTestEnvironment.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ScrollDragSimulator.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TouchSimulator.h"
-#include "ScrollRecorder.h"
-#include "UiTestEnvironment.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
@@ -69,8 +69,8 @@ TEST_F(ScrollFixture, DragPastTheEndReportsEveryOverscrolledOffsetAndBouncesBack
   drag.moveAlong({{0, 620}, {0, 650}, {0, 680}}, 90ms);
   EXPECT_EQ(recorder->offsets, (std::vector<Point>{{0, 620}, {0, 650}, {0, 680}}));
   drag.release({0, 900});
-  EXPECT_EQ(recorder->events, (Events{"willBeginDragging", "willEndDragging", "didEndDragging(decelerate)",
-                                      "willBeginDecelerating"}));
+  EXPECT_EQ(recorder->events,
+            (Events{"willBeginDragging", "willEndDragging", "didEndDragging(decelerate)", "willBeginDecelerating"}));
   EXPECT_DOUBLE_EQ(recorder->releaseVelocity.y, 0.9);  // points per millisecond
   EXPECT_EQ(recorder->releaseTarget, (Point{0, 600}));
   EXPECT_TRUE(drag.settle());
@@ -139,8 +139,9 @@ TEST_F(ScrollFixture, WithoutBouncesAFingerPullStopsAtTheEdge) {
   // With bounces the content follows the finger at half its speed beyond the edge.
   ui::TouchSimulator::pan({{100, 100}, {100, 140}, {100, 180}}, 100ms);
   ASSERT_FALSE(recorder->offsets.empty());
-  const double deepest = std::min_element(recorder->offsets.begin(), recorder->offsets.end(),
-                                          [](Point a, Point b) { return a.y < b.y; })->y;
+  const double deepest = std::min_element(recorder->offsets.begin(), recorder->offsets.end(), [](Point a, Point b) {
+                           return a.y < b.y;
+                         })->y;
   EXPECT_DOUBLE_EQ(deepest, -40);  // 80 pt of finger past the top
   env.loop.advance(1s);
   EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));

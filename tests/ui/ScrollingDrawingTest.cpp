@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "PictureCompare.h"
+#include "TableFixtures.h"
+#include "UiTestEnvironment.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "support/TestSupport.h"
-#include "PictureCompare.h"
-#include "TableFixtures.h"
-#include "UiTestEnvironment.h"
 
 namespace ui = platform::ui;
 using testsupport::dataPath;

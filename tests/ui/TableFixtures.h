@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "ScrollRecorder.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "ScrollRecorder.h"
 
 // A cell with one label in its content view.
 class LabelCell : public platform::ui::TableViewCell {
@@ -73,15 +73,21 @@ struct TextRows : platform::ui::TableViewDataSource, platform::ui::TableViewDele
 
   // The scroll delegate's callbacks go to the recorder.
   void scrollViewDidScroll(platform::ui::ScrollView& s) override { ScrollRecorder::scrollViewDidScroll(s); }
-  void scrollViewWillBeginDragging(platform::ui::ScrollView& s) override { ScrollRecorder::scrollViewWillBeginDragging(s); }
+  void scrollViewWillBeginDragging(platform::ui::ScrollView& s) override {
+    ScrollRecorder::scrollViewWillBeginDragging(s);
+  }
   void scrollViewWillEndDragging(platform::ui::ScrollView& s, Point v, Point& t) override {
     ScrollRecorder::scrollViewWillEndDragging(s, v, t);
   }
-  void scrollViewDidEndDragging(platform::ui::ScrollView& s, bool d) override { ScrollRecorder::scrollViewDidEndDragging(s, d); }
+  void scrollViewDidEndDragging(platform::ui::ScrollView& s, bool d) override {
+    ScrollRecorder::scrollViewDidEndDragging(s, d);
+  }
   void scrollViewWillBeginDecelerating(platform::ui::ScrollView& s) override {
     ScrollRecorder::scrollViewWillBeginDecelerating(s);
   }
-  void scrollViewDidEndDecelerating(platform::ui::ScrollView& s) override { ScrollRecorder::scrollViewDidEndDecelerating(s); }
+  void scrollViewDidEndDecelerating(platform::ui::ScrollView& s) override {
+    ScrollRecorder::scrollViewDidEndDecelerating(s);
+  }
   void scrollViewDidEndScrollingAnimation(platform::ui::ScrollView& s) override {
     ScrollRecorder::scrollViewDidEndScrollingAnimation(s);
   }
@@ -90,6 +96,7 @@ struct TextRows : platform::ui::TableViewDataSource, platform::ui::TableViewDele
 // The text of each visible row's label, top to bottom.
 inline std::vector<std::string> visibleTexts(platform::ui::TableView& table) {
   std::vector<std::string> texts;
-  for (const auto& cell : table.visibleCells()) texts.push_back(std::static_pointer_cast<LabelCell>(cell)->label->text());
+  for (const auto& cell : table.visibleCells())
+    texts.push_back(std::static_pointer_cast<LabelCell>(cell)->label->text());
   return texts;
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
+#include "TableFixtures.h"
+#include "UiTestEnvironment.h"
 #include "platform/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -14,8 +15,7 @@
 #include "platform/ui/ScrollDragSimulator.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TouchSimulator.h"
-#include "TableFixtures.h"
-#include "UiTestEnvironment.h"
+#include "support/TestSupport.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
@@ -175,8 +175,8 @@ TEST_F(TableFixture, ScrollToRowPlacesItAtTheMiddleOrBottomWithinTheContent) {
       {10, ui::TableViewScrollPosition::Middle, 440 + 22 - 100},
       {10, ui::TableViewScrollPosition::Bottom, 484 - 200},
       {10, ui::TableViewScrollPosition::Top, 440},
-      {0, ui::TableViewScrollPosition::Middle, 0},     // kept inside the content
-      {19, ui::TableViewScrollPosition::Top, 680},     // the end: 880 − 200
+      {0, ui::TableViewScrollPosition::Middle, 0},  // kept inside the content
+      {19, ui::TableViewScrollPosition::Top, 680},  // the end: 880 − 200
   };
   for (const auto& c : cases) {
     table->setContentOffset({0, 0});
@@ -285,7 +285,8 @@ class FansCell : public ui::TableViewCell {
   using TableViewCell::TableViewCell;
   std::shared_ptr<ui::Label> nameLabel;
   const ui::LayoutBindings& layoutBindings() const {
-    static const ui::LayoutBindings table = ui::LayoutBindings::of<FansCell>().outlet("nameLabel", &FansCell::nameLabel);
+    static const ui::LayoutBindings table =
+        ui::LayoutBindings::of<FansCell>().outlet("nameLabel", &FansCell::nameLabel);
     return table;
   }
 };
@@ -301,7 +302,8 @@ TEST(TableViewCell, CellFromALayoutPutsItsViewsIntoTheContentView) {
   platform::Bundle::mainBundle().setResourcePath(dir.path());
 
   auto table = std::make_shared<TableView>(Rect{0, 0, 320, 100});
-  table->registerCellFactory("FansCell", [] { return ui::TableViewCell::fromLayout<FansCell>("FansCell", "FansCell"); });
+  table->registerCellFactory("FansCell",
+                             [] { return ui::TableViewCell::fromLayout<FansCell>("FansCell", "FansCell"); });
   auto cell = std::dynamic_pointer_cast<FansCell>(table->dequeueReusableCellWithIdentifier("FansCell"));
   platform::Bundle::mainBundle().setResourcePath(saved);
   ASSERT_TRUE(cell);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTestEnvironment.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/EditMenu.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/Utf8Text.h"
-#include "UiTestEnvironment.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
@@ -91,7 +91,8 @@ TEST_F(TextFixture, TypingWithALengthRuleKeepsWhatFitsAndPostsEachAcceptedChange
   field->setText(start);
   Counter changes(ui::kTextFieldTextDidChangeNotification);
   int editingChanged = 0;
-  field->addAction("count", [&](ui::Control&) { ++editingChanged; }, ui::ControlEventEditingChanged);
+  field->addAction(
+      "count", [&](ui::Control&) { ++editingChanged; }, ui::ControlEventEditingChanged);
   ASSERT_TRUE(field->becomeFirstResponder());
 
   for (const char* key : {"好", "a", "吗"}) field->insertText(key);  // only the first fits
@@ -122,10 +123,10 @@ TEST_F(TextFixture, BackspaceRemovesWholeCharactersAndReportsTheirUtf16Range) {
   const Case cases[] = {
       {"ab", "a", {1, 1}},
       {"a中", "a", {1, 1}},
-      {"a😀", "a", {1, 2}},                        // a surrogate pair
-      {"a👍🏽", "a", {1, 4}},                       // with a skin tone
-      {"ae\xCC\x81", "a", {1, 2}},                 // e + combining acute
-      {"a👨‍👩‍👧", "a", {1, 8}},                     // joined family
+      {"a😀", "a", {1, 2}},                   // a surrogate pair
+      {"a👍🏽", "a", {1, 4}},            // with a skin tone
+      {"ae\xCC\x81", "a", {1, 2}},           // e + combining acute
+      {"a👨‍👩‍👧", "a", {1, 8}},  // joined family
       {"", "", {0, 0}},
   };
   field->becomeFirstResponder();
@@ -203,7 +204,8 @@ TEST_F(TextFixture, EndEditingOnAViewLeavesFocusOutsideIt) {
 TEST_F(TextFixture, ReturnAndClearAskTheDelegate) {
   field->becomeFirstResponder();
   int exits = 0;
-  field->addAction("exit", [&](ui::Control&) { ++exits; }, ui::ControlEventEditingDidEndOnExit);
+  field->addAction(
+      "exit", [&](ui::Control&) { ++exits; }, ui::ControlEventEditingDidEndOnExit);
   field->returnKey();
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(delegate->log.back(), "return");
@@ -236,8 +238,8 @@ TEST_F(TextFixture, LongPressShowsTheCommandsTheFieldAllowsAndASubclassCanHideTh
   ui::TouchSimulator::press({50, 116}, 700ms);
   auto& menu = ui::EditMenu::shared();
   EXPECT_TRUE(menu.isMenuVisible());
-  EXPECT_EQ(menu.items(), (std::vector<ui::EditAction>{ui::EditAction::Paste, ui::EditAction::Select,
-                                                       ui::EditAction::SelectAll}));
+  EXPECT_EQ(menu.items(),
+            (std::vector<ui::EditAction>{ui::EditAction::Paste, ui::EditAction::Select, ui::EditAction::SelectAll}));
   EXPECT_EQ(menu.targetView(), field);
 
   auto noPaste = std::make_shared<NoPasteField>(Rect{10, 200, 200, 32});
@@ -257,14 +259,15 @@ struct KeyboardLog {
   std::vector<ui::KeyboardChange> changes;
   std::vector<platform::ObserverToken> tokens;
   KeyboardLog() {
-    for (const auto* n : {&ui::kKeyboardWillChangeFrameNotification, &ui::kKeyboardWillShowNotification,
-                          &ui::kKeyboardDidShowNotification, &ui::kKeyboardWillHideNotification,
-                          &ui::kKeyboardDidHideNotification}) {
+    for (const auto* n :
+         {&ui::kKeyboardWillChangeFrameNotification, &ui::kKeyboardWillShowNotification,
+          &ui::kKeyboardDidShowNotification, &ui::kKeyboardWillHideNotification, &ui::kKeyboardDidHideNotification}) {
       const std::string name = n->name;
-      tokens.push_back(NotificationCenter::defaultCenter().observe(*n, nullptr, [this, name](const ui::KeyboardChange& c) {
-        names.push_back(name);
-        changes.push_back(c);
-      }));
+      tokens.push_back(
+          NotificationCenter::defaultCenter().observe(*n, nullptr, [this, name](const ui::KeyboardChange& c) {
+            names.push_back(name);
+            changes.push_back(c);
+          }));
     }
   }
 };
@@ -306,7 +309,8 @@ TEST_F(TextFixture, KeyboardMovesAPanelByItsHeight) {
 
   field->becomeFirstResponder();
   EXPECT_TRUE(keyboard.isVisible());
-  EXPECT_EQ(log.names, (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification", "UIKeyboardWillShowNotification"}));
+  EXPECT_EQ(log.names,
+            (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification", "UIKeyboardWillShowNotification"}));
   EXPECT_EQ(log.changes[1].beginFrame, (Rect{0, 568, 320, 252}));
   EXPECT_EQ(log.changes[1].endFrame, (Rect{0, 316, 320, 252}));
   env.loop.advance(150ms);
@@ -357,11 +361,11 @@ TEST_F(TextFixture, KeyboardStaysUpWhileFocusMovesAndArrivesOnRequestWhenAsked) 
 TEST_F(TextFixture, KeyboardNotificationsCarryTheToolkitsUserInfoKeys) {
   std::optional<Rect> end;
   std::optional<double> duration;
-  auto token = NotificationCenter::defaultCenter().observe("UIKeyboardWillShowNotification", nullptr,
-                                                           [&](const platform::Notification& n) {
-                                                             if (auto r = n.value<Rect>("UIKeyboardFrameEndUserInfoKey")) end = *r;
-                                                             if (auto d = n.value<double>("UIKeyboardAnimationDurationUserInfoKey")) duration = *d;
-                                                           });
+  auto token = NotificationCenter::defaultCenter().observe(
+      "UIKeyboardWillShowNotification", nullptr, [&](const platform::Notification& n) {
+        if (auto r = n.value<Rect>("UIKeyboardFrameEndUserInfoKey")) end = *r;
+        if (auto d = n.value<double>("UIKeyboardAnimationDurationUserInfoKey")) duration = *d;
+      });
   ui::Keyboard::shared().show();
   EXPECT_EQ(end, (Rect{0, 568 - 216, 320, 216}));
   EXPECT_EQ(duration, 0.25);
@@ -407,7 +411,7 @@ TEST(GrowingTextView, GrowsFromOneToTwoLinesThenScrollsToTheEnd) {
   EXPECT_NEAR(growing->willHeights[0], two, 1e-9);
   EXPECT_NEAR(view->frame().height(), two, 1e-9);
   EXPECT_NEAR(view->frame().y(), 41, 1e-9);  // the owner moves it; the view keeps its origin
-  keys.insertText(std::string(30, 'c'));  // a third line: no taller, scrolled to the end
+  keys.insertText(std::string(30, 'c'));     // a third line: no taller, scrolled to the end
   EXPECT_EQ(growing->willHeights.size(), 1u);
   EXPECT_GT(view->internalTextView()->contentOffset().y, 0);
   // The return key is handled by the delegate: no line break.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTestEnvironment.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/View.h"
-#include "UiTestEnvironment.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
@@ -72,15 +72,25 @@ TEST(HitTest, SkipsWhatTheDeviceSkips) {
       {"hidden front lets back through", [](View&, View& f, View&) { f.setHidden(true); }, {80, 80}, 1},
       {"alpha below 0.01 is skipped", [](View&, View& f, View&) { f.setAlpha(0.009); }, {80, 80}, 1},
       {"alpha 0.01 is hit", [](View&, View& f, View&) { f.setAlpha(0.01); }, {80, 80}, 2},
-      {"interaction off skips the subtree", [](View&, View& f, View&) { f.setUserInteractionEnabled(false); },
-       {65, 65}, 1},
-      {"child interaction off: the parent is hit", [](View&, View&, View& c) { c.setUserInteractionEnabled(false); },
-       {65, 65}, 2},
+      {"interaction off skips the subtree",
+       [](View&, View& f, View&) { f.setUserInteractionEnabled(false); },
+       {65, 65},
+       1},
+      {"child interaction off: the parent is hit",
+       [](View&, View&, View& c) { c.setUserInteractionEnabled(false); },
+       {65, 65},
+       2},
       {"outside every view: the window's root", [](View&, View&, View&) {}, {300, 300}, 0},
       {"a child outside its parent's bounds is not hit",
-       [](View&, View&, View& c) { c.setFrame({120, 120, 50, 50}); }, {200, 200}, 0},
+       [](View&, View&, View& c) {
+         c.setFrame({120, 120, 50, 50});
+       },
+       {200, 200},
+       0},
       {"a scaled view is hit through its transform",
-       [](View&, View& f, View&) { f.setTransform(ui::AffineTransform::scale(2, 2)); }, {190, 190}, 2},
+       [](View&, View& f, View&) { f.setTransform(ui::AffineTransform::scale(2, 2)); },
+       {190, 190},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,8 +137,10 @@ TEST(ControlTouches, TapReachesTheActionOnlyWhenTheButtonTakesTouches) {
     auto button = std::make_shared<ui::Control>(Rect{100, 100, 80, 40});
     int downs = 0;
     int ups = 0;
-    button->addAction("down", [&](ui::Control&) { ++downs; }, ui::ControlEventTouchDown);
-    button->addAction("up", [&](ui::Control&) { ++ups; }, ui::ControlEventTouchUpInside);
+    button->addAction(
+        "down", [&](ui::Control&) { ++downs; }, ui::ControlEventTouchDown);
+    button->addAction(
+        "up", [&](ui::Control&) { ++ups; }, ui::ControlEventTouchUpInside);
     env.window->addSubview(button);
     c.setup(*button);
     TouchSimulator::tap({140, 120});
@@ -142,9 +154,12 @@ TEST(ControlTouches, HighlightFollowsTheFingerAndUpOutsideSendsNoTouchUpInside) 
   UiTestEnvironment env;
   auto button = std::make_shared<ui::Control>(Rect{100, 100, 80, 40});
   std::vector<std::string> events;
-  button->addAction("in", [&](ui::Control&) { events.push_back("upInside"); }, ui::ControlEventTouchUpInside);
-  button->addAction("out", [&](ui::Control&) { events.push_back("upOutside"); }, ui::ControlEventTouchUpOutside);
-  button->addAction("exit", [&](ui::Control&) { events.push_back("exit"); }, ui::ControlEventTouchDragExit);
+  button->addAction(
+      "in", [&](ui::Control&) { events.push_back("upInside"); }, ui::ControlEventTouchUpInside);
+  button->addAction(
+      "out", [&](ui::Control&) { events.push_back("upOutside"); }, ui::ControlEventTouchUpOutside);
+  button->addAction(
+      "exit", [&](ui::Control&) { events.push_back("exit"); }, ui::ControlEventTouchDragExit);
   env.window->addSubview(button);
   auto& input = ui::TouchInput::shared();
   const auto id = input.touchDown({140, 120});
@@ -164,10 +179,13 @@ TEST(ControlTouches, ActionMayRemoveItsOwnButton) {
   {
     auto button = std::make_shared<ui::Control>(Rect{0, 0, 50, 50});
     std::weak_ptr<ui::Control> weak = button;
-    button->addAction("close", [&, weak](ui::Control& sender) {
-      sender.removeFromSuperview();
-      ++ups;
-    }, ui::ControlEventTouchUpInside);
+    button->addAction(
+        "close",
+        [&, weak](ui::Control& sender) {
+          sender.removeFromSuperview();
+          ++ups;
+        },
+        ui::ControlEventTouchUpInside);
     env.window->addSubview(button);
   }
   TouchSimulator::tap({25, 25});
@@ -261,7 +279,7 @@ TEST(GestureDelegate, RefusesTouchesByTheTouchedViewsKind) {
   TouchSimulator::pan({{25, 25}, {80, 25}}, 100ms);  // on a plain view inside the control
   EXPECT_EQ(actions, 0);
   TouchSimulator::pan({{200, 200}, {230, 200}, {250, 200}}, 100ms);  // on the host
-  EXPECT_EQ(actions, 3);  // began, changed, ended
+  EXPECT_EQ(actions, 3);                                             // began, changed, ended
 }
 
 // A tap recognizer on a container does not take a single tap that lands on a button, so the
@@ -277,7 +295,8 @@ TEST(TapGesture, ButtonInsideATappableContainerKeepsItsAction) {
   int taps = 0;
   int ups = 0;
   tap->addAction(&taps, [&](ui::GestureRecognizer&) { ++taps; });
-  button->addAction("up", [&](ui::Control&) { ++ups; }, ui::ControlEventTouchUpInside);
+  button->addAction(
+      "up", [&](ui::Control&) { ++ups; }, ui::ControlEventTouchUpInside);
   TouchSimulator::tap({30, 30});
   EXPECT_EQ(ups, 1);
   EXPECT_EQ(taps, 0);

@@ -57,8 +57,7 @@ TEST(ViewTree, SubviewOrderOperations) {
       {"exchange out of range does nothing", [](View& p, auto&) { p.exchangeSubviews(0, 5); }, "123"},
       {"remove 2", [](View&, auto& v) { v[1]->removeFromSuperview(); }, "13"},
       {"remove all", [](View& p, auto&) { p.removeAllSubviews(); }, ""},
-      {"adding the parent to itself is ignored",
-       [](View& p, auto&) { p.addSubview(p.shared_from_this()); }, "123"},
+      {"adding the parent to itself is ignored", [](View& p, auto&) { p.addSubview(p.shared_from_this()); }, "123"},
       {"adding an ancestor is ignored", [](View& p, auto& v) { v[0]->addSubview(p.shared_from_this()); }, "123"},
       {"adding null is ignored", [](View& p, auto&) { p.addSubview(nullptr); }, "123"},
   };
@@ -93,9 +92,9 @@ TEST(ViewTree, SubviewsAreOwnedAndSuperviewIsWeak) {
     parent->addSubview(child);
     parent->addSubview(child2);
   }
-  EXPECT_TRUE(weakChild.expired());           // the parent took its subview with it
-  EXPECT_EQ(child2->superview(), nullptr);    // a survivor sees no dangling parent
-  child2->removeFromSuperview();              // and may still be told to leave
+  EXPECT_TRUE(weakChild.expired());         // the parent took its subview with it
+  EXPECT_EQ(child2->superview(), nullptr);  // a survivor sees no dangling parent
+  child2->removeFromSuperview();            // and may still be told to leave
   EXPECT_EQ(child2->window(), nullptr);
 }
 
@@ -146,8 +145,7 @@ TEST(ViewGeometry, ConvertsPointsThroughOffsetsBoundsOriginsAndTransforms) {
   EXPECT_TRUE(ui::nearlyEqual(panel->convertPointTo({150, 100}, nullptr), ui::Point{160, 200}));
   EXPECT_TRUE(ui::nearlyEqual(panel->convertPointTo({160, 100}, nullptr), ui::Point{180, 200}));
   EXPECT_TRUE(ui::nearlyEqual(root->convertPointTo({180, 200}, panel.get()), ui::Point{160, 100}));
-  EXPECT_TRUE(ui::nearlyEqual(inner->convertRectTo(Rect{0, 0, 10, 10}, nullptr),
-                              Rect{-100, 60, 20, 20}));
+  EXPECT_TRUE(ui::nearlyEqual(inner->convertRectTo(Rect{0, 0, 10, 10}, nullptr), Rect{-100, 60, 20, 20}));
 }
 
 // A superview grows from 320 × 480 to 320 × 568 and from 320 to 400 wide; each mask moves or
@@ -176,7 +174,7 @@ TEST(ViewAutoresizing, MasksShareTheChangeAmongFlexibleParts) {
     parent->addSubview(child);
     parent->setFrame({0, 0, 400, 568});
     EXPECT_TRUE(nearlyEqual(child->frame(), c.expected)) << child->frame().x() << "," << child->frame().y() << " "
-                                                          << child->frame().width() << "x" << child->frame().height();
+                                                         << child->frame().width() << "x" << child->frame().height();
   }
 }
 
@@ -216,7 +214,9 @@ struct Hooked : View {
   std::function<void()> onDidMoveToWindow;
   void willMoveToSuperview(View* s) override { log->push_back(name + (s ? ".willMoveTo" : ".willLeave")); }
   void didMoveToSuperview() override { log->push_back(name + ".didMove"); }
-  void willMoveToWindow(ui::Window* w) override { log->push_back(name + (w ? ".willEnterWindow" : ".willLeaveWindow")); }
+  void willMoveToWindow(ui::Window* w) override {
+    log->push_back(name + (w ? ".willEnterWindow" : ".willLeaveWindow"));
+  }
   void didMoveToWindow() override {
     log->push_back(name + ".didMoveToWindow");
     if (onDidMoveToWindow) onDidMoveToWindow();
