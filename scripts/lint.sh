@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Checks the C++ lines that a change adds or edits: layout (clang-format, .clang-format) and the
-# static checks of .clang-tidy (with the default build's compile commands).
+# Checks the layout of every C++ file (clang-format, .clang-format: the whole tree is kept
+# formatted) and the static checks of .clang-tidy on the lines that a change adds or edits (with
+# the default build's compile commands).
 # Usage: scripts/lint.sh [base-commit]
 # Without a base it compares with the merge base of main, or on main itself with the previous
-# commit. When neither can be found (a shallow clone, a single commit) it checks nothing: a lint
-# that cannot tell what changed must not hold the whole tree to rules it never met.
+# commit. When neither can be found (a shallow clone, a single commit) the static checks are
+# skipped: a check that cannot tell what changed must not hold old lines to rules they never met.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+status=0
+# Layout: the whole tree, a second or two.
+layout="$(git ls-files '*.cpp' '*.h' '*.inc' | xargs -P "$(nproc)" -n 50 clang-format-14 --dry-run -style=file 2>&1 || true)"
+if [ -n "$layout" ]; then
+  echo "$layout" | head -60
+  echo "lint: files above differ from .clang-format (fix: git ls-files '*.cpp' '*.h' '*.inc' | xargs clang-format-14 -i)" >&2
+  status=1
+else
+  echo "lint: every C++ file follows .clang-format"
+fi
 
 base="${1:-}"
 if [ -z "$base" ]; then
@@ -24,29 +36,21 @@ if [ -z "$base" ]; then
   fi
 fi
 if [ -z "$base" ]; then
-  echo "lint: no base commit to compare with; nothing checked"
-  exit 0
+  echo "lint: no base commit to compare with; static checks skipped"
+  exit $status
 fi
 
 mapfile -t files < <(git diff --name-only --diff-filter=AMR "$base" -- '*.cpp' '*.h' '*.inc' ':!build/')
 if [ ${#files[@]} -eq 0 ]; then
   echo "lint: no C++ file changed since $(git rev-parse --short "$base")"
-  exit 0
+  exit $status
 fi
 echo "lint: ${#files[@]} changed file(s) since $(git rev-parse --short "$base")"
-# A line check is for one change; a merge of whole branches is checked branch by branch instead.
+# The static checks are for one change; a merge of whole branches is checked branch by branch.
 max_files="${KUV_LINT_MAX_FILES:-80}"
 if [ ${#files[@]} -gt "$max_files" ]; then
-  echo "lint: more than $max_files files changed; skipped (set KUV_LINT_MAX_FILES to check them all)"
-  exit 0
-fi
-
-status=0
-layout="$(git diff -U0 --no-color "$base" -- "${files[@]}" | clang-format-diff-14 -p1 -style=file)"
-if [ -n "$layout" ]; then
-  echo "$layout"
-  echo "lint: changed lines differ from .clang-format (fix: git clang-format-14 $base)" >&2
-  status=1
+  echo "lint: more than $max_files files changed; static checks skipped (set KUV_LINT_MAX_FILES to check them all)"
+  exit $status
 fi
 
 # clang-tidy reads the default preset's compile commands from a folder of its own, configured
