@@ -14,12 +14,14 @@
 #include "screens/ScreenHooks.h"
 #include "screens/ScreenViewKinds.h"
 #include "screens/TextBubbleLayout.h"
+#include "screens/WaitingAnimationView.h"
 
 namespace ui = platform::ui;
 
 namespace {
 constexpr char kHideTextAlert[] = "hideTextAlert";
-}
+constexpr char kWaitingHUDFinished[] = "waitingHUDFinished";
+}  // namespace
 
 BaseUIViewController::BaseUIViewController(std::string nibName) : ViewController(std::move(nibName)) {
   // Layout files of screens may name the base screens' own views.
@@ -64,6 +66,86 @@ void BaseUIViewController::customDidReceiveMemoryWarning() {
   if (!loaded || loaded->window()) return;
   platform::Log::info("[%s]", "customDidReceiveMemoryWarning");
   viewDidUnload();
+}
+
+// ---- The waiting indicator ---------------------------------------------------------------------
+
+ui::ProgressHUD& BaseUIViewController::ensureHUD(const std::shared_ptr<ui::View>& host, bool drawsPanel) {
+  if (HUD_) return *HUD_;
+  auto hud = std::make_shared<ui::ProgressHUD>(host->bounds());
+  const ui::Size hostSize = host->frame().size;
+  hud->setCenter({hostSize.width / 2, hostSize.height / 2});
+  // Indeterminate: the busy animation, started, in the overlay's middle.
+  const auto busy = WaitingAnimationView::withFrame({});
+  busy->startAnimating();
+  hud->setIndicator(busy);
+  hud->setOpacity(kHUDOpacity);
+  hud->setDrawsPanel(drawsPanel);
+  hud->setDelegate(std::static_pointer_cast<BaseUIViewController>(shared_from_this()));
+  hud->show(true);
+  HUD_ = std::move(hud);
+  return *HUD_;
+}
+
+void BaseUIViewController::showWaitingHUD() { showWaitingHUDInView(view()); }
+
+void BaseUIViewController::showWaitingHUDInView(const std::shared_ptr<ui::View>& host,
+                                                const std::shared_ptr<ui::View>& belowView) {
+  if (!host) return;
+  ensureHUD(host, false);
+  if (belowView && belowView != HUD_ && belowView->superview() == host) {
+    host->insertSubviewBelow(HUD_, belowView.get());
+  } else {
+    host->addSubview(HUD_);
+  }
+}
+
+void BaseUIViewController::showWaitingHUDWithText(const std::string& text) {
+  const auto host = view();
+  auto& hud = ensureHUD(host, true);
+  host->addSubview(HUD_);
+  hud.setLabelText(text);
+}
+
+void BaseUIViewController::showWaitingHUDWithText(const std::string& text, float seconds) {
+  showWaitingHUDWithText(text);
+  HUD_->hide(true, seconds);
+}
+
+void BaseUIViewController::showWaitingAutoDismissHUDWithText(const std::string& text) {
+  showWaitingAutoDismissHUDWithText(text, view(), {});
+}
+
+void BaseUIViewController::showWaitingAutoDismissHUDWithText(const std::string& text,
+                                                             const std::shared_ptr<ui::View>& host,
+                                                             std::function<void()> finished) {
+  if (!host) return;
+  auto& hud = ensureHUD(host, true);
+  host->addSubview(HUD_);
+  hud.hide(true, kHUDAutoDismissSeconds);
+  if (finished) {
+    // Holds the screen until the call has run; never cancelled.
+    platform::RunLoop::main().performAfterDelay(
+        this, kWaitingHUDFinished, platform::seconds(kHUDAutoDismissSeconds),
+        [self = shared_from_this(), finished = std::move(finished)] { finished(); });
+  }
+  hud.setLabelText(text);
+}
+
+void BaseUIViewController::hideWaitingHUD() {
+  if (!HUD_) return;
+  const auto hud = std::move(HUD_);
+  HUD_ = nullptr;
+  hud->hide(true);
+  hud->setDelegate({});
+  hud->removeFromSuperview();
+}
+
+void BaseUIViewController::hudWasHidden(ui::ProgressHUD& hud) {
+  const auto keep = std::static_pointer_cast<ui::ProgressHUD>(hud.shared_from_this());
+  hud.removeFromSuperview();
+  hud.setDelegate({});
+  if (HUD_.get() == &hud) HUD_ = nullptr;
 }
 
 // ---- The text bubble -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
 
 class QVRoomItem;
@@ -23,11 +24,12 @@ class QVRoomItem;
 // - the common entry into a room (through the room-screen hook the live room installs), the
 //   network check, an empty-text test and a millisecond clock.
 //
-// The waiting indicator (the progress overlay in its plain, text, timed and auto-dismissing
-// forms, at most one per screen) joins this class with the kit's progress overlay.
+// - the waiting indicator: at most one progress overlay per screen (HUD()), in its plain, text,
+//   timed and auto-dismissing forms; a show while one exists reuses it (no new show, no new
+//   centre); it is forgotten at once by hideWaitingHUD, or when it reports that it hid itself.
 //
 // Main thread only. Held by std::shared_ptr like every controller.
-class BaseUIViewController : public platform::ui::ViewController {
+class BaseUIViewController : public platform::ui::ViewController, public platform::ui::ProgressHUDDelegate {
  public:
   // Bubble timings.
   static constexpr double kBubbleFadeInSeconds = 0.5;
@@ -37,6 +39,10 @@ class BaseUIViewController : public platform::ui::ViewController {
   static constexpr double kBubbleCornerRadius = 10;
   static constexpr char kShowViewAnimationName[] = "showViewAnimation";
   static constexpr char kHideViewAnimationName[] = "hideViewAnimation";
+  // The waiting indicator's panel opacity, and the delay of its auto-dismissing form (also of
+  // that form's finishing call).
+  static constexpr double kHUDOpacity = 0.6;
+  static constexpr double kHUDAutoDismissSeconds = 2.0;
   // The layout file of the room screen.
   static constexpr char kLiveRoomLayoutName[] = "QVLiveRoomViewController";
 
@@ -55,6 +61,28 @@ class BaseUIViewController : public platform::ui::ViewController {
   // For screens that override didReceiveMemoryWarning without chaining here: the kit's
   // handling, then viewDidUnload under the same condition, the view kept.
   void customDidReceiveMemoryWarning();
+
+  // ---- The waiting indicator ---------------------------------------------------------------------
+  // The overlay shown now; null whenever none shows.
+  std::shared_ptr<platform::ui::ProgressHUD> HUD() const { return HUD_; }
+  // Over the screen's view, or `view`; made without its grey panel. Placed directly below
+  // `belowView` when that is a direct subview of `view`, otherwise on top.
+  void showWaitingHUD();
+  void showWaitingHUDInView(const std::shared_ptr<platform::ui::View>& view,
+                            const std::shared_ptr<platform::ui::View>& belowView = nullptr);
+  // Over the screen's view, with its panel, on top, with `text`; with `seconds` it hides itself
+  // (animated) that long after.
+  void showWaitingHUDWithText(const std::string& text);
+  void showWaitingHUDWithText(const std::string& text, float seconds);
+  // In `view` (the screen's view by default), on top, with `text`; it hides itself 2 s later, and
+  // `finished` (when given) runs 2 s later too, the screen kept alive until it has.
+  void showWaitingAutoDismissHUDWithText(const std::string& text);
+  void showWaitingAutoDismissHUDWithText(const std::string& text, const std::shared_ptr<platform::ui::View>& view,
+                                         std::function<void()> finished);
+  // Hides (animated), removes and forgets the overlay; nothing without one.
+  void hideWaitingHUD();
+  // The overlay hid itself: it leaves its view and, when it is HUD(), is forgotten.
+  void hudWasHidden(platform::ui::ProgressHUD& hud) override;
 
   // ---- The text bubble ---------------------------------------------------------------------------
   // Nothing for nil (std::nullopt).
@@ -98,6 +126,11 @@ class BaseUIViewController : public platform::ui::ViewController {
 
  private:
   void hideTextAlert();
+  // The screen's overlay, made (and shown) in `host` when there is none; `drawsPanel` only
+  // applies to a new one.
+  platform::ui::ProgressHUD& ensureHUD(const std::shared_ptr<platform::ui::View>& host, bool drawsPanel);
+
+  std::shared_ptr<platform::ui::ProgressHUD> HUD_;
 
   std::shared_ptr<platform::ui::View> textAlertView_;
 };
