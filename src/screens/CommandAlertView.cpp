@@ -12,6 +12,8 @@
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
+#include "screens/NoPasteTextField.h"
+#include "screens/ScreenViewKinds.h"
 
 namespace ui = platform::ui;
 
@@ -33,6 +35,8 @@ constexpr double kTitleTopAlone = 22;
 constexpr double kTitleToMessage = 8;
 constexpr double kMessageToButtons = 12;
 constexpr double kTitleToButtons = 22;
+constexpr double kTitleToTextField = 10;
+constexpr double kTextFieldToButtons = 12;
 // How far the panel moves up on windows shorter than 568 pt.
 constexpr double kLiftForCancel = 60;
 constexpr double kLiftForRegister = 35;
@@ -90,6 +94,7 @@ const ui::LayoutBindings& CommandAlertView::layoutBindings() {
                                               .outlet("leftButton", &CommandAlertView::leftButton_)
                                               .outlet("rightButton", &CommandAlertView::rightButton_)
                                               .outlet("middleButton", &CommandAlertView::middleButton_)
+                                              .outlet("textField", &CommandAlertView::textField_)
                                               .action("leftButtonOnClick:", &CommandAlertView::leftButtonOnClick)
                                               .action("rightButtonOnClick:", &CommandAlertView::rightButtonOnClick)
                                               .action("middleButtonOnClick:", &CommandAlertView::middleButtonOnClick);
@@ -100,6 +105,7 @@ std::shared_ptr<CommandAlertView> CommandAlertView::create(const std::optional<s
                                                            const std::optional<std::string>& message,
                                                            std::weak_ptr<CommandAlertViewDelegate> delegate,
                                                            int32_t type) {
+  registerScreenViewKinds();  // the layout names the text field's kind
   auto alert = std::make_shared<CommandAlertView>(Key{});
   ui::LayoutOwner owner;
   owner.view = alert;
@@ -113,6 +119,11 @@ std::shared_ptr<CommandAlertView> CommandAlertView::create(const std::optional<s
     platform::Log::error("layout %s: the panel, a label or a button is missing", kLayoutName);
     return nullptr;
   }
+  if (!alert->textField_ && type == kTextInputType) {
+    platform::Log::error("layout %s: the text field is missing", kLayoutName);
+    return nullptr;
+  }
+  if (alert->textField_) alert->textField_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(alert));
   alert->delegate_ = std::move(delegate);
   alert->layOut(title, message, type);
   return alert;
@@ -151,7 +162,7 @@ void CommandAlertView::layOut(const std::optional<std::string>& title, const std
     titleLabel_->setFont(ui::Font::systemFont(kTitleFontSize));
     buttonsTop = titleTop + titleHeight + kTitleToButtons;
   }
-  const double panelHeight = buttonsTop + buttonHeight;
+  double panelHeight = buttonsTop + buttonHeight;
 
   if (type == kOneButtonType) {
     leftButton_->setHidden(true);
@@ -163,6 +174,13 @@ void CommandAlertView::layOut(const std::optional<std::string>& title, const std
     leftButton_->setTitle(kCancelTitle, ui::ControlStateNormal);
     leftBtnStr_ = kCancelTitle;
     rightButton_->setTitle(kConfirmTitle, ui::ControlStateNormal);
+  }
+  if (type == kTextInputType) {
+    const double fieldTop = titleTop + titleHeight + kTitleToTextField;
+    setTop(*textField_, fieldTop);
+    textField_->setHidden(false);
+    buttonsTop = fieldTop + textField_->frame().height() + kTextFieldToButtons;
+    panelHeight = buttonsTop + buttonHeight;
   }
 
   ui::Rect panelBounds = contentView_->bounds();
@@ -270,6 +288,13 @@ void CommandAlertView::buttonPressed(int64_t index) {
 void CommandAlertView::leftButtonOnClick() { buttonPressed(kLeftButtonIndex); }
 void CommandAlertView::rightButtonOnClick() { buttonPressed(kRightButtonIndex); }
 void CommandAlertView::middleButtonOnClick() { buttonPressed(kMiddleButtonIndex); }
+
+std::string CommandAlertView::stringOfTextFieldText() const { return textField_ ? textField_->text() : std::string(); }
+
+bool CommandAlertView::textFieldShouldBeginEditing(ui::TextField& /*field*/) {
+  if (textField_) textField_->setBorderColor();
+  return true;
+}
 
 void CommandAlertView::touchesBegan(const ui::TouchSet& touches, const ui::Event& /*event*/) {
   if (!bgViewEnabled_ || touches.empty()) return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/Font.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -17,6 +18,7 @@ class LayoutBindings;
 }  // namespace platform::ui
 
 class CommandAlertView;
+class NoPasteTextField;
 
 // What an alert tells its owner; every method is optional. Held weakly by the alert.
 // Button indices: left 0, right 1, middle 2.
@@ -33,8 +35,9 @@ class CommandAlertViewDelegate {
 
 // The application's own alert: a view over the whole key window with a centred panel holding a
 // title, an optional message and one middle button (type 1) or a left and a right button (other
-// types). Its views come from the layout file "CommandAlertView"; the code sets the texts, the
-// heights and the vertical positions. Callers tell their alerts apart by the view's tag.
+// types); type 2 adds a text field between the title and the buttons. Its views come from the layout file
+// "CommandAlertView"; the code sets the texts, the heights and the vertical positions. Callers tell their alerts apart
+// by the view's tag.
 //
 // Showing adds the alert on top of the key window's subviews and shakes the panel in (0.5 s);
 // a button press tells the delegate willDismiss, starts the 0.1 s hide, tells it clicked, and
@@ -44,13 +47,14 @@ class CommandAlertViewDelegate {
 // the screen below while the alert shows.
 //
 // Main thread only. Made with create(); the layout is read once per alert.
-class CommandAlertView : public platform::ui::View {
+class CommandAlertView : public platform::ui::View, public platform::ui::TextFieldDelegate {
  public:
   static constexpr char kLayoutName[] = "CommandAlertView";
   static constexpr int64_t kLeftButtonIndex = 0;
   static constexpr int64_t kRightButtonIndex = 1;
   static constexpr int64_t kMiddleButtonIndex = 2;
   static constexpr int kOneButtonType = 1;
+  static constexpr int kTextInputType = 2;
   // Texts are measured wrapped at this width.
   static constexpr double kTextWidth = 215;
   static constexpr double kShakeSeconds = 0.5;
@@ -89,6 +93,10 @@ class CommandAlertView : public platform::ui::View {
   // removal at once. The index is not used.
   void dismissWithClickedButtonIndex(int64_t index, bool animated);
   bool isVisible() const { return visible_; }
+  // What the text field holds.
+  std::string stringOfTextFieldText() const;
+  // Editing begins: the field gets its focus border.
+  bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
 
   // The height of `text` wrapped at 215 pt in `font`.
   static float heightWithString(const std::string& text, const platform::ui::Font& font);
@@ -103,6 +111,7 @@ class CommandAlertView : public platform::ui::View {
   std::shared_ptr<platform::ui::Button> leftButton() const { return leftButton_; }
   std::shared_ptr<platform::ui::Button> rightButton() const { return rightButton_; }
   std::shared_ptr<platform::ui::Button> middleButton() const { return middleButton_; }
+  std::shared_ptr<NoPasteTextField> textField() const { return textField_; }
 
   void touchesBegan(const platform::ui::TouchSet& touches, const platform::ui::Event& event) override;
 
@@ -130,4 +139,5 @@ class CommandAlertView : public platform::ui::View {
   std::shared_ptr<platform::ui::Button> leftButton_;
   std::shared_ptr<platform::ui::Button> rightButton_;
   std::shared_ptr<platform::ui::Button> middleButton_;
+  std::shared_ptr<NoPasteTextField> textField_;
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/LayoutValues.h"
 #include "platform/ui/ViewKinds.h"
 #include "screens/KuvSegmentButton.h"
+#include "screens/NoPasteTextField.h"
 #include "screens/PageControl.h"
 #include "screens/QVAttributedLabel.h"
 #include "screens/QVLoadingView.h"
@@ -49,6 +50,7 @@ void registerScreenViewKinds() {
   });
 
   kinds.registerKind<QVAttributedLabel>("QVAttributedLabel");
+  kinds.registerKind<NoPasteTextField>("NoPasteTextField");
 
   kinds.registerKind("KuvSegmentButton", [] { return KuvSegmentButton::withFrame({}); });
   kinds.registerProperty<KuvSegmentButton>("numberOfButtons", [](KuvSegmentButton& bar, const json& v) -> std::string {
