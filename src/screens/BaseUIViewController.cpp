@@ -21,6 +21,12 @@ namespace ui = platform::ui;
 namespace {
 constexpr char kHideTextAlert[] = "hideTextAlert";
 constexpr char kWaitingHUDFinished[] = "waitingHUDFinished";
+
+// The kit lays views out on demand only: the overlay places its label at once.
+void setHUDText(ui::ProgressHUD& hud, const std::string& text) {
+  hud.setLabelText(text);
+  hud.layoutIfNeeded();
+}
 }  // namespace
 
 BaseUIViewController::BaseUIViewController(std::string nibName) : ViewController(std::move(nibName)) {
@@ -104,7 +110,7 @@ void BaseUIViewController::showWaitingHUDWithText(const std::string& text) {
   const auto host = view();
   auto& hud = ensureHUD(host, true);
   host->addSubview(HUD_);
-  hud.setLabelText(text);
+  setHUDText(hud, text);
 }
 
 void BaseUIViewController::showWaitingHUDWithText(const std::string& text, float seconds) {
@@ -129,7 +135,7 @@ void BaseUIViewController::showWaitingAutoDismissHUDWithText(const std::string& 
         this, kWaitingHUDFinished, platform::seconds(kHUDAutoDismissSeconds),
         [self = shared_from_this(), finished = std::move(finished)] { finished(); });
   }
-  hud.setLabelText(text);
+  setHUDText(hud, text);
 }
 
 void BaseUIViewController::hideWaitingHUD() {

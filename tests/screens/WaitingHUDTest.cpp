@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "screens/BaseUIViewController.h"
 #include "screens/ScreensTestEnvironment.h"
@@ -40,6 +41,14 @@ TEST_F(WaitingHUDFixture, ThePlainOverlayCoversTheViewWithoutPanelAroundAStarted
   EXPECT_EQ(hud->center(), (ui::Point{10, 10}));
   EXPECT_EQ(hud->labelText(), "加载中");
   EXPECT_FALSE(hud->drawsPanel());  // the panel switch applies to a new overlay only
+  // The label stands under the busy animation at once (nothing else lays the overlay out).
+  std::shared_ptr<ui::Label> label;
+  for (const auto& v : hud->subviews()) {
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) label = l;
+  }
+  ASSERT_TRUE(label);
+  EXPECT_GT(label->frame().height(), 0);
+  EXPECT_GE(label->frame().y(), busy->frame().maxY());
 }
 
 TEST_F(WaitingHUDFixture, TheOverlayGoesDirectlyBelowADirectSubviewAndOnTopOtherwise) {

@@ -15,11 +15,13 @@
 #include "screens/CommandAlertView.h"
 #include "screens/KuvSegmentButton.h"
 #include "screens/NoNetworkPage.h"
+#include "screens/NoPasteTextField.h"
 #include "screens/PageControl.h"
 #include "screens/QVAttributedLabel.h"
 #include "screens/QVLoadingView.h"
 #include "screens/ScreensTestEnvironment.h"
 #include "screens/WaitingAnimationView.h"
+#include "screens/WebScreenTestSupport.h"
 
 namespace ui = platform::ui;
 using platform::seconds;
@@ -147,6 +149,59 @@ TEST(WidgetPictures, EveryWidgetDrawsToAPicture) {
     NoNetworkPage::checkNetState(*screen->view(), nullptr, [] {});
     const auto page = writePicture(*screen->view(), "NoNetworkPage");
     EXPECT_GT(inkedPixels(*page, ui::Color::white()), 3000);
+  }
+}
+
+TEST(WidgetPictures, TextInputsWaitingOverlaysAndTheWebScreenDrawToPictures) {
+  ScreensTestEnvironment env;
+  const ui::Color paper = ui::Color::rgb255(240, 240, 240);
+  {
+    const auto holder = card(260, 50);
+    const auto field = std::make_shared<NoPasteTextField>(ui::Rect{10, 8, 240, 34});
+    field->setBackgroundColor(ui::Color::white());
+    field->setText("1234 5678 9012");
+    field->setBorderColor();
+    holder->addSubview(field);
+    const auto picture = writePicture(*holder, "NoPasteTextField");
+    EXPECT_GT(inkedPixels(*picture, paper), 400);
+    // The focus border is green; the text starts 8 pt in.
+    EXPECT_EQ(picture->pixelAt(2 * 10 + 1, 2 * 25), NoPasteTextField::kFocusBorderColor);
+  }
+  const auto screen = std::make_shared<PayWebScreen>();
+  env.showRootStack(screen);
+  screen->view()->setBackgroundColor(ui::Color::white());
+  {
+    const auto alert = CommandAlertView::create("请输入房间密码", std::nullopt, {}, 2);
+    ASSERT_TRUE(alert);
+    alert->show();
+    env.loop.advance(seconds(0.6));
+    ASSERT_TRUE(alert->textField()->becomeFirstResponder());
+    alert->textField()->insertText("kuv2026");
+    env.loop.runUntilIdle();
+    const auto picture = writePicture(*env.window, "CommandAlertView_text_input");
+    const ui::Rect field = alert->textField()->convertRectTo(alert->textField()->bounds(), nullptr);
+    EXPECT_EQ(picture->pixelAt(int(2 * field.x()), int(2 * field.midY())), NoPasteTextField::kFocusBorderColor);
+    alert->dismissWithClickedButtonIndex(0, false);
+  }
+  {
+    screen->showWaitingHUDWithText("正在加载...");
+    env.loop.advance(seconds(0.5));
+    const auto picture = writePicture(*env.window, "WaitingHUD_text");
+    EXPECT_LT(picture->pixelAt(320, 568).r, 0.6);  // the dark panel in the middle
+    screen->hideWaitingHUD();
+    screen->showWaitingHUD();  // over the page: no panel, only the busy animation
+    env.loop.advance(seconds(0.5));
+    const auto plain = writePicture(*env.window, "WaitingHUD_plain");
+    EXPECT_GT(inkedPixels(*plain, ui::Color::white()), 2000);
+    EXPECT_EQ(plain->pixelAt(320, 568 + 200), ui::Color::white());  // no panel around it
+    screen->hideWaitingHUD();
+  }
+  {
+    screen->webView()->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
+    platform::FakeReachability offline(platform::NetworkStatus::NotReachable);
+    screen->checkNetState();
+    const auto picture = writePicture(*env.window, "BaseUIWebViewController_no_network");
+    EXPECT_GT(inkedPixels(*picture, ui::Color::rgb255(250, 250, 250)), 3000);
   }
 }
 
