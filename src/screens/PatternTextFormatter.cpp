@@ -11,7 +11,6 @@ using CharSet = PatternTextFormatter::CharSet;
 using Machine = PatternTextFormatter::Machine;
 
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
 // Counted repetitions are copied out; a pattern whose machine would grow past this is refused.
 constexpr std::size_t kMaxStates = 20000;
 // Fixed characters put in before one typed character at most (a run of separators).
@@ -106,11 +105,11 @@ class Parser {
     if (error_.empty() && pos_ < text_.size()) error_ = "an unmatched ')'";
     return error_.empty() ? std::move(root) : nullptr;
   }
-  const std::string& error() const { return error_; }
+  [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
-  bool atEnd() const { return pos_ >= text_.size(); }
-  char32_t peek() const { return text_[pos_]; }
+  [[nodiscard]] bool atEnd() const { return pos_ >= text_.size(); }
+  [[nodiscard]] char32_t peek() const { return text_[pos_]; }
 
   int addSet(CharSet set) {
     machine_.sets.push_back(std::move(set));
@@ -305,7 +304,7 @@ class Parser {
 class Builder {
  public:
   explicit Builder(Machine& machine) : machine_(machine) {}
-  bool tooLarge() const { return tooLarge_; }
+  [[nodiscard]] bool tooLarge() const { return tooLarge_; }
 
   int add(PatternTextFormatter::State state) {
     if (machine_.states.size() >= kMaxStates) {

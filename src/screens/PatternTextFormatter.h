@@ -23,16 +23,16 @@ class PatternTextFormatter {
   // Null (and the reason logged) for a pattern this formatter does not read.
   static std::shared_ptr<const PatternTextFormatter> make(const std::string& pattern);
 
-  const std::string& pattern() const { return pattern_; }
+  [[nodiscard]] const std::string& pattern() const { return pattern_; }
   [[nodiscard]] std::optional<std::string> format(const std::string& text) const;
 
   // Made by make() only.
   struct CharSet {
     std::vector<std::pair<char32_t, char32_t>> ranges;
     bool negated = false;
-    bool contains(char32_t c) const;
+    [[nodiscard]] bool contains(char32_t c) const;
     // The one character of a literal, none for a class.
-    std::optional<char32_t> literal() const;
+    [[nodiscard]] std::optional<char32_t> literal() const;
   };
   struct State {
     int set = -1;  // the character set consumed to reach `next`; -1 for a state without one
@@ -48,10 +48,10 @@ class PatternTextFormatter {
   PatternTextFormatter(std::string pattern, Machine machine);
 
  private:
-  std::vector<int> closure(std::vector<int> states) const;
-  std::vector<int> step(const std::vector<int>& states, char32_t c) const;
+  [[nodiscard]] std::vector<int> closure(std::vector<int> states) const;
+  [[nodiscard]] std::vector<int> step(const std::vector<int>& states, char32_t c) const;
   // The one fixed character every way on from `states` begins with, if there is one.
-  std::optional<char32_t> forcedLiteral(const std::vector<int>& states) const;
+  [[nodiscard]] std::optional<char32_t> forcedLiteral(const std::vector<int>& states) const;
 
   std::string pattern_;
   Machine machine_;
