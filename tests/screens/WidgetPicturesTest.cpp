@@ -18,6 +18,7 @@
 #include "screens/PageControl.h"
 #include "screens/QVAttributedLabel.h"
 #include "screens/QVLoadingView.h"
+#include "screens/QVSlideSwitchView.h"
 #include "screens/ScreensTestEnvironment.h"
 #include "screens/WaitingAnimationView.h"
 
@@ -148,6 +149,44 @@ TEST(WidgetPictures, EveryWidgetDrawsToAPicture) {
     const auto page = writePicture(*screen->view(), "NoNetworkPage");
     EXPECT_GT(inkedPixels(*page, ui::Color::white()), 3000);
   }
+}
+
+// A plain picture of one colour.
+ui::ImageRef solidPicture(int width, int height, ui::Color colour) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < width * height; ++i) {
+    for (const double c : {colour.r, colour.g, colour.b, colour.a}) rgba.push_back(static_cast<uint8_t>(c * 255));
+  }
+  return ui::Image::fromRGBA(width, height, rgba, 1);
+}
+
+// Pages of one colour each.
+struct ColouredPages : QVSlideSwitchViewDelegate {
+  std::size_t numberOfTab(QVSlideSwitchView& /*view*/) override { return 3; }
+  std::shared_ptr<ui::ViewController> viewOfTab(QVSlideSwitchView& /*view*/, std::size_t index) override {
+    return std::make_shared<ColouredScreen>(ui::Color::rgb255(90 + 60 * int(index), 160, 220));
+  }
+};
+
+TEST(WidgetPictures, TheSlideSwitchShowsItsTabsAndThePageOfTheSelectedOne) {
+  ScreensTestEnvironment env;
+  const auto pages = std::make_shared<ColouredPages>();
+  const auto holder = card(320, 200);
+  const auto slide = QVSlideSwitchView::withFrame({0, 0, 320, 200});
+  slide->setTitleArray({"公聊", "私聊", "观众"});
+  slide->setTabItemNormalColor(ui::Color::darkGray());
+  slide->setTabItemSelectedColor(QVSlideSwitchView::colorFromHexRGB("FF5A00"));
+  slide->setTabItemGapImage(solidPicture(1, 24, ui::Color::lightGray()));
+  slide->setShadowImage(solidPicture(4, 4, QVSlideSwitchView::colorFromHexRGB("FF5A00")));
+  slide->setSlideSwitchViewDelegate(pages);
+  holder->addSubview(slide);
+  slide->buildUI();
+  slide->setCurrentIndex(1);
+  env.loop.advance(seconds(0.3));
+  const auto picture = writePicture(*holder, "QVSlideSwitchView");
+  // The bar over the middle tab, the middle page below the strip.
+  EXPECT_EQ(picture->pixelAt(320, 2), QVSlideSwitchView::colorFromHexRGB("FF5A00"));
+  EXPECT_EQ(picture->pixelAt(320, 300), ui::Color::rgb255(150, 160, 220));
 }
 
 TEST(WidgetPictures, TheDragBackShowsTheDimmedScreenBelow) {
