@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollDragSimulator.h"
 #include "platform/ui/TouchInput.h"
 #include "screens/BaseUIViewController.h"
 #include "screens/CommandAlertView.h"
@@ -20,6 +21,7 @@
 #include "screens/QVLoadingView.h"
 #include "screens/QVSlideSwitchView.h"
 #include "screens/ScreensTestEnvironment.h"
+#include "screens/SmartRefreshTableView.h"
 #include "screens/WaitingAnimationView.h"
 
 namespace ui = platform::ui;
@@ -187,6 +189,66 @@ TEST(WidgetPictures, TheSlideSwitchShowsItsTabsAndThePageOfTheSelectedOne) {
   // The bar over the middle tab, the middle page below the strip.
   EXPECT_EQ(picture->pixelAt(320, 2), QVSlideSwitchView::colorFromHexRGB("FF5A00"));
   EXPECT_EQ(picture->pixelAt(320, 300), ui::Color::rgb255(150, 160, 220));
+}
+
+// Rows of 60 points, each with its number.
+struct NumberedRows : ui::TableViewDataSource, ui::TableViewDelegate {
+  int numberOfRowsInSection(ui::TableView& /*table*/, int /*section*/) override { return 10; }
+  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& /*table*/, ui::IndexPath path) override {
+    auto cell = std::make_shared<ui::TableViewCell>();
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 18, 200, 24});
+    label->setText("第 " + std::to_string(path.row + 1) + " 行");
+    cell->contentView()->addSubview(label);
+    return cell;
+  }
+  std::optional<double> heightForRowAtIndexPath(ui::TableView& /*table*/, ui::IndexPath /*path*/) override {
+    return 60;
+  }
+  void scrollViewDidScroll(ui::ScrollView& view) override {
+    if (view.isDragging()) (void)static_cast<SmartRefreshTableView&>(view).tableViewDidDragging();
+  }
+};
+
+TEST(WidgetPictures, TheRefreshTableShowsItsHeaderWhenPulledAndItsFooterWhenLoadingMore) {
+  ScreensTestEnvironment env;
+  const auto rows = std::make_shared<NumberedRows>();
+  const auto holder = card(320, 300);
+  const auto table = SmartRefreshTableView::withFrame({0, 0, 320, 300});
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  table->setTableLoadMoreStyle(LoadMoreStyle::kWhenPassing);
+  holder->addSubview(table);
+  env.window->addSubview(holder);
+  table->reloadData();
+  table->requestSuccessLoadAllData(false);
+
+  ui::ScrollDragSimulator pull(table);
+  pull.begin();
+  pull.moveTo({0, -70}, seconds(0.3));
+  env.loop.advance(seconds(0.35));  // the arrow has turned
+  const auto pulled = writePicture(*holder, "SmartRefreshTableView_pulled");
+  EXPECT_EQ(table->refreshView()->stateContentLabel()->text(), "松开即可刷新哦~");
+  EXPECT_GT(inkedPixels(*pulled, ui::Color::white()), 3000);
+  pull.moveTo({0, 0}, seconds(0.2));
+  pull.release();
+  pull.settle();
+
+  ui::ScrollDragSimulator push(table);
+  push.begin();
+  push.moveTo({0, 360}, seconds(0.3));
+  EXPECT_EQ(table->loadMoreView()->stateContentLabel()->text(), "加载中…");
+  env.loop.advance(seconds(0.4));  // the footer's room has opened
+  push.release();
+  push.settle();  // the footer keeps its room under the rows while loading
+  EXPECT_EQ(table->contentOffset(), (ui::Point{0, 360}));
+  writePicture(*holder, "SmartRefreshTableView_loading_more");
+  table->requestSuccessLoadAllData(true);
+  ui::ScrollDragSimulator last(table);
+  last.begin();
+  last.moveTo({0, 360}, seconds(0.3));
+  writePicture(*holder, "SmartRefreshTableView_all_loaded");
+  last.release();
+  last.settle();
 }
 
 TEST(WidgetPictures, TheDragBackShowsTheDimmedScreenBelow) {
