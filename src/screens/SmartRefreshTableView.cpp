@@ -113,8 +113,19 @@ RefreshDragAnswer SmartRefreshTableView::tableViewDidEndDragging() {
 void SmartRefreshTableView::startRequestNetData() { refreshView_->updateState(RefreshHeaderState::kLoading); }
 
 void SmartRefreshTableView::commonResponseDisposeWithSate(bool success) {
-  setInsetsAnimated({});
   reloadData();
+  ui::AnimationParams params;
+  params.duration = kInsetSeconds;
+  params.curve = ui::AnimationCurve::EaseOut;
+  ui::animate(params, [&] {
+    setContentInset({});
+    // The kit's scroll view leaves the offset where it is when the insets shrink; the content
+    // slides back inside (unless a finger holds it), so the header or footer that had room
+    // goes out of view.
+    const double y = contentOffset().y;
+    const double inside = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
+    if (inside != y && !isDragging()) setContentOffset({contentOffset().x, inside});
+  });
   if (success) refreshView_->updateTimeLabelDate();
   if (state_ == RefreshTableState::kLoadingMore) updateFooter(LoadMoreState::kNone);
   if (state_ == RefreshTableState::kRefreshing) refreshView_->updateState(RefreshHeaderState::kPullToRefresh);
