@@ -99,6 +99,14 @@ def empty_page(x, y):
     return (205, 205, 205, 255 * inside)
 
 
+def pull_arrow(x, y):
+    # A grey arrow pointing down: a shaft and a head, 21 x 33 pt.
+    shaft = coverage(max(abs(x - 21) - 3, abs(y - 24) - 22))
+    head = coverage(max(y - 62, (abs(x - 21) - (62 - y) * 0.8)))
+    a = max(shaft, head if y > 36 else 0)
+    return (150, 150, 150, 255 * a)
+
+
 def main():
     write_png("QVWaitAnimation.bundle/loadingImagebg@2x.png", 162, 162, waiting_background)
     for i in range(6):
@@ -113,6 +121,7 @@ def main():
     # The no-network page's button is 150 x 40 pt.
     write_png("person_cleancachebtn_normal@2x.png", 300, 80, button_background(39, 200, 146, 300, 80))
     write_png("person_cleancachebtn_highlight@2x.png", 300, 80, button_background(28, 150, 108, 300, 80))
+    write_png("RefreshTable.bundle/pull_arrow_down@2x.png", 42, 66, pull_arrow)
     return 0
 
 
