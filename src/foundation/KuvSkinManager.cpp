@@ -12,7 +12,10 @@ std::optional<std::string> KuvSkinManager::imagePathWithNamed(const std::string&
   if (!platform::ui::Image::isAcceptableName(name)) return std::nullopt;
   std::string base = name;
   std::string type;
-  if (const auto dot = name.rfind('.'); dot != std::string::npos) {
+  // The type is that of the file, never a dot in a folder's name ("Pack.bundle/arrow").
+  const auto slash = name.rfind('/');
+  const auto fileStart = slash == std::string::npos ? 0 : slash + 1;
+  if (const auto dot = name.rfind('.'); dot != std::string::npos && dot >= fileStart) {
     base = name.substr(0, dot);
     type = name.substr(dot + 1);
   }

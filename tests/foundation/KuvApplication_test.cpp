@@ -76,11 +76,15 @@ TEST_F(KuvApplicationTest, DeviceIdIsKeptAndAForgedFileIsReplaced) {
 }
 
 TEST_F(KuvApplicationTest, SkinImagePaths) {
-  for (const char* file : {"tab_home@2x.png", "bg@2x.jpg", "icon@2x.png"}) std::ofstream(package() / file) << "x";
+  fs::create_directories(package() / "Pack.bundle");
+  for (const char* file : {"tab_home@2x.png", "bg@2x.jpg", "icon@2x.png", "Pack.bundle/arrow@2x.png"}) {
+    std::ofstream(package() / file) << "x";
+  }
   auto& skins = KuvSkinManager::sharedManager();
   EXPECT_EQ(skins.imagePathWithNamed("tab_home"), (package() / "tab_home@2x.png").string());
   EXPECT_EQ(skins.imagePathWithNamed("bg.jpg"), (package() / "bg@2x.jpg").string());
   EXPECT_EQ(skins.imagePathWithNamed("icon@2x"), (package() / "icon@2x.png").string());
+  EXPECT_EQ(skins.imagePathWithNamed("Pack.bundle/arrow"), (package() / "Pack.bundle/arrow@2x.png").string());
   EXPECT_FALSE(skins.imagePathWithNamed("missing").has_value());
   EXPECT_FALSE(skins.imagePathWithNamed("../package/tab_home").has_value());
 }
