@@ -116,7 +116,7 @@ void QVRollingNewsView::startAnimationText() {
   }
   if (!giftLookup_) return;
   std::weak_ptr<QVRollingNewsView> weak = std::static_pointer_cast<QVRollingNewsView>(shared_from_this());
-  giftLookup_(baseGoodId, [weak, item, texts](std::optional<GiftItem> gift) {
+  giftLookup_(baseGoodId, [weak, item, texts](const std::optional<GiftItem>& gift) {
     const auto self = weak.lock();
     if (!self || self->isAnimation_ || self->isStoped_) return;
     self->showItem(item, texts, gift);

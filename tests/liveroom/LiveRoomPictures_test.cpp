@@ -104,7 +104,7 @@ TEST(LiveRoomPictures, TheRollingNewsDrawsToAPicture) {
   KitReset kit;
   auto strip = QVRollingNewsView::loadFromLayout();
   ASSERT_TRUE(strip);
-  strip->setGiftLookup([](const std::string&, std::function<void(std::optional<GiftItem>)> completed) {
+  strip->setGiftLookup([](const std::string&, const std::function<void(std::optional<GiftItem>)>& completed) {
     GiftItem rose;
     rose.gift_Name = "玫瑰";
     rose.gift_Unit = "朵";

@@ -1,5 +1,6 @@
 // The rolling news on the virtual clock: queue rules, 18 s passes, the row's layout and the
 // repeated-text rule.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -79,7 +80,7 @@ class RollingNewsTest : public ::testing::Test {
     catalogue["9"] = car;
   }
 
-  double rowX() const { return view->rollingView()->presentedFrame().x(); }
+  [[nodiscard]] double rowX() const { return view->rollingView()->presentedFrame().x(); }
 
   platform::TestMainLoop loop;
   KitReset kit;
