@@ -334,7 +334,10 @@ std::shared_ptr<QVMovieKitView> QVMediaPlayerViewController::kitViewForVideoView
   // A new engine view (a new engine): the old one's picture is gone for good.
   if (kit) kit->removeFromSuperview();
   kit = QVMovieKitView::create(view);
-  if (kit) kit->setTag(kVideoViewTag);
+  if (!kit) return nullptr;
+  kit->setTag(kVideoViewTag);
+  // Placed at once: a slot replayed on a new engine shows its new view without a new request.
+  setVideoViewFrame(*kit, micIndex);
   return kit;
 }
 

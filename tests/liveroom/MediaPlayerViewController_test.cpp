@@ -80,6 +80,23 @@ TEST_F(MediaPlayerTest, AVideoFillingThePageComesToTheFrontWithoutTheBackdrop) {
   EXPECT_NE(subviews[subviews.size() - 2]->tag(), Area::kBlackViewTag);
 }
 
+TEST_F(MediaPlayerTest, ASlotReplayedOnANewEngineShowsTheNewViewPlaced) {
+  enter("12345");
+  loginWithMics({micWithVideo(0, "A", 640, 360)});
+  services->engine()->raise(kQVMobileRTPEventPlaying, 0);
+  const auto before = page(0)->subviews().back();
+  post(QVLiveCASDidChangeCmsNotificationName);  // a new engine plays the slot without a new request
+  ASSERT_EQ(services->engines.size(), 2u);
+  services->engine()->raise(kQVMobileRTPEventPlaying, 0);
+  const auto after = std::dynamic_pointer_cast<QVMovieKitView>(page(0)->subviews().back());
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->movieView(), manager->getVideoViewWithIndex(0));
+  EXPECT_EQ(after->frame(), (ui::Rect{0, 30, 320, 180}));
+  EXPECT_FALSE(before->superview()) << "one engine view per slot in its page";
+  const auto shown = tags(0);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), Area::kVideoViewTag), 1);
+}
+
 struct OverlayCase {
   const char* name;
   int event;
