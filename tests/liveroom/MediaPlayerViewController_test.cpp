@@ -251,6 +251,25 @@ TEST_F(MediaPlayerTest, AChatSessionLossGoesToTheParentScreenUnchanged) {
   EXPECT_EQ(screen->calls[1], std::make_pair(1, std::optional<std::string>()));
 }
 
+TEST_F(MediaPlayerTest, EventsForASlotOutsideTheRingChangeNothing) {
+  enter("12345");
+  loginWithMics({mic(0, "A")});
+  services->engine()->raise(kQVMobileRTPEventPlaying, 0);  // no first-picture wait left
+  const auto before = tags(0);
+  services->log->calls.clear();
+  area->didGotPlayerID(0, true, 3, false);
+  area->didFinishedInitPlayer(-1);
+  area->didVideoStartToRenderForPlayerID(0, manager->getVideoViewWithIndex(0), 7);
+  area->didNoMedia(3);
+  area->noUserOnMicFor(-2);
+  area->didNeedRecoverPlay(9, nullptr, false);
+  loop.advance(seconds(11));
+  EXPECT_EQ(tags(0), before);
+  EXPECT_EQ(area->lastPageIndex(), 0);
+  EXPECT_TRUE(logged.empty());
+  EXPECT_EQ(services->log->count("engine1.play(3)"), 0u);
+}
+
 // ---- Page changes ---------------------------------------------------------------------------------------
 
 TEST_F(MediaPlayerTest, ADragToTheNextPageMakesItCurrentAndPostsRight) {
