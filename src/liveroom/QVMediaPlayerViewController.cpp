@@ -283,7 +283,7 @@ void QVMediaPlayerViewController::retryPlay(int32_t micIndex) { manager_->retryP
 
 void QVMediaPlayerViewController::didNeedRecoverPlay(int32_t micIndex, const VideoView& view, bool isPlaying) {
   if (!isValidSlot(micIndex)) return;
-  // The base screen has no waiting indicator yet; the area shows none of its own to hide.
+  hideWaitingHUD();
   becomeManagerDelegate();
   showCurrentViewInParentView(micIndex, manager_->getMicPlayStatusInMicIndex(micIndex));
   if (view && isPlaying) {

@@ -197,7 +197,9 @@ TEST_F(MediaPlayerTest, RecoveringTheCurrentSlotShowsItsKeptStatusAndReEnablesIt
   area->scrollToPage(0, false);
 
   const auto view = manager->getVideoViewWithIndex(2);
+  area->showWaitingHUD();
   area->didNeedRecoverPlay(2, view, true);
+  EXPECT_EQ(area->HUD(), nullptr) << "the recovery hides the waiting indicator";
   EXPECT_EQ(topTag(2), Area::kVideoViewTag);
   EXPECT_EQ(page(2)->subviews().back()->frame(), (ui::Rect{0, 30, 320, 180}));
   EXPECT_EQ(area->lastPageIndex(), 2);
