@@ -139,6 +139,10 @@ class PlayoutOutput : public PlayoutLoopback, public ::testing::WithParamInterfa
 
 TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound) {
   const OutputCase c = GetParam();
+  // The whole clip waits in the playout queue, unpulled: none of it may count as behind.
+  CMediaSettings keepAll = CMediaSettings::Get();
+  keepAll.queuedAudioLimitMs = 600'000;
+  CMediaSettings::Set(keepAll);
   platform::TestMainLoop loop(platform::ClockMode::Real);
   auto device = std::make_shared<NullAudioDevice>();
   ScopedAudioOutput output(device, c.format);
