@@ -249,7 +249,8 @@ TEST_F(Facade, AnOutputSlowerThanTheSenderDelaysNeitherSoundNorPicturesBeyondThe
   const uint32_t sent = stamp - 40;
   EXPECT_LE(deepest, 11u);
   EXPECT_GT(playout->DroppedAudioFrames(), 0u);
-  EXPECT_LE(sent - newest->stamp, 200u) << "the newest picture shown trails the newest sent by at most the queued sound";
+  EXPECT_LE(sent - newest->stamp, 200u)
+      << "the newest picture shown trails the newest sent by at most the queued sound";
   EXPECT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), kQVMobileRTPEventPlaying);
 }
 
