@@ -28,8 +28,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The jitter delay of the loopback media server's login reply.
-constexpr int32_t kJitterDelayMs = 600;
+// The jitter delay of the loopback media server's login reply. The engine takes a reply's delay
+// only above 1000 ms (2200 ms otherwise), so the configured delay is the one it plays with.
+constexpr int32_t kJitterDelayMs = 1200;
 
 // CI's one pass sets KUV_BENCH_SHORT: two switches instead of a hundred.
 bool ShortMode() {
