@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,11 @@ class LoopbackMediaServer : public Peer {
   // -1 before the first listen.
   int64_t streamStartMs() const;
 
+  // Stops (true) or resumes (false) sending one SSRC's packets while the other streams go on.
+  // The stream's clock runs on meanwhile: it resumes at the packets due by then, like a
+  // speaker whose microphone fell silent for a while.
+  void muteStream(uint32_t ssrc, bool muted);
+
   // Waits (bounded, real time) until `done` holds; it is checked after every datagram.
   bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
 
@@ -178,6 +184,7 @@ class LoopbackMediaServer : public Peer {
   int64_t streamStartMs_ = -1;
   int64_t streamPausedAtMs_ = -1;
   std::vector<Stream> streams_;
+  std::set<uint32_t> muted_;
   int loginsSeen_ = 0;
   bool loggedIn_ = false;
   int64_t nextEchoRequestMs_ = 0;

@@ -4,6 +4,7 @@
 // thresholds: every assertion is about what arrived, in which order and with which bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "media/QVMobileRTPMicTrans.h"
 #include "media/QVMobileRTP_Cocoa.h"
 #include "media/QVMovieGLView_Cocoa.h"
+#include "media/ThreadedAudioDevice.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "platform/TestMainLoop.h"
 
@@ -205,6 +207,49 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlayoutOutput,
                          ::testing::Values(OutputCase{{48000, 2, 4, true}, 0.0f},  // bit-exact through floats
                                            OutputCase{{24000, 1, 4, true}, 0.0f},  // a capturing 24 kHz mono device
                                            OutputCase{{48000, 2, 2, true}, 1.0f / 32767.0f}));  // one step of 16 bits
+
+// One microphone's sound stops at the server while its pictures and the other microphone go
+// on: after 5 s without sound the slot reports 3, then 5 once its pictures stop too; when
+// both come back the slot plays again (only pictures lead out of 5), and the other slot
+// reports nothing all along.
+TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenItResumes) {
+  platform::TestMainLoop loop(platform::ClockMode::Real);
+  // The paced device takes the sound as a sound card would, so sound can run dry and stall.
+  ScopedAudioOutput output(std::make_shared<ThreadedAudioDevice>(), AudioFormat{48000, 2, 4, true});
+  auto config = Config(2);
+  config.loops = 0;
+  config.jitterDelay = 1100;  // the shortest the engine takes from a login reply (above 1000)
+  peers::LoopbackMediaServer server(config);
+  auto delegate = std::make_shared<Delegate>();
+  auto facade = MakeFacade(server.port(), 2, delegate);
+  const auto seen = [&](int slot, const Report& r) {
+    const auto reports = delegate->Of(slot);
+    return std::find(reports.begin(), reports.end(), r) != reports.end();
+  };
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(facade->playWithMicIndex(i));
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 2, 0}) && seen(1, {2, 2, 1}); }, 30s));
+  const size_t otherBefore = delegate->Of(1).size();
+
+  const auto soundStopped = std::chrono::steady_clock::now();
+  server.muteStream(AudioSsrc(0), true);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 3, 0}); }, 30s));
+  EXPECT_GE(std::chrono::steady_clock::now() - soundStopped, 5s) << "a stall is 5 s without sound";
+  server.muteStream(VideoSsrc(0), true);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {3, 5, 0}); }, 30s));
+  server.muteStream(AudioSsrc(0), false);
+  server.muteStream(VideoSsrc(0), false);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {5, 2, 0}); }, 30s));
+
+  const auto reports = delegate->Of(0);
+  const auto from = std::find(reports.begin(), reports.end(), Report{2, 3, 0});
+  EXPECT_EQ(std::vector<Report>(from, reports.end()), (std::vector<Report>{{2, 3, 0}, {3, 5, 0}, {5, 2, 0}}));
+  EXPECT_EQ(delegate->Of(1).size(), otherBefore) << "the other microphone played on";
+  EXPECT_EQ(facade->getRTPCocoaEventWithMicIndex(1), kQVMobileRTPEventPlaying);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(facade->closeWithMicIndex(i));
+  facade->closeMobileRTP();
+  facade.reset();
+  loop.runUntilIdle();
+}
 
 TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
   platform::TestMainLoop loop(platform::ClockMode::Real);
