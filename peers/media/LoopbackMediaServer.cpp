@@ -250,9 +250,11 @@ void LoopbackMediaServer::handleDatagram(const uint8_t* data, size_t length, con
       ::sendto(socket_, echo.data(), echo.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
     }
     const int64_t now = nowMs();
-    auto seen = seenEchoWanting_.find(header->seq);
+    const uint64_t key = (static_cast<uint64_t>(ntohl(from.sin_addr.s_addr)) << 32) |
+                         (static_cast<uint64_t>(ntohs(from.sin_port)) << 16) | header->seq;
+    auto seen = seenEchoWanting_.find(key);
     if (seen != seenEchoWanting_.end() && now - seen->second < 5000) return;  // a resend
-    seenEchoWanting_[header->seq] = now;
+    seenEchoWanting_[key] = now;
   }
   auto packet = codec_.Read(data, length);
   if (!packet) return;

@@ -190,7 +190,9 @@ class LoopbackMediaServer : public Peer {
   int64_t nextEchoRequestMs_ = 0;
   uint32_t echoCounter_ = 0;
   std::vector<std::vector<uint8_t>> echoRequests_;
-  std::map<uint16_t, int64_t> seenEchoWanting_;  // seq -> ms, duplicates within 5 s
+  // (client address, port, seq) -> ms: a resend is the same client's seq within 5 s; a new
+  // client (a new engine after a room switch) starts its sequence afresh.
+  std::map<uint64_t, int64_t> seenEchoWanting_;
   uint16_t controlSeq_ = 0;
   uint64_t order_ = 0;
   std::priority_queue<Outgoing, std::vector<Outgoing>, std::greater<Outgoing>> outgoing_;

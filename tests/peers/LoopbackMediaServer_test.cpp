@@ -172,6 +172,21 @@ TEST(LoopbackMediaServer, ResentLoginIsEchoedButAnsweredOnce) {
   EXPECT_EQ(replies, 1);
 }
 
+TEST(LoopbackMediaServer, ANewClientsLoginWithTheSameSequenceIsAnswered) {
+  LoopbackMediaServerConfig config;
+  config.controlKey = kTestKey;
+  LoopbackMediaServer server(config);
+  ControlCodec codec(kTestKey);
+  const auto login = ClientControl(codec, 1, Bytes(LoginRq()), false);
+  for (int engine = 0; engine < 2; ++engine) {  // a room switch makes a new engine on a new port
+    UdpClient client(server.port());
+    client.send(login);
+    int replies = 0;
+    while (auto d = client.receive(300)) replies += ControlCodec::ReadHeader(d->data(), d->size())->profile != 2;
+    EXPECT_EQ(replies, 1) << "engine " << engine;
+  }
+}
+
 TEST(LoopbackMediaServer, StreamsAfterListenAndResendsOnLossRequest) {
   LoopbackMediaServerConfig config;
   config.controlKey = kTestKey;
