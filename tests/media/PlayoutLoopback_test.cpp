@@ -18,6 +18,7 @@
 #include "media/QVMobileRTPMicTrans.h"
 #include "media/QVMobileRTP_Cocoa.h"
 #include "media/QVMovieGLView_Cocoa.h"
+#include "media/SoftwareYuvRenderer.h"
 #include "media/ThreadedAudioDevice.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "platform/TestMainLoop.h"
@@ -214,6 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlayoutOutput,
 // reports nothing all along.
 TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenItResumes) {
   platform::TestMainLoop loop(platform::ClockMode::Real);
+  // Pictures are drawn for half a minute: by the software converter, since the thread
+  // sanitizer, which does not see inside Mesa, takes its rasteriser's fences for races.
+  QVMovieGLView_Cocoa::SetRendererFactory([] { return std::make_unique<SoftwareYuvRenderer>(); });
   // The paced device takes the sound as a sound card would, so sound can run dry and stall.
   ScopedAudioOutput output(std::make_shared<ThreadedAudioDevice>(), AudioFormat{48000, 2, 4, true});
   auto config = Config(2);
@@ -249,6 +253,7 @@ TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenIt
   facade->closeMobileRTP();
   facade.reset();
   loop.runUntilIdle();
+  QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
 }
 
 TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
