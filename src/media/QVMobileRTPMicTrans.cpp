@@ -33,7 +33,7 @@ QVMobileRTPMicTrans::~QVMobileRTPMicTrans() = default;
 
 void QVMobileRTPMicTrans::AddAudioFrame(const QVAudioFrame* frame) {
   if (!frame || !frame->data) return;
-  auto ref = RetainConst(frame);  // retained outside the lock; released outside it when refused
+  auto ref = RetainConst(frame);           // retained outside the lock; released outside it when refused
   std::deque<QVRef<QVAudioFrame>> behind;  // released after the lock
   platform::MutexLock lock(audioLock_);
   if (audioState_ == kSwitchedOff) return;

@@ -73,7 +73,7 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
   size_t QueuedAudioFrames();
   size_t QueuedVideoFrames();
   // Audio frames dropped so far because they were queued too far behind (any thread).
-  uint64_t DroppedAudioFrames() const { return droppedAudio_.load(); }
+  [[nodiscard]] uint64_t DroppedAudioFrames() const { return droppedAudio_.load(); }
 
  protected:
   ~QVMobileRTPMicTrans() override;
