@@ -111,6 +111,14 @@ std::vector<peers::ClipPacket> SyntheticAudio(uint32_t ssrc, int frames) {
   return peers::MediaClip::PacketiseAudio(adts, o);
 }
 
+// The client logs in (sequence 1) and asks to listen (sequence 2): the server starts streaming.
+void LoginAndListen(UdpClient& client, ControlCodec& codec) {
+  client.send(ClientControl(codec, 1, Bytes(LoginRq()), false));
+  STRU_CL_MS_RADIO_RES_RQ listen;
+  listen.operation = 0;
+  client.send(ClientControl(codec, 2, Bytes(listen), false));
+}
+
 TEST(LoopbackMediaServer, EchoesAndAnswersLoginWithEachReplyLength) {
   struct Case {
     int length;
@@ -200,10 +208,7 @@ TEST(LoopbackMediaServer, StreamsAfterListenAndResendsOnLossRequest) {
   LoopbackMediaServer server(config);
   UdpClient client(server.port());
   ControlCodec codec(kTestKey);
-  client.send(ClientControl(codec, 1, Bytes(LoginRq()), false));
-  STRU_CL_MS_RADIO_RES_RQ listen;
-  listen.operation = 0;
-  client.send(ClientControl(codec, 2, Bytes(listen), false));
+  LoginAndListen(client, codec);
 
   std::vector<uint16_t> seqs;
   std::optional<std::vector<uint8_t>> listenReply;
@@ -255,10 +260,7 @@ TEST(LoopbackMediaServer, AMutedStreamSendsNothingWhileTheOthersGoOn) {
   server.muteStream(0xA0A0, true);
   UdpClient client(server.port());
   ControlCodec codec(kTestKey);
-  client.send(ClientControl(codec, 1, Bytes(LoginRq()), false));
-  STRU_CL_MS_RADIO_RES_RQ listen;
-  listen.operation = 0;
-  client.send(ClientControl(codec, 2, Bytes(listen), false));
+  LoginAndListen(client, codec);
   ASSERT_TRUE(server.waitFor([&] { return server.streamEnded(); }, std::chrono::seconds(3)));
   std::set<uint32_t> ssrcs;
   int packets = 0;
