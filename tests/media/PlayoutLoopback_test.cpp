@@ -210,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlayoutOutput,
                                            OutputCase{{48000, 2, 2, true}, 1.0f / 32767.0f}));  // one step of 16 bits
 
 // One microphone's sound stops at the server while its pictures and the other microphone go
-// on: after 5 s without sound the slot reports 3, then 5 once its pictures stop too; when
-// both come back the slot plays again (only pictures lead out of 5), and the other slot
-// reports nothing all along.
+// on: after 5 s without sound the slot reports 3, and 2 when the sound resumes. Then its
+// pictures stop (4) and its sound too (5); when both come back the slot plays again (only
+// pictures lead out of 5). The other slot reports nothing all along.
 TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenItResumes) {
   platform::TestMainLoop loop(platform::ClockMode::Real);
   // Pictures are drawn for half a minute: by the software converter, since the thread
@@ -238,15 +238,22 @@ TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenIt
   server.muteStream(AudioSsrc(0), true);
   ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 3, 0}); }, 30s));
   EXPECT_GE(std::chrono::steady_clock::now() - soundStopped, 5s) << "a stall is 5 s without sound";
+  server.muteStream(AudioSsrc(0), false);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {3, 2, 0}); }, 30s));
+  // Pictures first (while sound plays, pictures behind it are dropped, so none are left
+  // queued), then the sound too.
   server.muteStream(VideoSsrc(0), true);
-  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {3, 5, 0}); }, 30s));
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 4, 0}); }, 30s));
+  server.muteStream(AudioSsrc(0), true);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {4, 5, 0}); }, 30s));
   server.muteStream(AudioSsrc(0), false);
   server.muteStream(VideoSsrc(0), false);
   ASSERT_TRUE(loop.runUntil([&] { return seen(0, {5, 2, 0}); }, 30s));
 
   const auto reports = delegate->Of(0);
   const auto from = std::find(reports.begin(), reports.end(), Report{2, 3, 0});
-  EXPECT_EQ(std::vector<Report>(from, reports.end()), (std::vector<Report>{{2, 3, 0}, {3, 5, 0}, {5, 2, 0}}));
+  EXPECT_EQ(std::vector<Report>(from, reports.end()),
+            (std::vector<Report>{{2, 3, 0}, {3, 2, 0}, {2, 4, 0}, {4, 5, 0}, {5, 2, 0}}));
   EXPECT_EQ(delegate->Of(1).size(), otherBefore) << "the other microphone played on";
   EXPECT_EQ(facade->getRTPCocoaEventWithMicIndex(1), kQVMobileRTPEventPlaying);
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(facade->closeWithMicIndex(i));
