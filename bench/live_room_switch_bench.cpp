@@ -4,6 +4,7 @@
 // over the count after the first room was left, and the time from setting the room to its first
 // picture beside the jitter delay the media server gives.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +29,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The jitter delay of the loopback media server's login reply.
-constexpr int32_t kJitterDelayMs = 600;
+// The jitter delay of the loopback media server's login reply. The engine takes a reply's delay
+// only above 1000 ms (2200 ms otherwise), so the configured delay is the one it plays with.
+constexpr int32_t kJitterDelayMs = 1200;
 
 // CI's one pass sets KUV_BENCH_SHORT: two switches instead of a hundred.
 bool ShortMode() {
@@ -44,6 +46,17 @@ double ResidentMegabytes() {
     if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
+}
+
+// The allocator's view (all arenas): bytes handed out and live, and freed bytes it keeps.
+struct HeapBytes {
+  double inUseMb = 0;
+  double freeHeldMb = 0;
+};
+HeapBytes Heap() {
+  const struct mallinfo2 info = mallinfo2();
+  constexpr double kMb = 1024.0 * 1024.0;
+  return {static_cast<double>(info.uordblks + info.hblkhd) / kMb, static_cast<double>(info.fordblks) / kMb};
 }
 
 double Mean(const std::vector<double>& values) {
@@ -103,6 +116,7 @@ void BM_RoomSwitches(benchmark::State& state) {
     std::vector<double> leaveMs;      // how long leaving the room took
     int incomplete = 0;
     double rssAfterTen = 0;
+    HeapBytes heapAfterTen;
     double rssHalfway = 0;
     {
       auto manager = QVLiveManager::make(std::make_shared<DefaultLiveRoomServices>());
@@ -127,7 +141,10 @@ void BM_RoomSwitches(benchmark::State& state) {
         manager->closeAllPlayers();
         leaveMs.push_back(MillisecondsBetween(leaving, Clock::now()));
         if (i == 0) threadsBefore = livetest::threadCount();
-        if (i == std::min(9, switches - 1)) rssAfterTen = ResidentMegabytes();
+        if (i == std::min(9, switches - 1)) {
+          rssAfterTen = ResidentMegabytes();
+          heapAfterTen = Heap();
+        }
         if (i == switches / 2) rssHalfway = ResidentMegabytes();
       }
     }
@@ -140,9 +157,17 @@ void BM_RoomSwitches(benchmark::State& state) {
     };
     state.counters["switches"] = switches;
     state.counters["incomplete_switches"] = incomplete;
-    state.counters["rss_growth_after_10_mb"] = ResidentMegabytes() - rssAfterTen;
+    const double rssEnd = ResidentMegabytes();
+    const HeapBytes heapEnd = Heap();
+    state.counters["rss_growth_after_10_mb"] = rssEnd - rssAfterTen;
     // Of that growth, the part of the second half of the switches (a leak grows on; a pool stops).
-    state.counters["rss_growth_second_half_mb"] = ResidentMegabytes() - rssHalfway;
+    state.counters["rss_growth_second_half_mb"] = rssEnd - rssHalfway;
+    // What the allocator says of the same span: live bytes against freed bytes it keeps in
+    // its heaps; and the growth left once it has given its free pages back.
+    state.counters["heap_in_use_growth_after_10_mb"] = heapEnd.inUseMb - heapAfterTen.inUseMb;
+    state.counters["heap_free_held_growth_after_10_mb"] = heapEnd.freeHeldMb - heapAfterTen.freeHeldMb;
+    malloc_trim(0);
+    state.counters["rss_growth_after_10_trimmed_mb"] = ResidentMegabytes() - rssAfterTen;
     state.counters["threads_over_baseline"] = livetest::threadCount() - threadsBefore;
     state.counters["jitter_delay_ms"] = kJitterDelayMs;
     state.counters["first_picture_median_ms"] = percentile(0.5);

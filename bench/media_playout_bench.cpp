@@ -6,6 +6,7 @@
 // jitter delay.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "media/CMediaSettings.h"
 #include "media/IQVMovieGLView_DataSource.h"
 #include "media/QVAudioManager.h"
+#include "media/QVMobileRTPMicTrans.h"
 #include "media/QVMobileRTP_Cocoa.h"
 #include "media/QVMovieFrame.h"
 #include "media/QVMovieGLView_Cocoa.h"
@@ -116,7 +118,11 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     const double cpu = mediabench::CpuSeconds() - cpuBefore;
     int playing = 0;
-    for (int i = 0; i < kSlots; ++i) playing += facade->getRTPCocoaEventWithMicIndex(i) == kQVMobileRTPEventPlaying;
+    uint64_t droppedSound = 0;
+    for (int i = 0; i < kSlots; ++i) {
+      playing += facade->getRTPCocoaEventWithMicIndex(i) == kQVMobileRTPEventPlaying;
+      if (auto playout = facade->bridge().Playout(i)) droppedSound += playout->DroppedAudioFrames();
+    }
     for (int i = 0; i < kSlots; ++i) facade->closeWithMicIndex(i);
     facade->closeMobileRTP();
     facade.reset();
@@ -125,15 +131,21 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
     if (!played) state.SkipWithError("a slot could not play");
 
     // Pictures of the first seconds wait for the start delay; the rest show the steady latency.
-    double sum = 0;
-    for (int64_t l : latencies) sum += static_cast<double>(l);
-    const double mean = latencies.empty() ? 0 : sum / static_cast<double>(latencies.size());
+    const auto mean = [&](size_t from) {
+      double sum = 0;
+      for (size_t i = from; i < latencies.size(); ++i) sum += static_cast<double>(latencies[i]);
+      return from < latencies.size() ? sum / static_cast<double>(latencies.size() - from) : 0.0;
+    };
+    // The first ten seconds of three slots at 25 pictures a second.
+    const size_t steadyFrom = std::min(latencies.size(), static_cast<size_t>(kSlots * 25 * 10));
     state.counters["cpu_share"] = cpu / wall;
     state.counters["pictures_presented"] = static_cast<double>(latencies.size());
     state.counters["slots_playing"] = playing;
     state.counters["jitter_delay_ms"] = kJitterDelayMs;
-    state.counters["arrival_to_present_ms"] = mean;
-    state.counters["over_jitter_delay_ms"] = mean - kJitterDelayMs;
+    state.counters["arrival_to_present_ms"] = mean(0);
+    state.counters["over_jitter_delay_ms"] = mean(0) - kJitterDelayMs;
+    state.counters["over_jitter_delay_after_10s_ms"] = mean(steadyFrom) - kJitterDelayMs;
+    state.counters["sound_frames_dropped_behind"] = static_cast<double>(droppedSound);
   }
   CMediaSettings::Set(saved);
 }

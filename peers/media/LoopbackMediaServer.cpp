@@ -68,6 +68,15 @@ LoopbackMediaServer::LoopbackMediaServer(LoopbackMediaServerConfig config)
 
 LoopbackMediaServer::~LoopbackMediaServer() { stop(); }
 
+void LoopbackMediaServer::muteStream(uint32_t ssrc, bool muted) {
+  std::lock_guard lock(mutex_);
+  if (muted) {
+    muted_.insert(ssrc);
+  } else {
+    muted_.erase(ssrc);
+  }
+}
+
 void LoopbackMediaServer::stop() {
   {
     std::lock_guard lock(mutex_);
@@ -172,6 +181,10 @@ void LoopbackMediaServer::pumpStreams(int64_t now) {
       const ClipPacket& clip = (*s.packets)[s.next];
       const int64_t planned = static_cast<int64_t>(s.loop) * s.clipMs + clip.sendAtMs;
       if (planned > position) break;
+      if (muted_.count(s.ssrc) != 0) {  // never sent, so never kept for a resend either
+        ++s.next;
+        continue;
+      }
       std::vector<uint8_t> bytes = clip.bytes;
       // Later loops continue the sequence numbers and time stamps.
       const auto seq = static_cast<uint16_t>(clip.seq + s.loop * s.packets->size());
@@ -187,8 +200,8 @@ void LoopbackMediaServer::pumpStreams(int64_t now) {
         history.erase(order.front());
         order.pop_front();
       }
-      const auto decision = impairment_.Decide(s.ssrc, seq, static_cast<uint32_t>(planned));
       ++s.next;
+      const auto decision = impairment_.Decide(s.ssrc, seq, static_cast<uint32_t>(planned));
       if (decision.drop) continue;
       for (int c = 0; c < decision.copies; ++c) queue(bytes, streamStartMs_ + planned + decision.delayMs);
     }
@@ -237,9 +250,11 @@ void LoopbackMediaServer::handleDatagram(const uint8_t* data, size_t length, con
       ::sendto(socket_, echo.data(), echo.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
     }
     const int64_t now = nowMs();
-    auto seen = seenEchoWanting_.find(header->seq);
+    const uint64_t key = (static_cast<uint64_t>(ntohl(from.sin_addr.s_addr)) << 32) |
+                         (static_cast<uint64_t>(ntohs(from.sin_port)) << 16) | header->seq;
+    auto seen = seenEchoWanting_.find(key);
     if (seen != seenEchoWanting_.end() && now - seen->second < 5000) return;  // a resend
-    seenEchoWanting_[header->seq] = now;
+    seenEchoWanting_[key] = now;
   }
   auto packet = codec_.Read(data, length);
   if (!packet) return;

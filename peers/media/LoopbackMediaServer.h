@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,11 @@ class LoopbackMediaServer : public Peer {
   // -1 before the first listen.
   int64_t streamStartMs() const;
 
+  // Stops (true) or resumes (false) sending one SSRC's packets while the other streams go on.
+  // The stream's clock runs on meanwhile: it resumes at the packets due by then, like a
+  // speaker whose microphone fell silent for a while.
+  void muteStream(uint32_t ssrc, bool muted);
+
   // Waits (bounded, real time) until `done` holds; it is checked after every datagram.
   bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
 
@@ -178,12 +184,15 @@ class LoopbackMediaServer : public Peer {
   int64_t streamStartMs_ = -1;
   int64_t streamPausedAtMs_ = -1;
   std::vector<Stream> streams_;
+  std::set<uint32_t> muted_;
   int loginsSeen_ = 0;
   bool loggedIn_ = false;
   int64_t nextEchoRequestMs_ = 0;
   uint32_t echoCounter_ = 0;
   std::vector<std::vector<uint8_t>> echoRequests_;
-  std::map<uint16_t, int64_t> seenEchoWanting_;  // seq -> ms, duplicates within 5 s
+  // (client address, port, seq) -> ms: a resend is the same client's seq within 5 s; a new
+  // client (a new engine after a room switch) starts its sequence afresh.
+  std::map<uint64_t, int64_t> seenEchoWanting_;
   uint16_t controlSeq_ = 0;
   uint64_t order_ = 0;
   std::priority_queue<Outgoing, std::vector<Outgoing>, std::greater<Outgoing>> outgoing_;

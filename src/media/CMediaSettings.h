@@ -19,6 +19,10 @@ struct CMediaSettings {
   // Video more than this behind its speaker's audio and behind its own time (ms) catches up at
   // the newest key frame that is due. A channel reads it when it is made.
   int32_t videoLagLimitMs = 1000;
+  // Sound a playout object keeps queued behind the newest frame (ms); older frames are
+  // dropped. Below the 300 ms sync window, above a device cycle plus a mixer tick's burst.
+  // Read when a playout object is made.
+  int32_t queuedAudioLimitMs = 200;
 
   static CMediaSettings Get();
   static void Set(const CMediaSettings& settings);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/CBaseThread.h"
+#include "media/CMediaSettings.h"
 #include "media/CQVDataBuf.h"
 #include "media/PlayoutEventOutbox.h"
 
@@ -22,7 +23,8 @@ int32_t StampDiff(uint32_t b, uint32_t a) { return static_cast<int32_t>(b - a); 
 
 }  // namespace
 
-QVMobileRTPMicTrans::QVMobileRTPMicTrans(int slot, std::shared_ptr<PlayoutEventOutbox> events) : slot_(slot) {
+QVMobileRTPMicTrans::QVMobileRTPMicTrans(int slot, std::shared_ptr<PlayoutEventOutbox> events)
+    : slot_(slot), queuedAudioLimitMs_(CMediaSettings::Get().queuedAudioLimitMs) {
   platform::MutexLock lock(eventLock_);
   events_ = std::move(events);
 }
@@ -31,10 +33,18 @@ QVMobileRTPMicTrans::~QVMobileRTPMicTrans() = default;
 
 void QVMobileRTPMicTrans::AddAudioFrame(const QVAudioFrame* frame) {
   if (!frame || !frame->data) return;
-  auto ref = RetainConst(frame);  // retained outside the lock; released outside it when refused
+  auto ref = RetainConst(frame);           // retained outside the lock; released outside it when refused
+  std::deque<QVRef<QVAudioFrame>> behind;  // released after the lock
   platform::MutexLock lock(audioLock_);
   if (audioState_ == kSwitchedOff) return;
+  const auto newest = static_cast<uint32_t>(ref->timeStamp);
   audioQueue_.push_back(std::move(ref));
+  while (audioQueue_.size() > 1 &&
+         StampDiff(newest, static_cast<uint32_t>(audioQueue_.front()->timeStamp)) > queuedAudioLimitMs_) {
+    behind.push_back(std::move(audioQueue_.front()));
+    audioQueue_.pop_front();
+  }
+  droppedAudio_.fetch_add(behind.size());
 }
 
 void QVMobileRTPMicTrans::AddVideoFrame(const QVVideoFrame* frame) {

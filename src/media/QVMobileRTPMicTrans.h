@@ -42,6 +42,11 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
 
   QVMobileRTPMicTrans(int slot, std::shared_ptr<PlayoutEventOutbox> events);
 
+  // Sound queued further behind the newest frame than CMediaSettings::queuedAudioLimitMs is
+  // dropped from the head: the output drains at its own clock, which may run slower than the
+  // sender's (a sound card's drift, a paced device late under load); unbounded, each
+  // millisecond it lags would stay queued for good and, through the sync window, hold the
+  // pictures back too.
   void AddAudioFrame(const QVAudioFrame* frame);
   void AddVideoFrame(const QVVideoFrame* frame);
   void NoteAudioArrival(uint32_t nowMs) { lastAudioTime_.store(nowMs); }
@@ -67,6 +72,8 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
 
   size_t QueuedAudioFrames();
   size_t QueuedVideoFrames();
+  // Audio frames dropped so far because they were queued too far behind (any thread).
+  [[nodiscard]] uint64_t DroppedAudioFrames() const { return droppedAudio_.load(); }
 
  protected:
   ~QVMobileRTPMicTrans() override;
@@ -76,6 +83,7 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
   void DeliverEvents();
 
   const int slot_;
+  const int32_t queuedAudioLimitMs_;
   std::atomic<int> bus_{-1};
 
   platform::Mutex eventLock_;
@@ -87,6 +95,7 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
   std::atomic<uint32_t> lastAudioTime_{0};
   std::atomic<uint32_t> lastVideoTime_{0};
   std::atomic<uint32_t> audioClock_{0};  // time stamp of the audio frame playing now
+  std::atomic<uint64_t> droppedAudio_{0};
 
   platform::Mutex audioLock_;
   int32_t audioState_ GUARDED_BY(audioLock_) = kOnFirstPending;

@@ -137,7 +137,9 @@ bool QVMobileRTP_Cocoa::playWithMicIndex(int micIndex) {
   if (getRTPCocoaEventWithMicIndex(micIndex) == kQVMobileRTPEventNotReady) return false;
   qvMobileRTP_->PlayWithMicIndex(micIndex);
   startTickVideoFrameLoop();
-  getPresentMoviewViewWithMicIndex(micIndex)->setDataSource(qvMobileRTP_->VideoDataSource(micIndex));
+  auto view = getPresentMoviewViewWithMicIndex(micIndex);
+  view->setDataSource(qvMobileRTP_->VideoDataSource(micIndex));
+  view->prepareToRender();  // during the start delay, not when the first picture is due
   return true;
 }
 

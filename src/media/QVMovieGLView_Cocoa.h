@@ -59,6 +59,10 @@ class QVMovieGLView_Cocoa {
   QVMovieRenderer* renderer() const { return renderer_.get(); }
   // Called after each present (the kit view redraws).
   std::function<void()> onPresent;
+  // Makes the renderer (GL context and program) now instead of at the first frame. On a
+  // software GL driver that takes tens of milliseconds per view and up to a second for the
+  // process's first; at the first frame it would hold up the video tick while pictures queue.
+  void prepareToRender() { beginRendering(); }
 
  private:
   void beginRendering();

@@ -93,6 +93,10 @@ LoopbackRoomWorld::LoopbackRoomWorld(int32_t jitterDelayMs) : jitterDelayMs_(jit
   config.jitterDelay = jitterDelayMs;
   config.loops = 0;
   config.lifetime = std::chrono::minutes(30);
+  // Loss requests come within the jitter delay: 512 packets a stream keep 10 s and more of
+  // video for resends. The default (4096) holds minutes of packets and takes minutes to fill,
+  // which the room-switch benchmark, sharing the process, would count as the client's growth.
+  config.historyPerChannel = 512;
   media_ = std::make_unique<peers::LoopbackMediaServer>(std::move(config));
   chat_ = std::make_unique<peers::ChatServer>(std::vector<peers::ChatRoomSetup>{
       roomSetup(kRoomA, "甲房间", media_->port()), roomSetup(kRoomB, "乙房间", media_->port())});

@@ -4,6 +4,7 @@
 // thresholds: every assertion is about what arrived, in which order and with which bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "media/QVMobileRTPMicTrans.h"
 #include "media/QVMobileRTP_Cocoa.h"
 #include "media/QVMovieGLView_Cocoa.h"
+#include "media/SoftwareYuvRenderer.h"
+#include "media/ThreadedAudioDevice.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "platform/TestMainLoop.h"
 
@@ -139,6 +142,10 @@ class PlayoutOutput : public PlayoutLoopback, public ::testing::WithParamInterfa
 
 TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound) {
   const OutputCase c = GetParam();
+  // The whole clip waits in the playout queue, unpulled: none of it may count as behind.
+  CMediaSettings keepAll = CMediaSettings::Get();
+  keepAll.queuedAudioLimitMs = 600'000;
+  CMediaSettings::Set(keepAll);
   platform::TestMainLoop loop(platform::ClockMode::Real);
   auto device = std::make_shared<NullAudioDevice>();
   ScopedAudioOutput output(device, c.format);
@@ -201,6 +208,60 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlayoutOutput,
                          ::testing::Values(OutputCase{{48000, 2, 4, true}, 0.0f},  // bit-exact through floats
                                            OutputCase{{24000, 1, 4, true}, 0.0f},  // a capturing 24 kHz mono device
                                            OutputCase{{48000, 2, 2, true}, 1.0f / 32767.0f}));  // one step of 16 bits
+
+// One microphone's sound stops at the server while its pictures and the other microphone go
+// on: after 5 s without sound the slot reports 3, and 2 when the sound resumes. Then its
+// pictures stop (4) and its sound too (5); when both come back the slot plays again (only
+// pictures lead out of 5). The other slot reports nothing all along.
+TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenItResumes) {
+  platform::TestMainLoop loop(platform::ClockMode::Real);
+  // Pictures are drawn for half a minute: by the software converter, since the thread
+  // sanitizer, which does not see inside Mesa, takes its rasteriser's fences for races.
+  QVMovieGLView_Cocoa::SetRendererFactory([] { return std::make_unique<SoftwareYuvRenderer>(); });
+  // The paced device takes the sound as a sound card would, so sound can run dry and stall.
+  ScopedAudioOutput output(std::make_shared<ThreadedAudioDevice>(), AudioFormat{48000, 2, 4, true});
+  auto config = Config(2);
+  config.loops = 0;
+  config.jitterDelay = 1100;  // the shortest the engine takes from a login reply (above 1000)
+  peers::LoopbackMediaServer server(config);
+  auto delegate = std::make_shared<Delegate>();
+  auto facade = MakeFacade(server.port(), 2, delegate);
+  const auto seen = [&](int slot, const Report& r) {
+    const auto reports = delegate->Of(slot);
+    return std::find(reports.begin(), reports.end(), r) != reports.end();
+  };
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(facade->playWithMicIndex(i));
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 2, 0}) && seen(1, {2, 2, 1}); }, 30s));
+  const size_t otherBefore = delegate->Of(1).size();
+
+  const auto soundStopped = std::chrono::steady_clock::now();
+  server.muteStream(AudioSsrc(0), true);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 3, 0}); }, 30s));
+  EXPECT_GE(std::chrono::steady_clock::now() - soundStopped, 5s) << "a stall is 5 s without sound";
+  server.muteStream(AudioSsrc(0), false);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {3, 2, 0}); }, 30s));
+  // Pictures first (while sound plays, pictures behind it are dropped, so none are left
+  // queued), then the sound too.
+  server.muteStream(VideoSsrc(0), true);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 4, 0}); }, 30s));
+  server.muteStream(AudioSsrc(0), true);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {4, 5, 0}); }, 30s));
+  server.muteStream(AudioSsrc(0), false);
+  server.muteStream(VideoSsrc(0), false);
+  ASSERT_TRUE(loop.runUntil([&] { return seen(0, {5, 2, 0}); }, 30s));
+
+  const auto reports = delegate->Of(0);
+  const auto from = std::find(reports.begin(), reports.end(), Report{2, 3, 0});
+  EXPECT_EQ(std::vector<Report>(from, reports.end()),
+            (std::vector<Report>{{2, 3, 0}, {3, 2, 0}, {2, 4, 0}, {4, 5, 0}, {5, 2, 0}}));
+  EXPECT_EQ(delegate->Of(1).size(), otherBefore) << "the other microphone played on";
+  EXPECT_EQ(facade->getRTPCocoaEventWithMicIndex(1), kQVMobileRTPEventPlaying);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(facade->closeWithMicIndex(i));
+  facade->closeMobileRTP();
+  facade.reset();
+  loop.runUntilIdle();
+  QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
+}
 
 TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
   platform::TestMainLoop loop(platform::ClockMode::Real);

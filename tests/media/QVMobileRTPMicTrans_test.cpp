@@ -135,6 +135,23 @@ TEST_F(MicTrans, FillSpansFramesAndKeepsTheRestOfABuffer) {
   EXPECT_EQ(out, (std::vector<float>{0.5f, 0.5f, 0, 0, 0, 0, 0, 0})) << "the rest of the second frame, then silence";
 }
 
+TEST_F(MicTrans, SoundQueuedFurtherBehindThanTheBoundIsDroppedFromTheHead) {
+  // 20 ms frames, none pulled: the queue keeps the newest frame and what lies at most
+  // 200 ms behind it (the default limit).
+  for (uint32_t s = 1000; s <= 1400; s += 20) AddAudio(s);
+  EXPECT_EQ(trans_->QueuedAudioFrames(), 11u) << "1200..1400";
+  EXPECT_EQ(trans_->DroppedAudioFrames(), 10u) << "1000..1180";
+  AddVideo(1200);
+  ASSERT_EQ(Tick(), 1200);
+  Pull();
+  AddVideo(1300);
+  EXPECT_EQ(Tick(), 1300) << "the sound playing is the oldest kept, 1200";
+  // A gap of the sender's stamps (a backward step or a short hole) drops nothing on its own.
+  AddAudio(1300);
+  AddAudio(1401);
+  EXPECT_EQ(trans_->DroppedAudioFrames(), 10u);
+}
+
 TEST_F(MicTrans, VideoWaitsForTheSoundAndLateVideoIsDropped) {
   AddVideo(1000);
   AddAudio(1000);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -177,6 +178,7 @@ TEST_F(Facade, PlayShowsVideoOnTheTickAndAudioThroughTheOutput) {
   ASSERT_TRUE(kitView);
   EXPECT_EQ(kitView->movieView(), view) << "the kit's view shows the slot's movie view";
   EXPECT_EQ(kitView, facade_->getPresentMovieKitViewWithMicIndex(1));
+  EXPECT_TRUE(view->renderer()) << "made at play, during the start delay, not at the first picture";
 
   Audio(1000);
   ASSERT_TRUE(device_->Pull(480));
@@ -204,6 +206,52 @@ TEST_F(Facade, PlayShowsVideoOnTheTickAndAudioThroughTheOutput) {
   ASSERT_TRUE(facade_->playWithMicIndex(1));
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{2, 6, 1}})) << "played again: 6 again, same object";
   EXPECT_EQ(facade_->bridge().GetPlayingMicTransIndexes(), std::vector<int>{1});
+}
+
+// Stands between a view and its data source and keeps the stamp of the newest picture taken.
+class NewestPicture : public IQVMovieGLView_DataSource {
+ public:
+  explicit NewestPicture(QVRef<IQVMovieGLView_DataSource> inner) : inner_(std::move(inner)) {}
+  QVVideoFrame* scheduleTickVideoFrame() override {
+    QVVideoFrame* frame = inner_->scheduleTickVideoFrame();
+    if (frame) stamp = static_cast<uint32_t>(frame->timeStamp);
+    return frame;
+  }
+  uint32_t stamp = 0;
+
+ private:
+  ~NewestPicture() override = default;
+  QVRef<IQVMovieGLView_DataSource> inner_;
+};
+
+TEST_F(Facade, AnOutputSlowerThanTheSenderDelaysNeitherSoundNorPicturesBeyondTheBound) {
+  SetIdentity();
+  SetServer();
+  SetSlot(0);
+  ASSERT_TRUE(facade_->playWithMicIndex(0));
+  auto view = facade_->getPresentMoviewViewWithMicIndex(0);
+  auto* newest = new NewestPicture(QVRef<IQVMovieGLView_DataSource>::Retain(view->dataSource()));
+  view->setDataSource(QVRef<IQVMovieGLView_DataSource>::Adopt(newest));
+  auto playout = facade_->bridge().Playout(0);
+  // Ten seconds of 25 pictures and 50 sound frames (20 ms) a second, while the output drains
+  // only 90 % of the sound: the unbounded queue would trail the sender by a second and the
+  // pictures, which wait for the sound, by almost as much.
+  size_t deepest = 0;
+  uint32_t stamp = 1000;
+  for (int step = 0; step < 250; ++step, stamp += 40) {
+    Audio(stamp);
+    Audio(stamp + 20);
+    Video(stamp);
+    ASSERT_TRUE(device_->Pull(1728));  // 36 ms of the 40 ms sent
+    loop_.advance(40ms);
+    deepest = std::max(deepest, playout->QueuedAudioFrames());
+  }
+  const uint32_t sent = stamp - 40;
+  EXPECT_LE(deepest, 11u);
+  EXPECT_GT(playout->DroppedAudioFrames(), 0u);
+  EXPECT_LE(sent - newest->stamp, 200u)
+      << "the newest picture shown trails the newest sent by at most the queued sound";
+  EXPECT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), kQVMobileRTPEventPlaying);
 }
 
 TEST_F(Facade, ClosingTheLastSlotStopsTheTickAndReportsZeroThenOne) {

@@ -111,6 +111,14 @@ std::vector<peers::ClipPacket> SyntheticAudio(uint32_t ssrc, int frames) {
   return peers::MediaClip::PacketiseAudio(adts, o);
 }
 
+// The client logs in (sequence 1) and asks to listen (sequence 2): the server starts streaming.
+void LoginAndListen(UdpClient& client, ControlCodec& codec) {
+  client.send(ClientControl(codec, 1, Bytes(LoginRq()), false));
+  STRU_CL_MS_RADIO_RES_RQ listen;
+  listen.operation = 0;
+  client.send(ClientControl(codec, 2, Bytes(listen), false));
+}
+
 TEST(LoopbackMediaServer, EchoesAndAnswersLoginWithEachReplyLength) {
   struct Case {
     int length;
@@ -172,6 +180,21 @@ TEST(LoopbackMediaServer, ResentLoginIsEchoedButAnsweredOnce) {
   EXPECT_EQ(replies, 1);
 }
 
+TEST(LoopbackMediaServer, ANewClientsLoginWithTheSameSequenceIsAnswered) {
+  LoopbackMediaServerConfig config;
+  config.controlKey = kTestKey;
+  LoopbackMediaServer server(config);
+  ControlCodec codec(kTestKey);
+  const auto login = ClientControl(codec, 1, Bytes(LoginRq()), false);
+  for (int engine = 0; engine < 2; ++engine) {  // a room switch makes a new engine on a new port
+    UdpClient client(server.port());
+    client.send(login);
+    int replies = 0;
+    while (auto d = client.receive(300)) replies += ControlCodec::ReadHeader(d->data(), d->size())->profile != 2;
+    EXPECT_EQ(replies, 1) << "engine " << engine;
+  }
+}
+
 TEST(LoopbackMediaServer, StreamsAfterListenAndResendsOnLossRequest) {
   LoopbackMediaServerConfig config;
   config.controlKey = kTestKey;
@@ -185,10 +208,7 @@ TEST(LoopbackMediaServer, StreamsAfterListenAndResendsOnLossRequest) {
   LoopbackMediaServer server(config);
   UdpClient client(server.port());
   ControlCodec codec(kTestKey);
-  client.send(ClientControl(codec, 1, Bytes(LoginRq()), false));
-  STRU_CL_MS_RADIO_RES_RQ listen;
-  listen.operation = 0;
-  client.send(ClientControl(codec, 2, Bytes(listen), false));
+  LoginAndListen(client, codec);
 
   std::vector<uint16_t> seqs;
   std::optional<std::vector<uint8_t>> listenReply;
@@ -224,6 +244,41 @@ TEST(LoopbackMediaServer, StreamsAfterListenAndResendsOnLossRequest) {
   EXPECT_EQ(requests[0].userId, 77);
   EXPECT_GE(requests[0].ageMs, 0);
   EXPECT_EQ(server.impairmentSummary().dropped, 1);
+}
+
+TEST(LoopbackMediaServer, AMutedStreamSendsNothingWhileTheOthersGoOn) {
+  LoopbackMediaServerConfig config;
+  config.controlKey = kTestKey;
+  for (uint32_t ssrc : {0xA0A0u, 0xB0B0u}) {
+    peers::MediaSpeaker speaker;
+    speaker.userId = ssrc;
+    speaker.audioSsrc = ssrc;
+    speaker.audio = SyntheticAudio(ssrc, 6);
+    config.speakers.push_back(speaker);
+  }
+  LoopbackMediaServer server(config);
+  server.muteStream(0xA0A0, true);
+  UdpClient client(server.port());
+  ControlCodec codec(kTestKey);
+  LoginAndListen(client, codec);
+  ASSERT_TRUE(server.waitFor([&] { return server.streamEnded(); }, std::chrono::seconds(3)));
+  std::set<uint32_t> ssrcs;
+  int packets = 0;
+  while (auto d = client.receive(300)) {
+    auto h = ControlCodec::ReadHeader(d->data(), d->size());
+    if (h->payloadType != 97) continue;
+    ssrcs.insert(h->ssrc);
+    ++packets;
+  }
+  EXPECT_EQ(ssrcs, std::set<uint32_t>{0xB0B0u});
+  EXPECT_EQ(packets, 6);
+
+  // A packet the muted stream never sent is not kept for a resend either.
+  std::vector<uint8_t> request = {0xC0, 104, 2, 0, 0, 0, 0, 0, 0xA0, 0xA0, 0, 0};
+  request.resize(28);
+  client.send(request);
+  ASSERT_TRUE(server.waitFor([&] { return !server.lossRequests().empty(); }, std::chrono::seconds(3)));
+  EXPECT_FALSE(server.lossRequests()[0].resent);
 }
 
 TEST(LoopbackMediaServer, AnswersEncipheredStateReportWithItsSendTime) {
