@@ -1,12 +1,17 @@
 # One static library per folder. Sources are picked up from the folder so that several
 # people can add files to different subsystems without touching a shared list.
 #
-# kuv_add_library(<target> <dir> [FLAT] [DEPS ...] [PRIVATE_DEPS ...])
+# kuv_add_library(<target> <dir> [FLAT] [UNITY <n>] [DEPS ...] [PRIVATE_DEPS ...])
 # FLAT takes only the folder's own files, leaving subfolders to libraries of their own; without
 # it, subfolders that hold a CMakeLists.txt of their own are left out as well.
+# UNITY <n> compiles the sources <n> to a translation unit (a unity build): for a library of many
+# small record files that each parse the same heavy headers (nlohmann/json) it pays several times
+# over. Its files must then not clash: two files' anonymous namespaces share one unit, so a helper
+# needs a name of its own (or a place in a shared file), never a warning turned off.
+# KUV_UNITY=OFF builds every library file by file (e.g. to find such a clash).
 # Its headers are reached as "<folder>/<file>.h" through its own include root (cmake/Layers.cmake).
 function(kuv_add_library target dir)
-  cmake_parse_arguments(ARG "FLAT" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "UNITY" "DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_FLAT)
     file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   else()
@@ -23,6 +28,9 @@ function(kuv_add_library target dir)
     add_library(${target} STATIC ${_srcs})
     target_include_directories(${target} PUBLIC ${_root})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE kuv_warnings ${ARG_PRIVATE_DEPS})
+    if(ARG_UNITY AND KUV_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${_root})
@@ -40,23 +48,30 @@ function(kuv_add_library target dir)
 endfunction()
 
 # A subsystem under src/<name>; its private outside libraries are listed in
-# src/<name>/deps.cmake as set(KUV_<NAME>_PRIVATE_DEPS ...) and set(KUV_<NAME>_DEPS ...).
+# src/<name>/deps.cmake as set(KUV_<NAME>_PRIVATE_DEPS ...) and set(KUV_<NAME>_DEPS ...), and
+# set(KUV_<NAME>_UNITY <n>) asks for a unity build of <n> files a unit.
 function(kuv_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(_dir ${CMAKE_SOURCE_DIR}/src/${name})
   string(TOUPPER ${name} _up)
   set(KUV_${_up}_DEPS "")
   set(KUV_${_up}_PRIVATE_DEPS "")
+  set(KUV_${_up}_UNITY "")
   if(EXISTS ${_dir}/deps.cmake)
     include(${_dir}/deps.cmake)
   endif()
-  kuv_add_library(${name} ${_dir} DEPS ${ARG_DEPS} ${KUV_${_up}_DEPS} PRIVATE_DEPS ${KUV_${_up}_PRIVATE_DEPS})
+  kuv_add_library(${name} ${_dir} UNITY ${KUV_${_up}_UNITY} DEPS ${ARG_DEPS} ${KUV_${_up}_DEPS} PRIVATE_DEPS
+                  ${KUV_${_up}_PRIVATE_DEPS})
 endfunction()
 
 # kuv_add_test_suite(<name> <dir> DEPS ...): every *_test.cpp (and helper .cpp) under <dir>
 # becomes one gtest executable, each test registered with CTest. DEPS are the libraries and peers
 # the suite uses; it sees no other library's headers. KUV_TEST_SUITES, when set, names the suites
 # this build makes (the thread-sanitizer build makes only those that start threads).
+# Every test runs with KUV_TEST_HTTP_TIMEOUT_SCALE=${KUV_TEST_HTTP_TIMEOUT_SCALE} in its environment
+# (dataservice/HttpTimeOutScale.h): the requests' own short time-outs, meant for a real network,
+# must not fail an exchange with a loopback peer on a loaded or sanitized machine; a test of a
+# time-out pins the factor to 1 itself.
 # DISPLAY <group>... marks a suite that needs a display: each gtest test suite (group) named runs
 # as one CTest test "display.<name>.<group>" under xvfb-run (an X server of its own), labelled
 # "display".
@@ -87,11 +102,12 @@ function(kuv_add_test_suite name dir)
                COMMAND ${KUV_XVFB_RUN} -a -s "-screen 0 1280x1280x24" $<TARGET_FILE:${name}_tests>
                        --gtest_filter=${_group}.*
                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-      set_tests_properties(display.${name}.${_group} PROPERTIES LABELS "display;${name}")
+      set_tests_properties(display.${name}.${_group} PROPERTIES LABELS "display;${name}"
+                           ENVIRONMENT KUV_TEST_HTTP_TIMEOUT_SCALE=${KUV_TEST_HTTP_TIMEOUT_SCALE})
     endforeach()
     return()
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${name})
+                       PROPERTIES LABELS ${name} ENVIRONMENT KUV_TEST_HTTP_TIMEOUT_SCALE=${KUV_TEST_HTTP_TIMEOUT_SCALE})
 endfunction()

@@ -54,10 +54,11 @@ if [ ${#files[@]} -gt "$max_files" ]; then
 fi
 
 # clang-tidy reads the default preset's compile commands from a folder of its own, configured
-# without precompiled headers (clang cannot read g++'s); g++-only warning options are ignored.
+# without precompiled headers (clang cannot read g++'s) and without unity builds (each file keeps
+# its own compile command); g++-only warning options are ignored.
 build="build/lint"
-if [ ! -f "$build/compile_commands.json" ]; then
-  cmake --preset default -B "$build" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+if [ ! -f "$build/compile_commands.json" ] || grep -q '"file": ".*unity_[0-9]*_cxx.cxx"' "$build/compile_commands.json"; then
+  cmake --preset default -B "$build" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DKUV_UNITY=OFF >/dev/null
 fi
 tidy="$(git diff -U0 --no-color "$base" -- "${files[@]}" |
   clang-tidy-diff-14.py -p1 -path "$build" -quiet -j "$(nproc)" -clang-tidy-binary clang-tidy-14 \

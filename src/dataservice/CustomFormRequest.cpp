@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "dataservice/DataParser.h"
+#include "dataservice/HttpTimeOutScale.h"
 #include "dataservice/ReplyLimits.h"
 #include "dataservice/ResponseCache.h"
 
@@ -251,7 +252,7 @@ void CustomFormRequest::perform() {
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeOutMs_));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(HttpTimeOutScale::scaled(timeOutMs_)));
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);

@@ -3,15 +3,11 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "dataservice/JsonMember.h"
 #include "foundation/STRU_CL_ROOM_INFO_V2.h"
 #include "foundation/StringAdditions.h"
 
 namespace {
-
-const nlohmann::json* member(const nlohmann::json& dict, const char* key) {
-  auto it = dict.find(key);
-  return it == dict.end() ? nullptr : &*it;
-}
 
 // The boolean value of a text: leading white space, an optional sign and zeros
 // skipped, then "Y", "y", "T", "t" or a digit 1-9 means true.
@@ -29,7 +25,7 @@ bool boolValueOfText(const std::string& text) {
 
 QVRoomItem::QVRoomItem(const nlohmann::json& dict) {
   if (!dict.is_object()) return;
-  auto text = [&](const char* key) { return stringWithObject(member(dict, key)); };
+  auto text = [&](const char* key) { return stringWithObject(jsonMember(dict, key)); };
   roomId = text("room_id");
   roomName = text("room_name");
   roomDesc = text("room_desc");
@@ -45,12 +41,12 @@ QVRoomItem::QVRoomItem(const nlohmann::json& dict) {
   cas.svrAddr = text("cas_addr");
   cas.svrPort = text("cas_port");
   casSvrItem = cas;
-  if (const auto* list = member(dict, "cqs_list"); list != nullptr && list->is_array()) {
+  if (const auto* list = jsonMember(dict, "cqs_list"); list != nullptr && list->is_array()) {
     for (const auto& element : *list) {
       SvrItem server;
       if (element.is_object()) {
-        server.svrAddr = stringWithObject(member(element, "address"));
-        server.svrPort = stringWithObject(member(element, "port"));
+        server.svrAddr = stringWithObject(jsonMember(element, "address"));
+        server.svrPort = stringWithObject(jsonMember(element, "port"));
       }
       cqsArray.push_back(server);
     }

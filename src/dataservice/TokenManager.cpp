@@ -1,12 +1,13 @@
 #include "dataservice/TokenManager.h"
 
+#include "dataservice/SavedUserStores.h"
 #include "platform/Device.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
-constexpr const char* kKuvKuvSavingServerKey = "kKuvKuvSavingServerKey";
+using savedstores::defaults;
+using savedstores::keychain;
+using savedstores::kKuvKuvSavingServerKey;
 constexpr const char* kDefaultLoginTokenKey = "kDefaultLoginTokenKey";
 constexpr const char* kDefaultMeckTokenKey = "kDefaultMeckTokenKey";
 constexpr const char* kDefaultOldTokenKey = "kDefaultOldTokenKey";
@@ -15,9 +16,6 @@ constexpr const char* kDefaultUserCurrentName = "kDefaultUserCurrentName";
 constexpr const char* KDefaultGuestUid = "KDefaultGuestUid";
 constexpr const char* kDefaultGuestNickName = "kDefaultGuestNickName";
 constexpr const char* kDeviceTokenSaved = "kDeviceTokenSaved";
-
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
-platform::Keychain& keychain() { return platform::Keychain::standard(); }
 
 void saveDefault(const char* key, const std::string& value) {
   if (!value.empty()) defaults().setString(key, value);

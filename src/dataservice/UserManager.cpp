@@ -7,21 +7,19 @@
 #include "dataservice/Dispatch.h"
 #include "dataservice/JsonReading.h"
 #include "dataservice/NetConfiguration.h"
+#include "dataservice/SavedUserStores.h"
 #include "dataservice/TokenManager.h"
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
-#include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
-constexpr char kKuvKuvSavingServerKey[] = "kKuvKuvSavingServerKey";
+using savedstores::defaults;
+using savedstores::keychain;
+using savedstores::kKuvKuvSavingServerKey;
 constexpr char kLoginTime[] = "loginTime";
-
-platform::Keychain& keychain() { return platform::Keychain::standard(); }
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 }  // namespace
 

@@ -27,7 +27,9 @@ using peers::ImageRoutes;
 
 namespace {
 
-constexpr auto kGenerous = std::chrono::seconds(30);
+// An upper bound only: under the thread sanitizer on a loaded machine, making and decoding the
+// 4000x3000 picture alone takes tens of seconds.
+constexpr auto kGenerous = std::chrono::seconds(120);
 
 struct Recorder : AsyncImageViewDelegate, AsyncImageViewDownloadDelegate {
   std::vector<std::string> startedUrls;

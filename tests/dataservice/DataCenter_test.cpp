@@ -8,6 +8,7 @@
 
 #include "PipelineFixture.h"
 #include "dataservice/DataCaches.h"
+#include "dataservice/HttpTimeOutScale.h"
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/TokenManager.h"
 
@@ -84,6 +85,7 @@ TEST_F(DataCenterTest, EnvelopeVariantsOverTheWire) {
 }
 
 TEST_F(DataCenterTest, TransportFailuresMapToReturnCodes) {
+  const ScopedHttpTimeOutScale realTimeOuts(1);  // the slow reply must outlast its time-out
   peers::ClosingPeer closing;
   HttpServicePeer::Reply slow;
   slow.delay = std::chrono::milliseconds(2500);

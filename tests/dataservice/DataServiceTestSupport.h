@@ -13,9 +13,10 @@
 
 namespace dstest {
 
-// Runs the main loop on this thread until pred() holds or the time-out passes.
+// Runs the main loop on this thread until pred() holds or the time-out passes (an upper bound
+// only, generous for a sanitized build on a loaded machine).
 inline bool runMainUntil(const std::function<bool()>& pred,
-                         std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
+                         std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
   // Some conditions change on worker threads without a task for the main loop, so the
   // loop is run in short slices and the condition checked between them.
   const auto deadline = std::chrono::steady_clock::now() + timeout;

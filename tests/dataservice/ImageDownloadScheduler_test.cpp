@@ -21,7 +21,9 @@ using peers::ImageRoutes;
 
 namespace {
 
-constexpr auto kGenerous = std::chrono::seconds(30);
+// An upper bound only: under the thread sanitizer on a loaded machine a download, its decode and
+// the main loop's turn can take tens of seconds.
+constexpr auto kGenerous = std::chrono::seconds(120);
 
 struct Finished {
   int errorCode = 0;

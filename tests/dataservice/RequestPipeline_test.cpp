@@ -1,10 +1,14 @@
 // The scheduler's finer points: the whole-URL escape, cancelling by id, requests whose
 // answer nobody wants, merging beside a cancelled request, the network kind and its
-// notice, the short time-out of the room-query server list, and the reply's cookies.
+// notice, the short time-out of the room-query server list, the test runs' factor on time-outs,
+// and the reply's cookies.
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "CatalogueFixture.h"
 #include "dataservice/CustomFormRequest.h"
+#include "dataservice/HttpTimeOutScale.h"
 #include "dataservice/LiveRoomRequests.h"
 #include "dataservice/NetConfiguration.h"
 #include "platform/NotificationCenter.h"
@@ -192,6 +196,7 @@ TEST_F(RequestPipeline, TheNetworkIsUsableWithWiFiOrAnInternetRoute) {
 // The room-query server list waits 3 s: a service that takes 3.5 s is a time-out (-1), where
 // the usual 10 s would have let its answer through.
 TEST_F(RequestPipeline, TheRoomQueryServerListTimesOutAfterThreeSeconds) {
+  const ScopedHttpTimeOutScale realTimeOuts(1);
   HttpServicePeer::Reply late;
   late.delay = std::chrono::milliseconds(3500);
   late.body = envelope(R"({"cqs":[{"ip":"127.0.0.1","port":"1","isp_type":"1","id":"1"}]})");
@@ -202,6 +207,45 @@ TEST_F(RequestPipeline, TheRoomQueryServerListTimesOutAfterThreeSeconds) {
   ASSERT_EQ(caller->failed.size(), 1u);
   EXPECT_EQ(caller->failed[0]->returnCode, -1);
   EXPECT_EQ(caller->failed[0]->requestItem->maxTimeOut, 3);
+}
+
+// The test runs' factor on time-outs: bounded to 1..100, and it stretches the time-out of a
+// running exchange, so that the same late reply fails at the request's own time-out and passes
+// once the factor is raised; the scope puts the previous factor back.
+TEST(HttpTimeOutScaleTest, TheFactorIsBoundedAndScalesMilliseconds) {
+  const ScopedHttpTimeOutScale outer(1);
+  const struct {
+    double set;
+    double factor;
+    int64_t scaledThreeSeconds;
+  } cases[] = {{10, 10, 30000}, {0.5, 1, 3000}, {0, 1, 3000}, {-2, 1, 3000}, {1000, 100, 300000}, {2.5, 2.5, 7500}};
+  for (const auto& c : cases) {
+    HttpTimeOutScale::set(c.set);
+    EXPECT_EQ(HttpTimeOutScale::factor(), c.factor) << c.set;
+    EXPECT_EQ(HttpTimeOutScale::scaled(3000), c.scaledThreeSeconds) << c.set;
+  }
+  HttpTimeOutScale::set(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(HttpTimeOutScale::factor(), 1);
+  EXPECT_EQ(HttpTimeOutScale::scaled(0), 1);
+  {
+    const ScopedHttpTimeOutScale inner(7);
+    EXPECT_EQ(HttpTimeOutScale::factor(), 7);
+  }
+  EXPECT_EQ(HttpTimeOutScale::factor(), 1);
+}
+
+TEST_F(RequestPipeline, ARaisedTimeOutFactorLetsAReplyLaterThanTheRequestsTimeOutThrough) {
+  slowPath("/late.do", 1500);
+  for (const double factor : {1.0, 30.0}) {
+    const ScopedHttpTimeOutScale scale(factor);
+    auto caller = std::make_shared<Caller>();
+    auto item = makeRequest(caller, url("/late.do"), 1, 0);
+    item->maxTimeOut = 1;
+    center().sendRequestWithRequestItem(item);
+    ASSERT_TRUE(waitFor(caller, 1)) << factor;
+    EXPECT_EQ(caller->ok.size(), factor > 1 ? 1u : 0u) << factor;
+    EXPECT_EQ(caller->failed.size(), factor > 1 ? 0u : 1u) << factor;
+  }
 }
 
 TEST_F(RequestPipeline, ReplyCookiesByNameWithTheLaterOfTwoWinning) {

@@ -7,6 +7,7 @@
 #include "PipelineFixture.h"
 #include "dataservice/DataCaches.h"
 #include "dataservice/DataCenterDebugLog.h"
+#include "dataservice/HttpTimeOutScale.h"
 #include "foundation/MD5Extended.h"
 
 using dstest::Caller;
@@ -127,6 +128,7 @@ TEST_F(ResponseCacheTest, EtagRevalidationServesTheStoredBodyOn304) {
 }
 
 TEST_F(ResponseCacheTest, PolicyOneFallsBackToTheStoredReplyOnFailure) {
+  const ScopedHttpTimeOutScale realTimeOuts(1);  // the slow reply must outlast its time-out
   service.setReply("/f.do", reply(R"({"v":"stored"})"));
   ASSERT_EQ(fetch("/f.do")->returnCode, 0);
   auto slow = reply(R"({"v":"late"})");

@@ -6,6 +6,7 @@
 #include "CatalogueFixture.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/DMLogManager.h"
+#include "dataservice/HttpTimeOutScale.h"
 #include "dataservice/LogCenter.h"
 #include "dataservice/LogDataBase.h"
 #include "dataservice/NetConfiguration.h"
@@ -159,6 +160,7 @@ TEST_F(UsageLog, AnUploadToAClosedPortKeepsTheRowsAndIsRetriedNextCycle) {
 }
 
 TEST_F(UsageLog, AHangingServiceGetsExactlyFourAttemptsPerCycle) {
+  const ScopedHttpTimeOutScale realTimeOuts(1);  // every attempt must time out before the hang ends
   insert(1);
   peers::HttpServicePeer::Reply hanging;
   hanging.delay = std::chrono::milliseconds(6000);

@@ -24,6 +24,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long a real-time loopback step may take before the test gives up: an upper bound only,
+// generous for three decoders under the thread sanitizer on a loaded 2-core machine.
+constexpr auto kUpperBound = std::chrono::seconds(120);
 using mediatest::md5Hex;
 using mediatest::readFile;
 using mediatest::readFrameMd5;
@@ -149,7 +153,7 @@ class MediaLibLoopback : public ::testing::Test {
     }
     ASSERT_TRUE(lib.SetCmsAddr(0, 0, "127.0.0.1", server.port()));
     if (speakersAfterLogin) {
-      ASSERT_TRUE(server.waitFor([&] { return lib.GetCmsLoginState(0, 0); }, 5s));
+      ASSERT_TRUE(server.waitFor([&] { return lib.GetCmsLoginState(0, 0); }, kUpperBound));
     }
     for (int i = 0; i < speakers; ++i) {
       lib.SetSpeakerInfo(0, static_cast<int16_t>(i), Speaker(i), static_cast<int>(AudioSsrc(i)),
@@ -286,7 +290,7 @@ TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) 
     }
     return false;
   };
-  ASSERT_TRUE(server.waitFor(withChannels, 15s));
+  ASSERT_TRUE(server.waitFor(withChannels, kUpperBound));
   const auto all = reports();
   // The exact times are pinned on the simulated clock (MediaLibSchedule). On real time a busy
   // machine can only make a report late, and a late session pass sends what is due at once, so
@@ -320,7 +324,7 @@ TEST_F(MediaLibLoopback, SilentServerGetsLoginsAgain) {
   CChatMediaLib lib;
   const int64_t createdMs = server.nowMs();  // no later than the session's start
   Start(lib, server, 0, sink);
-  ASSERT_TRUE(server.waitFor([&] { return server.count(30) >= 3; }, 10s));
+  ASSERT_TRUE(server.waitFor([&] { return server.count(30) >= 3; }, kUpperBound));
   std::vector<int64_t> times;
   for (const auto& r : server.controlLog()) {
     if (r.type == 30) times.push_back(r.atMs);
@@ -343,7 +347,7 @@ TEST_F(MediaLibLoopback, EncipheredShortLoginReplyAndStrayTrafficAreHandled) {
   FrameSink sink;
   CChatMediaLib lib;
   Start(lib, server, 0, sink);
-  ASSERT_TRUE(server.waitFor([&] { return lib.GetCmsLoginState(0, 0); }, 5s));
+  ASSERT_TRUE(server.waitFor([&] { return lib.GetCmsLoginState(0, 0); }, kUpperBound));
   EXPECT_EQ(lib.GetJitterDelay(), 2200);
 
   // Records the client reads and ignores, an unknown type, cut records, a loss report and
@@ -370,7 +374,7 @@ TEST_F(MediaLibLoopback, EncipheredShortLoginReplyAndStrayTrafficAreHandled) {
 
   // The session goes on: the speaker set now is listened to and decoded.
   lib.SetSpeakerInfo(0, 0, Speaker(0), static_cast<int>(AudioSsrc(0)), static_cast<int>(VideoSsrc(0)));
-  ASSERT_TRUE(sink.WaitFor(Speaker(0), 5, 5, 10s));
+  ASSERT_TRUE(sink.WaitFor(Speaker(0), 5, 5, kUpperBound));
   lib.Close();
 }
 
@@ -381,7 +385,7 @@ TEST_F(MediaLibLoopback, SpeakerSwitchAndLossRequestsFromTheServer) {
   FrameSink sink;
   CChatMediaLib lib;
   Start(lib, server, 1, sink);  // mic 0 plays speaker 0; speaker 1 streams unheard
-  ASSERT_TRUE(sink.WaitFor(Speaker(0), 3, 3, 10s));
+  ASSERT_TRUE(sink.WaitFor(Speaker(0), 3, 3, kUpperBound));
   EXPECT_TRUE(sink.Video(Speaker(1)).empty());
 
   // While the round trip is short, a request for a packet still in the receive ring is
@@ -405,11 +409,11 @@ TEST_F(MediaLibLoopback, SpeakerSwitchAndLossRequestsFromTheServer) {
     const auto got = server.mediaFromClient();
     return std::find(got.begin(), got.end(), bytes) != got.end();
   };
-  EXPECT_TRUE(server.waitFor([&] { return answered(first.bytes) && answered(second.bytes); }, 5s));
+  EXPECT_TRUE(server.waitFor([&] { return answered(first.bytes) && answered(second.bytes); }, kUpperBound));
 
   lib.SetSpeakerInfo(0, 0, Speaker(1), static_cast<int>(AudioSsrc(1)), static_cast<int>(VideoSsrc(1)));
   EXPECT_EQ(lib.GetCurrSpeaker(0, 0), Speaker(1));
-  ASSERT_TRUE(sink.WaitFor(Speaker(1), 3, 3, 10s));
+  ASSERT_TRUE(sink.WaitFor(Speaker(1), 3, 3, kUpperBound));
   int64_t user = 0;
   int audio = 0, video = 0;
   ASSERT_EQ(lib.GetSpeakerInfo(0, 0, user, audio, video), 1);

@@ -28,6 +28,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long a real-time loopback step may take before the test gives up: an upper bound only,
+// generous for three decoders under the thread sanitizer on a loaded 2-core machine.
+constexpr auto kUpperBound = std::chrono::seconds(120);
+
 int64_t Speaker(int i) { return 3001 + i; }
 uint32_t AudioSsrc(int i) { return 0x1100u + static_cast<uint32_t>(i); }
 uint32_t VideoSsrc(int i) { return 0x2100u + static_cast<uint32_t>(i); }
@@ -160,7 +164,8 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   ASSERT_TRUE(playout);
   const auto reference = ReferenceSamples(c.format.sampleRate, c.format.channels);
   const size_t frames = splitAdts(AudioClip()).size();
-  ASSERT_TRUE(loop.runUntil([&] { return view->presentCount() > 0 && playout->QueuedAudioFrames() >= frames; }, 20s))
+  ASSERT_TRUE(
+      loop.runUntil([&] { return view->presentCount() > 0 && playout->QueuedAudioFrames() >= frames; }, kUpperBound))
       << view->presentCount() << " pictures, " << playout->QueuedAudioFrames() << " sound frames";
   EXPECT_EQ(view->picture().width, 320);
 
@@ -198,7 +203,7 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   }
   EXPECT_LE(worst, c.tolerance) << "sample " << worstAt << " of " << reference.size();
 
-  ASSERT_TRUE(loop.runUntil([&] { return delegate->Of(0).size() >= 4; }, 5s));
+  ASSERT_TRUE(loop.runUntil([&] { return delegate->Of(0).size() >= 4; }, kUpperBound));
   EXPECT_EQ(delegate->Of(0), (std::vector<Report>{{0, 1, 0}, {1, 6, 0}, {6, 2, 0}, {2, 2, 0}}));
   EXPECT_TRUE(facade->closeWithMicIndex(0));
   facade->closeMobileRTP();
@@ -280,7 +285,7 @@ TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
         if (facade->getRTPCocoaEventWithMicIndex(i) != kQVMobileRTPEventPlaying) return false;
       return true;
     };
-    ASSERT_TRUE(loop.runUntil(shown, 20s));
+    ASSERT_TRUE(loop.runUntil(shown, kUpperBound));
     std::thread render([&] {
       for (int k = 0; k < 20; ++k) device->Pull(1024);
     });

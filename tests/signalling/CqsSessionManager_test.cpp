@@ -44,7 +44,7 @@ class CqsSessionManagerTest : public ::testing::Test {
     monitor->stopNotifier();
   }
   void serveList(const std::vector<peers::HttpServicePeer::Server>& servers) { service.installDemoService(servers); }
-  bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 8000ms) {
+  bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 60000ms) {
     return platform::RunLoop::main().runUntil(pred, timeout);
   }
   size_t listFetches() const { return service.requestCount("/system/getserver.do"); }
