@@ -1,0 +1,421 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <any>
+
+#include "LiveRoomScreenFixture.h"
+#include "dataservice/QVRoomItem.h"
+#include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/QVRoomMicStatus.h"
+#include "liveroom/RoomScreenNotifications.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "signalling/CasSessionNotifications.h"
+#include "signalling/CqsSessionManager.h"
+#include "support/NotificationLog.h"
+
+namespace livetest {
+namespace {
+
+namespace ui = platform::ui;
+using S = QVLiveRoomViewController;
+
+void postCasAnswer(const std::string& roomId) {
+  platform::NotificationCenter::defaultCenter().post(CqsSessionManagerRoomInfoGotNotification, nullptr,
+                                                     {{CqsSessionManagerRoomInfoGotNotificationItemKey, room(roomId)}});
+}
+
+void postCasFailure(const std::string& roomId) {
+  platform::NotificationCenter::defaultCenter().post(
+      CqsSessionManagerRoomInfoRequestFailNotification, nullptr,
+      {{CqsSessionManagerRoomInfoRequestFailNotificationItemKey, room(roomId)}});
+}
+
+std::string messageOf(const std::any& line) {
+  const auto* dict = std::any_cast<platform::UserInfo>(&line);
+  if (!dict) return "<not a dictionary>";
+  const auto it = dict->find(kSystemMsgIDNotificationMsgKey);
+  if (it == dict->end()) return "<no text>";
+  const auto* text = std::any_cast<std::string>(&it->second);
+  return text ? *text : "<not text>";
+}
+
+int typeOf(const std::any& line) {
+  const auto* dict = std::any_cast<platform::UserInfo>(&line);
+  if (!dict) return -1;
+  const auto it = dict->find(kNewSystemMsgIDNotificationTypeKey);
+  const int* type = it == dict->end() ? nullptr : std::any_cast<int>(&it->second);
+  return type ? *type : -1;
+}
+
+// ---- Entry --------------------------------------------------------------------------------------
+
+TEST_F(LiveRoomScreenTest, EntryStartsTheRoomAndShowsItsName) {
+  enter("12345");
+  EXPECT_EQ(screenServices->casRequests, std::vector<std::string>{"12345"});
+  EXPECT_EQ(screenServices->countOf("roomInfo"), 1u);
+  EXPECT_EQ(manager->currentRoomID(), "12345");
+  EXPECT_EQ(screen->roomNameLabel()->text(), "房间");
+  EXPECT_EQ(screen->selectedViewController(), screen->publicChatWebViewController());
+  EXPECT_TRUE(screen->view()->viewWithTag(static_cast<int>(S::kShutdownViewTag)));
+  EXPECT_EQ(screen->viewOfTab(4), nullptr);
+  EXPECT_EQ(screen->viewOfTab(3), screen->roomTabMoreInfoViewController());
+}
+
+TEST_F(LiveRoomScreenTest, EnteringWhileTheManagerHoldsAnotherRoomLogsItsStayAndRenewsTheStart) {
+  enter("111");
+  postCasAnswer("111");
+  ASSERT_TRUE(services->session());
+  const auto oldSession = services->session();
+  screenServices->now += 5000;
+  auto second = QVLiveRoomViewController::make(room("222"), std::nullopt, manager, screenServices);
+  ASSERT_EQ(screenServices->logs.size(), 1u);
+  EXPECT_EQ(screenServices->logs[0].code, S::kStayLogAction);
+  EXPECT_EQ(screenServices->logs[0].v1, "111");
+  EXPECT_EQ(screenServices->logs[0].v2, "5000");
+  EXPECT_EQ(screenServices->logs[0].v3, "");
+  EXPECT_TRUE(oldSession->closed);
+  EXPECT_EQ(manager->currentRoomID(), "222");
+  // The new room's stay counts from its own entry, not from the old room's.
+  EXPECT_EQ(manager->startTime, screenServices->now);
+}
+
+TEST_F(LiveRoomScreenTest, EnteringTheRoomTheManagerHoldsKeepsTheStayAndLogsNothing) {
+  enter("111");
+  const int64_t start = manager->startTime;
+  screenServices->now += 7000;
+  auto again = QVLiveRoomViewController::make(room("111"), std::nullopt, manager, screenServices);
+  EXPECT_TRUE(screenServices->logs.empty());
+  EXPECT_EQ(manager->startTime, start);
+}
+
+TEST_F(LiveRoomScreenTest, MobileNetworkAsksFirstAndRequestsNothingUntilConfirmed) {
+  screenServices->networkKind = LiveRoomScreenServices::kMobile;
+  enter();
+  const auto alert = alertWithTag(S::kMobileNetworkAlert);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->titleLabel()->text(), "您使用的是运营商网络，将会耗费流量，是否继续");
+  EXPECT_TRUE(screenServices->casRequests.empty());
+  EXPECT_EQ(screenServices->countOf("roomInfo"), 0u);
+  press(alert, CommandAlertView::kRightButtonIndex);
+  EXPECT_TRUE(manager->allowEnterRoomIn3GMode);
+  EXPECT_EQ(screenServices->casRequests.size(), 1u);
+  EXPECT_EQ(screenServices->countOf("roomInfo"), 1u);
+}
+
+TEST_F(LiveRoomScreenTest, RefusingTheMobileNetworkLeavesTheRoom) {
+  screenServices->networkKind = LiveRoomScreenServices::kMobile;
+  enter();
+  press(alertWithTag(S::kMobileNetworkAlert), CommandAlertView::kLeftButtonIndex);
+  EXPECT_NE(navigation->topViewController(), screen);
+  EXPECT_TRUE(screenServices->casRequests.empty());
+}
+
+// ---- Requests ------------------------------------------------------------------------------------
+
+TEST_F(LiveRoomScreenTest, RoomNameIsTakenOnlyFromTheResultWithTheRequestedId) {
+  auto unnamed = room("123");
+  unnamed->roomName.reset();
+  enter("123", unnamed);
+  const auto* search = screenServices->last("search");
+  ASSERT_TRUE(search);
+  EXPECT_EQ(search->key, "123");
+  // A search for "123" that finds "1234" first names nothing.
+  search->ok(roomsResponse({room("1234", "别的房间"), room("123", "真名")}));
+  EXPECT_EQ(screen->roomNameLabel()->text(), "");
+  EXPECT_FALSE(screen->roomItem()->roomName);
+  auto answer = room("123", "真名");
+  answer->micNum = "9";
+  search->ok(roomsResponse({answer}));
+  EXPECT_EQ(screen->roomNameLabel()->text(), "真名");
+  EXPECT_EQ(screen->roomItem()->roomName, "真名");
+  EXPECT_EQ(screen->roomItem()->roomId, "123");
+  EXPECT_NE(screen->roomItem(), answer);  // only the name was taken
+}
+
+TEST_F(LiveRoomScreenTest, ChatServerAnswersForOtherRoomsChangeNothing) {
+  enter("12345");
+  postCasAnswer("99999");
+  EXPECT_TRUE(services->sessions.empty());
+  postCasAnswer("12345");
+  ASSERT_EQ(services->sessions.size(), 1u);
+  EXPECT_TRUE(services->session()->opened);
+}
+
+TEST_F(LiveRoomScreenTest, FollowStateAnswersSetTheButton) {
+  screenServices->loggedIn = true;
+  enter();
+  const auto* request = screenServices->last("followState");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(screen->roomButtonStatus(), 2);
+  const auto answer = [&](std::vector<std::any> values) {
+    auto response = std::make_shared<ResponseItem>();
+    response->returnDataArray = std::make_shared<std::vector<std::any>>(std::move(values));
+    request->ok(response);
+  };
+  answer({std::string("0")});
+  EXPECT_EQ(screen->roomButtonStatus(), 0);
+  EXPECT_EQ(screen->roomFollowedStatus(), 1);
+  answer({1});
+  EXPECT_EQ(screen->roomButtonStatus(), 1);
+  EXPECT_EQ(screen->roomFollowedStatus(), 0);
+  answer({});
+  EXPECT_EQ(screen->roomButtonStatus(), 2);
+  EXPECT_EQ(screen->roomFollowedStatus(), 2);
+}
+
+// ---- System messages -----------------------------------------------------------------------------------
+
+TEST_F(LiveRoomScreenTest, SystemMessageSevenShowsOnlyAlert409) {
+  enter();
+  const size_t linesBefore = publicBoard()->lines.size();
+  postSystemMessage(7, "您已被禁言");
+  const auto alert = alertWithTag(S::kSystemNoticeAlert);
+  ASSERT_TRUE(alert);
+  EXPECT_THAT(alert->messageLabel()->text(), ::testing::StartsWith("您已被禁言"));
+  EXPECT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(publicBoard()->lines.size(), linesBefore);
+  EXPECT_TRUE(privateBoard()->lines.empty());
+}
+
+TEST_F(LiveRoomScreenTest, AGuestsFirstRoomMessageIsPrecededByWelcomeLineZero) {
+  enter();
+  postSystemMessage(3, "房间公告");
+  ASSERT_EQ(publicBoard()->lines.size(), 2u);
+  EXPECT_EQ(typeOf(publicBoard()->lines[0]), 8);
+  EXPECT_EQ(messageOf(publicBoard()->lines[0]), "0");
+  EXPECT_EQ(messageOf(publicBoard()->lines[1]), "房间公告");
+  postSystemMessage(3, "第二条");
+  EXPECT_EQ(publicBoard()->lines.size(), 3u);
+  // After a login in the room the next such message writes "1" again.
+  screenServices->loggedIn = true;
+  postSystemMessage(5, "管理通知");
+  ASSERT_EQ(publicBoard()->lines.size(), 5u);
+  EXPECT_EQ(messageOf(publicBoard()->lines[3]), "1");
+}
+
+TEST_F(LiveRoomScreenTest, PrivateNoticesCountInTheBadgeUntilTheTabIsSelected) {
+  enter();
+  postSystemMessage(4, "服务器通知", 3);
+  EXPECT_EQ(privateBoard()->lines.size(), 1u);
+  EXPECT_FALSE(screen->privateNewMessageAlertView()->isHidden());
+  EXPECT_EQ(screen->privateNewMessageAlertView()->title(ui::ControlStateNormal), "1");
+  screen->tabSelectedWithIndex(1);
+  EXPECT_TRUE(screen->privateNewMessageAlertView()->isHidden());
+  EXPECT_EQ(manager->roomMicStatus()->needShowNewMessageNumber, 0);
+}
+
+TEST_F(LiveRoomScreenTest, RebuiltViewsRestoreTheBadgeWithoutCountingALine) {
+  enter();
+  postSystemMessage(1, "私聊通知");
+  ASSERT_EQ(manager->roomMicStatus()->needShowNewMessageNumber, 1);
+  // Another screen covers the room; a memory warning drops its views; coming back builds them anew.
+  auto cover = std::make_shared<ui::ViewController>();
+  navigation->customPushViewController(cover, false);
+  loop.runUntilIdle();
+  screen->didReceiveMemoryWarning();
+  ASSERT_FALSE(screen->isViewLoaded());
+  navigation->customPopViewControllerWithLevel(1, false);
+  loop.runUntilIdle();
+  ASSERT_TRUE(screen->isViewLoaded());
+  EXPECT_EQ(manager->roomMicStatus()->needShowNewMessageNumber, 1);
+  EXPECT_FALSE(screen->privateNewMessageAlertView()->isHidden());
+  EXPECT_EQ(screen->privateNewMessageAlertView()->title(ui::ControlStateNormal), "1");
+}
+
+TEST_F(LiveRoomScreenTest, KickedUserSeesAlert413AndTheChatPanelClosesWithoutSending) {
+  enter();
+  ASSERT_TRUE(chatPanel());
+  screen->showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 1);
+  chatPanel()->calls.clear();
+  postSystemMessage(9, "您被管理员请出房间");
+  const auto alert = alertWithTag(S::kKickedAlert);
+  ASSERT_TRUE(alert);
+  EXPECT_THAT(alert->messageLabel()->text(), ::testing::StartsWith("您被管理员请出房间,成为贵族,防踢防禁言"));
+  EXPECT_EQ(chatPanel()->calls, (std::vector<std::string>{"clearInputText", "switchDisplayType(2)"}));
+  EXPECT_FALSE(screen->isShowingChatView());
+  // No welcome line for a kick; the notice goes to the public board.
+  ASSERT_EQ(publicBoard()->lines.size(), 1u);
+  EXPECT_EQ(typeOf(publicBoard()->lines[0]), 9);
+  // The left button leaves the room.
+  press(alert, CommandAlertView::kLeftButtonIndex);
+  EXPECT_NE(navigation->topViewController(), screen);
+}
+
+// ---- Connection failures -------------------------------------------------------------------------------
+
+TEST_F(LiveRoomScreenTest, FailedLookUpsBackOffAndAskAfterFiveTries) {
+  enter("12345");
+  ASSERT_EQ(screenServices->casRequests.size(), 1u);
+  // Each failure waits 1, 2, 4, 8, 16 s before the next try.
+  for (int attempt = 0; attempt < S::kRetriesBeforeAlert; ++attempt) {
+    postCasFailure("12345");
+    const double delay = 1 << attempt;
+    loop.advance(platform::seconds(delay - 0.01));
+    EXPECT_EQ(screenServices->casRequests.size(), static_cast<size_t>(attempt + 1)) << "attempt " << attempt;
+    loop.advance(platform::seconds(0.02));
+    EXPECT_EQ(screenServices->casRequests.size(), static_cast<size_t>(attempt + 2)) << "attempt " << attempt;
+    EXPECT_TRUE(alerts().empty());
+  }
+  postCasFailure("12345");
+  const auto alert = alertWithTag(S::kDisconnectAlert);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->titleLabel()->text(), "您的网络不给力,请重试");
+  loop.advance(platform::seconds(120));
+  EXPECT_EQ(screenServices->casRequests.size(), 6u);
+  // "重试" starts again from the first delay.
+  press(alert, CommandAlertView::kRightButtonIndex);
+  EXPECT_EQ(screenServices->casRequests.size(), 7u);
+  postCasFailure("12345");
+  loop.advance(platform::seconds(1.01));
+  EXPECT_EQ(screenServices->casRequests.size(), 8u);
+}
+
+TEST_F(LiveRoomScreenTest, AChatServerLoginResetsTheRetryCount) {
+  enter("12345");
+  postCasFailure("12345");
+  postCasFailure("12345");
+  EXPECT_EQ(screen->connectRetryCount(), 2);
+  platform::NotificationCenter::defaultCenter().post(QVLiveCASLoginSuccessNotificationName);
+  EXPECT_EQ(screen->connectRetryCount(), 0);
+}
+
+TEST_F(LiveRoomScreenTest, LeavingCancelsAPendingRetry) {
+  enter("12345");
+  postCasFailure("12345");
+  screen->onClickedShutdownButton();
+  loop.advance(platform::seconds(10));
+  EXPECT_EQ(screenServices->casRequests.size(), 1u);
+}
+
+TEST_F(LiveRoomScreenTest, NoNetworkAtTheChatServerAnswerRetries) {
+  enter("12345");
+  screenServices->networkKind = LiveRoomScreenServices::kNone;
+  postCasAnswer("12345");
+  EXPECT_TRUE(services->sessions.empty());
+  loop.advance(platform::seconds(1.01));
+  EXPECT_EQ(screenServices->casRequests.size(), 2u);
+}
+
+TEST_F(LiveRoomScreenTest, PasswordRefusalAsksAndRetriesWithTheTypedPassword) {
+  enter("12345");
+  postCasAnswer("12345");
+  ASSERT_EQ(services->sessions.size(), 1u);
+  screen->dealDisconnectFromSrvWithType(S::kPasswordNeeded, std::nullopt);
+  auto alert = alertWithTag(S::kPasswordAlert);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->titleLabel()->text(), "该房间需要密码才可进入哦，快输入密码吧");
+  std::shared_ptr<ui::TextField> field;
+  for (const auto& view : alert->contentView()->subviews()) {
+    if (auto f = std::dynamic_pointer_cast<ui::TextField>(view)) field = f;
+  }
+  ASSERT_TRUE(field);
+  field->setText("x");
+  press(alert, CommandAlertView::kRightButtonIndex);
+  EXPECT_EQ(screen->roomItem()->roomPwd, "x");
+  EXPECT_EQ(manager->loadUserInputedRoomPwdWithRoomID("12345"), "x");
+  EXPECT_EQ(services->sessions.size(), 2u);  // the session was opened again
+  screen->dealDisconnectFromSrvWithType(S::kPasswordNeeded, std::nullopt);
+  alert = alertWithTag(S::kPasswordAlert);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->titleLabel()->text(), "密码输入错误，请重试");
+}
+
+TEST_F(LiveRoomScreenTest, ARefusalWithTextShowsItWithOneButton) {
+  enter("12345");
+  screen->dealDisconnectFromSrvWithType(5, std::string("获取媒体服务信息失败"));
+  const auto alert = alertWithTag(S::kDisconnectAlert);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->titleLabel()->text(), "获取媒体服务信息失败");
+  EXPECT_FALSE(alert->middleButton()->isHidden());
+  ASSERT_EQ(screenServices->logs.size(), 1u);
+  EXPECT_EQ(screenServices->logs[0].code, S::kMediaInfoFailLogAction);
+  EXPECT_EQ(screenServices->logs[0].v2, "12345");
+}
+
+TEST_F(LiveRoomScreenTest, GuestsRefusedShowAlert407) {
+  enter("12345");
+  screen->dealDisconnectFromSrvWithType(S::kGuestsRefused, std::nullopt);
+  ASSERT_TRUE(alertWithTag(S::kGuestLimitedAlert));
+}
+
+// ---- Login reminder -----------------------------------------------------------------------------------
+
+TEST_F(LiveRoomScreenTest, AGuestSeesTheLoginReminderAfterOneMinute) {
+  enter();
+  loop.advance(platform::seconds(59));
+  EXPECT_TRUE(alerts().empty());
+  loop.advance(platform::seconds(1.01));
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0]->titleLabel()->text(), "客官抱歉,您还没有登录帐号哦...");
+  EXPECT_TRUE(manager->isAlertLoginShowed());
+}
+
+TEST_F(LiveRoomScreenTest, TheLoginReminderNeverComesWhileTheKeyboardIsUp) {
+  enter();
+  ASSERT_TRUE(chatPanel());
+  chatPanel()->keyboardShown = true;
+  loop.advance(platform::seconds(61));
+  chatPanel()->keyboardShown = false;
+  loop.advance(platform::seconds(120));
+  EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(LiveRoomScreenTest, ALoggedInUserGetsNoReminder) {
+  screenServices->loggedIn = true;
+  enter();
+  loop.advance(platform::seconds(120));
+  EXPECT_TRUE(alerts().empty());
+}
+
+// ---- Leaving ----------------------------------------------------------------------------------------------
+
+TEST_F(LiveRoomScreenTest, LeavingPopsTheScreenClosesThePlayersAndLogsTheStay) {
+  NotificationLog closed({QVLivePlayerHasClosedNotificationName});
+  enter("12345");
+  postCasAnswer("12345");
+  ASSERT_TRUE(services->session());
+  screenServices->now += 42'000;
+  screen->onClickedShutdownButton();
+  loop.runUntilIdle();
+  EXPECT_NE(navigation->topViewController(), screen);
+  EXPECT_TRUE(services->session()->closed);
+  EXPECT_EQ(closed.count(QVLivePlayerHasClosedNotificationName), 1u);
+  ASSERT_EQ(screenServices->logs.size(), 1u);
+  EXPECT_EQ(screenServices->logs[0].code, S::kStayLogAction);
+  EXPECT_EQ(screenServices->logs[0].v1, "12345");
+  EXPECT_EQ(screenServices->logs[0].v2, "42000");
+}
+
+TEST_F(LiveRoomScreenTest, LeavingWithAPopLayerPopsThatManyScreens) {
+  navigation->customPushViewController(std::make_shared<ui::ViewController>(), false);
+  navigation->customPushViewController(std::make_shared<ui::ViewController>(), false);
+  loop.runUntilIdle();
+  screen = QVLiveRoomViewController::make(room("205811"), std::nullopt, 3, manager, screenServices);
+  navigation->customPushViewController(screen, false);
+  loop.runUntilIdle();
+  ASSERT_EQ(navigation->viewControllers().size(), 4u);
+  screen->onClickedShutdownButton();
+  loop.advance(platform::seconds(1));
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  EXPECT_EQ(screen->layer(), 0);
+}
+
+TEST_F(LiveRoomScreenTest, InPlaceSwitchIgnoresAnEmptyRoomAndTakesAGivenOne) {
+  enter("12345");
+  screen->loadingPushNotificationRoomItem(nullptr);
+  auto empty = room("");
+  screen->loadingPushNotificationRoomItem(empty);
+  EXPECT_EQ(screen->roomItem()->roomId, "12345");
+  screen->loadingServiceCenterRoom();
+  EXPECT_EQ(screen->roomItem()->roomId, S::kServiceRoomId);
+  EXPECT_EQ(screen->roomNameLabel()->text(), S::kServiceRoomName);
+  EXPECT_EQ(manager->currentRoomID(), S::kServiceRoomId);
+  EXPECT_EQ(screenServices->casRequests.back(), S::kServiceRoomId);
+  EXPECT_TRUE(screenServices->logs.empty());
+}
+
+}  // namespace
+}  // namespace livetest
