@@ -6,6 +6,7 @@
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
+#include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
@@ -38,6 +39,7 @@ QVLiveRoomViewController::QVLiveRoomViewController(std::shared_ptr<QVLiveManager
 QVLiveRoomViewController::~QVLiveRoomViewController() {
   platform::RunLoop::main().cancelPerforms(this);
   if (alertLoginTimer_) alertLoginTimer_->invalidate();
+  if (controlTimer_) controlTimer_->invalidate();
 }
 
 std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
@@ -185,6 +187,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
 
 void QVLiveRoomViewController::initViews() {
   if (privateNewMessageAlertView_) privateNewMessageAlertView_->setHidden(true);
+  addMediaPlayerView();
 }
 
 void QVLiveRoomViewController::buildTabs() {
@@ -301,17 +304,21 @@ void QVLiveRoomViewController::scrollVideoToValidMicUser() {
   if (mics.empty() || liveManager_->getTargetUserId()) return;
   int32_t smallest = 3;
   for (const auto& mic : mics) smallest = std::min<int32_t>(smallest, mic->micIndex);
-  if (smallest < 3) liveManager_->setCurrentMicIndex(smallest);
+  if (smallest >= 3) return;
+  liveManager_->setCurrentMicIndex(smallest);
+  if (mediaViewController_) mediaViewController_->scrollToPage(smallest, false);
 }
 
 // ---- Clean-up ------------------------------------------------------------------------------------------
 
 void QVLiveRoomViewController::clean() {
   observers_.clear();
+  mediaObservers_.clear();
   reopenObserver_ = {};
   services_->cancelRequests(self());
   platform::RunLoop::main().cancelPerforms(this);
   cleanAlertLoginView();
+  invalidateControlTimerIfNeeded();
   if (publicChatWebViewController_) publicChatWebViewController_->clearChat();
   if (privateChatWebViewController_) privateChatWebViewController_->clearChat();
   loadNewMessageAlertViewWithHidden(true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataservice/RequestItem.h"
+#include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/RoomPanels.h"
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
@@ -24,6 +25,7 @@ class TextField;
 }  // namespace platform::ui
 class LiveRoomScreenServices;
 class QVLiveManager;
+class QVMediaPlayerViewController;
 class QVRoomItem;
 
 // The screen of one live room: the video area on top, the tab strip of the public and private
@@ -34,7 +36,8 @@ class QVRoomItem;
 //
 // The behaviour is split by concern: QVLiveRoomViewController.cpp (creation, views, entry,
 // tabs, lifecycle), …Events.cpp (requests and room events), …Indicators.cpp (chat panel
-// display, badge, reminders), …Alerts.cpp (connection failures, passwords, alerts, leaving).
+// display, badge, reminders), …Alerts.cpp (connection failures, passwords, alerts, leaving),
+// …Controls.cpp (the video area and the control overlay over it).
 //
 // Main thread only: every handler hears notifications posted on the main thread, timers run on
 // the main loop and requests answer there. Held by std::shared_ptr like every controller.
@@ -42,8 +45,12 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public CommandAlertViewDelegate,
                                  public QVChatViewControllerDelegate,
                                  public QVLiveChatWebViewControllerDelegate,
-                                 public CleansOnBack {
+                                 public CleansOnBack,
+                                 public LiveRoomDisconnectHandler {
  public:
+  // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
+  static constexpr double kControlTimerSeconds = 5.0;
+  static constexpr double kControlAnimationSeconds = 0.3;
   // Alert tags.
   enum AlertTag : int32_t {
     kDisconnectAlert = 401,
@@ -119,7 +126,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] std::shared_ptr<platform::ui::ViewController> viewOfTab(int index) const;
 
   // ---- Connection failures, passwords, leaving ---------------------------------------------------
-  void dealDisconnectFromSrvWithType(int32_t type, const std::optional<std::string>& msg);
+  void dealDisconnectFromSrvWithType(int32_t type, const std::optional<std::string>& msg) override;
   void onClickedShutdownButton();
   void onClickedBackButton() { onClickedShutdownButton(); }
   void cleanOnBack() override { onClickedShutdownButton(); }
@@ -136,6 +143,18 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void showChatPannelWithDisplayType(int32_t displayType, int32_t pannelType);
   void hideChatPannelWithDisplayType(int32_t displayType);
   void loadChatPannelDisplay();
+
+  // ---- Control overlay over the video ----------------------------------------------------------
+  void switchUserOnMicInfoPannel();
+  void animationForControlViewWithSwitchNeeded(bool switching);
+  void restartControlTimer();
+  [[nodiscard]] bool isShowingOnMicUserInfoPannel() const { return isShowingOnMicUserInfoPannel_; }
+  [[nodiscard]] std::shared_ptr<QVMediaPlayerViewController> mediaViewController() const {
+    return mediaViewController_;
+  }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewTopControlBackground() const {
+    return viewTopControlBackground_;
+  }
 
   // ---- Alert and panel delegates ---------------------------------------------------------------
   void commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) override;
@@ -242,6 +261,11 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void showWaitingIndicator();
   void hideWaitingIndicator();
 
+  // Video area and control overlay (…Controls.cpp).
+  void addMediaPlayerView();
+  void onReceivedQVTapGestureNotification(const platform::Notification& n);
+  void invalidateControlTimerIfNeeded();
+
   // Failures, alerts, leaving (…Alerts.cpp).
   void retryIfNeeded();
   void resetRetryCount();
@@ -266,6 +290,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   platform::ObserverToken reopenObserver_;
 
   // Children.
+  std::shared_ptr<QVMediaPlayerViewController> mediaViewController_;
+  std::vector<platform::ObserverToken> mediaObservers_;
   std::shared_ptr<QVChatViewController> chatViewController_;
   std::shared_ptr<QVLiveChatWebViewController> publicChatWebViewController_;
   std::shared_ptr<QVLiveChatWebViewController> privateChatWebViewController_;
@@ -303,12 +329,15 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
   // Timers.
   std::shared_ptr<platform::Timer> alertLoginTimer_;
+  std::shared_ptr<platform::Timer> controlTimer_;
   int32_t countDownTime_ = kLoginReminderSeconds;
 
   // Flags and counters.
   bool isVisible_ = false;
   bool isShowingChatView_ = false;
   bool isShowingGiftView_ = false;
+  bool isShowingOnMicUserInfoPannel_ = false;
+  bool isAnimatingForControlView_ = false;
   bool isAlertViewAppear_ = false;
   bool guestLoginLimited_ = false;
   bool isShowCustomWelcomeWord_ = false;

@@ -8,6 +8,7 @@
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
+#include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -89,8 +90,6 @@ void QVLiveRoomViewController::addNotification() {
   observe(OnReceivedSkipButtonClickedNotification, &S::onReceivedSkipButtonClickedNotification);
   observe(QVLiveSendDailyVotesGiftFailNotificationName, &S::onReceiveSendDailyGiftFailNotice);
   observe(ChatModeNeedChangedNotification, &S::onReceivedChatModeNeedChange);
-  observe(QVLiveChangedLeftMicToCurrentNotificationName, &S::onReceivedCurrentUserOnMicChangedNotification);
-  observe(QVLiveChangedRightMicToCurrentNotificationName, &S::onReceivedCurrentUserOnMicChangedNotification);
 }
 
 // ---- Requests --------------------------------------------------------------------------------------------
@@ -330,6 +329,10 @@ void QVLiveRoomViewController::onReceivedGotQVLiveGotMicUsersNotification(const 
 }
 
 void QVLiveRoomViewController::onReceivedCurrentUserOnMicChangedNotification(const platform::Notification& /*n*/) {
+  if (isShowingOnMicUserInfoPannel_) {
+    restartControlTimer();
+    animationForControlViewWithSwitchNeeded(false);
+  }
   if (anchorInfoDisplayViewController_) {
     anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(false);
     anchorInfoDisplayViewController_->updateMicUserInfo();
@@ -343,6 +346,10 @@ void QVLiveRoomViewController::onReceivedCurrentUserOnMicChangedNotification(con
 void QVLiveRoomViewController::onReceivedQVLiveVideoTypeCountChangedNotification(const platform::Notification& n) {
   const platform::UserInfo dict = dictionaryOf(n);
   const auto count = static_cast<uint8_t>(intOf(dict, "kVideoTypeCountChangedKey"));
+  if (mediaViewController_) {
+    mediaViewController_->setMediaPlayerNumber(count);
+    mediaViewController_->showMediaPlayerWithPlayerNumber(mediaViewController_->mediaPlayerNumber());
+  }
   if (anchorInfoDisplayViewController_) {
     anchorInfoDisplayViewController_->updateMicUserInfo();
     anchorInfoDisplayViewController_->setMicIndexImageViewStatusIsShow(count != 1);

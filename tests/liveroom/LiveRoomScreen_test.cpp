@@ -6,12 +6,14 @@
 #include "LiveRoomScreenFixture.h"
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "signalling/CasSessionDelegate.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/CqsSessionManager.h"
 #include "support/NotificationLog.h"
@@ -368,6 +370,40 @@ TEST_F(LiveRoomScreenTest, ALoggedInUserGetsNoReminder) {
   enter();
   loop.advance(platform::seconds(120));
   EXPECT_TRUE(alerts().empty());
+}
+
+// ---- Video area and control overlay --------------------------------------------------------------------
+
+TEST_F(LiveRoomScreenTest, ATapOnTheVideoShowsTheOverlayWhichHidesAfterFiveSeconds) {
+  enter();
+  ASSERT_TRUE(screen->mediaViewController());
+  EXPECT_EQ(screen->mediaViewController()->parentViewController(), screen);
+  const auto bar = screen->viewTopControlBackground();
+  EXPECT_LT(bar->frame().y(), 0);
+  platform::NotificationCenter::defaultCenter().post(QVTapGestureNotificationName);
+  loop.advance(platform::seconds(S::kControlAnimationSeconds + 0.01));
+  EXPECT_TRUE(screen->isShowingOnMicUserInfoPannel());
+  EXPECT_EQ(bar->frame().y(), 0);
+  // Shown at +0.3 s, the timer fires at +5.3 s and the hiding move ends 0.3 s later.
+  loop.advance(platform::seconds(S::kControlTimerSeconds - 0.02));
+  EXPECT_TRUE(screen->isShowingOnMicUserInfoPannel());
+  loop.advance(platform::seconds(0.02 + S::kControlAnimationSeconds + 0.01));
+  EXPECT_FALSE(screen->isShowingOnMicUserInfoPannel());
+  EXPECT_LT(bar->frame().y(), 0);
+}
+
+TEST_F(LiveRoomScreenTest, TheVideoCountSetsTheVideoAreasPages) {
+  enter();
+  platform::NotificationCenter::defaultCenter().post(platform::Notification{
+      QVLiveVideoTypeCountChangedNotificationName, nullptr, platform::UserInfo{{"kVideoTypeCountChangedKey", 2}}, {}});
+  EXPECT_EQ(screen->mediaViewController()->mediaPlayerNumber(), 2);
+}
+
+TEST_F(LiveRoomScreenTest, TheVideoAreaHandsChatServerLossesToTheScreen) {
+  enter("12345");
+  screen->mediaViewController()->didDisconnectCASSessionWithDict(
+      {{keyCasSessionProtocalDiconnectTypeKey, 2}, {keyCasSessionProtocalMsgKey, std::string()}});
+  EXPECT_TRUE(alertWithTag(S::kPasswordAlert));
 }
 
 // ---- Leaving ----------------------------------------------------------------------------------------------
