@@ -24,6 +24,20 @@ void PanelPlaceholder::drawLabelledBox(const std::shared_ptr<ui::View>& view, co
 
 void PlaceholderChatViewController::viewDidLoad() { drawLabelledBox(view(), "chat input"); }
 
+void PlaceholderChatViewController::switchDisplayType(int32_t type) {
+  record("switchDisplayType(" + std::to_string(type) + ")");
+  // Heights of the docked input line and of the opened panel.
+  constexpr double kDockedHeight = 76;
+  constexpr double kOpenedHeight = 216;
+  if (!isViewLoaded()) return;
+  const auto parent = view()->superview();
+  if (!parent) return;
+  const double parentHeight = parent->bounds().height();
+  const double height = type == kDocked ? kDockedHeight : type == kOpenedForTyping ? kOpenedHeight : kDockedHeight;
+  const double y = type == kOutOfSight ? parentHeight : parentHeight - height;
+  view()->setFrame(ui::Rect{0, y, parent->bounds().width(), height});
+}
+
 void PlaceholderChatBoard::viewDidLoad() { drawLabelledBox(view(), isPublicBoard ? "public chat" : "private chat"); }
 
 bool PlaceholderChatBoard::loadJsData(const std::any& data, int32_t noticeType) {

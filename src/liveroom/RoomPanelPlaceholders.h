@@ -23,7 +23,8 @@ class PlaceholderChatViewController : public QVChatViewController, public PanelP
   void viewDidLoad() override;
   void setDelegate(std::weak_ptr<QVChatViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
   void setControllerType(int32_t type) override { record("setControllerType(" + std::to_string(type) + ")"); }
-  void switchDisplayType(int32_t type) override { record("switchDisplayType(" + std::to_string(type) + ")"); }
+  // Moves the box as the panel would: out of sight, docked under a board, or opened.
+  void switchDisplayType(int32_t type) override;
   void cancelVoiceInput() override { record("cancelVoiceInput"); }
   bool isChatKeyBoardShow() const override { return keyboardShown; }
   void setShadowTextFieldHidden(bool hidden) override {
