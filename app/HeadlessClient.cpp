@@ -112,14 +112,12 @@ void HeadlessClient::start() {
   observe(QVLiveCASDidDisconnectNotificationName, &HeadlessClient::onDisconnect);
   observe(QVLivePresentGoodsNotificationName, &HeadlessClient::onGift);
   observe(QVLiveGotMessageNotificationName, &HeadlessClient::onMessage);
-  observers_.push_back(center.observe(QVLiveGotMicUsersNotificationName, nullptr,
-                                      platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) {
-                                        self.printMics();
-                                      })));
-  observers_.push_back(center.observe(QVLiveRoomUserListChangedNotificationName, nullptr,
-                                      platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) {
-                                        self.printMembers();
-                                      })));
+  observers_.push_back(center.observe(
+      QVLiveGotMicUsersNotificationName, nullptr,
+      platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.printMics(); })));
+  observers_.push_back(center.observe(
+      QVLiveRoomUserListChangedNotificationName, nullptr,
+      platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.printMembers(); })));
   say("kuvkuv: HTTP service %s", options_.baseUrl);
   showRootStack();
   sendInit();
@@ -281,8 +279,9 @@ void HeadlessClient::onLogin(const platform::Notification& /*n*/) {
   if (steps_->pending(kChatStep)) steps_->succeed(kChatStep);
   say("kuvkuv: entered room %s", roomId_);
   // Once the room screen's push has slid in.
-  platform::RunLoop::main().performAfterDelay(shared_from_this(), "entrySnapshot", platform::seconds(kSettleSeconds),
-                                              [](HeadlessClient& self) { self.snapshot("entered", "after the entry"); });
+  platform::RunLoop::main().performAfterDelay(
+      shared_from_this(), "entrySnapshot", platform::seconds(kSettleSeconds),
+      [](HeadlessClient& self) { self.snapshot("entered", "after the entry"); });
 }
 
 void HeadlessClient::onDisconnect(const platform::Notification& n) {

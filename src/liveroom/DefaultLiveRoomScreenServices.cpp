@@ -1,11 +1,14 @@
 #include "dataservice/DataCenter.h"
 #include "dataservice/HomeIndexRequests.h"
+#include "dataservice/ImageDownLoadManager.h"
+#include "dataservice/ImageFileManager.h"
 #include "dataservice/LiveRoomRequests.h"
 #include "dataservice/LogCenter.h"
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "foundation/KuvDevice.h"
+#include "gifts/GiftDataBase.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "screens/BaseUIViewController.h"
 #include "signalling/CqsSessionManager.h"
@@ -46,12 +49,33 @@ class DefaultLiveRoomScreenServices : public LiveRoomScreenServices {
     const auto user = UserManager::shareUserManager().userItem();
     return user ? user->userID : std::string();
   }
-  void logRoomLive(int32_t code, const std::optional<std::string>& v1, const std::optional<std::string>& v2,
-                   const std::optional<std::string>& v3) override {
-    LogCenter::sharedLogCenter().loggingRoomLiveWithActionCode(code, v1, v2, v3, std::nullopt, std::nullopt,
-                                                               std::nullopt);
+  void logRoomLive(int32_t code, const LogValues& values) override {
+    const auto at = [&](size_t i) { return i < values.size() ? values[i] : std::nullopt; };
+    LogCenter::sharedLogCenter().loggingRoomLiveWithActionCode(code, at(0), at(1), at(2), at(3), at(4), at(5));
   }
   int64_t nowMs() override { return BaseUIViewController::getCurrTimeInterval(); }
+  void selectGiftItemWithGiftId(const std::string& baseGoodId, GiftCompletion completed) override {
+    GiftDataBase::sharedDataBase()->selectGiftItemWithGiftId(baseGoodId, std::move(completed));
+  }
+  std::optional<GiftItem> getGiftItemWithGiftId(const std::string& baseGoodId) override {
+    return GiftDataBase::sharedDataBase()->getGiftItemWithGiftId(baseGoodId);
+  }
+  void selectSuperGiftList(GiftListCompletion completed) override {
+    GiftDataBase::sharedDataBase()->selectSuperGiftListCompleted(
+        [completed = std::move(completed)](std::optional<std::vector<GiftItem>> list) {
+          completed(list ? std::move(*list) : std::vector<GiftItem>{});
+        });
+  }
+  // The gift resource store is not built yet: no super gift has its animation file.
+  std::optional<std::string> giftResourcePath(const GiftItem& /*gift*/) override { return std::nullopt; }
+  void downloadGiftResource(const GiftItem& /*gift*/) override {}
+  std::optional<std::string> imageCachePath(const std::string& url) override {
+    return ImageFileManager::getImageStoragePathWithUrl(url);
+  }
+  bool imageIsCached(const std::string& url) override { return ImageFileManager::fileExistsForResourceAtURL(url); }
+  void downloadImage(const std::string& url, const void* owner) override {
+    ImageDownLoadManager::shareImageDownLoadManager().addToWaitQueueWithUrl(url, {}, owner, true, true);
+  }
 };
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "dataservice/GiftItem.h"
 #include "dataservice/RequestItem.h"
 
 // What the room screen takes from the rest of the application besides the live manager: its
@@ -34,11 +37,27 @@ class LiveRoomScreenServices {
   [[nodiscard]] virtual bool checkNetIsEnable() = 0;
   [[nodiscard]] virtual bool isLogin() = 0;
   [[nodiscard]] virtual std::string currentUserId() = 0;
-  // Usage log of the live room (LogCenter), six values.
-  virtual void logRoomLive(int32_t code, const std::optional<std::string>& v1, const std::optional<std::string>& v2,
-                           const std::optional<std::string>& v3) = 0;
+  // Usage log of the live room (LogCenter): values 1 to 6, missing ones nil.
+  using LogValues = std::vector<std::optional<std::string>>;
+  virtual void logRoomLive(int32_t code, const LogValues& values) = 0;
   // Milliseconds since 1970.
   [[nodiscard]] virtual int64_t nowMs() = 0;
+
+  // ---- Gift catalogue and pictures (for the gift animations) ----------------------------------
+  using GiftCompletion = std::function<void(std::optional<GiftItem>)>;
+  using GiftListCompletion = std::function<void(std::vector<GiftItem>)>;
+  // The catalogue gift of that base goods id; the answer comes later on the main thread.
+  virtual void selectGiftItemWithGiftId(const std::string& baseGoodId, GiftCompletion completed) = 0;
+  [[nodiscard]] virtual std::optional<GiftItem> getGiftItemWithGiftId(const std::string& baseGoodId) = 0;
+  virtual void selectSuperGiftList(GiftListCompletion completed) = 0;
+  // Where a super gift's animation file lies once downloaded (none while no resource store exists).
+  [[nodiscard]] virtual std::optional<std::string> giftResourcePath(const GiftItem& gift) = 0;
+  virtual void downloadGiftResource(const GiftItem& gift) = 0;
+  // The picture cache's file of a URL, and whether it holds the picture.
+  [[nodiscard]] virtual std::optional<std::string> imageCachePath(const std::string& url) = 0;
+  [[nodiscard]] virtual bool imageIsCached(const std::string& url) = 0;
+  // Downloads a picture into the cache; "ImageDownloadNotification" tells when it is there.
+  virtual void downloadImage(const std::string& url, const void* owner) = 0;
 };
 
 // The real subsystems.

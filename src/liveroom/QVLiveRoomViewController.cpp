@@ -319,6 +319,7 @@ void QVLiveRoomViewController::clean() {
   platform::RunLoop::main().cancelPerforms(this);
   cleanAlertLoginView();
   invalidateControlTimerIfNeeded();
+  if (animationPlayManager_) animationPlayManager_->cancelAllAnimation();
   if (publicChatWebViewController_) publicChatWebViewController_->clearChat();
   if (privateChatWebViewController_) privateChatWebViewController_->clearChat();
   loadNewMessageAlertViewWithHidden(true);

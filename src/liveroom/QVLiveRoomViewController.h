@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dataservice/GiftItem.h"
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/RoomPanels.h"
@@ -37,7 +39,7 @@ class QVRoomItem;
 // The behaviour is split by concern: QVLiveRoomViewController.cpp (creation, views, entry,
 // tabs, lifecycle), …Events.cpp (requests and room events), …Indicators.cpp (chat panel
 // display, badge, reminders), …Alerts.cpp (connection failures, passwords, alerts, leaving),
-// …Controls.cpp (the video area and the control overlay over it).
+// …Controls.cpp (the video area and the control overlay over it), …Gifts.cpp (gift animations).
 //
 // Main thread only: every handler hears notifications posted on the main thread, timers run on
 // the main loop and requests answer there. Held by std::shared_ptr like every controller.
@@ -45,6 +47,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public CommandAlertViewDelegate,
                                  public QVChatViewControllerDelegate,
                                  public QVLiveChatWebViewControllerDelegate,
+                                 public AnimationPlayManagerDelegate,
                                  public CleansOnBack,
                                  public LiveRoomDisconnectHandler {
  public:
@@ -70,6 +73,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   enum DisconnectType : int32_t { kConnectionLost = 1, kPasswordNeeded = 2, kGuestsRefused = 3, kNoChatServer = 4 };
   // Usage-log actions.
   static constexpr int32_t kStayLogAction = 30000001;
+  static constexpr int32_t kGiftLogAction = 30000002;
   static constexpr int32_t kMediaInfoFailLogAction = 30000004;
   static constexpr char kServiceRoomId[] = "205811";
   static constexpr char kServiceRoomName[] = "房间增值服务咨询室";
@@ -155,6 +159,16 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] std::shared_ptr<platform::ui::View> viewTopControlBackground() const {
     return viewTopControlBackground_;
   }
+
+  // ---- Gift animations -----------------------------------------------------------------------------
+  // The counts of an ordinary gift that are drawn as a shape of icons.
+  static const std::vector<std::string>& comparedRatedGiftNumber();
+  void playAnimationWithGiftID(const std::string& giftId, int32_t playCount, const std::string& srcUserID,
+                               const std::string& srcUserName);
+  void addNeedToPlayGiftWithPlayItem(const PlayItem& item);
+  void puzzlePlayFinished() override {}
+  [[nodiscard]] std::shared_ptr<AnimationPlayManager> animationPlayManager() const { return animationPlayManager_; }
+  void setIsShowingGiftView(bool on) { isShowingGiftView_ = on; }
 
   // ---- Alert and panel delegates ---------------------------------------------------------------
   void commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) override;
@@ -266,6 +280,13 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onReceivedQVTapGestureNotification(const platform::Notification& n);
   void invalidateControlTimerIfNeeded();
 
+  // Gift animations (…Gifts.cpp).
+  void animateGift(const std::optional<GiftItem>& gift, bool isSuperGift, int32_t playCount,
+                   const std::string& srcUserID, const std::string& srcUserName);
+  void flyOwnGiftIcon(const std::string& path);
+  void onNotifyCacheImageGot(const platform::Notification& n);
+  void allAnimationPlayCompletedNotification(const platform::Notification& n);
+
   // Failures, alerts, leaving (…Alerts.cpp).
   void retryIfNeeded();
   void resetRetryCount();
@@ -326,6 +347,12 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool needShowKickedAlertViewWhenAppear_ = false;
   std::string kickedAlertMsgWhenAppear_;
   int64_t kickedAlertTagWhenAppear_ = 0;
+
+  // Gift animations.
+  std::shared_ptr<AnimationPlayManager> animationPlayManager_;
+  std::shared_ptr<QVLiveUserGiftAnimationView> userAnimView_;
+  // Per icon URL being downloaded for a puzzle: the counts of the sends that wait for it.
+  std::map<std::string, std::vector<int32_t>> downldingGiftUrlArr_;
 
   // Timers.
   std::shared_ptr<platform::Timer> alertLoginTimer_;

@@ -95,8 +95,8 @@ void QVLiveRoomViewController::dealDisconnectFromSrvWithType(int32_t type, const
         if (session && session->casSession()) {
           address = session->casSession()->cmsAddr() + ":" + session->casSession()->cmsPort();
         }
-        services_->logRoomLive(kMediaInfoFailLogAction, address, roomItem_ ? roomItem_->roomId : std::nullopt,
-                               std::string());
+        services_->logRoomLive(kMediaInfoFailLogAction,
+                               {address, roomItem_ ? roomItem_->roomId : std::nullopt, std::string()});
       }
   }
 }
@@ -267,6 +267,6 @@ void QVLiveRoomViewController::onClickedShutdownButton() {
 }
 
 void QVLiveRoomViewController::logStay(const std::string& roomId) {
-  services_->logRoomLive(kStayLogAction, roomId, std::to_string(services_->nowMs() - liveManager_->startTime),
-                         std::string());
+  services_->logRoomLive(kStayLogAction,
+                         {roomId, std::to_string(services_->nowMs() - liveManager_->startTime), std::string()});
 }

@@ -1,6 +1,7 @@
 // The room screen's server requests and its handling of room events.
 #include <any>
 
+#include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/ResponseItem.h"
 #include "dataservice/UserManager.h"
@@ -90,6 +91,8 @@ void QVLiveRoomViewController::addNotification() {
   observe(OnReceivedSkipButtonClickedNotification, &S::onReceivedSkipButtonClickedNotification);
   observe(QVLiveSendDailyVotesGiftFailNotificationName, &S::onReceiveSendDailyGiftFailNotice);
   observe(ChatModeNeedChangedNotification, &S::onReceivedChatModeNeedChange);
+  observe(kImageDownloadNotification, &S::onNotifyCacheImageGot);
+  observe(AllAnimationPlayCompletedNotification, &S::allAnimationPlayCompletedNotification);
 }
 
 // ---- Requests --------------------------------------------------------------------------------------------
@@ -294,9 +297,21 @@ void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform:
   const platform::UserInfo dict = dictionaryOf(n);
   if (publicChatWebViewController_)
     publicChatWebViewController_->loadJsData(dict, QVLiveChatWebViewController::kGiftNotice);
-  if (textOf(dict, PRESENT_INROOM_SRCUSER_ID_KEY) == services_->currentUserId() && giftViewController_) {
-    giftViewController_->loadWealtyInfo();
+  const std::string giftId = textOf(dict, PRESENT_INROOM_GIFT_ID_KEY);
+  const std::string sender = textOf(dict, PRESENT_INROOM_SRCUSER_ID_KEY);
+  const int count = intOf(dict, PRESENT_INROOM_GIFT_NUMBER_KEY);
+  if (sender == services_->currentUserId()) {
+    if (giftViewController_) giftViewController_->loadWealtyInfo();
+    if (!giftId.empty()) {
+      if (const auto gift = services_->getGiftItemWithGiftId(giftId)) {
+        const int price = std::atoi(gift->gift_Price.value_or("0").c_str());
+        services_->logRoomLive(kGiftLogAction, {roomItem_ ? roomItem_->roomId : std::nullopt, giftId,
+                                                std::to_string(count), std::to_string(count * price),
+                                                textOf(dict, PRESENT_INROOM_DSTUSER_ID_KEY), gift->gift_Name});
+      }
+    }
   }
+  playAnimationWithGiftID(giftId, count, sender, textOf(dict, PRESENT_INROOM_SRCUSER_NAME_KEY));
 }
 
 void QVLiveRoomViewController::onReceivePresentFlowersNotification(const platform::Notification& n) {

@@ -52,6 +52,17 @@ void PlaceholderMoreTab::viewDidLoad() { drawLabelledBox(view(), "more"); }
 void PlaceholderGiftPanel::viewDidLoad() { drawLabelledBox(view(), "gifts"); }
 void PlaceholderRemindLogin::viewDidLoad() { drawLabelledBox(view(), "login"); }
 
+void PlaceholderAnimationPlayManager::addAnimationWithItem(const PlayItem& item) {
+  record("addAnimationWithItem(" + std::to_string(item.aType) + "," + std::to_string(item.aCount) + ")");
+  items.push_back(item);
+}
+
+void PlaceholderUserGiftAnimationView::playAnimationWithGiftIconPath(const std::string& path,
+                                                                     std::function<void()> completed) {
+  record("playAnimationWithGiftIconPath(" + path + ")");
+  if (completed) completed();
+}
+
 namespace {
 
 RoomPanelMaker placeholders() {
@@ -63,6 +74,12 @@ RoomPanelMaker placeholders() {
   m.moreTab = [](const std::string&) { return std::make_shared<PlaceholderMoreTab>(); };
   m.giftPanel = [] { return std::make_shared<PlaceholderGiftPanel>(); };
   m.remindLogin = [](int32_t pushType) { return std::make_shared<PlaceholderRemindLogin>(pushType); };
+  m.animationPlayManager = [](const std::shared_ptr<ui::View>&, const std::shared_ptr<ui::View>&) {
+    return std::make_shared<PlaceholderAnimationPlayManager>();
+  };
+  m.userGiftAnimationView = [](const ui::Rect& frame) {
+    return std::make_shared<PlaceholderUserGiftAnimationView>(frame);
+  };
   return m;
 }
 

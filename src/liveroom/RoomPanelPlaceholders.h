@@ -104,3 +104,22 @@ class PlaceholderRemindLogin : public BaseUIViewController, public PanelPlacehol
   void viewDidLoad() override;
   const int32_t pushType;
 };
+
+// Records the queued items; plays nothing.
+class PlaceholderAnimationPlayManager : public AnimationPlayManager, public PanelPlaceholder {
+ public:
+  void setDelegate(std::weak_ptr<AnimationPlayManagerDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void addAnimationWithItem(const PlayItem& item) override;
+  void cancelAllAnimation() override { record("cancelAllAnimation"); }
+  std::vector<PlayItem> items;
+
+ private:
+  std::weak_ptr<AnimationPlayManagerDelegate> delegate_;
+};
+
+// Records the flight and lands at once.
+class PlaceholderUserGiftAnimationView : public QVLiveUserGiftAnimationView, public PanelPlaceholder {
+ public:
+  using QVLiveUserGiftAnimationView::QVLiveUserGiftAnimationView;
+  void playAnimationWithGiftIconPath(const std::string& path, std::function<void()> completed) override;
+};

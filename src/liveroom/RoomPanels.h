@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/View.h"
 #include "screens/BaseUIViewController.h"
 
 class QVRoomItem;
@@ -113,6 +114,43 @@ class QVGiftViewController : public BaseUIViewController {
   virtual void loadWealtyInfo() = 0;
 };
 
+// ---- Gift animations -------------------------------------------------------------------------------
+
+// One queued animation: aType 0 a GIF (aPath the GIF file), any other value a puzzle (aPath the
+// gift icon, drawn aCount times as a shape).
+struct PlayItem {
+  int32_t aType = 1;
+  std::string aPath;
+  int32_t aCount = 0;
+  std::string gift_Icon;
+  std::string userName;
+};
+
+class AnimationPlayManagerDelegate {
+ public:
+  virtual ~AnimationPlayManagerDelegate() = default;
+  virtual void puzzlePlayFinished() {}
+};
+
+// Plays the GIF and puzzle queues, first in first out per kind; posts
+// "AllAnimationPlayCompletedNotification" when both are idle.
+class AnimationPlayManager {
+ public:
+  virtual ~AnimationPlayManager() = default;
+  virtual void setDelegate(std::weak_ptr<AnimationPlayManagerDelegate> delegate) = 0;
+  virtual void addAnimationWithItem(const PlayItem& item) = 0;
+  virtual void cancelAllAnimation() = 0;
+};
+
+// The flight of the user's own gift icon over the room; tells `completed` when it lands.
+class QVLiveUserGiftAnimationView : public platform::ui::View {
+ public:
+  using platform::ui::View::View;
+  virtual void playAnimationWithGiftIconPath(const std::string& path, std::function<void()> completed) = 0;
+};
+
+inline constexpr char AllAnimationPlayCompletedNotification[] = "AllAnimationPlayCompletedNotification";
+
 // ---- What the room screen makes ----------------------------------------------------------------
 
 // Makers of the panels, installed by the subsystems that own them; the placeholders until then.
@@ -123,6 +161,11 @@ struct RoomPanelMaker {
   std::function<std::shared_ptr<QVRoomInfoLiteViewController>()> roomInfoTab;
   std::function<std::shared_ptr<QVRoomTabMoreInfoViewController>(const std::string& roomId)> moreTab;
   std::function<std::shared_ptr<QVGiftViewController>()> giftPanel;
+  // The animation player over the video area's view (puzzles) and the room's view (GIFs).
+  std::function<std::shared_ptr<AnimationPlayManager>(const std::shared_ptr<platform::ui::View>& puzzleRoot,
+                                                      const std::shared_ptr<platform::ui::View>& gifRoot)>
+      animationPlayManager;
+  std::function<std::shared_ptr<QVLiveUserGiftAnimationView>(const platform::ui::Rect& frame)> userGiftAnimationView;
   // The login hub, pushed by the room ("RemindLoginViewController"), with its push type.
   std::function<std::shared_ptr<platform::ui::ViewController>(int32_t pushType)> remindLogin;
 

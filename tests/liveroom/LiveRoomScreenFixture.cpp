@@ -31,6 +31,24 @@ const FakeScreenServices::Request* FakeScreenServices::last(const std::string& k
   return nullptr;
 }
 
+std::optional<GiftItem> FakeScreenServices::getGiftItemWithGiftId(const std::string& id) {
+  const auto it = catalogue.find(id);
+  if (it == catalogue.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> FakeScreenServices::giftResourcePath(const GiftItem& gift) {
+  const std::string id = gift.gift_baseGoodId.value_or("");
+  if (superGiftFiles.count(id) == 0) return std::nullopt;
+  return "/gifts/" + id + ".gif";
+}
+
+void FakeScreenServices::answerGiftLookups() {
+  auto lookups = std::move(giftLookups);
+  giftLookups.clear();
+  for (auto& [id, completed] : lookups) completed(getGiftItemWithGiftId(id));
+}
+
 ResponsePtr roomsResponse(const std::vector<std::shared_ptr<QVRoomItem>>& rooms) {
   auto response = std::make_shared<ResponseItem>();
   response->returnDataArray = std::make_shared<std::vector<std::any>>();

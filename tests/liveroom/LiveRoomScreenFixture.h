@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,10 @@ class FakeScreenServices : public LiveRoomScreenServices {
   };
   struct LogRecord {
     int32_t code;
-    std::optional<std::string> v1, v2, v3;
+    LogValues values;
+    [[nodiscard]] std::optional<std::string> value(size_t i) const {
+      return i < values.size() ? values[i] : std::nullopt;
+    }
   };
 
   void searchRoom(const std::string& k, Target t, ResponseHandler ok, ResponseHandler fail) override {
@@ -58,11 +63,22 @@ class FakeScreenServices : public LiveRoomScreenServices {
   bool checkNetIsEnable() override { return networkKind != kNone; }
   bool isLogin() override { return loggedIn; }
   std::string currentUserId() override { return userId; }
-  void logRoomLive(int32_t code, const std::optional<std::string>& v1, const std::optional<std::string>& v2,
-                   const std::optional<std::string>& v3) override {
-    logs.push_back({code, v1, v2, v3});
-  }
+  void logRoomLive(int32_t code, const LogValues& values) override { logs.push_back({code, values}); }
   int64_t nowMs() override { return now; }
+  void selectGiftItemWithGiftId(const std::string& id, GiftCompletion completed) override {
+    giftLookups.emplace_back(id, std::move(completed));
+  }
+  std::optional<GiftItem> getGiftItemWithGiftId(const std::string& id) override;
+  void selectSuperGiftList(GiftListCompletion completed) override { completed(superGifts); }
+  std::optional<std::string> giftResourcePath(const GiftItem& gift) override;
+  void downloadGiftResource(const GiftItem& gift) override {
+    resourceDownloads.push_back(gift.gift_baseGoodId.value_or(""));
+  }
+  std::optional<std::string> imageCachePath(const std::string& url) override { return "/cache/" + url; }
+  bool imageIsCached(const std::string& url) override { return cachedImages.count(url) != 0; }
+  void downloadImage(const std::string& url, const void* /*owner*/) override { imageDownloads.push_back(url); }
+  // Answers every gift look-up made so far from `catalogue`, in order.
+  void answerGiftLookups();
 
   [[nodiscard]] size_t countOf(const std::string& kind) const;
   // The last request of that kind (fails the test when there is none).
@@ -71,6 +87,13 @@ class FakeScreenServices : public LiveRoomScreenServices {
   std::vector<Request> requests;
   std::vector<std::string> casRequests;
   std::vector<LogRecord> logs;
+  std::map<std::string, GiftItem> catalogue;
+  std::vector<GiftItem> superGifts;
+  std::set<std::string> superGiftFiles;  // base goods ids whose animation file is there
+  std::set<std::string> cachedImages;
+  std::vector<std::pair<std::string, GiftCompletion>> giftLookups;
+  std::vector<std::string> resourceDownloads;
+  std::vector<std::string> imageDownloads;
   int cancels = 0;
   int networkKind = kWifi;
   bool loggedIn = false;

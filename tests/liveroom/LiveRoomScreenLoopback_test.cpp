@@ -143,8 +143,8 @@ TEST_F(LiveRoomScreenLoopback, EntersPlaysShowsThePictureAndLeaves) {
   EXPECT_EQ(manager->mobileRTP(), nullptr);
   ASSERT_EQ(services->logs.size(), 1u);
   EXPECT_EQ(services->logs[0].code, S::kStayLogAction);
-  EXPECT_EQ(services->logs[0].v1, "12345");
-  EXPECT_EQ(services->logs[0].v2, "12345");
+  EXPECT_EQ(services->logs[0].value(0), "12345");
+  EXPECT_EQ(services->logs[0].value(1), "12345");
 }
 
 }  // namespace

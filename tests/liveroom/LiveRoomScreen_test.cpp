@@ -4,6 +4,8 @@
 #include <any>
 
 #include "LiveRoomScreenFixture.h"
+#include "dataservice/ImageDownLoadManager.h"
+#include "dataservice/ImageDownloadOperationItem.h"
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVMediaPlayerViewController.h"
@@ -75,9 +77,9 @@ TEST_F(LiveRoomScreenTest, EnteringWhileTheManagerHoldsAnotherRoomLogsItsStayAnd
   auto second = QVLiveRoomViewController::make(room("222"), std::nullopt, manager, screenServices);
   ASSERT_EQ(screenServices->logs.size(), 1u);
   EXPECT_EQ(screenServices->logs[0].code, S::kStayLogAction);
-  EXPECT_EQ(screenServices->logs[0].v1, "111");
-  EXPECT_EQ(screenServices->logs[0].v2, "5000");
-  EXPECT_EQ(screenServices->logs[0].v3, "");
+  EXPECT_EQ(screenServices->logs[0].value(0), "111");
+  EXPECT_EQ(screenServices->logs[0].value(1), "5000");
+  EXPECT_EQ(screenServices->logs[0].value(2), "");
   EXPECT_TRUE(oldSession->closed);
   EXPECT_EQ(manager->currentRoomID(), "222");
   // The new room's stay counts from its own entry, not from the old room's.
@@ -334,7 +336,7 @@ TEST_F(LiveRoomScreenTest, ARefusalWithTextShowsItWithOneButton) {
   EXPECT_FALSE(alert->middleButton()->isHidden());
   ASSERT_EQ(screenServices->logs.size(), 1u);
   EXPECT_EQ(screenServices->logs[0].code, S::kMediaInfoFailLogAction);
-  EXPECT_EQ(screenServices->logs[0].v2, "12345");
+  EXPECT_EQ(screenServices->logs[0].value(1), "12345");
 }
 
 TEST_F(LiveRoomScreenTest, GuestsRefusedShowAlert407) {
@@ -421,8 +423,8 @@ TEST_F(LiveRoomScreenTest, LeavingPopsTheScreenClosesThePlayersAndLogsTheStay) {
   EXPECT_EQ(closed.count(QVLivePlayerHasClosedNotificationName), 1u);
   ASSERT_EQ(screenServices->logs.size(), 1u);
   EXPECT_EQ(screenServices->logs[0].code, S::kStayLogAction);
-  EXPECT_EQ(screenServices->logs[0].v1, "12345");
-  EXPECT_EQ(screenServices->logs[0].v2, "42000");
+  EXPECT_EQ(screenServices->logs[0].value(0), "12345");
+  EXPECT_EQ(screenServices->logs[0].value(1), "42000");
 }
 
 TEST_F(LiveRoomScreenTest, LeavingWithAPopLayerPopsThatManyScreens) {
@@ -451,6 +453,144 @@ TEST_F(LiveRoomScreenTest, InPlaceSwitchIgnoresAnEmptyRoomAndTakesAGivenOne) {
   EXPECT_EQ(manager->currentRoomID(), S::kServiceRoomId);
   EXPECT_EQ(screenServices->casRequests.back(), S::kServiceRoomId);
   EXPECT_TRUE(screenServices->logs.empty());
+}
+
+}  // namespace
+}  // namespace livetest
+
+namespace livetest {
+namespace {
+
+using S = QVLiveRoomViewController;
+
+class LiveRoomScreenGifts : public LiveRoomScreenTest {
+ protected:
+  void SetUp() override {
+    LiveRoomScreenTest::SetUp();
+    GiftItem rose;
+    rose.gift_baseGoodId = "101";
+    rose.gift_Name = "玫瑰";
+    rose.gift_Icon = "http://gifts/rose.png";
+    rose.gift_Price = "10";
+    screenServices->catalogue["101"] = rose;
+    GiftItem rocket = rose;
+    rocket.gift_baseGoodId = "900";
+    rocket.gift_Name = "火箭";
+    rocket.gift_Icon = "http://gifts/rocket.png";
+    screenServices->catalogue["900"] = rocket;
+    screenServices->superGifts = {rocket};
+    enter();
+  }
+
+  void gift(const std::string& giftId, int count, const std::string& sender = "20002") {
+    platform::UserInfo dict{{PRESENT_INROOM_SRCUSER_ID_KEY, sender},
+                            {PRESENT_INROOM_SRCUSER_NAME_KEY, std::string("张三")},
+                            {PRESENT_INROOM_DSTUSER_ID_KEY, std::string("880001")},
+                            {PRESENT_INROOM_GIFT_ID_KEY, giftId},
+                            {PRESENT_INROOM_GIFT_NUMBER_KEY, std::to_string(count)}};
+    platform::NotificationCenter::defaultCenter().post(
+        platform::Notification{QVLivePresentGoodsNotificationName, nullptr, dict, {}});
+    screenServices->answerGiftLookups();
+  }
+
+  void iconDownloaded(const std::string& url, int errorCode) {
+    auto item = std::make_shared<ImageDownloadOperationItem>();
+    item->imageUrl = url;
+    item->imagePath = "/downloaded/" + url;
+    platform::NotificationCenter::defaultCenter().post(
+        kImageDownloadNotification, nullptr,
+        {{kImageDownloadItemKey, std::shared_ptr<const ImageDownloadOperationItem>(item)},
+         {kImageDownloadErrorCodeKey, errorCode}});
+  }
+
+  [[nodiscard]] std::vector<PlayItem> queued() const {
+    const auto player = std::dynamic_pointer_cast<PlaceholderAnimationPlayManager>(screen->animationPlayManager());
+    return player ? player->items : std::vector<PlayItem>{};
+  }
+};
+
+TEST_F(LiveRoomScreenGifts, ARatedCountFromAnotherUserWithTheIconCachedQueuesAPuzzle) {
+  screenServices->cachedImages.insert("http://gifts/rose.png");
+  gift("101", 33);
+  const auto items = queued();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].aType, 1);
+  EXPECT_EQ(items[0].aCount, 33);
+  EXPECT_EQ(items[0].aPath, "/cache/http://gifts/rose.png");
+  EXPECT_EQ(items[0].gift_Icon, "http://gifts/rose.png");
+  EXPECT_EQ(items[0].userName, "张三");
+  EXPECT_EQ(publicBoard()->count("loadJsData(1)"), 1u);
+}
+
+TEST_F(LiveRoomScreenGifts, AnOrdinaryCountFliesOnlyTheUsersOwnGiftWhileThePanelIsOpen) {
+  screenServices->cachedImages.insert("http://gifts/rose.png");
+  gift("101", 32);  // another user
+  EXPECT_TRUE(queued().empty());
+  gift("101", 32, screenServices->userId);  // own, panel closed
+  EXPECT_TRUE(queued().empty());
+  screen->setIsShowingGiftView(true);
+  bool flew = false;
+  RoomPanelMaker::shared().userGiftAnimationView = [&flew](const ui::Rect& frame) {
+    flew = true;
+    return std::make_shared<PlaceholderUserGiftAnimationView>(frame);
+  };
+  gift("101", 32, screenServices->userId);
+  EXPECT_TRUE(flew);
+  EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(LiveRoomScreenGifts, TheUsersOwnGiftIsLoggedWithItsValue) {
+  gift("101", 3, screenServices->userId);
+  ASSERT_EQ(screenServices->logs.size(), 1u);
+  const auto& log = screenServices->logs[0];
+  EXPECT_EQ(log.code, S::kGiftLogAction);
+  EXPECT_EQ(log.values, (FakeScreenServices::LogValues{"12345", "101", "3", "30", "880001", "玫瑰"}));
+  gift("555", 3, screenServices->userId);  // not in the catalogue: no record, still offered
+  EXPECT_EQ(screenServices->logs.size(), 1u);
+}
+
+TEST_F(LiveRoomScreenGifts, ASuperGiftPlaysItsAnimationFileOrStartsItsDownload) {
+  gift("900", 33);
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(screenServices->resourceDownloads, std::vector<std::string>{"900"});
+  screenServices->superGiftFiles.insert("900");
+  gift("900", 33);
+  const auto items = queued();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].aType, 0);
+  EXPECT_EQ(items[0].aPath, "/gifts/900.gif");
+}
+
+TEST_F(LiveRoomScreenGifts, SendsWaitingForOneIconEachQueueOnceItArrivesAndNotAgainLater) {
+  gift("101", 33);
+  gift("101", 66);
+  EXPECT_EQ(screenServices->imageDownloads, std::vector<std::string>{"http://gifts/rose.png"});
+  EXPECT_TRUE(queued().empty());
+  iconDownloaded("http://other/icon.png", 0);  // not started by this screen
+  EXPECT_TRUE(queued().empty());
+  iconDownloaded("http://gifts/rose.png", 0);
+  auto items = queued();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].aCount, 33);
+  EXPECT_EQ(items[1].aCount, 66);
+  EXPECT_EQ(items[0].aPath, "/downloaded/http://gifts/rose.png");
+  // A later download of the same picture (for another screen) queues nothing here.
+  iconDownloaded("http://gifts/rose.png", 0);
+  EXPECT_EQ(queued().size(), 2u);
+}
+
+TEST_F(LiveRoomScreenGifts, AFailedIconDownloadDropsTheWaitingSends) {
+  gift("101", 99);
+  iconDownloaded("http://gifts/rose.png", -1);
+  EXPECT_TRUE(queued().empty());
+  gift("101", 99);  // asks again
+  EXPECT_EQ(screenServices->imageDownloads.size(), 2u);
+}
+
+TEST_F(LiveRoomScreenGifts, AGiftTheCatalogueLacksIsNotAnimated) {
+  screenServices->cachedImages.insert("http://gifts/rose.png");
+  gift("404", 33);
+  EXPECT_TRUE(queued().empty());
 }
 
 }  // namespace
