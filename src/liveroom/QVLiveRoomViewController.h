@@ -29,6 +29,9 @@ class LiveRoomScreenServices;
 class QVLiveManager;
 class QVMediaPlayerViewController;
 class QVRoomItem;
+class SendMessageItem;
+struct RankItem;
+class UserItem;
 
 // The screen of one live room: the video area on top, the tab strip of the public and private
 // chat boards, the audience list and the "more" page below, and around them the chat input
@@ -39,7 +42,8 @@ class QVRoomItem;
 // The behaviour is split by concern: QVLiveRoomViewController.cpp (creation, views, entry,
 // tabs, lifecycle), …Events.cpp (requests and room events), …Indicators.cpp (chat panel
 // display, badge, reminders), …Alerts.cpp (connection failures, passwords, alerts, leaving),
-// …Controls.cpp (the video area and the control overlay over it), …Gifts.cpp (gift animations).
+// …Controls.cpp (the video area and the control overlay over it), …Gifts.cpp (gift animations),
+// …Panels.cpp (chat lines, the panels' callbacks, the login check, the week rank list).
 //
 // Main thread only: every handler hears notifications posted on the main thread, timers run on
 // the main loop and requests answer there. Held by std::shared_ptr like every controller.
@@ -170,6 +174,23 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] std::shared_ptr<AnimationPlayManager> animationPlayManager() const { return animationPlayManager_; }
   void setIsShowingGiftView(bool on) { isShowingGiftView_ = on; }
 
+  // ---- Chat lines, panel callbacks, login check -------------------------------------------------
+  void showChatMessageWithSendMessageItem(const std::shared_ptr<SendMessageItem>& item);
+  // A guest is asked to log in (alert 404); nobody may aim an action at themselves.
+  [[nodiscard]] bool canContinueForLoginStatus(const std::shared_ptr<const UserItem>& target);
+  void onClickedGiftButton();
+  void onClickedGiftButtonOnUserPannel();
+  void onClickedInputButton();
+  void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user);
+  [[nodiscard]] std::shared_ptr<platform::ui::View> roomWeekRankListView() const { return roomWeekRankListView_; }
+  void webChatPageWithTipsMessage(const std::string& text) override;
+  void webChatPageLoginNeeded() override;
+  void webChatPageClickToShowGiftBroad() override;
+  void chatPannelAnimationFinished() override;
+  void giftPannelDidSelected() override;
+  void needLoginFirstWithChatController() override;
+  void shadowTextFieldDidSelected() override;
+
   // ---- Alert and panel delegates ---------------------------------------------------------------
   void commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) override;
   void commandAlertView(CommandAlertView& alert, int64_t willDismissWithButtonIndex) override;
@@ -287,6 +308,11 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onNotifyCacheImageGot(const platform::Notification& n);
   void allAnimationPlayCompletedNotification(const platform::Notification& n);
 
+  // Panel callbacks (…Panels.cpp).
+  void onReceivedGotNewMessageNotification(const platform::Notification& n);
+  void loadGiftViewController();
+  void configRankViewWithList(const std::vector<RankItem>& list);
+
   // Failures, alerts, leaving (…Alerts.cpp).
   void retryIfNeeded();
   void resetRetryCount();
@@ -347,6 +373,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool needShowKickedAlertViewWhenAppear_ = false;
   std::string kickedAlertMsgWhenAppear_;
   int64_t kickedAlertTagWhenAppear_ = 0;
+
+  std::shared_ptr<platform::ui::View> roomWeekRankListView_;
 
   // Gift animations.
   std::shared_ptr<AnimationPlayManager> animationPlayManager_;

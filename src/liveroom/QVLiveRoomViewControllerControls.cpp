@@ -19,12 +19,21 @@ void QVLiveRoomViewController::addMediaPlayerView() {
   }
   mediaObservers_.clear();
   mediaViewController_ = QVMediaPlayerViewController::create(liveManager_);
+  if (!roomWeekRankListView_) {
+    roomWeekRankListView_ = std::make_shared<ui::View>(ui::Rect{6, 50, 27, 0});
+    roomWeekRankListView_->setBackgroundColor(ui::Color::clear());
+  }
   addChildViewController(mediaViewController_);
   if (viewMediaBackground_) {
     mediaViewController_->view()->setFrame(viewMediaBackground_->bounds());
     // Under the overlay's top bar and performer panel.
     viewMediaBackground_->insertSubviewAt(mediaViewController_->view(), 0);
   }
+  if (viewMediaBackground_) {
+    viewMediaBackground_->addSubview(roomWeekRankListView_);
+    viewMediaBackground_->bringSubviewToFront(roomWeekRankListView_.get());
+  }
+  roomWeekRankListView_->setHidden(true);
   auto& center = platform::NotificationCenter::defaultCenter();
   const auto onMicChanged =
       platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedCurrentUserOnMicChangedNotification);

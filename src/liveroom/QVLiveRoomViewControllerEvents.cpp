@@ -77,6 +77,7 @@ void QVLiveRoomViewController::addNotification() {
   using S = QVLiveRoomViewController;
   observe(GoToLoginControllerNotificationName, &S::onReceivedGoToLoginControllerNotification);
   observe(QVLiveUserStatusChangedNotificationName, &S::onReceivedGotUserStatusChangedNotification);
+  observe(QVLiveGotMessageNotificationName, &S::onReceivedGotNewMessageNotification);
   observe(QVLiveGotMicUsersNotificationName, &S::onReceivedGotQVLiveGotMicUsersNotification);
   observe(QVLiveGotSystemMessageNotificationName, &S::onReceiveGotNewSystemMessageNotification);
   observe(QVLivePresentGoodsNotificationName, &S::onReceivePresentGoodsNotification);

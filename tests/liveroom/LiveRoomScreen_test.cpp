@@ -7,17 +7,20 @@
 #include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/ImageDownloadOperationItem.h"
 #include "dataservice/QVRoomItem.h"
+#include "dataservice/RankItem.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "signalling/CasSessionDelegate.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/CqsSessionManager.h"
+#include "signalling/SendMessageItem.h"
 #include "support/NotificationLog.h"
 
 namespace livetest {
@@ -591,6 +594,85 @@ TEST_F(LiveRoomScreenGifts, AGiftTheCatalogueLacksIsNotAnimated) {
   screenServices->cachedImages.insert("http://gifts/rose.png");
   gift("404", 33);
   EXPECT_TRUE(queued().empty());
+}
+
+}  // namespace
+}  // namespace livetest
+
+namespace livetest {
+namespace {
+
+using S = QVLiveRoomViewController;
+
+std::shared_ptr<SendMessageItem> line(const std::string& text, bool isPrivate) {
+  auto item = std::make_shared<SendMessageItem>();
+  item->message = text;
+  item->isPrivate = isPrivate;
+  return item;
+}
+
+TEST_F(LiveRoomScreenTest, ChatLinesGoToTheirBoardAndPrivateOnesAlwaysMarkTheBadge) {
+  enter();
+  auto post = [](const std::shared_ptr<SendMessageItem>& item) {
+    platform::NotificationCenter::defaultCenter().post(
+        platform::Notification{QVLiveGotMessageNotificationName, nullptr, item, {}});
+  };
+  post(line("大家好", false));
+  EXPECT_EQ(publicBoard()->count("loadJsData(4)"), 1u);
+  screen->tabSelectedWithIndex(1);
+  post(line("悄悄话", true));
+  EXPECT_EQ(privateBoard()->count("loadJsData(4)"), 1u);
+  EXPECT_FALSE(screen->privateNewMessageAlertView()->isHidden());
+}
+
+TEST_F(LiveRoomScreenTest, AGuestsActionsEndAtTheLoginAlertAndNobodyAimsAtThemselves) {
+  enter();
+  EXPECT_FALSE(screen->canContinueForLoginStatus(nullptr));
+  EXPECT_TRUE(alertWithTag(S::kLoginAlert));
+  screenServices->loggedIn = true;
+  auto self = std::make_shared<UserItem>();
+  self->userID = screenServices->userId;
+  EXPECT_FALSE(screen->canContinueForLoginStatus(self));
+  auto other = std::make_shared<UserItem>();
+  other->userID = "880001";
+  EXPECT_TRUE(screen->canContinueForLoginStatus(other));
+  EXPECT_TRUE(screen->canContinueForLoginStatus(nullptr));
+}
+
+TEST_F(LiveRoomScreenTest, WeekRankBadgesLoadOnlyNamesTheBundleRuleAccepts) {
+  enter();
+  ASSERT_TRUE(screen->roomWeekRankListView());
+  EXPECT_TRUE(screen->roomWeekRankListView()->isHidden());
+  auto performer = std::make_shared<UserItem>();
+  performer->rankList = {RankItem{"", "room_weekRankMark_1", "http://gifts/a.png"},
+                         RankItem{"", "room_weekRankMark_../../etc/passwd", "http://gifts/b.png"}};
+  screen->refreshUserRankPkStateWithItem(performer);
+  const auto list = screen->roomWeekRankListView();
+  EXPECT_FALSE(list->isHidden());
+  ASSERT_EQ(list->subviews().size(), 2u);
+  EXPECT_EQ(list->frame().height(), 60);
+  const auto accepted = std::dynamic_pointer_cast<ui::ImageView>(list->subviews()[0]);
+  const auto refused = std::dynamic_pointer_cast<ui::ImageView>(list->subviews()[1]);
+  ASSERT_TRUE(accepted && refused);
+  EXPECT_TRUE(accepted->image());
+  EXPECT_FALSE(refused->image());
+  // An empty list keeps the rows; no performer hides the list.
+  performer->rankList.clear();
+  screen->refreshUserRankPkStateWithItem(performer);
+  EXPECT_EQ(list->subviews().size(), 2u);
+  screen->refreshUserRankPkStateWithItem(nullptr);
+  EXPECT_TRUE(list->isHidden());
+}
+
+TEST_F(LiveRoomScreenTest, AGuestTouchingTheChatInputGetsTheLoginReminderAtOnce) {
+  enter();
+  screen->shadowTextFieldDidSelected();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0]->titleLabel()->text(), "客官抱歉,您还没有登录帐号哦...");
+  // The one-minute reminder does not come on top of it.
+  press(alerts()[0], CommandAlertView::kLeftButtonIndex);
+  loop.advance(platform::seconds(120));
+  EXPECT_TRUE(alerts().empty());
 }
 
 }  // namespace
