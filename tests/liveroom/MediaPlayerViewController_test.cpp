@@ -1,5 +1,7 @@
 // The video area on a live manager with fake sessions and engines: overlays, play status,
 // placement, page changes, arrows, taps and usage-log records.
+#include <gmock/gmock.h>
+
 #include "MediaPlayerFixture.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/VideoPlacement.h"
