@@ -155,6 +155,14 @@ def voice_icon(analyzing):
     return pixel
 
 
+def pull_arrow(x, y):
+    # A grey arrow pointing down: a shaft and a head, 21 x 33 pt.
+    shaft = coverage(max(abs(x - 21) - 3, abs(y - 24) - 22))
+    head = coverage(max(y - 62, (abs(x - 21) - (62 - y) * 0.8)))
+    a = max(shaft, head if y > 36 else 0)
+    return (150, 150, 150, 255 * a)
+
+
 def main():
     write_png("QVWaitAnimation.bundle/loadingImagebg@2x.png", 162, 162, waiting_background)
     for i in range(6):
@@ -182,6 +190,7 @@ def main():
     write_png("live_flower@2x.png", 64, 64, flower)
     write_png("live_voiceInputHudCollect@2x.png", 120, 120, voice_icon(False))
     write_png("live_voiceInputHudAnalyze@2x.png", 120, 120, voice_icon(True))
+    write_png("RefreshTable.bundle/pull_arrow_down@2x.png", 42, 66, pull_arrow)
     return 0
 
 

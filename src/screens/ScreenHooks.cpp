@@ -1,5 +1,6 @@
 #include "screens/ScreenHooks.h"
 
+#include "platform/ui/DrawerController.h"
 #include "screens/QVNavigationController.h"
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 struct Hooks {
   std::weak_ptr<QVNavigationController> root;
   ScreenHooks::LiveRoomScreenMaker liveRoomMaker;
+  std::weak_ptr<platform::ui::DrawerController> sideDrawer;
 };
 
 Hooks& hooks() {
@@ -29,6 +31,14 @@ std::shared_ptr<platform::ui::ViewController> ScreenHooks::makeLiveRoomScreen(
   // A copy: the maker may install another maker while it runs.
   const auto maker = hooks().liveRoomMaker;
   return maker ? maker(roomItem, targetMicUserID) : nullptr;
+}
+
+void ScreenHooks::setSideDrawerController(const std::weak_ptr<platform::ui::DrawerController>& drawer) {
+  hooks().sideDrawer = drawer;
+}
+
+std::shared_ptr<platform::ui::DrawerController> ScreenHooks::sideDrawerController() {
+  return hooks().sideDrawer.lock();
 }
 
 void ScreenHooks::reset() { hooks() = Hooks{}; }

@@ -10,6 +10,10 @@
 class QVNavigationController;
 class QVRoomItem;
 
+namespace platform::ui {
+class DrawerController;
+}
+
 // What the base screens reach above their own library: the one root navigation stack (made by
 // the app shell at start-up, the application delegate's `qvNavigationController`) and the room
 // screen (made by the live room). Those libraries install the hooks; base screens only call
@@ -34,6 +38,11 @@ class ScreenHooks {
   static std::shared_ptr<platform::ui::ViewController> makeLiveRoomScreen(
       const std::shared_ptr<QVRoomItem>& roomItem, const std::optional<std::string>& targetMicUserID);
 
-  // Forgets both hooks (test set-up).
+  // The application's side drawer (installed by the app shell, held weakly): paged views keep
+  // their page still while its left drawer shows.
+  static void setSideDrawerController(const std::weak_ptr<platform::ui::DrawerController>& drawer);
+  static std::shared_ptr<platform::ui::DrawerController> sideDrawerController();
+
+  // Forgets every hook (test set-up).
   static void reset();
 };

@@ -8,6 +8,7 @@
 #include "screens/PageControl.h"
 #include "screens/QVAttributedLabel.h"
 #include "screens/QVLoadingView.h"
+#include "screens/SmartRefreshTableView.h"
 #include "screens/WaitingAnimationView.h"
 
 namespace ui = platform::ui;
@@ -49,6 +50,7 @@ void registerScreenViewKinds() {
   });
 
   kinds.registerKind<QVAttributedLabel>("QVAttributedLabel");
+  kinds.registerKind("SmartRefreshTableView", [] { return SmartRefreshTableView::withFrame({}); });
 
   kinds.registerKind("KuvSegmentButton", [] { return KuvSegmentButton::withFrame({}); });
   kinds.registerProperty<KuvSegmentButton>("numberOfButtons", [](KuvSegmentButton& bar, const json& v) -> std::string {

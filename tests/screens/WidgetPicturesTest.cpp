@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollDragSimulator.h"
 #include "platform/ui/TouchInput.h"
 #include "screens/BaseUIViewController.h"
 #include "screens/CommandAlertView.h"
@@ -18,7 +19,9 @@
 #include "screens/PageControl.h"
 #include "screens/QVAttributedLabel.h"
 #include "screens/QVLoadingView.h"
+#include "screens/QVSlideSwitchView.h"
 #include "screens/ScreensTestEnvironment.h"
+#include "screens/SmartRefreshTableView.h"
 #include "screens/WaitingAnimationView.h"
 
 namespace ui = platform::ui;
@@ -148,6 +151,104 @@ TEST(WidgetPictures, EveryWidgetDrawsToAPicture) {
     const auto page = writePicture(*screen->view(), "NoNetworkPage");
     EXPECT_GT(inkedPixels(*page, ui::Color::white()), 3000);
   }
+}
+
+// A plain picture of one colour.
+ui::ImageRef solidPicture(int width, int height, ui::Color colour) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < width * height; ++i) {
+    for (const double c : {colour.r, colour.g, colour.b, colour.a}) rgba.push_back(static_cast<uint8_t>(c * 255));
+  }
+  return ui::Image::fromRGBA(width, height, rgba, 1);
+}
+
+// Pages of one colour each.
+struct ColouredPages : QVSlideSwitchViewDelegate {
+  std::size_t numberOfTab(QVSlideSwitchView& /*view*/) override { return 3; }
+  std::shared_ptr<ui::ViewController> viewOfTab(QVSlideSwitchView& /*view*/, std::size_t index) override {
+    return std::make_shared<ColouredScreen>(ui::Color::rgb255(90 + 60 * int(index), 160, 220));
+  }
+};
+
+TEST(WidgetPictures, TheSlideSwitchShowsItsTabsAndThePageOfTheSelectedOne) {
+  ScreensTestEnvironment env;
+  const auto pages = std::make_shared<ColouredPages>();
+  const auto holder = card(320, 200);
+  const auto slide = QVSlideSwitchView::withFrame({0, 0, 320, 200});
+  slide->setTitleArray({"公聊", "私聊", "观众"});
+  slide->setTabItemNormalColor(ui::Color::darkGray());
+  slide->setTabItemSelectedColor(QVSlideSwitchView::colorFromHexRGB("FF5A00"));
+  slide->setTabItemGapImage(solidPicture(1, 24, ui::Color::lightGray()));
+  slide->setShadowImage(solidPicture(4, 4, QVSlideSwitchView::colorFromHexRGB("FF5A00")));
+  slide->setSlideSwitchViewDelegate(pages);
+  holder->addSubview(slide);
+  slide->buildUI();
+  slide->setCurrentIndex(1);
+  env.loop.advance(seconds(0.3));
+  const auto picture = writePicture(*holder, "QVSlideSwitchView");
+  // The bar over the middle tab, the middle page below the strip.
+  EXPECT_EQ(picture->pixelAt(320, 2), QVSlideSwitchView::colorFromHexRGB("FF5A00"));
+  EXPECT_EQ(picture->pixelAt(320, 300), ui::Color::rgb255(150, 160, 220));
+}
+
+// Rows of 60 points, each with its number.
+struct NumberedRows : ui::TableViewDataSource, ui::TableViewDelegate {
+  int numberOfRowsInSection(ui::TableView& /*table*/, int /*section*/) override { return 10; }
+  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& /*table*/, ui::IndexPath path) override {
+    auto cell = std::make_shared<ui::TableViewCell>();
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 18, 200, 24});
+    label->setText("第 " + std::to_string(path.row + 1) + " 行");
+    cell->contentView()->addSubview(label);
+    return cell;
+  }
+  std::optional<double> heightForRowAtIndexPath(ui::TableView& /*table*/, ui::IndexPath /*path*/) override {
+    return 60;
+  }
+  void scrollViewDidScroll(ui::ScrollView& view) override {
+    if (view.isDragging()) (void)static_cast<SmartRefreshTableView&>(view).tableViewDidDragging();
+  }
+};
+
+TEST(WidgetPictures, TheRefreshTableShowsItsHeaderWhenPulledAndItsFooterWhenLoadingMore) {
+  ScreensTestEnvironment env;
+  const auto rows = std::make_shared<NumberedRows>();
+  const auto holder = card(320, 300);
+  const auto table = SmartRefreshTableView::withFrame({0, 0, 320, 300});
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  table->setTableLoadMoreStyle(LoadMoreStyle::kWhenPassing);
+  holder->addSubview(table);
+  env.window->addSubview(holder);
+  table->reloadData();
+  table->requestSuccessLoadAllData(false);
+
+  ui::ScrollDragSimulator pull(table);
+  pull.begin();
+  pull.moveTo({0, -70}, seconds(0.3));
+  env.loop.advance(seconds(0.35));  // the arrow has turned
+  const auto pulled = writePicture(*holder, "SmartRefreshTableView_pulled");
+  EXPECT_EQ(table->refreshView()->stateContentLabel()->text(), "松开即可刷新哦~");
+  EXPECT_GT(inkedPixels(*pulled, ui::Color::white()), 3000);
+  pull.moveTo({0, 0}, seconds(0.2));
+  pull.release();
+  pull.settle();
+
+  ui::ScrollDragSimulator push(table);
+  push.begin();
+  push.moveTo({0, 360}, seconds(0.3));
+  EXPECT_EQ(table->loadMoreView()->stateContentLabel()->text(), "加载中…");
+  env.loop.advance(seconds(0.4));  // the footer's room has opened
+  push.release();
+  push.settle();  // the footer keeps its room under the rows while loading
+  EXPECT_EQ(table->contentOffset(), (ui::Point{0, 360}));
+  writePicture(*holder, "SmartRefreshTableView_loading_more");
+  table->requestSuccessLoadAllData(true);
+  ui::ScrollDragSimulator last(table);
+  last.begin();
+  last.moveTo({0, 360}, seconds(0.3));
+  writePicture(*holder, "SmartRefreshTableView_all_loaded");
+  last.release();
+  last.settle();
 }
 
 TEST(WidgetPictures, TheDragBackShowsTheDimmedScreenBelow) {
