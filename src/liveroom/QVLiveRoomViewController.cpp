@@ -14,8 +14,10 @@
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutBindings.h"
+#include "screens/QVSlideSwitchView.h"
 #include "screens/ScreenHooks.h"
 
 namespace ui = platform::ui;
@@ -24,6 +26,9 @@ namespace {
 
 const std::array<const char*, QVLiveRoomViewController::kTabCount> kTabTitles = {"公聊", "私聊", "观众", "百宝箱"};
 // The analytics label of "roomTab" per tab.
+// The tab strip's title row.
+constexpr double kTabStripTitleHeight = 30;
+constexpr double kTabTitleFontSize = 15;
 const std::array<const char*, QVLiveRoomViewController::kTabCount> kTabLabels = {"公聊", "私聊", "房间", "粉丝榜"};
 
 std::string roomIdOf(const std::shared_ptr<QVRoomItem>& item) { return item ? item->roomId.value_or("") : ""; }
@@ -40,6 +45,10 @@ QVLiveRoomViewController::~QVLiveRoomViewController() {
   platform::RunLoop::main().cancelPerforms(this);
   if (alertLoginTimer_) alertLoginTimer_->invalidate();
   if (controlTimer_) controlTimer_->invalidate();
+  if (rollingView_) {
+    rollingView_->stopAnimationText();
+    rollingView_->setDelegate({});
+  }
 }
 
 std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
@@ -105,7 +114,7 @@ const ui::LayoutBindings& QVLiveRoomViewController::layoutBindings() const {
                                               .outlet("viewUserinfoOnMicBackground", &S::viewUserinfoOnMicBackground_)
                                               .outlet("viewChatBackground", &S::viewChatBackground_)
                                               .outlet("worldGiftInfoBackgroundView", &S::worldGiftInfoBackgroundView_)
-                                              .outlet("tabPageView", &S::tabPageView_)
+                                              .outlet("worldGiftInfoBackground", &S::worldGiftInfoBackground_)
                                               .outlet("buttonBack", &S::buttonBack_)
                                               .outlet("buttonShutDown", &S::buttonShutDown_)
                                               .outlet("followRoomButton", &S::followRoomButton_)
@@ -193,7 +202,52 @@ void QVLiveRoomViewController::initViews() {
 void QVLiveRoomViewController::buildTabs() {
   controllerArray_ = {publicChatWebViewController_, privateChatWebViewController_, roomInfoLiteViewController_,
                       roomTabMoreInfoViewController_};
+  creatSlideSwitchViewWithTitleArray({kTabTitles.begin(), kTabTitles.end()});
+}
+
+void QVLiveRoomViewController::creatSlideSwitchViewWithTitleArray(const std::vector<std::string>& titles) {
+  if (slideSwitchView_) {
+    slideSwitchView_->setSlideSwitchViewDelegate({});
+    slideSwitchView_->removeFromSuperview();
+    slideSwitchView_.reset();
+  }
+  if (!viewChatBackground_) return;
+  slideSwitchView_ = QVSlideSwitchView::withFrame(viewChatBackground_->bounds());
+  slideSwitchView_->topScrollView()->setBackgroundColor(ui::Color{41 / 255.0, 43 / 255.0, 45 / 255.0, 1});
+  viewChatBackground_->addSubview(slideSwitchView_);
+  if (privateNewMessageAlertView_) viewChatBackground_->bringSubviewToFront(privateNewMessageAlertView_.get());
+  slideSwitchView_->setTitleArray(titles);
+  slideSwitchView_->setTabItemSelectedColor(ui::Color{244 / 255.0, 244 / 255.0, 245 / 255.0, 1});
+  slideSwitchView_->setTabItemNormalColor(ui::Color{203 / 255.0, 203 / 255.0, 204 / 255.0, 1});
+  if (auto mark = ui::Image::named("common_NavBar_selected.png")) {
+    slideSwitchView_->setShadowImage(mark->stretchable(59, 2));
+  }
+  slideSwitchView_->setSlideSwitchViewDelegate(
+      std::static_pointer_cast<QVSlideSwitchViewDelegate>(std::static_pointer_cast<QVLiveRoomViewController>(self())));
+  slideSwitchView_->setTopScrollHeight(kTabStripTitleHeight);
+  slideSwitchView_->setTitleFontSize(kTabTitleFontSize);
+  slideSwitchView_->buildUI();
+  slideSwitchView_->setEnableCircularScroll(true);
   tabSelectedWithIndex(0);
+}
+
+std::size_t QVLiveRoomViewController::numberOfTab(QVSlideSwitchView& /*view*/) { return kTabCount; }
+
+std::shared_ptr<ui::ViewController> QVLiveRoomViewController::viewOfTab(QVSlideSwitchView& /*view*/,
+                                                                        std::size_t index) {
+  return viewOfTab(static_cast<int>(index));
+}
+
+void QVLiveRoomViewController::didselectTab(QVSlideSwitchView& /*view*/, std::size_t index) {
+  tabSelectedWithIndex(static_cast<int>(index));
+}
+
+void QVLiveRoomViewController::didselectSameTab(QVSlideSwitchView& /*view*/, std::size_t index) {
+  const auto child = viewOfTab(static_cast<int>(index));
+  if (child && child->isViewLoaded()) {
+    if (auto parent = child->view()->superview()) parent->bringSubviewToFront(child->view().get());
+  }
+  tabSelectedWithIndex(static_cast<int>(index));
 }
 
 void QVLiveRoomViewController::viewWillAppear(bool animated) {
@@ -204,6 +258,7 @@ void QVLiveRoomViewController::viewWillAppear(bool animated) {
 void QVLiveRoomViewController::viewDidAppear(bool animated) {
   BaseUIViewController::viewDidAppear(animated);
   isVisible_ = true;
+  startRollingViewAnimation();
   alertToLoginAfterOneMinit();
   showGuestLoginLimitedAlertIfNeeded();
   loadChatViewController();
@@ -257,18 +312,6 @@ void QVLiveRoomViewController::tabSelectedWithIndex(int index) {
     loadLiteRoomControllerFollowRoomBtnType();
     roomInfoLiteViewController_->loadRoomInfo();
   }
-  // The selected child's view fills the page area under the tab titles.
-  if (tabPageView_) {
-    for (const auto& child : controllerArray_) {
-      if (child && child->isViewLoaded() && child->view()->superview() == tabPageView_) {
-        child->view()->removeFromSuperview();
-      }
-    }
-    if (auto child = selectedViewController_.lock()) {
-      child->view()->setFrame(tabPageView_->bounds());
-      tabPageView_->addSubview(child->view());
-    }
-  }
   if (index >= 2) setSegmentContentHolderViewFrame();
   loadChatPannelDisplay();
   if (chatViewController_) chatViewController_->cancelVoiceInput();
@@ -320,6 +363,7 @@ void QVLiveRoomViewController::clean() {
   cleanAlertLoginView();
   invalidateControlTimerIfNeeded();
   if (animationPlayManager_) animationPlayManager_->cancelAllAnimation();
+  releaseRollingView();
   if (publicChatWebViewController_) publicChatWebViewController_->clearChat();
   if (privateChatWebViewController_) privateChatWebViewController_->clearChat();
   loadNewMessageAlertViewWithHidden(true);

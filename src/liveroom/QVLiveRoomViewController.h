@@ -11,11 +11,13 @@
 #include "dataservice/GiftItem.h"
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
+#include "liveroom/QVRollingNewsView.h"
 #include "liveroom/RoomPanels.h"
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
 #include "screens/CleansOnBack.h"
 #include "screens/CommandAlertView.h"
+#include "screens/QVSlideSwitchViewDelegate.h"
 
 namespace platform {
 class Timer;
@@ -28,6 +30,7 @@ class TextField;
 class LiveRoomScreenServices;
 class QVLiveManager;
 class QVMediaPlayerViewController;
+class QVSlideSwitchView;
 class QVRoomItem;
 class SendMessageItem;
 struct RankItem;
@@ -52,6 +55,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public QVChatViewControllerDelegate,
                                  public QVLiveChatWebViewControllerDelegate,
                                  public AnimationPlayManagerDelegate,
+                                 public QVSlideSwitchViewDelegate,
+                                 public QVRollingNewsViewDelegate,
                                  public CleansOnBack,
                                  public LiveRoomDisconnectHandler {
  public:
@@ -132,6 +137,17 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] bool isSelectedViewController(const std::shared_ptr<platform::ui::ViewController>& child) const;
   // The child of tab `index`, null outside 0..3.
   [[nodiscard]] std::shared_ptr<platform::ui::ViewController> viewOfTab(int index) const;
+  [[nodiscard]] std::shared_ptr<QVSlideSwitchView> slideSwitchView() const { return slideSwitchView_; }
+  // The tab strip's delegate.
+  std::size_t numberOfTab(QVSlideSwitchView& view) override;
+  std::shared_ptr<platform::ui::ViewController> viewOfTab(QVSlideSwitchView& view, std::size_t index) override;
+  void didselectTab(QVSlideSwitchView& view, std::size_t index) override;
+  void didselectSameTab(QVSlideSwitchView& view, std::size_t index) override;
+
+  // ---- Rolling world-gift news -------------------------------------------------------------------
+  void startRollingViewAnimation();
+  [[nodiscard]] std::shared_ptr<QVRollingNewsView> rollingView() const { return rollingView_; }
+  void rollingNewsViewNoNews(int32_t value) override;
 
   // ---- Connection failures, passwords, leaving ---------------------------------------------------
   void dealDisconnectFromSrvWithType(int32_t type, const std::optional<std::string>& msg) override;
@@ -251,6 +267,9 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] bool need3GModeAlert() const;
   void showEnterLiveRoomIn3GModeAlert();
   void buildTabs();
+  void creatSlideSwitchViewWithTitleArray(const std::vector<std::string>& titles);
+  void onReceivedGotPresentItemNotification(const platform::Notification& n);
+  void releaseRollingView();
   void scrollVideoToValidMicUser();
 
   // Requests and room events (…Events.cpp).
@@ -357,7 +376,9 @@ class QVLiveRoomViewController : public BaseUIViewController,
   std::shared_ptr<platform::ui::View> viewUserinfoOnMicBackground_;
   std::shared_ptr<platform::ui::View> viewChatBackground_;
   std::shared_ptr<platform::ui::View> worldGiftInfoBackgroundView_;
-  std::shared_ptr<platform::ui::View> tabPageView_;
+  std::shared_ptr<platform::ui::View> worldGiftInfoBackground_;
+  std::shared_ptr<QVSlideSwitchView> slideSwitchView_;
+  std::shared_ptr<QVRollingNewsView> rollingView_;
   std::shared_ptr<platform::ui::Button> buttonBack_;
   std::shared_ptr<platform::ui::Button> buttonShutDown_;
   std::shared_ptr<platform::ui::Button> followRoomButton_;

@@ -7,6 +7,7 @@
 #include "dataservice/UserManager.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/LiveRoomScreenServices.h"
+#include "liveroom/NewsItem.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVMediaPlayerViewController.h"
@@ -15,10 +16,15 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/Label.h"
+#include "screens/QVSlideSwitchView.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/CqsSessionManager.h"
+#include "signalling/PresentGoodsItem.h"
 
 namespace {
+
+// The rolling news' text size.
+constexpr float kNewsTextSize = 17.0F;
 
 platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
 
@@ -78,6 +84,7 @@ void QVLiveRoomViewController::addNotification() {
   observe(GoToLoginControllerNotificationName, &S::onReceivedGoToLoginControllerNotification);
   observe(QVLiveUserStatusChangedNotificationName, &S::onReceivedGotUserStatusChangedNotification);
   observe(QVLiveGotMessageNotificationName, &S::onReceivedGotNewMessageNotification);
+  observe(QVLiveGotPresentMessageNotificationName, &S::onReceivedGotPresentItemNotification);
   observe(QVLiveGotMicUsersNotificationName, &S::onReceivedGotQVLiveGotMicUsersNotification);
   observe(QVLiveGotSystemMessageNotificationName, &S::onReceiveGotNewSystemMessageNotification);
   observe(QVLivePresentGoodsNotificationName, &S::onReceivePresentGoodsNotification);
@@ -329,6 +336,31 @@ void QVLiveRoomViewController::onReceiveSendDailyGiftFailNotice(const platform::
   if (const auto* text = std::any_cast<std::string>(&n.object)) showAutoDismissTextAlert(*text);
 }
 
+// ---- World gift news ---------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onReceivedGotPresentItemNotification(const platform::Notification& n) {
+  const auto* item = n.value<std::shared_ptr<const PresentGoodsItem>>(LIVEMANAGER_PRESENT_ITEM_KEY);
+  if (!item || !*item) return;
+  NewsItem news;
+  news.presentGoodsItem = *item;
+  news.sizeOfText = kNewsTextSize;
+  news.moveStatus = 1;
+  news.moveSpeed = 2;
+  news.playCount = 1;
+  if (!rollingView_) {
+    rollingView_ = QVRollingNewsView::loadFromLayout();
+    if (!rollingView_) return;
+    rollingView_->setUserInteractionEnabled(false);
+    rollingView_->setDelegate(weakSelf());
+    rollingView_->setBackgroundColor(platform::ui::Color::clear());
+  }
+  if (worldGiftInfoBackgroundView_ && rollingView_->superview() != worldGiftInfoBackgroundView_) {
+    worldGiftInfoBackgroundView_->addSubview(rollingView_);
+  }
+  rollingView_->addMessageItem(news);
+  rollingView_->startAnimationText();
+}
+
 // ---- Room state ----------------------------------------------------------------------------------------
 
 void QVLiveRoomViewController::onReceivedGotUserStatusChangedNotification(const platform::Notification& /*n*/) {
@@ -376,8 +408,13 @@ void QVLiveRoomViewController::onReceivedQVLiveVideoTypeCountChangedNotification
 void QVLiveRoomViewController::onReceivedChatModeNeedChange(const platform::Notification& n) {
   const auto* mode = std::any_cast<std::string>(&n.object);
   if (!mode) return;
-  if (*mode == "1") tabSelectedWithIndex(0);
-  if (*mode == "2") tabSelectedWithIndex(1);
+  const int tab = *mode == "1" ? 0 : *mode == "2" ? 1 : -1;
+  if (tab < 0) return;
+  if (slideSwitchView_) {
+    slideSwitchView_->setCurrentIndex(static_cast<std::size_t>(tab));
+  } else {
+    tabSelectedWithIndex(tab);
+  }
 }
 
 void QVLiveRoomViewController::onReceivedCASLoginNotification(const platform::Notification& /*n*/) {

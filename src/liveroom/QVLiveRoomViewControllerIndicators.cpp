@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
+#include "screens/QVSlideSwitchView.h"
 
 namespace ui = platform::ui;
 
@@ -70,12 +71,33 @@ void QVLiveRoomViewController::chatPannelHideButtonDidSelected() {
 }
 
 void QVLiveRoomViewController::setSegmentContentHolderViewFrame() {
-  if (!viewChatBackground_ || !tabPageView_) return;
   const bool onBoard = selectedTab_ <= 1;
   hideChatPannelWithDisplayType(onBoard ? QVChatViewController::kDocked : QVChatViewController::kOutOfSight);
-  const auto frame = tabPageView_->frame();
-  const double height = viewChatBackground_->frame().height() - frame.y() - (onBoard ? kDockedChatInputHeight : 0);
-  tabPageView_->setFrame(ui::Rect{frame.x(), frame.y(), viewChatBackground_->frame().width(), height});
+  if (!viewChatBackground_ || !slideSwitchView_) return;
+  const auto frame = slideSwitchView_->frame();
+  const double height = viewChatBackground_->frame().height() - (onBoard ? kDockedChatInputHeight : 0);
+  slideSwitchView_->setFrame(ui::Rect{frame.x(), frame.y(), viewChatBackground_->frame().width(), height});
+}
+
+// ---- Rolling news ------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::startRollingViewAnimation() {
+  if (!rollingView_ || rollingView_->isAnimating() || !isVisible_ || !worldGiftInfoBackgroundView_) return;
+  if (rollingView_->superview() != worldGiftInfoBackgroundView_) worldGiftInfoBackgroundView_->addSubview(rollingView_);
+  rollingView_->startAnimationText();
+}
+
+void QVLiveRoomViewController::rollingNewsViewNoNews(int32_t value) {
+  if (worldGiftInfoBackground_) worldGiftInfoBackground_->setHidden(value == -1);
+}
+
+// The view goes with its room: an in-place switch starts with a new one.
+void QVLiveRoomViewController::releaseRollingView() {
+  if (!rollingView_) return;
+  rollingView_->stopAnimationText();
+  rollingView_->setDelegate({});
+  rollingView_->removeFromSuperview();
+  rollingView_.reset();
 }
 
 // ---- Private board's badge ---------------------------------------------------------------------------

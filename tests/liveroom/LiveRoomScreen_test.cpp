@@ -17,9 +17,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "screens/QVSlideSwitchView.h"
 #include "signalling/CasSessionDelegate.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/CqsSessionManager.h"
+#include "signalling/PresentGoodsItem.h"
 #include "signalling/SendMessageItem.h"
 #include "support/NotificationLog.h"
 
@@ -673,6 +675,70 @@ TEST_F(LiveRoomScreenTest, AGuestTouchingTheChatInputGetsTheLoginReminderAtOnce)
   press(alerts()[0], CommandAlertView::kLeftButtonIndex);
   loop.advance(platform::seconds(120));
   EXPECT_TRUE(alerts().empty());
+}
+
+}  // namespace
+}  // namespace livetest
+
+namespace livetest {
+namespace {
+
+std::shared_ptr<const PresentGoodsItem> worldGift(const std::string& giver) {
+  auto item = std::make_shared<PresentGoodsItem>();
+  item->srcUserItem = std::make_shared<UserItem>();
+  item->srcUserItem->userID = "1";
+  item->srcUserItem->userName = giver;
+  item->dstUserItem = std::make_shared<UserItem>();
+  item->dstUserItem->userID = "2";
+  item->dstUserItem->userName = "主播";
+  item->baseGoodId = "101";
+  item->goodNumber = 1;
+  item->presentDateDesc = giver;
+  return item;
+}
+
+void postWorldGift(const std::shared_ptr<const PresentGoodsItem>& item) {
+  platform::NotificationCenter::defaultCenter().post(QVLiveGotPresentMessageNotificationName, nullptr,
+                                                     {{LIVEMANAGER_PRESENT_ITEM_KEY, item}});
+}
+
+TEST_F(LiveRoomScreenTest, AWorldGiftStartsTheRollingNewsInItsStrip) {
+  enter();
+  EXPECT_FALSE(screen->rollingView());
+  postWorldGift(worldGift("甲"));
+  const auto rolling = screen->rollingView();
+  ASSERT_TRUE(rolling);
+  EXPECT_TRUE(rolling->superview());
+  EXPECT_FALSE(rolling->isUserInteractionEnabled());
+  postWorldGift(worldGift("乙"));
+  EXPECT_EQ(screen->rollingView(), rolling);  // made once
+  // An in-place switch releases the view; the next world gift makes a new one.
+  screen->loadingPushNotificationRoomItem(room("23456"));
+  EXPECT_FALSE(screen->rollingView());
+  EXPECT_FALSE(rolling->superview());
+  postWorldGift(worldGift("丙"));
+  ASSERT_TRUE(screen->rollingView());
+  EXPECT_NE(screen->rollingView(), rolling);
+}
+
+TEST_F(LiveRoomScreenTest, TheChatModeSelectsItsBoardThroughTheTabStrip) {
+  enter();
+  ASSERT_TRUE(screen->slideSwitchView());
+  auto post = [](const std::string& mode) {
+    platform::NotificationCenter::defaultCenter().post(
+        platform::Notification{ChatModeNeedChangedNotification, nullptr, mode, {}});
+  };
+  post("2");
+  loop.advance(platform::seconds(1));
+  EXPECT_EQ(screen->selectedViewController(), screen->privateChatWebViewController());
+  post("3");
+  loop.advance(platform::seconds(1));
+  EXPECT_EQ(screen->selectedViewController(), screen->privateChatWebViewController());
+  post("1");
+  loop.advance(platform::seconds(1));
+  EXPECT_EQ(screen->selectedViewController(), screen->publicChatWebViewController());
+  EXPECT_EQ(screen->viewOfTab(*screen->slideSwitchView(), 4), nullptr);
+  EXPECT_EQ(screen->numberOfTab(*screen->slideSwitchView()), 4u);
 }
 
 }  // namespace
