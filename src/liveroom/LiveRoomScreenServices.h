@@ -9,6 +9,7 @@
 
 #include "dataservice/GiftItem.h"
 #include "dataservice/RequestItem.h"
+#include "dataservice/UserItem.h"
 
 // What the room screen takes from the rest of the application besides the live manager: its
 // HTTP requests (through DataCenter), the room-query manager's chat-server look-up, the
@@ -37,6 +38,8 @@ class LiveRoomScreenServices {
   [[nodiscard]] virtual bool checkNetIsEnable() = 0;
   [[nodiscard]] virtual bool isLogin() = 0;
   [[nodiscard]] virtual std::string currentUserId() = 0;
+  // The guest identity or the logged-in user; never null.
+  [[nodiscard]] virtual std::shared_ptr<const UserItem> currentUser() = 0;
   // Usage log of the live room (LogCenter): values 1 to 6, missing ones nil.
   using LogValues = std::vector<std::optional<std::string>>;
   virtual void logRoomLive(int32_t code, const LogValues& values) = 0;

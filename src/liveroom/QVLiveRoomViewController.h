@@ -207,6 +207,19 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void needLoginFirstWithChatController() override;
   void shadowTextFieldDidSelected() override;
 
+  // ---- Nobility, recharge and service entries (…Entries.cpp) -----------------------------------
+  static constexpr char kServiceMessage[] = "我充值遇到了问题，请帮我解决一下。";
+  void onRedDiamondBtnClicked();
+  void onClickedShowNobilityInfoViewNormal();
+  void onClickedShowNobilityInfoViewWithTwoPopLevel();
+  void onRechargeBtnClicked();
+  void enterRechargePage();
+  void enterRechargePageWithKuvCoins(const std::string& amount);
+  void onServiceBtnClicked();
+  void privateChatToService();
+  // A service account: a user id of exactly 5 characters beginning with "20".
+  static bool isServiceAccount(const std::optional<std::string>& userId);
+
   // ---- Alert and panel delegates ---------------------------------------------------------------
   void commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) override;
   void commandAlertView(CommandAlertView& alert, int64_t willDismissWithButtonIndex) override;

@@ -213,12 +213,17 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
         onClickedShutdownButton();
       }
       break;
+    case kRedDiamondAlert:
+      if (right) onRedDiamondBtnClicked();
+      break;
     case kKickedAlert:
       needShowKickedAlertViewWhenAppear_ = false;
+      if (right) onClickedShowNobilityInfoViewWithTwoPopLevel();
       if (left) onClickedShutdownButton();
       break;
     case kMutedAlert:
       needShowKickedAlertViewWhenAppear_ = false;
+      if (right) onClickedShowNobilityInfoViewNormal();
       break;
     default:
       break;

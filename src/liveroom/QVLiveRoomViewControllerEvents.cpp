@@ -374,6 +374,10 @@ void QVLiveRoomViewController::onReceivedGotQVLiveGotMicUsersNotification(const 
     anchorInfoDisplayViewController_->updateInfoDictUserId();
     anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(true);
   }
+  if (isFromRechargeFailed_) {
+    platform::RunLoop::main().performAfterDelay(self(), "privateChatToService", platform::seconds(1.0),
+                                                &QVLiveRoomViewController::privateChatToService);
+  }
 }
 
 void QVLiveRoomViewController::onReceivedCurrentUserOnMicChangedNotification(const platform::Notification& /*n*/) {

@@ -50,6 +50,7 @@ void PlaceholderAnchorStrip::viewDidLoad() { drawLabelledBox(view(), "performer 
 void PlaceholderRoomInfoTab::viewDidLoad() { drawLabelledBox(view(), "audience"); }
 void PlaceholderMoreTab::viewDidLoad() { drawLabelledBox(view(), "more"); }
 void PlaceholderGiftPanel::viewDidLoad() { drawLabelledBox(view(), "gifts"); }
+void PlaceholderScreen::viewDidLoad() { drawLabelledBox(view(), label); }
 void PlaceholderRemindLogin::viewDidLoad() { drawLabelledBox(view(), "login"); }
 
 void PlaceholderAnimationPlayManager::addAnimationWithItem(const PlayItem& item) {
@@ -74,6 +75,15 @@ RoomPanelMaker placeholders() {
   m.moreTab = [](const std::string&) { return std::make_shared<PlaceholderMoreTab>(); };
   m.giftPanel = [] { return std::make_shared<PlaceholderGiftPanel>(); };
   m.remindLogin = [](int32_t pushType) { return std::make_shared<PlaceholderRemindLogin>(pushType); };
+  m.vipCenter = [](const std::string& roomId, const std::string& anchorIds, int32_t page) {
+    return std::make_shared<PlaceholderScreen>("VIP",
+                                               std::vector<std::string>{roomId, anchorIds, std::to_string(page)});
+  };
+  m.recharge = [](bool modeChooser, const std::string& roomId, const std::string& anchorIds,
+                  const std::optional<std::string>& amount) {
+    return std::make_shared<PlaceholderScreen>(modeChooser ? "recharge mode" : "recharge IAP",
+                                               std::vector<std::string>{roomId, anchorIds, amount.value_or("")});
+  };
   m.animationPlayManager = [](const std::shared_ptr<ui::View>&, const std::shared_ptr<ui::View>&) {
     return std::make_shared<PlaceholderAnimationPlayManager>();
   };

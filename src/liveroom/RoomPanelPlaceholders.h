@@ -97,6 +97,16 @@ class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholde
   void loadWealtyInfo() override { record("loadWealtyInfo"); }
 };
 
+// A screen of another subsystem: a labelled box that keeps what it was opened with.
+class PlaceholderScreen : public BaseUIViewController, public PanelPlaceholder {
+ public:
+  PlaceholderScreen(std::string label, std::vector<std::string> parameters)
+      : label(std::move(label)), parameters(std::move(parameters)) {}
+  void viewDidLoad() override;
+  const std::string label;
+  const std::vector<std::string> parameters;
+};
+
 // The login hub: a labelled box that records its push type.
 class PlaceholderRemindLogin : public BaseUIViewController, public PanelPlaceholder {
  public:

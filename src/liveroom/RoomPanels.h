@@ -166,6 +166,17 @@ struct RoomPanelMaker {
                                                       const std::shared_ptr<platform::ui::View>& gifRoot)>
       animationPlayManager;
   std::function<std::shared_ptr<QVLiveUserGiftAnimationView>(const platform::ui::Rect& frame)> userGiftAnimationView;
+  // The VIP centre of a room for its performers (comma-joined ids); enter page 2 the nobility
+  // page, any other the red-diamond page.
+  std::function<std::shared_ptr<platform::ui::ViewController>(const std::string& roomId, const std::string& anchorIds,
+                                                              int32_t enterPage)>
+      vipCenter;
+  // The recharge screen: the payment-mode chooser when `modeChooser`, else the in-app purchase
+  // screen; `amount` pre-fills a room shortfall (chooser only).
+  std::function<std::shared_ptr<platform::ui::ViewController>(bool modeChooser, const std::string& roomId,
+                                                              const std::string& anchorIds,
+                                                              const std::optional<std::string>& amount)>
+      recharge;
   // The login hub, pushed by the room ("RemindLoginViewController"), with its push type.
   std::function<std::shared_ptr<platform::ui::ViewController>(int32_t pushType)> remindLogin;
 

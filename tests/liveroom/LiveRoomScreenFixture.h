@@ -63,6 +63,11 @@ class FakeScreenServices : public LiveRoomScreenServices {
   bool checkNetIsEnable() override { return networkKind != kNone; }
   bool isLogin() override { return loggedIn; }
   std::string currentUserId() override { return userId; }
+  std::shared_ptr<const UserItem> currentUser() override {
+    auto copy = std::make_shared<UserItem>(user);
+    copy->userID = userId;
+    return copy;
+  }
   void logRoomLive(int32_t code, const LogValues& values) override { logs.push_back({code, values}); }
   int64_t nowMs() override { return now; }
   void selectGiftItemWithGiftId(const std::string& id, GiftCompletion completed) override {
@@ -98,6 +103,7 @@ class FakeScreenServices : public LiveRoomScreenServices {
   int networkKind = kWifi;
   bool loggedIn = false;
   std::string userId = "10001";
+  UserItem user;  // grades and the recharge page of the current user
   int64_t now = 1'700'000'000'000;
 };
 

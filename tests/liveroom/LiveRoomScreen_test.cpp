@@ -743,3 +743,120 @@ TEST_F(LiveRoomScreenTest, TheChatModeSelectsItsBoardThroughTheTabStrip) {
 
 }  // namespace
 }  // namespace livetest
+
+namespace livetest {
+namespace {
+
+using S = QVLiveRoomViewController;
+
+std::shared_ptr<PlaceholderScreen> topPlaceholder(const std::shared_ptr<QVNavigationController>& navigation) {
+  return std::dynamic_pointer_cast<PlaceholderScreen>(navigation->topViewController());
+}
+
+TEST_F(LiveRoomScreenTest, RechargeOpensTheChooserOrThePurchaseScreenByTheUsersPage) {
+  enter("12345");
+  screen->onRechargeBtnClicked();
+  EXPECT_TRUE(alertWithTag(S::kLoginAlert));  // a guest
+  screenServices->loggedIn = true;
+  screenServices->user.isIAPPage = "0";
+  screen->enterRechargePageWithKuvCoins("6000");
+  loop.advance(platform::seconds(1));
+  auto shown = topPlaceholder(navigation);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->label, "recharge mode");
+  EXPECT_EQ(shown->parameters[0], "12345");
+  EXPECT_EQ(shown->parameters[2], "6000");
+  navigation->customPopViewControllerWithLevel(1, false);
+  screenServices->user.isIAPPage = "";
+  screen->onRechargeBtnClicked();
+  loop.advance(platform::seconds(1));
+  shown = topPlaceholder(navigation);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->label, "recharge IAP");
+}
+
+TEST_F(LiveRoomScreenTest, TheServiceOfferSwitchesRoomsOrSaysTheUserIsThere) {
+  enter("12345");
+  screen->onServiceBtnClicked();
+  const auto offer = alertWithTag(S::kServiceRoomAlert);
+  ASSERT_TRUE(offer);
+  press(offer, CommandAlertView::kRightButtonIndex);
+  EXPECT_EQ(screen->roomItem()->roomId, S::kServiceRoomId);
+  screen->onServiceBtnClicked();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0]->tag(), 0);
+  EXPECT_THAT(alerts()[0]->messageLabel()->text(), ::testing::StartsWith("您当前正在客服房间中！"));
+}
+
+TEST_F(LiveRoomScreenTest, AKickedUsersNobilityAnswerStopsTheRoomBeforeTheVipCentre) {
+  enter("12345");
+  postCasAnswer("12345");
+  ASSERT_TRUE(services->session());
+  postSystemMessage(9, "您被请出房间");
+  press(alertWithTag(S::kKickedAlert), CommandAlertView::kRightButtonIndex);
+  loop.advance(platform::seconds(1));
+  const auto vip = topPlaceholder(navigation);
+  ASSERT_TRUE(vip);
+  EXPECT_EQ(vip->label, "VIP");
+  EXPECT_EQ(vip->parameters[2], "2");
+  EXPECT_TRUE(services->session()->closed);
+  EXPECT_EQ(manager->roomMicStatus(), nullptr);
+}
+
+TEST_F(LiveRoomScreenTest, ServiceAccountsAreFiveCharactersBeginningWith20) {
+  EXPECT_TRUE(S::isServiceAccount(std::string("20581")));
+  EXPECT_FALSE(S::isServiceAccount(std::string("205811")));
+  EXPECT_FALSE(S::isServiceAccount(std::string("30581")));
+  EXPECT_FALSE(S::isServiceAccount(std::nullopt));
+}
+
+}  // namespace
+}  // namespace livetest
+
+namespace livetest {
+namespace {
+
+using S = QVLiveRoomViewController;
+
+class LiveRoomScreenService : public LiveRoomScreenTest {
+ protected:
+  // Enters the service room from a failed recharge; its microphones hold these performers.
+  void enterWithMics(CasSession::MicList mics) {
+    screen = QVLiveRoomViewController::make(room("205811"), std::nullopt, 2, manager, screenServices);
+    screen->setIsFromRechargeFailed(true);
+    navigation->customPushViewController(screen, false);
+    loop.runUntilIdle();
+    postCasAnswer("205811");
+    ASSERT_TRUE(services->session());
+    services->session()->mics = std::move(mics);
+    services->session()->loginSucceeds();
+    platform::NotificationCenter::defaultCenter().post(kUserListOnMicChangedNotification);
+    loop.advance(platform::seconds(1.5));
+  }
+};
+
+TEST_F(LiveRoomScreenService, AServiceAccountOnTheRightMicrophoneGetsTheMessage) {
+  screenServices->user.redDiamondLevel = 2;
+  NotificationLog moved({ChangeRightMicToCurrentMicNotificationName});
+  enterWithMics({mic(0, "880001", "205811"), mic(1, "20581", "205811")});
+  EXPECT_EQ(moved.count(ChangeRightMicToCurrentMicNotificationName), 1u);
+  EXPECT_EQ(manager->currentMicIndex(), 1);
+  EXPECT_EQ(services->log->count("session1.sendMessage(" + std::string(S::kServiceMessage) + ",20581,1)"), 1u);
+  EXPECT_EQ(screen->selectedViewController(), screen->privateChatWebViewController());
+  EXPECT_EQ(privateBoard()->count("loadJsData(4)"), 1u);
+}
+
+TEST_F(LiveRoomScreenService, NoMessageWithoutStandingOrWithoutAServiceAccount) {
+  screenServices->user.redDiamondLevel = 1;
+  enterWithMics({mic(0, "880001", "205811"), mic(1, "20581", "205811")});
+  EXPECT_TRUE(services->log->starting("session1.sendMessage").empty());
+}
+
+TEST_F(LiveRoomScreenService, ASixCharacterIdIsNoServiceAccount) {
+  screenServices->user.nobility = 3;
+  enterWithMics({mic(0, "205811", "205811")});
+  EXPECT_TRUE(services->log->starting("session1.sendMessage").empty());
+}
+
+}  // namespace
+}  // namespace livetest
