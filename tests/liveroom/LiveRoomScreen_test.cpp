@@ -794,7 +794,6 @@ TEST_F(LiveRoomScreenTest, AKickedUsersNobilityAnswerStopsTheRoomBeforeTheVipCen
   ASSERT_TRUE(services->session());
   postSystemMessage(9, "您被请出房间");
   press(alertWithTag(S::kKickedAlert), CommandAlertView::kRightButtonIndex);
-  loop.advance(platform::seconds(1));
   const auto vip = topPlaceholder(navigation);
   ASSERT_TRUE(vip);
   EXPECT_EQ(vip->label, "VIP");
