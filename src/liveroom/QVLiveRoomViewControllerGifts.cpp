@@ -17,7 +17,7 @@ void QVLiveRoomViewController::playAnimationWithGiftID(const std::string& giftId
                                                        const std::string& srcUserID, const std::string& srcUserName) {
   // Each event keeps the item of its own look-up, also when a later event's look-up answers first.
   services_->selectGiftItemWithGiftId(
-      giftId, [weak = weakSelf(), giftId, playCount, srcUserID, srcUserName](std::optional<GiftItem> gift) {
+      giftId, [weak = weakSelf(), giftId, playCount, srcUserID, srcUserName](const std::optional<GiftItem>& gift) {
         auto self = weak.lock();
         if (!self) return;
         self->services_->selectSuperGiftList([weak, gift, giftId, playCount, srcUserID,
