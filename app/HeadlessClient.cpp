@@ -11,12 +11,26 @@
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
+#include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVLiveRoomViewController.h"
+#include "liveroom/QVMediaPlayerViewController.h"
+#include "liveroom/QVRoomMicStatus.h"
+#include "platform/AppFolders.h"
 #include "platform/NotificationCenter.h"
-#include "signalling/CasSession.h"
-#include "signalling/CasSessionNotifications.h"
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
+#include "platform/WeakCallback.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+#include "screens/BaseUIViewController.h"
+#include "screens/QVNavigationController.h"
+#include "screens/ScreenHooks.h"
+#include "signalling/CasSessionDelegate.h"
 #include "signalling/CqsSessionManager.h"
 #include "signalling/QVMicItem.h"
-#include "signalling/RoomSignallingSettings.h"
 #include "signalling/SendMessageItem.h"
 
 namespace {
@@ -62,6 +76,10 @@ constexpr char kChatStep[] = "chat server login";
 constexpr auto kRequestStepTimeOut = std::chrono::seconds(12);
 constexpr auto kLookUpTimeOut = std::chrono::seconds(10);
 constexpr auto kChatTimeOut = std::chrono::seconds(15);
+// How often the client looks whether the video area shows a playing slot.
+constexpr double kPlayCheckSeconds = 0.25;
+// Longer than a push's slide, so a snapshot shows the settled screen.
+constexpr double kSettleSeconds = 0.6;
 
 }  // namespace
 
@@ -77,36 +95,64 @@ HeadlessClient::HeadlessClient(Options options)
     : steps_(std::make_shared<MainJobSteps>()), options_(std::move(options)) {}
 
 HeadlessClient::~HeadlessClient() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-  if (session_) session_->close();
+  if (playCheck_) playCheck_->invalidate();
+  platform::RunLoop::main().cancelPerforms(this);
 }
 
 bool HeadlessClient::anyStepFailed() const { return steps_->failures() > 0; }
 
 void HeadlessClient::start() {
-  std::weak_ptr<HeadlessClient> weak = weak_from_this();
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, CqsSessionManagerRoomInfoGotNotification, nullptr, [weak](const platform::Notification& n) {
-    if (auto self = weak.lock()) self->onRoomInfo(n);
-  });
-  center.addObserver(this, CqsSessionManagerRoomInfoRequestFailNotification, nullptr,
-                     [weak](const platform::Notification& n) {
-                       if (auto self = weak.lock()) self->onRoomFail(n);
-                     });
+  const auto observe = [&](const char* name, void (HeadlessClient::*handler)(const platform::Notification&)) {
+    observers_.push_back(center.observe(name, nullptr, platform::bindWeak(weak_from_this(), handler)));
+  };
+  observe(CqsSessionManagerRoomInfoGotNotification, &HeadlessClient::onRoomInfo);
+  observe(CqsSessionManagerRoomInfoRequestFailNotification, &HeadlessClient::onRoomFail);
+  observe(QVLiveCASLoginSuccessNotificationName, &HeadlessClient::onLogin);
+  observe(QVLiveCASDidDisconnectNotificationName, &HeadlessClient::onDisconnect);
+  observe(QVLivePresentGoodsNotificationName, &HeadlessClient::onGift);
+  observe(QVLiveGotMessageNotificationName, &HeadlessClient::onMessage);
+  observers_.push_back(center.observe(
+      QVLiveGotMicUsersNotificationName, nullptr,
+      platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.printMics(); })));
+  observers_.push_back(center.observe(
+      QVLiveRoomUserListChangedNotificationName, nullptr,
+      platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.printMembers(); })));
   say("kuvkuv: HTTP service %s", options_.baseUrl);
+  showRootStack();
   sendInit();
 }
 
+// The root stack in the key window (the desktop window's root window, or one made here).
+void HeadlessClient::showRootStack() {
+  auto window = platform::ui::Application::shared().keyWindow();
+  if (!window) {
+    window_ = std::make_shared<platform::ui::Window>();
+    window_->makeKeyAndVisible();
+    window = window_;
+  }
+  rootScreen_ = std::make_shared<BaseUIViewController>();
+  navigation_ = QVNavigationController::withRootViewController(rootScreen_);
+  window->setRootViewController(navigation_);
+  ScreenHooks::setRootNavigationController(navigation_);
+  QVLiveRoomViewController::installAsLiveRoomScreenMaker();
+}
+
 void HeadlessClient::stop() {
-  // Nothing of the run may outlast it: requests under way are cancelled (their exchanges
-  // wake at once), the room-query connection and the room connection close.
+  // Nothing of the run may outlast it: the room is left (its screen pops, its players and chat
+  // session close), requests under way are cancelled and the room-query connection closes.
+  if (playCheck_) playCheck_->invalidate();
+  if (auto screen = roomScreen_.lock()) {
+    say("kuvkuv: leaving room %s", roomId_);
+    screen->onClickedShutdownButton();
+  }
+  observers_.clear();
   DataCenter::sharedDataCenter().cancelDataRequest(shared_from_this());
   CqsSessionManager::sharedManager()->closeSessionManager();
-  if (session_) {
-    say("kuvkuv: leaving room %s", roomId_);
-    session_->close();
-    session_.reset();
-  }
+  ScreenHooks::reset();
+  navigation_.reset();
+  rootScreen_.reset();
+  window_.reset();
   steps_->endRun();
 }
 
@@ -151,6 +197,7 @@ void HeadlessClient::fetchIndex() {
         if (!self || !self->steps_->pending(kIndexStep)) return;
         self->steps_->succeed(kIndexStep);
         std::optional<std::string> first;
+        std::string firstName;
         for (const auto& model : *r->returnDataArray) {
           const auto* room = std::any_cast<IndexRoomItem>(&model);
           if (!room) continue;
@@ -160,39 +207,48 @@ void HeadlessClient::fetchIndex() {
           }
           say("  room %s  %s  (%s online)", room->index_roomId, printable(room->index_roomName),
               printable(room->index_roomOnline));
-          if (!first) first = room->index_roomId;
+          if (!first) {
+            first = room->index_roomId;
+            firstName = room->index_roomName;
+          }
         }
         const auto chosen = self->options_.roomId ? self->options_.roomId : first;
         if (!chosen) {
           self->steps_->fail("room choice", "the index lists no room to enter");
           return;
         }
-        self->lookUpRoom(*chosen);
+        self->enterRoom(*chosen, self->options_.roomId ? std::string() : firstName);
       },
       [weak](const ResponsePtr& r) {
         auto self = weak.lock();
         if (!self || !self->steps_->pending(kIndexStep)) return;
         self->steps_->fail(kIndexStep, reasonOf(r));
-        if (self->options_.roomId) self->lookUpRoom(*self->options_.roomId);
+        if (self->options_.roomId) self->enterRoom(*self->options_.roomId, {});
       },
       false, 1, url);
 }
 
-void HeadlessClient::lookUpRoom(const std::string& roomId) {
+void HeadlessClient::enterRoom(const std::string& roomId, const std::string& roomName) {
   roomId_ = roomId;
-  say("kuvkuv: looking up room %s on the room-query server (4005)", roomId);
+  say("kuvkuv: entering room %s: the room screen looks it up on the room-query server (4005)", roomId);
   steps_->begin(kLookUpStep, kLookUpTimeOut, [] {
     const auto manager = CqsSessionManager::sharedManager();
     if (manager->cqsList().empty()) return std::string("no room-query server list was received");
     if (!manager->cqsSessionConnected()) return std::string("no room-query server could be reached");
     return std::string("the room-query server did not answer");
   });
-  CqsSessionManager::sharedManager()->requestCasAddrWithRoomId(roomId);
+  auto room = std::make_shared<QVRoomItem>();
+  room->roomId = roomId;
+  if (!roomName.empty()) room->roomName = roomName;
+  rootScreen_->enterLiveRoomWithRoomItem(room, std::nullopt);
+  roomScreen_ = std::dynamic_pointer_cast<QVLiveRoomViewController>(navigation_->topViewController());
+  playCheck_ = platform::Timer::scheduledTimer(platform::seconds(kPlayCheckSeconds), true,
+                                               platform::bindWeak(weak_from_this(), &HeadlessClient::checkPlaying));
 }
 
 void HeadlessClient::onRoomInfo(const platform::Notification& n) {
   const auto* room = n.value<std::shared_ptr<QVRoomItem>>(CqsSessionManagerRoomInfoGotNotificationItemKey);
-  if (!room || !*room || (*room)->roomId.value_or("") != roomId_ || session_) return;
+  if (!room || !*room || (*room)->roomId.value_or("") != roomId_) return;
   if (!steps_->pending(kLookUpStep)) return;
   const auto& server = (*room)->casSvrItem;
   if (!server || server->svrAddr.empty()) {
@@ -205,7 +261,9 @@ void HeadlessClient::onRoomInfo(const platform::Notification& n) {
   }
   steps_->succeed(kLookUpStep);
   say("kuvkuv: room %s is on chat server %s:%s (4023)", roomId_, printable(server->svrAddr), server->svrPort);
-  openChatSession(*room);
+  say("kuvkuv: connecting to the chat server and logging in as %s",
+      printable(UserManager::shareUserManager().userItem()->userID));
+  steps_->begin(kChatStep, kChatTimeOut);
 }
 
 void HeadlessClient::onRoomFail(const platform::Notification& n) {
@@ -215,64 +273,91 @@ void HeadlessClient::onRoomFail(const platform::Notification& n) {
     steps_->fail(kLookUpStep, "refused: the room-query servers could not resolve the room");
 }
 
-void HeadlessClient::openChatSession(const std::shared_ptr<QVRoomItem>& room) {
-  auto session = CasSession::initWithIspType(CqsSessionManager::sharedManager()->ispType());
-  session->setDelegate(std::static_pointer_cast<CasSessionDelegate>(shared_from_this()));
-  session->setUserItem(UserManager::shareUserManager().userItem());
-  session->setRoomItem(room);
-  session->setSvrItem(room->casSvrItem);
-  const std::string key = RoomSignallingSettings::shared().casInitialEncryptKey();
-  session->setEncryptKey(std::vector<uint8_t>(key.begin(), key.end()));
-  session_ = session;
-  std::weak_ptr<HeadlessClient> weak = weak_from_this();
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kUserListChangedNotification, nullptr, [weak](const platform::Notification&) {
-    if (auto self = weak.lock()) self->printMembers();
-  });
-  center.addObserver(this, kUserListOnMicChangedNotification, nullptr, [weak](const platform::Notification&) {
-    if (auto self = weak.lock()) self->printMics();
-  });
-  center.addObserver(this, kNewMsgRecvNotification, nullptr, [weak](const platform::Notification& n) {
-    if (auto self = weak.lock()) self->onMessage(n);
-  });
-  say("kuvkuv: connecting to the chat server and logging in as %s",
-      printable(UserManager::shareUserManager().userItem()->userID));
-  steps_->begin(kChatStep, kChatTimeOut);
-  session->open();
-}
-
-void HeadlessClient::casSessionDidConnectToHost(const platform::UserInfo&) { say("kuvkuv: chat server connected"); }
-
-void HeadlessClient::casSessionLoginSuccess(const platform::UserInfo&) {
+void HeadlessClient::onLogin(const platform::Notification& /*n*/) {
+  if (loggedIn_) return;
   loggedIn_ = true;
-  steps_->succeed(kChatStep);
+  if (steps_->pending(kChatStep)) steps_->succeed(kChatStep);
   say("kuvkuv: entered room %s", roomId_);
+  // Once the room screen's push has slid in.
+  platform::RunLoop::main().performAfterDelay(
+      shared_from_this(), "entrySnapshot", platform::seconds(kSettleSeconds),
+      [](HeadlessClient& self) { self.snapshot("entered", "after the entry"); });
 }
 
-void HeadlessClient::casSessionDidDisconnectToHost(const platform::UserInfo& info) {
-  const auto it = info.find(keyCasSessionProtocalDiconnectTypeKey);
-  const int type = it == info.end() ? 0 : std::any_cast<int>(it->second);
+void HeadlessClient::onDisconnect(const platform::Notification& n) {
+  int type = 0;
+  if (const auto* info = std::any_cast<platform::UserInfo>(&n.object)) {
+    const auto it = info->find(keyCasSessionProtocalDiconnectTypeKey);
+    if (it != info->end()) {
+      if (const auto* value = std::any_cast<int>(&it->second)) type = *value;
+    }
+  }
   say("kuvkuv: chat server disconnected (type %s)", std::to_string(type));
   if (steps_->pending(kChatStep)) steps_->fail(kChatStep, "disconnected before the login was answered");
 }
 
+void HeadlessClient::onGift(const platform::Notification& /*n*/) {
+  if (sawGift_) return;
+  sawGift_ = true;
+  say("kuvkuv: a gift was given in the room");
+  snapshot("gift", "after a gift");
+}
+
+bool HeadlessClient::videoPlays() const {
+  const auto screen = roomScreen_.lock();
+  if (!screen || !screen->mediaViewController()) return false;
+  const auto area = screen->mediaViewController();
+  if (!area->isViewLoaded()) return false;
+  const auto slot = QVLiveManager::manager()->currentMicIndex();
+  const auto page = area->view()->viewWithTag(QVMediaPlayerViewController::kPageTagBase + slot);
+  return page && !page->subviews().empty() &&
+         page->subviews().back()->tag() == QVMediaPlayerViewController::kVideoViewTag;
+}
+
+void HeadlessClient::checkPlaying() {
+  if (sawPlaying_ || !videoPlays()) return;
+  sawPlaying_ = true;
+  if (playCheck_) playCheck_->invalidate();
+  say("kuvkuv: the video area plays microphone %s", std::to_string(QVLiveManager::manager()->currentMicIndex()));
+  snapshot("playing", "with the video playing");
+}
+
+// The key window drawn at scale 1 into Documents/snapshots/<name>.png of the sandbox.
+void HeadlessClient::snapshot(const std::string& name, const std::string& what) {
+  const auto window = platform::ui::Application::shared().keyWindow();
+  if (!window) return;
+  const auto folder = platform::AppFolders::documents() / "snapshots";
+  if (!platform::AppFolders::makePrivateFolder(folder)) {
+    say("kuvkuv: no folder for snapshots at %s", folder.string());
+    return;
+  }
+  const auto picture = platform::ui::renderView(*window, 1);
+  const auto path = folder / (name + ".png");
+  if (!picture || !picture->writePNG(path)) {
+    say("kuvkuv: the snapshot %s could not be written to %s", what, path.string());
+    return;
+  }
+  snapshots_.push_back(path.string());
+  say("kuvkuv: snapshot %s: %s", what, path.string());
+}
+
 void HeadlessClient::printMembers() {
-  if (!session_) return;
-  const auto members = session_->userList();
+  const auto members = QVLiveManager::manager()->usersList();
   std::string names;
   for (const auto& member : members) names += (names.empty() ? "" : ", ") + nameOf(member);
   say("kuvkuv: members (%s): %s", std::to_string(members.size()), names);
 }
 
 void HeadlessClient::printMics() {
-  if (!session_) return;
-  for (const auto& mic : session_->micList()) {
+  const auto& state = QVLiveManager::manager()->roomMicStatus();
+  if (!state) return;
+  for (const auto& mic : state->micList()) {
     say("kuvkuv: microphone %s: %s", std::to_string(mic->micIndex), nameOf(mic->speakUserItem));
   }
 }
 
 void HeadlessClient::onMessage(const platform::Notification& n) {
-  const auto* item = n.value<std::shared_ptr<SendMessageItem>>(kNewMsgRecvNotificationMsgItemKey);
+  const auto* item = std::any_cast<std::shared_ptr<SendMessageItem>>(&n.object);
   if (!item || !*item) return;
-  say("kuvkuv: chat %s: %s", nameOf((*item)->srcUserItem), (*item)->message);
+  say("kuvkuv: chat %s: %s", nameOf((*item)->srcUserItem), printable((*item)->message));
 }

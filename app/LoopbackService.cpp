@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "peers/HttpServicePeer.h"
@@ -11,7 +12,12 @@
 #include "peers/room/RoomPeers.h"
 
 LoopbackService::LoopbackService() {
-  peers::addRoomPeers(host_);
+  // The media server of the demo rooms' microphones, when its clips are at hand; the rooms'
+  // microphones then play its clips.
+  auto media = peers::StartLoopbackMediaServer("tests/data/media", std::chrono::minutes(10));
+  std::optional<uint16_t> mediaPort;
+  if (media) mediaPort = media->port();
+  peers::addRoomPeers(host_, mediaPort);
   std::vector<peers::HttpServicePeer::Server> servers;
   for (const auto& peer : host_.peers()) {
     if (peer->name() == "room-query-server") servers.push_back({"127.0.0.1", peer->port(), 0, "cqs-1"});
@@ -31,7 +37,5 @@ LoopbackService::LoopbackService() {
   http->setReply("/index/getindex.do", index);
   baseUrl_ = http->baseUrl();
   host_.add(std::move(http));
-  // The media server of the demo rooms' microphones, when its clips are at hand.
-  if (auto media = peers::StartLoopbackMediaServer("tests/data/media", std::chrono::minutes(10)))
-    host_.add(std::move(media));
+  if (media) host_.add(std::move(media));
 }

@@ -99,6 +99,62 @@ def empty_page(x, y):
     return (205, 205, 205, 255 * inside)
 
 
+def exit_button(highlighted):
+    # The room's exit while it loads: a round dark button with a white cross, 46 x 57 pt.
+    def pixel(x, y):
+        cx, cy, r = 46, 50, 36
+        disc = coverage(math.hypot(x - cx, y - cy) - r)
+        arm = min(abs((x - cx) - (y - cy)), abs((x - cx) + (y - cy))) / math.sqrt(2)
+        cross = coverage(arm - 4) * coverage(math.hypot(x - cx, y - cy) - 20)
+        shade = 90 if highlighted else 40
+        if cross > 0:
+            return (255, 255, 255, 255 * cross)
+        return (shade, shade, shade, 200 * disc)
+    return pixel
+
+
+def tab_mark(x, y):
+    # The selected tab's mark: a coloured line 2 pt high.
+    return (239, 83, 80, 255 if y >= 0 else 0)
+
+
+def follow_button(r, g, b):
+    return button_background(r, g, b, 124, 56)
+
+
+def rank_badge(rank):
+    # A week-rank badge: a gold, silver or bronze shield, 27 x 28 pt.
+    colours = {1: (230, 180, 40), 2: (190, 190, 200), 3: (200, 120, 60)}
+    cr, cg, cb = colours[rank]
+
+    def pixel(x, y):
+        body = coverage(rounded_rect_distance(x, y, 54, 56, 10))
+        return (cr, cg, cb, 255 * body)
+    return pixel
+
+
+def flower(x, y):
+    # A red flower of five petals with a yellow heart, 32 x 32 pt.
+    cx, cy = 32, 32
+    angle = math.atan2(y - cy, x - cx)
+    radius = 20 + 8 * math.cos(5 * angle)
+    d = math.hypot(x - cx, y - cy)
+    if d < 8:
+        return (250, 210, 60, 255)
+    return (225, 60, 90, 255 * coverage(d - radius))
+
+
+def voice_icon(analyzing):
+    # The voice indicator: a microphone (collecting) or three dots (recognising), 60 x 60 pt.
+    def pixel(x, y):
+        if analyzing:
+            dots = max(coverage(math.hypot(x - dx, y - 60) - 9) for dx in (30, 60, 90))
+            return (255, 255, 255, 255 * dots)
+        capsule = coverage(rounded_rect_distance(x - 45, y - 20, 30, 56, 15))
+        return (255, 255, 255, 255 * capsule)
+    return pixel
+
+
 def pull_arrow(x, y):
     # A grey arrow pointing down: a shaft and a head, 21 x 33 pt.
     shaft = coverage(max(abs(x - 21) - 3, abs(y - 24) - 22))
@@ -121,6 +177,19 @@ def main():
     # The no-network page's button is 150 x 40 pt.
     write_png("person_cleancachebtn_normal@2x.png", 300, 80, button_background(39, 200, 146, 300, 80))
     write_png("person_cleancachebtn_highlight@2x.png", 300, 80, button_background(28, 150, 108, 300, 80))
+    # The room screen (names as the room loads them, the misspelt "noraml" included).
+    write_png("live_shutdown_button_loadingpage_noraml@2x.png", 92, 114, exit_button(False))
+    write_png("live_shutdown_button_loadingpage_highlight@2x.png", 92, 114, exit_button(True))
+    write_png("common_NavBar_selected@2x.png", 120, 4, tab_mark)
+    write_png("live_followRoomBtn_normal@2x.png", 124, 56, follow_button(224, 69, 90))
+    write_png("live_followRoomBtn_highlight@2x.png", 124, 56, follow_button(180, 50, 70))
+    write_png("live_unfollowRoomBtn_normal@2x.png", 124, 56, follow_button(120, 120, 125))
+    write_png("live_unfollowRoomBtn_selected@2x.png", 124, 56, follow_button(90, 90, 95))
+    for rank in (1, 2, 3):
+        write_png("room_weekRankMark_%d@2x.png" % rank, 54, 56, rank_badge(rank))
+    write_png("live_flower@2x.png", 64, 64, flower)
+    write_png("live_voiceInputHudCollect@2x.png", 120, 120, voice_icon(False))
+    write_png("live_voiceInputHudAnalyze@2x.png", 120, 120, voice_icon(True))
     write_png("RefreshTable.bundle/pull_arrow_down@2x.png", 42, 66, pull_arrow)
     return 0
 

@@ -8,8 +8,51 @@
 
 namespace peers {
 
-void addRoomPeers(PeerHost& host) {
-  const std::vector<ChatRoomSetup> rooms = demoRooms();
+namespace {
+
+// The loopback media server's speakers are 1001, 1002, 1003, with audio SSRC 0x1000 + i and
+// video SSRC 0x2000 + i (LoopbackMediaStarter); its clips are 320x240 H.264 and 24 kHz mono AAC.
+constexpr int64_t kFirstClipSpeaker = 1001;
+
+void playClipsOnMics(ChatRoomSetup& room, uint16_t mediaPort) {
+  room.videos.clear();
+  for (auto& mic : room.mics) {
+    const int i = mic.index;
+    const int64_t speaker = kFirstClipSpeaker + i;
+    for (auto& member : room.members) {
+      if (member.userId == mic.speakerUserId) member.userId = speaker;
+    }
+    mic.speakerUserId = speaker;
+    mic.audioChannelId = 0x1000 + i;
+    mic.videoChannelId = 0x2000 + i;
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    STRU_VIDEO_CONFIG_INFO v;
+    v.codecType = 26;
+    v.width = 320;
+    v.height = 240;
+    v.colorSpace = 24;
+    v.framesPerSecond = 25;
+    room.videos.push_back(v);
+  }
+  room.audio.codecType = 7;
+  room.audio.sampleRate = 24000;
+  room.audio.channels = 1;
+  room.audio.bitsPerSample = 16;
+  room.audio.bandwidth = 32;
+  room.audio.perPacketTime = 40;
+  room.mediaAddr = "127.0.0.1";
+  room.mediaPort = mediaPort;
+  room.mediaServers.clear();
+}
+
+}  // namespace
+
+void addRoomPeers(PeerHost& host, std::optional<uint16_t> clipMediaPort) {
+  std::vector<ChatRoomSetup> rooms = demoRooms();
+  if (clipMediaPort) {
+    for (auto& room : rooms) playClipsOnMics(room, *clipMediaPort);
+  }
   auto chat = std::make_unique<ChatServer>(rooms);
   chat->startChatter(std::chrono::seconds(3));
   std::vector<RoomQueryServer::RoomEntry> entries;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "peers/PeerHost.h"
 
 namespace peers {
@@ -7,6 +10,11 @@ namespace peers {
 // Adds the room servers of the demo to `host`: a chat server carrying the demo rooms, with
 // chat lines, gifts and flowers every few seconds, and a room-query server that resolves those
 // rooms to it and announces a world gift now and then.
-void addRoomPeers(PeerHost& host);
+//
+// With `clipMediaPort` (the port of the loopback media server on 127.0.0.1 that
+// StartLoopbackMediaServer made), the rooms' microphones play its clips: microphone i is spoken
+// by its speaker 1001 + i (the member who held it takes that id) on the clips' channels and
+// formats.
+void addRoomPeers(PeerHost& host, std::optional<uint16_t> clipMediaPort = std::nullopt);
 
 }  // namespace peers

@@ -242,6 +242,11 @@ TEST(ClientRunBound, TheDemoRunEntersTheRoomAndEndsInTime) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_TRUE(contains(run.out, "kuvkuv: entered room")) << run.out;
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
+  // The room screen was shown: its snapshot after the entry is written where the client says.
+  const auto entered = sandbox.path() / "Documents" / "snapshots" / "entered.png";
+  EXPECT_TRUE(contains(run.out, "kuvkuv: snapshot after the entry: " + entered.string())) << run.out;
+  EXPECT_TRUE(fs::exists(entered)) << entered;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: leaving room")) << run.out;
   expectPrivateSandbox(sandbox.path());
 }
 

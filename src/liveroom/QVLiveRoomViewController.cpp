@@ -1,0 +1,370 @@
+#include "liveroom/QVLiveRoomViewController.h"
+
+#include <utility>
+
+#include "dataservice/QVRoomItem.h"
+#include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/LiveRoomScreenServices.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVMediaPlayerViewController.h"
+#include "liveroom/QVRoomMicStatus.h"
+#include "platform/Analytics.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutBindings.h"
+#include "screens/QVSlideSwitchView.h"
+#include "screens/ScreenHooks.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+const std::array<const char*, QVLiveRoomViewController::kTabCount> kTabTitles = {"公聊", "私聊", "观众", "百宝箱"};
+// The analytics label of "roomTab" per tab.
+// The tab strip's title row.
+constexpr double kTabStripTitleHeight = 30;
+constexpr double kTabTitleFontSize = 15;
+const std::array<const char*, QVLiveRoomViewController::kTabCount> kTabLabels = {"公聊", "私聊", "房间", "粉丝榜"};
+
+std::string roomIdOf(const std::shared_ptr<QVRoomItem>& item) { return item ? item->roomId.value_or("") : ""; }
+
+}  // namespace
+
+// ---- Creation ------------------------------------------------------------------------------------
+
+QVLiveRoomViewController::QVLiveRoomViewController(std::shared_ptr<QVLiveManager> liveManager,
+                                                   std::shared_ptr<LiveRoomScreenServices> services)
+    : BaseUIViewController(kLiveRoomLayoutName), liveManager_(std::move(liveManager)), services_(std::move(services)) {}
+
+QVLiveRoomViewController::~QVLiveRoomViewController() {
+  platform::RunLoop::main().cancelPerforms(this);
+  if (alertLoginTimer_) alertLoginTimer_->invalidate();
+  if (controlTimer_) controlTimer_->invalidate();
+  if (rollingView_) {
+    rollingView_->stopAnimationText();
+    rollingView_->setDelegate({});
+  }
+}
+
+std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
+    const std::shared_ptr<QVRoomItem>& roomItem, const std::optional<std::string>& targetMicUserID,
+    std::shared_ptr<QVLiveManager> liveManager, std::shared_ptr<LiveRoomScreenServices> services) {
+  if (!liveManager) liveManager = QVLiveManager::manager();
+  if (!services) services = makeDefaultLiveRoomScreenServices();
+  auto screen = std::make_shared<QVLiveRoomViewController>(std::move(liveManager), std::move(services));
+  screen->isLogin_ = screen->services_->isLogin();
+  screen->targetMicUserID_ = targetMicUserID;
+  screen->addNotification();
+  screen->takeOverFromPreviousRoom(roomIdOf(roomItem));
+  screen->roomItem_ = roomItem;
+  screen->liveManager_->setCurrentRoomItem(roomItem, targetMicUserID);
+  screen->liveManager_->updateCurrentRoomItem(roomItem, false);
+  return screen;
+}
+
+std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
+    const std::shared_ptr<QVRoomItem>& roomItem, const std::optional<std::string>& targetMicUserID, int32_t popLayer,
+    std::shared_ptr<QVLiveManager> liveManager, std::shared_ptr<LiveRoomScreenServices> services) {
+  auto screen = make(roomItem, targetMicUserID, std::move(liveManager), std::move(services));
+  screen->layer_ = popLayer;
+  return screen;
+}
+
+void QVLiveRoomViewController::installAsLiveRoomScreenMaker() {
+  ScreenHooks::setLiveRoomScreenMaker(
+      [](const std::shared_ptr<QVRoomItem>& room, const std::optional<std::string>& target) {
+        return std::static_pointer_cast<ui::ViewController>(make(room, target));
+      });
+}
+
+void QVLiveRoomViewController::takeOverFromPreviousRoom(const std::string& newRoomId) {
+  const std::string current = liveManager_->currentRoomID();
+  if (current == newRoomId) return;  // the same room: the stay goes on
+  if (!current.empty()) {
+    liveManager_->cleanContactUserlist();
+    logStay(current);
+    liveManager_->closeAllPlayers();
+  }
+  // The new room's stay starts now, also after taking over from another room: otherwise the
+  // stay logged when this room is left would include the old room's.
+  liveManager_->startTime = services_->nowMs();
+}
+
+void QVLiveRoomViewController::commentInit(const std::shared_ptr<QVRoomItem>& item,
+                                           const std::optional<std::string>& targetMicUserID) {
+  roomItem_ = item;
+  addNotification();
+  liveManager_->setCurrentRoomItem(item, targetMicUserID);
+  liveManager_->updateCurrentRoomItem(item, false);
+}
+
+// ---- Layout ---------------------------------------------------------------------------------------
+
+const ui::LayoutBindings& QVLiveRoomViewController::layoutBindings() const {
+  using S = QVLiveRoomViewController;
+  static const ui::LayoutBindings table = ui::LayoutBindings::of<S>()
+                                              .outlet("viewMainBackground", &S::viewMainBackground_)
+                                              .outlet("viewMediaBackground", &S::viewMediaBackground_)
+                                              .outlet("viewTopControlBackground", &S::viewTopControlBackground_)
+                                              .outlet("viewUserinfoOnMicBackground", &S::viewUserinfoOnMicBackground_)
+                                              .outlet("viewChatBackground", &S::viewChatBackground_)
+                                              .outlet("worldGiftInfoBackgroundView", &S::worldGiftInfoBackgroundView_)
+                                              .outlet("worldGiftInfoBackground", &S::worldGiftInfoBackground_)
+                                              .outlet("buttonBack", &S::buttonBack_)
+                                              .outlet("buttonShutDown", &S::buttonShutDown_)
+                                              .outlet("followRoomButton", &S::followRoomButton_)
+                                              .outlet("roomNameLabel", &S::roomNameLabel_)
+                                              .outlet("privateNewMessageAlertView", &S::privateNewMessageAlertView_)
+                                              .action("onClickedBackButton:", &S::onClickedBackButton)
+                                              .action("onClickedShutdownButton:", &S::onClickedShutdownButton);
+  return table;
+}
+
+// ---- View lifecycle ---------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::viewDidLoad() {
+  BaseUIViewController::viewDidLoad();
+  services_->sendPackageGiftInfoRequest();
+  sendRoomNameRequest();
+  qvRoomViewControllerLoadView();
+}
+
+void QVLiveRoomViewController::viewDidUnload() {
+  viewMainBackground_.reset();
+  viewMediaBackground_.reset();
+  viewTopControlBackground_.reset();
+  viewUserinfoOnMicBackground_.reset();
+  viewChatBackground_.reset();
+  buttonBack_.reset();
+  buttonShutDown_.reset();
+  chatViewController_.reset();
+  roomTabMoreInfoViewController_.reset();
+  roomInfoLiteViewController_.reset();
+  anchorInfoDisplayViewController_.reset();
+  publicChatWebViewController_.reset();
+  privateChatWebViewController_.reset();
+  giftViewController_.reset();
+  controllerArray_ = {};
+  BaseUIViewController::viewDidUnload();
+}
+
+void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
+  initViews();
+  auto& makers = RoomPanelMaker::shared();
+  if (!roomInfoLiteViewController_) {
+    roomInfoLiteViewController_ = makers.roomInfoTab();
+    addChildViewController(roomInfoLiteViewController_);
+  }
+  if (!privateChatWebViewController_) {
+    privateChatWebViewController_ = makers.chatBoard(false);
+    privateChatWebViewController_->setDelegate(weakSelf());
+    addChildViewController(privateChatWebViewController_);
+  }
+  if (!publicChatWebViewController_) {
+    publicChatWebViewController_ = makers.chatBoard(true);
+    publicChatWebViewController_->setDelegate(weakSelf());
+    addChildViewController(publicChatWebViewController_);
+  }
+  selectedViewController_ = publicChatWebViewController_;
+  if (need3GModeAlert()) {
+    showEnterLiveRoomIn3GModeAlert();
+  } else {
+    initRequests();
+  }
+  if (roomNameLabel_) roomNameLabel_->setText(roomItem_ ? roomItem_->roomName.value_or("") : "");
+  if (!anchorInfoDisplayViewController_) {
+    anchorInfoDisplayViewController_ = makers.anchorStrip(roomItem_);
+    if (viewUserinfoOnMicBackground_) {
+      anchorInfoDisplayViewController_->view()->setFrame(viewUserinfoOnMicBackground_->bounds());
+      viewUserinfoOnMicBackground_->addSubview(anchorInfoDisplayViewController_->view());
+    }
+    addChildViewController(anchorInfoDisplayViewController_);
+  }
+  restoreNewMessageBadge();
+  platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasStartedNotificationName);
+  if (!roomTabMoreInfoViewController_) {
+    roomTabMoreInfoViewController_ = makers.moreTab(roomIdOf(roomItem_));
+    addChildViewController(roomTabMoreInfoViewController_);
+  }
+  buildTabs();
+}
+
+void QVLiveRoomViewController::initViews() {
+  if (privateNewMessageAlertView_) privateNewMessageAlertView_->setHidden(true);
+  addMediaPlayerView();
+}
+
+void QVLiveRoomViewController::buildTabs() {
+  controllerArray_ = {publicChatWebViewController_, privateChatWebViewController_, roomInfoLiteViewController_,
+                      roomTabMoreInfoViewController_};
+  creatSlideSwitchViewWithTitleArray({kTabTitles.begin(), kTabTitles.end()});
+}
+
+void QVLiveRoomViewController::creatSlideSwitchViewWithTitleArray(const std::vector<std::string>& titles) {
+  if (slideSwitchView_) {
+    slideSwitchView_->setSlideSwitchViewDelegate({});
+    slideSwitchView_->removeFromSuperview();
+    slideSwitchView_.reset();
+  }
+  if (!viewChatBackground_) return;
+  slideSwitchView_ = QVSlideSwitchView::withFrame(viewChatBackground_->bounds());
+  slideSwitchView_->topScrollView()->setBackgroundColor(ui::Color{41 / 255.0, 43 / 255.0, 45 / 255.0, 1});
+  viewChatBackground_->addSubview(slideSwitchView_);
+  if (privateNewMessageAlertView_) viewChatBackground_->bringSubviewToFront(privateNewMessageAlertView_.get());
+  slideSwitchView_->setTitleArray(titles);
+  slideSwitchView_->setTabItemSelectedColor(ui::Color{244 / 255.0, 244 / 255.0, 245 / 255.0, 1});
+  slideSwitchView_->setTabItemNormalColor(ui::Color{203 / 255.0, 203 / 255.0, 204 / 255.0, 1});
+  if (auto mark = ui::Image::named("common_NavBar_selected.png")) {
+    slideSwitchView_->setShadowImage(mark->stretchable(59, 2));
+  }
+  slideSwitchView_->setSlideSwitchViewDelegate(
+      std::static_pointer_cast<QVSlideSwitchViewDelegate>(std::static_pointer_cast<QVLiveRoomViewController>(self())));
+  slideSwitchView_->setTopScrollHeight(kTabStripTitleHeight);
+  slideSwitchView_->setTitleFontSize(kTabTitleFontSize);
+  slideSwitchView_->buildUI();
+  slideSwitchView_->setEnableCircularScroll(true);
+  tabSelectedWithIndex(0);
+}
+
+std::size_t QVLiveRoomViewController::numberOfTab(QVSlideSwitchView& /*view*/) { return kTabCount; }
+
+std::shared_ptr<ui::ViewController> QVLiveRoomViewController::viewOfTab(QVSlideSwitchView& /*view*/,
+                                                                        std::size_t index) {
+  return viewOfTab(static_cast<int>(index));
+}
+
+void QVLiveRoomViewController::didselectTab(QVSlideSwitchView& /*view*/, std::size_t index) {
+  tabSelectedWithIndex(static_cast<int>(index));
+}
+
+void QVLiveRoomViewController::didselectSameTab(QVSlideSwitchView& /*view*/, std::size_t index) {
+  const auto child = viewOfTab(static_cast<int>(index));
+  if (child && child->isViewLoaded()) {
+    if (auto parent = child->view()->superview()) parent->bringSubviewToFront(child->view().get());
+  }
+  tabSelectedWithIndex(static_cast<int>(index));
+}
+
+void QVLiveRoomViewController::viewWillAppear(bool animated) {
+  BaseUIViewController::viewWillAppear(animated);
+  setNavigationControllerDragEnabled(false);
+}
+
+void QVLiveRoomViewController::viewDidAppear(bool animated) {
+  BaseUIViewController::viewDidAppear(animated);
+  isVisible_ = true;
+  startRollingViewAnimation();
+  alertToLoginAfterOneMinit();
+  showGuestLoginLimitedAlertIfNeeded();
+  loadChatViewController();
+  setSegmentContentHolderViewFrame();
+  showIsVisibleQVAlertView();
+}
+
+void QVLiveRoomViewController::viewWillDisappear(bool animated) {
+  BaseUIViewController::viewWillDisappear(animated);
+  setNavigationControllerDragEnabled(true);
+  isVisible_ = false;
+  cleanAlertLoginView();
+}
+
+// ---- Mobile network and loading -------------------------------------------------------------------
+
+bool QVLiveRoomViewController::need3GModeAlert() const {
+  return !liveManager_->allowEnterRoomIn3GMode && services_->reachabilityStatus() == LiveRoomScreenServices::kMobile;
+}
+
+void QVLiveRoomViewController::showEnterLiveRoomIn3GModeAlert() {
+  showAlert("您使用的是运营商网络，将会耗费流量，是否继续", std::nullopt, 0, kMobileNetworkAlert);
+}
+
+void QVLiveRoomViewController::initRequests() {
+  sendCasAddrRequest();
+  sendRoomInfoRequest();
+  sendFollowRoomStatusRequest();
+  showWaitingIndicator();
+}
+
+// ---- Tabs -------------------------------------------------------------------------------------------
+
+std::shared_ptr<ui::ViewController> QVLiveRoomViewController::viewOfTab(int index) const {
+  if (index < 0 || index >= kTabCount) return nullptr;
+  return controllerArray_[static_cast<size_t>(index)];
+}
+
+bool QVLiveRoomViewController::isSelectedViewController(const std::shared_ptr<ui::ViewController>& child) const {
+  return child && child == selectedViewController_.lock();
+}
+
+void QVLiveRoomViewController::tabSelectedWithIndex(int index) {
+  if (index < 0 || index >= kTabCount) return;
+  platform::Analytics::shared().event("roomTab", {{"label", kTabLabels[static_cast<size_t>(index)]}});
+  selectedTab_ = index;
+  selectedViewController_ = controllerArray_[static_cast<size_t>(index)];
+  isVisiblePublicChatView_ = index == 0;
+  if (index == 1) loadNewMessageAlertViewWithHidden(true);
+  if (index == 2 && roomInfoLiteViewController_) {
+    loadLiteRoomControllerFollowRoomBtnType();
+    roomInfoLiteViewController_->loadRoomInfo();
+  }
+  if (index >= 2) setSegmentContentHolderViewFrame();
+  loadChatPannelDisplay();
+  if (chatViewController_) chatViewController_->cancelVoiceInput();
+}
+
+// ---- In-place switch --------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::loadingPushNotificationRoomItem(const std::shared_ptr<QVRoomItem>& item) {
+  if (!item || item->roomId.value_or("").empty()) return;
+  switchInPlace(item);
+}
+
+void QVLiveRoomViewController::loadingServiceCenterRoom() {
+  auto item = std::make_shared<QVRoomItem>();
+  item->roomId = kServiceRoomId;
+  item->roomName = kServiceRoomName;
+  switchInPlace(item);
+}
+
+void QVLiveRoomViewController::switchInPlace(const std::shared_ptr<QVRoomItem>& item) {
+  clean();
+  liveManager_->closeAllPlayers();
+  liveManager_->cleanContactUserlist();
+  commentInit(item, std::nullopt);
+  qvRoomViewControllerLoadView();
+  hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+}
+
+void QVLiveRoomViewController::scrollVideoToValidMicUser() {
+  if (liveManager_->alreadyScrollToValidUserWhenFirstEnter()) return;
+  liveManager_->setAlreadyScrollToValidUserWhenFirstEnter(true);
+  const auto mics = liveManager_->getValidMicList();
+  if (mics.empty() || liveManager_->getTargetUserId()) return;
+  int32_t smallest = 3;
+  for (const auto& mic : mics) smallest = std::min<int32_t>(smallest, mic->micIndex);
+  if (smallest >= 3) return;
+  liveManager_->setCurrentMicIndex(smallest);
+  if (mediaViewController_) mediaViewController_->scrollToPage(smallest, false);
+}
+
+// ---- Clean-up ------------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::clean() {
+  observers_.clear();
+  mediaObservers_.clear();
+  reopenObserver_ = {};
+  services_->cancelRequests(self());
+  platform::RunLoop::main().cancelPerforms(this);
+  cleanAlertLoginView();
+  invalidateControlTimerIfNeeded();
+  if (animationPlayManager_) animationPlayManager_->cancelAllAnimation();
+  releaseRollingView();
+  if (publicChatWebViewController_) publicChatWebViewController_->clearChat();
+  if (privateChatWebViewController_) privateChatWebViewController_->clearChat();
+  loadNewMessageAlertViewWithHidden(true);
+}

@@ -1,0 +1,441 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataservice/GiftItem.h"
+#include "dataservice/RequestItem.h"
+#include "liveroom/LiveRoomDisconnectHandler.h"
+#include "liveroom/QVRollingNewsView.h"
+#include "liveroom/RoomPanels.h"
+#include "platform/Notification.h"
+#include "platform/ObserverToken.h"
+#include "screens/CleansOnBack.h"
+#include "screens/CommandAlertView.h"
+#include "screens/QVSlideSwitchViewDelegate.h"
+
+namespace platform {
+class Timer;
+}
+namespace platform::ui {
+class Button;
+class Label;
+class TextField;
+}  // namespace platform::ui
+class LiveRoomScreenServices;
+class QVLiveManager;
+class QVMediaPlayerViewController;
+class QVSlideSwitchView;
+class QVRoomItem;
+class SendMessageItem;
+struct RankItem;
+class UserItem;
+
+// The screen of one live room: the video area on top, the tab strip of the public and private
+// chat boards, the audience list and the "more" page below, and around them the chat input
+// panel, the gift panels, the performer strip and the room's alerts. It does not talk to the
+// chat server or the media engine: it sets its room on QVLiveManager, asks the room-query
+// manager for the chat server and from then on reacts to the live room's notifications.
+//
+// The behaviour is split by concern: QVLiveRoomViewController.cpp (creation, views, entry,
+// tabs, lifecycle), …Events.cpp (requests and room events), …Indicators.cpp (chat panel
+// display, badge, reminders), …Alerts.cpp (connection failures, passwords, alerts, leaving),
+// …Controls.cpp (the video area and the control overlay over it), …Gifts.cpp (gift animations),
+// …Panels.cpp (chat lines, the panels' callbacks, the login check, the week rank list).
+//
+// Main thread only: every handler hears notifications posted on the main thread, timers run on
+// the main loop and requests answer there. Held by std::shared_ptr like every controller.
+class QVLiveRoomViewController : public BaseUIViewController,
+                                 public CommandAlertViewDelegate,
+                                 public QVChatViewControllerDelegate,
+                                 public QVLiveChatWebViewControllerDelegate,
+                                 public AnimationPlayManagerDelegate,
+                                 public QVSlideSwitchViewDelegate,
+                                 public QVRollingNewsViewDelegate,
+                                 public CleansOnBack,
+                                 public LiveRoomDisconnectHandler {
+ public:
+  // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
+  static constexpr double kControlTimerSeconds = 5.0;
+  static constexpr double kControlAnimationSeconds = 0.3;
+  // Alert tags.
+  enum AlertTag : int32_t {
+    kDisconnectAlert = 401,
+    kPasswordAlert = 402,
+    kLoginAlert = 404,
+    kRechargeAlert = 405,
+    kMobileNetworkAlert = 406,
+    kGuestLimitedAlert = 407,
+    kRedDiamondAlert = 408,
+    kSystemNoticeAlert = 409,
+    kServiceRoomAlert = 410,
+    kGuestsFullAlert = 412,
+    kKickedAlert = 413,
+    kMutedAlert = 415,
+  };
+  // Disconnect types.
+  enum DisconnectType : int32_t { kConnectionLost = 1, kPasswordNeeded = 2, kGuestsRefused = 3, kNoChatServer = 4 };
+  // Usage-log actions.
+  static constexpr int32_t kStayLogAction = 30000001;
+  static constexpr int32_t kGiftLogAction = 30000002;
+  static constexpr int32_t kMediaInfoFailLogAction = 30000004;
+  static constexpr char kServiceRoomId[] = "205811";
+  static constexpr char kServiceRoomName[] = "房间增值服务咨询室";
+  static constexpr int kTabCount = 4;
+  // The shutdown button shown while the room loads.
+  static constexpr int64_t kShutdownViewTag = 12001;
+  // Login reminder: a tick every 5 s, the reminder after 60 s.
+  static constexpr double kLoginReminderTickSeconds = 5.0;
+  static constexpr int32_t kLoginReminderSeconds = 60;
+  // Retries of types 1 and 4 wait 1, 2, 4 … s (at most kMaxRetryDelaySeconds); after
+  // kRetriesBeforeAlert failed tries in a row the user chooses with alert 401.
+  static constexpr double kFirstRetryDelaySeconds = 1.0;
+  static constexpr double kMaxRetryDelaySeconds = 30.0;
+  static constexpr int32_t kRetriesBeforeAlert = 5;
+
+  // `services` null: the real subsystems; `liveManager` null: QVLiveManager::manager().
+  static std::shared_ptr<QVLiveRoomViewController> make(const std::shared_ptr<QVRoomItem>& roomItem,
+                                                        const std::optional<std::string>& targetMicUserID,
+                                                        std::shared_ptr<QVLiveManager> liveManager = nullptr,
+                                                        std::shared_ptr<LiveRoomScreenServices> services = nullptr);
+  // The same, then the number of screens to pop together when the room is left.
+  static std::shared_ptr<QVLiveRoomViewController> make(const std::shared_ptr<QVRoomItem>& roomItem,
+                                                        const std::optional<std::string>& targetMicUserID,
+                                                        int32_t popLayer,
+                                                        std::shared_ptr<QVLiveManager> liveManager = nullptr,
+                                                        std::shared_ptr<LiveRoomScreenServices> services = nullptr);
+  // Installs make() as the base screens' room-screen hook.
+  static void installAsLiveRoomScreenMaker();
+
+  QVLiveRoomViewController(std::shared_ptr<QVLiveManager> liveManager,
+                           std::shared_ptr<LiveRoomScreenServices> services);
+  ~QVLiveRoomViewController() override;
+  std::string className() const override { return "QVLiveRoomViewController"; }
+  const platform::ui::LayoutBindings& layoutBindings() const override;
+
+  // ---- Lifecycle -------------------------------------------------------------------------------
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidUnload() override;
+
+  // ---- Room change and loading -----------------------------------------------------------------
+  void loadingPushNotificationRoomItem(const std::shared_ptr<QVRoomItem>& item);
+  void loadingServiceCenterRoom();
+  void initRequests();
+  void clean();
+  void setIsFromRechargeFailed(bool on) { isFromRechargeFailed_ = on; }
+
+  // ---- Tabs --------------------------------------------------------------------------------------
+  void tabSelectedWithIndex(int index);
+  [[nodiscard]] bool isSelectedViewController(const std::shared_ptr<platform::ui::ViewController>& child) const;
+  // The child of tab `index`, null outside 0..3.
+  [[nodiscard]] std::shared_ptr<platform::ui::ViewController> viewOfTab(int index) const;
+  [[nodiscard]] std::shared_ptr<QVSlideSwitchView> slideSwitchView() const { return slideSwitchView_; }
+  // The tab strip's delegate.
+  std::size_t numberOfTab(QVSlideSwitchView& view) override;
+  std::shared_ptr<platform::ui::ViewController> viewOfTab(QVSlideSwitchView& view, std::size_t index) override;
+  void didselectTab(QVSlideSwitchView& view, std::size_t index) override;
+  void didselectSameTab(QVSlideSwitchView& view, std::size_t index) override;
+
+  // ---- Rolling world-gift news -------------------------------------------------------------------
+  void startRollingViewAnimation();
+  [[nodiscard]] std::shared_ptr<QVRollingNewsView> rollingView() const { return rollingView_; }
+  void rollingNewsViewNoNews(int32_t value) override;
+
+  // ---- Connection failures, passwords, leaving ---------------------------------------------------
+  void dealDisconnectFromSrvWithType(int32_t type, const std::optional<std::string>& msg) override;
+  void onClickedShutdownButton();
+  void onClickedBackButton() { onClickedShutdownButton(); }
+  void cleanOnBack() override { onClickedShutdownButton(); }
+  void showDisconnectAlertWithMsg(const std::optional<std::string>& msg);
+
+  // ---- Display ------------------------------------------------------------------------------------
+  void showLoginAlert();
+  void showGuestLoginLimitedAlertIfNeeded();
+  void loadNewMessageAlertViewWithHidden(bool hidden);
+  void loadRoomFollowButtonDisplayWithStatus(int32_t status);
+  void showShutDownView();
+  void hideShutdownView();
+  void loadChatViewController();
+  void showChatPannelWithDisplayType(int32_t displayType, int32_t pannelType);
+  void hideChatPannelWithDisplayType(int32_t displayType);
+  void loadChatPannelDisplay();
+
+  // ---- Control overlay over the video ----------------------------------------------------------
+  void switchUserOnMicInfoPannel();
+  void animationForControlViewWithSwitchNeeded(bool switching);
+  void restartControlTimer();
+  [[nodiscard]] bool isShowingOnMicUserInfoPannel() const { return isShowingOnMicUserInfoPannel_; }
+  [[nodiscard]] std::shared_ptr<QVMediaPlayerViewController> mediaViewController() const {
+    return mediaViewController_;
+  }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewTopControlBackground() const {
+    return viewTopControlBackground_;
+  }
+
+  // ---- Gift animations -----------------------------------------------------------------------------
+  // The counts of an ordinary gift that are drawn as a shape of icons.
+  static const std::vector<std::string>& comparedRatedGiftNumber();
+  void playAnimationWithGiftID(const std::string& giftId, int32_t playCount, const std::string& srcUserID,
+                               const std::string& srcUserName);
+  void addNeedToPlayGiftWithPlayItem(const PlayItem& item);
+  void puzzlePlayFinished() override {}
+  [[nodiscard]] std::shared_ptr<AnimationPlayManager> animationPlayManager() const { return animationPlayManager_; }
+  void setIsShowingGiftView(bool on) { isShowingGiftView_ = on; }
+
+  // ---- Chat lines, panel callbacks, login check -------------------------------------------------
+  void showChatMessageWithSendMessageItem(const std::shared_ptr<SendMessageItem>& item);
+  // A guest is asked to log in (alert 404); nobody may aim an action at themselves.
+  [[nodiscard]] bool canContinueForLoginStatus(const std::shared_ptr<const UserItem>& target);
+  void onClickedGiftButton();
+  void onClickedGiftButtonOnUserPannel();
+  void onClickedInputButton();
+  void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user);
+  [[nodiscard]] std::shared_ptr<platform::ui::View> roomWeekRankListView() const { return roomWeekRankListView_; }
+  void webChatPageWithTipsMessage(const std::string& text) override;
+  void webChatPageLoginNeeded() override;
+  void webChatPageClickToShowGiftBroad() override;
+  void chatPannelAnimationFinished() override;
+  void giftPannelDidSelected() override;
+  void needLoginFirstWithChatController() override;
+  void shadowTextFieldDidSelected() override;
+
+  // ---- Nobility, recharge and service entries (…Entries.cpp) -----------------------------------
+  static constexpr char kServiceMessage[] = "我充值遇到了问题，请帮我解决一下。";
+  void onRedDiamondBtnClicked();
+  void onClickedShowNobilityInfoViewNormal();
+  void onClickedShowNobilityInfoViewWithTwoPopLevel();
+  void onRechargeBtnClicked();
+  void enterRechargePage();
+  void enterRechargePageWithKuvCoins(const std::string& amount);
+  void onServiceBtnClicked();
+  void privateChatToService();
+  // A service account: a user id of exactly 5 characters beginning with "20".
+  static bool isServiceAccount(const std::optional<std::string>& userId);
+
+  // ---- Alert and panel delegates ---------------------------------------------------------------
+  void commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) override;
+  void commandAlertView(CommandAlertView& alert, int64_t willDismissWithButtonIndex) override;
+  void commandAlertDidDismissWithAlert(CommandAlertView& alert) override;
+  void chatPannelHideButtonDidSelected() override;
+
+  // ---- Read by panels and tests ------------------------------------------------------------------
+  [[nodiscard]] const std::shared_ptr<QVRoomItem>& roomItem() const { return roomItem_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewMainBackground() const { return viewMainBackground_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewChatBackground() const { return viewChatBackground_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewMediaBackground() const { return viewMediaBackground_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::Label> roomNameLabel() const { return roomNameLabel_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::Button> privateNewMessageAlertView() const {
+    return privateNewMessageAlertView_;
+  }
+  [[nodiscard]] std::shared_ptr<QVChatViewController> chatViewController() const { return chatViewController_; }
+  [[nodiscard]] std::shared_ptr<QVLiveChatWebViewController> publicChatWebViewController() const {
+    return publicChatWebViewController_;
+  }
+  [[nodiscard]] std::shared_ptr<QVLiveChatWebViewController> privateChatWebViewController() const {
+    return privateChatWebViewController_;
+  }
+  [[nodiscard]] std::shared_ptr<QVRoomInfoLiteViewController> roomInfoLiteViewController() const {
+    return roomInfoLiteViewController_;
+  }
+  [[nodiscard]] std::shared_ptr<QVRoomTabMoreInfoViewController> roomTabMoreInfoViewController() const {
+    return roomTabMoreInfoViewController_;
+  }
+  [[nodiscard]] std::shared_ptr<QVAnchorInfoDispalyViewController> anchorInfoDisplayViewController() const {
+    return anchorInfoDisplayViewController_;
+  }
+  [[nodiscard]] std::shared_ptr<QVGiftViewController> giftViewController() const { return giftViewController_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::ViewController> selectedViewController() const {
+    return selectedViewController_.lock();
+  }
+  [[nodiscard]] std::shared_ptr<CommandAlertView> currentAlertView() const { return currentAlertView_; }
+  [[nodiscard]] int32_t roomFollowedStatus() const { return roomFollowedStatus_; }
+  [[nodiscard]] int32_t roomButtonStatus() const { return roomButtonStatus_; }
+  [[nodiscard]] int32_t connectRetryCount() const { return connectRetryCount_; }
+  [[nodiscard]] int32_t layer() const { return layer_; }
+  [[nodiscard]] bool isVisible() const { return isVisible_; }
+  [[nodiscard]] bool isShowingChatView() const { return isShowingChatView_; }
+
+ private:
+  friend struct LiveRoomScreenAccess;
+  [[nodiscard]] std::shared_ptr<QVLiveRoomViewController> self() {
+    return std::static_pointer_cast<QVLiveRoomViewController>(shared_from_this());
+  }
+  [[nodiscard]] std::weak_ptr<QVLiveRoomViewController> weakSelf() { return self(); }
+  using Handler = void (QVLiveRoomViewController::*)(const platform::Notification&);
+
+  // Creation and room change.
+  void commentInit(const std::shared_ptr<QVRoomItem>& item, const std::optional<std::string>& targetMicUserID);
+  void takeOverFromPreviousRoom(const std::string& newRoomId);
+  void switchInPlace(const std::shared_ptr<QVRoomItem>& item);
+  void qvRoomViewControllerLoadView();
+  void initViews();
+  [[nodiscard]] bool need3GModeAlert() const;
+  void showEnterLiveRoomIn3GModeAlert();
+  void buildTabs();
+  void creatSlideSwitchViewWithTitleArray(const std::vector<std::string>& titles);
+  void onReceivedGotPresentItemNotification(const platform::Notification& n);
+  void releaseRollingView();
+  void scrollVideoToValidMicUser();
+
+  // Requests and room events (…Events.cpp).
+  void addNotification();
+  void observe(const char* name, Handler handler);
+  void sendRoomNameRequest();
+  void sendRoomInfoRequest();
+  void sendCasAddrRequest();
+  void sendFollowRoomStatusRequest();
+  void requestRoomNameSuccess(const ResponsePtr& response);
+  void requestRoomInfoSuccess(const ResponsePtr& response);
+  void requestFollowRoomStatusSuccess(const ResponsePtr& response);
+  void requestFollowRoomStatusFail(const ResponsePtr& response);
+  void requestCasAddrSuccess(const platform::Notification& n);
+  void requestCasAddrFailed(const platform::Notification& n);
+  void onReceiveGotNewSystemMessageNotification(const platform::Notification& n);
+  void writeWelcomeLineIfNeeded();
+  void onReceivePresentGoodsNotification(const platform::Notification& n);
+  void onReceivePresentFlowersNotification(const platform::Notification& n);
+  void onReceiveUserEnterNotification(const platform::Notification& n);
+  void onReceivedGotUserStatusChangedNotification(const platform::Notification& n);
+  void onReceivedGotQVLiveGotMicUsersNotification(const platform::Notification& n);
+  void onReceivedCurrentUserOnMicChangedNotification(const platform::Notification& n);
+  void onReceivedQVLiveVideoTypeCountChangedNotification(const platform::Notification& n);
+  void onReceivedChatModeNeedChange(const platform::Notification& n);
+  void onReceivedCASLoginNotification(const platform::Notification& n);
+  void onReceivedRecoverCurrentPlay(const platform::Notification& n);
+  void onReceivedGoToLoginControllerNotification(const platform::Notification& n);
+  void onReceivedReopenCASNotification(const platform::Notification& n);
+  void onReceivedSkipButtonClickedNotification(const platform::Notification& n);
+  void onReceivedUserloginSuccessNotification(const platform::Notification& n);
+  void onReceiveSendDailyGiftFailNotice(const platform::Notification& n);
+  void loadLiteRoomControllerFollowRoomBtnType();
+
+  // Indicators and reminders (…Indicators.cpp).
+  void alertToLoginAfterOneMinit();
+  void timerFireMethod();
+  void showAlertLoginView();
+  void cleanAlertLoginView();
+  void showIsVisibleQVAlertView();
+  void setSegmentContentHolderViewFrame();
+  void restoreNewMessageBadge();
+  void showWaitingIndicator();
+  void hideWaitingIndicator();
+
+  // Video area and control overlay (…Controls.cpp).
+  void addMediaPlayerView();
+  void onReceivedQVTapGestureNotification(const platform::Notification& n);
+  void invalidateControlTimerIfNeeded();
+
+  // Gift animations (…Gifts.cpp).
+  void animateGift(const std::optional<GiftItem>& gift, bool isSuperGift, int32_t playCount,
+                   const std::string& srcUserID, const std::string& srcUserName);
+  void flyOwnGiftIcon(const std::string& path);
+  void onNotifyCacheImageGot(const platform::Notification& n);
+  void allAnimationPlayCompletedNotification(const platform::Notification& n);
+
+  // Panel callbacks (…Panels.cpp).
+  void onReceivedGotNewMessageNotification(const platform::Notification& n);
+  void loadGiftViewController();
+  void configRankViewWithList(const std::vector<RankItem>& list);
+
+  // Failures, alerts, leaving (…Alerts.cpp).
+  void retryIfNeeded();
+  void resetRetryCount();
+  void showDisconnectAlert(const std::string& title, const std::string& firstTitle,
+                           const std::optional<std::string>& secondTitle, int32_t tag);
+  [[nodiscard]] bool roomScreenIsOnTop() const;
+  void enterPassword(CommandAlertView& alert);
+  void leaveFromAlert();
+  void showLoginPage();
+  void logStay(const std::string& roomId);
+  std::shared_ptr<CommandAlertView> showAlert(const std::string& title, const std::optional<std::string>& message,
+                                              int32_t type, int32_t tag, std::optional<std::string> left = std::nullopt,
+                                              std::optional<std::string> right = std::nullopt);
+
+  const std::shared_ptr<QVLiveManager> liveManager_;
+  const std::shared_ptr<LiveRoomScreenServices> services_;
+  std::shared_ptr<QVRoomItem> roomItem_;
+  std::optional<std::string> targetMicUserID_;
+  int32_t layer_ = 0;
+  bool isFromRechargeFailed_ = false;
+  std::vector<platform::ObserverToken> observers_;
+  platform::ObserverToken reopenObserver_;
+
+  // Children.
+  std::shared_ptr<QVMediaPlayerViewController> mediaViewController_;
+  std::vector<platform::ObserverToken> mediaObservers_;
+  std::shared_ptr<QVChatViewController> chatViewController_;
+  std::shared_ptr<QVLiveChatWebViewController> publicChatWebViewController_;
+  std::shared_ptr<QVLiveChatWebViewController> privateChatWebViewController_;
+  std::shared_ptr<QVRoomInfoLiteViewController> roomInfoLiteViewController_;
+  std::shared_ptr<QVRoomTabMoreInfoViewController> roomTabMoreInfoViewController_;
+  std::shared_ptr<QVAnchorInfoDispalyViewController> anchorInfoDisplayViewController_;
+  std::shared_ptr<QVGiftViewController> giftViewController_;
+  std::array<std::shared_ptr<platform::ui::ViewController>, kTabCount> controllerArray_{};
+  std::weak_ptr<platform::ui::ViewController> selectedViewController_;
+  int selectedTab_ = 0;
+
+  // Outlets of the layout file.
+  std::shared_ptr<platform::ui::View> viewMainBackground_;
+  std::shared_ptr<platform::ui::View> viewMediaBackground_;
+  std::shared_ptr<platform::ui::View> viewTopControlBackground_;
+  std::shared_ptr<platform::ui::View> viewUserinfoOnMicBackground_;
+  std::shared_ptr<platform::ui::View> viewChatBackground_;
+  std::shared_ptr<platform::ui::View> worldGiftInfoBackgroundView_;
+  std::shared_ptr<platform::ui::View> worldGiftInfoBackground_;
+  std::shared_ptr<QVSlideSwitchView> slideSwitchView_;
+  std::shared_ptr<QVRollingNewsView> rollingView_;
+  std::shared_ptr<platform::ui::Button> buttonBack_;
+  std::shared_ptr<platform::ui::Button> buttonShutDown_;
+  std::shared_ptr<platform::ui::Button> followRoomButton_;
+  std::shared_ptr<platform::ui::Label> roomNameLabel_;
+  std::shared_ptr<platform::ui::Button> privateNewMessageAlertView_;
+
+  // Alerts.
+  std::shared_ptr<CommandAlertView> alertToLoginView_;
+  std::shared_ptr<CommandAlertView> guestLoginLimitedAlertView_;
+  std::shared_ptr<CommandAlertView> currentAlertView_;
+  std::shared_ptr<CommandAlertView> manageraUserAlert_;
+  std::shared_ptr<platform::ui::TextField> passwordField_;
+  bool needShowKickedAlertViewWhenAppear_ = false;
+  std::string kickedAlertMsgWhenAppear_;
+  int64_t kickedAlertTagWhenAppear_ = 0;
+
+  std::shared_ptr<platform::ui::View> roomWeekRankListView_;
+
+  // Gift animations.
+  std::shared_ptr<AnimationPlayManager> animationPlayManager_;
+  std::shared_ptr<QVLiveUserGiftAnimationView> userAnimView_;
+  // Per icon URL being downloaded for a puzzle: the counts of the sends that wait for it.
+  std::map<std::string, std::vector<int32_t>> downldingGiftUrlArr_;
+
+  // Timers.
+  std::shared_ptr<platform::Timer> alertLoginTimer_;
+  std::shared_ptr<platform::Timer> controlTimer_;
+  int32_t countDownTime_ = kLoginReminderSeconds;
+
+  // Flags and counters.
+  bool isVisible_ = false;
+  bool isShowingChatView_ = false;
+  bool isShowingGiftView_ = false;
+  bool isShowingOnMicUserInfoPannel_ = false;
+  bool isAnimatingForControlView_ = false;
+  bool isAlertViewAppear_ = false;
+  bool guestLoginLimited_ = false;
+  bool isShowCustomWelcomeWord_ = false;
+  bool isLogin_ = false;
+  bool isShowUserFullAlert_ = false;
+  bool isVisiblePublicChatView_ = true;
+  int32_t inputErrorCount_ = 0;
+  int32_t connectRetryCount_ = 0;
+  int32_t roomFollowedStatus_ = 2;
+  int32_t roomButtonStatus_ = 2;
+  int32_t alertViewPosition_ = 0;
+};

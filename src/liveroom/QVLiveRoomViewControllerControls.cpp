@@ -1,0 +1,112 @@
+// The room screen's video area and the control overlay (top bar and performer panel) over it.
+#include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVLiveRoomViewController.h"
+#include "liveroom/QVMediaPlayerViewController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Timer.h"
+#include "platform/WeakCallback.h"
+#include "platform/ui/Animation.h"
+
+namespace ui = platform::ui;
+
+// Every build of the views makes a new video area; the one of an earlier build goes first.
+void QVLiveRoomViewController::addMediaPlayerView() {
+  if (mediaViewController_) {
+    if (mediaViewController_->isViewLoaded()) mediaViewController_->view()->removeFromSuperview();
+    mediaViewController_->removeFromParentViewController();
+    mediaViewController_.reset();
+  }
+  mediaObservers_.clear();
+  mediaViewController_ = QVMediaPlayerViewController::create(liveManager_);
+  if (!roomWeekRankListView_) {
+    roomWeekRankListView_ = std::make_shared<ui::View>(ui::Rect{6, 50, 27, 0});
+    roomWeekRankListView_->setBackgroundColor(ui::Color::clear());
+  }
+  addChildViewController(mediaViewController_);
+  if (viewMediaBackground_) {
+    mediaViewController_->view()->setFrame(viewMediaBackground_->bounds());
+    // Under the overlay's top bar and performer panel.
+    viewMediaBackground_->insertSubviewAt(mediaViewController_->view(), 0);
+  }
+  if (viewMediaBackground_) {
+    viewMediaBackground_->addSubview(roomWeekRankListView_);
+    viewMediaBackground_->bringSubviewToFront(roomWeekRankListView_.get());
+  }
+  roomWeekRankListView_->setHidden(true);
+  auto& center = platform::NotificationCenter::defaultCenter();
+  const auto onMicChanged =
+      platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedCurrentUserOnMicChangedNotification);
+  mediaObservers_.push_back(center.observe(QVLiveChangedLeftMicToCurrentNotificationName, nullptr, onMicChanged));
+  mediaObservers_.push_back(center.observe(QVLiveChangedRightMicToCurrentNotificationName, nullptr, onMicChanged));
+  mediaObservers_.push_back(
+      center.observe(QVTapGestureNotificationName, nullptr,
+                     platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedQVTapGestureNotification)));
+}
+
+void QVLiveRoomViewController::onReceivedQVTapGestureNotification(const platform::Notification& /*n*/) {
+  switchUserOnMicInfoPannel();
+}
+
+void QVLiveRoomViewController::switchUserOnMicInfoPannel() {
+  if (isAnimatingForControlView_) return;
+  isAnimatingForControlView_ = true;
+  if (!isShowingOnMicUserInfoPannel_ && anchorInfoDisplayViewController_) {
+    anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(false);
+  }
+  animationForControlViewWithSwitchNeeded(true);
+}
+
+void QVLiveRoomViewController::animationForControlViewWithSwitchNeeded(bool switching) {
+  invalidateControlTimerIfNeeded();
+  if (!viewTopControlBackground_ || !viewUserinfoOnMicBackground_) {
+    isAnimatingForControlView_ = false;
+    return;
+  }
+  const bool show = switching ? !isShowingOnMicUserInfoPannel_ : isShowingOnMicUserInfoPannel_;
+  auto panel = viewUserinfoOnMicBackground_->frame();
+  auto bar = viewTopControlBackground_->frame();
+  const auto panelParent = viewUserinfoOnMicBackground_->superview();
+  const double parentHeight = panelParent ? panelParent->bounds().height() : panel.y() + panel.height();
+  double panelY = parentHeight;
+  double barY = -bar.height();
+  if (show) {
+    barY = 0;
+    if (liveManager_->currentMicUserID()) {
+      if (anchorInfoDisplayViewController_) anchorInfoDisplayViewController_->updateMicUserInfo();
+      panelY = parentHeight - panel.height();
+    }
+  }
+  if (panelParent) panelParent->bringSubviewToFront(viewUserinfoOnMicBackground_.get());
+  if (mediaViewController_) mediaViewController_->setGuideArrowsShowed(show, kControlAnimationSeconds);
+  const auto weak = weakSelf();
+  ui::AnimationParams params;
+  params.duration = kControlAnimationSeconds;
+  params.completion = [weak, switching](bool /*finished*/) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (switching) self->isShowingOnMicUserInfoPannel_ = !self->isShowingOnMicUserInfoPannel_;
+    self->isAnimatingForControlView_ = false;
+    if (self->isShowingOnMicUserInfoPannel_) self->restartControlTimer();
+  };
+  const auto top = viewTopControlBackground_;
+  const auto strip = viewUserinfoOnMicBackground_;
+  ui::animate(params, [&] {
+    top->setFrame(ui::Rect{bar.x(), barY, bar.width(), bar.height()});
+    strip->setFrame(ui::Rect{panel.x(), panelY, panel.width(), panel.height()});
+  });
+}
+
+void QVLiveRoomViewController::invalidateControlTimerIfNeeded() {
+  if (controlTimer_) controlTimer_->invalidate();
+  controlTimer_.reset();
+}
+
+void QVLiveRoomViewController::restartControlTimer() {
+  invalidateControlTimerIfNeeded();
+  controlTimer_ = platform::Timer::scheduledTimer(platform::seconds(kControlTimerSeconds), false,
+                                                  platform::bindWeak(weakSelf(), [](QVLiveRoomViewController& self) {
+                                                    self.isAnimatingForControlView_ = true;
+                                                    self.animationForControlViewWithSwitchNeeded(true);
+                                                  }));
+}

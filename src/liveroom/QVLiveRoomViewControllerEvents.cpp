@@ -1,0 +1,459 @@
+// The room screen's server requests and its handling of room events.
+#include <any>
+
+#include "dataservice/ImageDownLoadManager.h"
+#include "dataservice/QVRoomItem.h"
+#include "dataservice/ResponseItem.h"
+#include "dataservice/UserManager.h"
+#include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/LiveRoomScreenServices.h"
+#include "liveroom/NewsItem.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVLiveRoomViewController.h"
+#include "liveroom/QVMediaPlayerViewController.h"
+#include "liveroom/RoomScreenNotifications.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/Label.h"
+#include "screens/QVSlideSwitchView.h"
+#include "signalling/CasSessionNotifications.h"
+#include "signalling/CqsSessionManager.h"
+#include "signalling/PresentGoodsItem.h"
+
+namespace {
+
+// The rolling news' text size.
+constexpr float kNewsTextSize = 17.0F;
+
+platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+
+// The integer under `key`, 0 when absent or not a number.
+int intOf(const platform::UserInfo& info, const char* key) {
+  const auto it = info.find(key);
+  if (it == info.end()) return 0;
+  if (const auto* i = std::any_cast<int>(&it->second)) return *i;
+  if (const auto* i = std::any_cast<int32_t>(&it->second)) return *i;
+  if (const auto* l = std::any_cast<int64_t>(&it->second)) return static_cast<int>(*l);
+  if (const auto* s = std::any_cast<std::string>(&it->second)) return std::atoi(s->c_str());
+  return 0;
+}
+
+std::string textOf(const platform::UserInfo& info, const char* key) {
+  const auto it = info.find(key);
+  if (it == info.end()) return {};
+  if (const auto* s = std::any_cast<std::string>(&it->second)) return *s;
+  return {};
+}
+
+// The user info a notification carries as its object, or its own user info.
+platform::UserInfo dictionaryOf(const platform::Notification& n) {
+  if (const auto* dict = std::any_cast<platform::UserInfo>(&n.object)) return *dict;
+  return n.userInfo;
+}
+
+std::shared_ptr<QVRoomItem> roomUnder(const platform::Notification& n, const char* key) {
+  const auto it = n.userInfo.find(key);
+  if (it == n.userInfo.end()) return nullptr;
+  if (const auto* room = std::any_cast<std::shared_ptr<QVRoomItem>>(&it->second)) return *room;
+  return nullptr;
+}
+
+std::shared_ptr<QVRoomItem> firstRoomOf(const ResponsePtr& response, const std::string& wantedId) {
+  if (!response || !response->returnDataArray) return nullptr;
+  for (const auto& entry : *response->returnDataArray) {
+    const auto* room = std::any_cast<std::shared_ptr<QVRoomItem>>(&entry);
+    if (!room || !*room) continue;
+    if (wantedId.empty() || (*room)->roomId.value_or("") == wantedId) return *room;
+    return nullptr;  // only the first result counts
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- Observation ------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::observe(const char* name, Handler handler) {
+  observers_.push_back(center().observe(name, nullptr, platform::bindWeak(weakSelf(), handler)));
+}
+
+void QVLiveRoomViewController::addNotification() {
+  observers_.clear();
+  using S = QVLiveRoomViewController;
+  observe(GoToLoginControllerNotificationName, &S::onReceivedGoToLoginControllerNotification);
+  observe(QVLiveUserStatusChangedNotificationName, &S::onReceivedGotUserStatusChangedNotification);
+  observe(QVLiveGotMessageNotificationName, &S::onReceivedGotNewMessageNotification);
+  observe(QVLiveGotPresentMessageNotificationName, &S::onReceivedGotPresentItemNotification);
+  observe(QVLiveGotMicUsersNotificationName, &S::onReceivedGotQVLiveGotMicUsersNotification);
+  observe(QVLiveGotSystemMessageNotificationName, &S::onReceiveGotNewSystemMessageNotification);
+  observe(QVLivePresentGoodsNotificationName, &S::onReceivePresentGoodsNotification);
+  observe(QVLivePresentFlowersNotificationName, &S::onReceivePresentFlowersNotification);
+  observe(QVLiveUserEnterNotificationName, &S::onReceiveUserEnterNotification);
+  observe(QVLiveRecoverCurrentPlayNotificationName, &S::onReceivedRecoverCurrentPlay);
+  observe(QVLiveVideoTypeCountChangedNotificationName, &S::onReceivedQVLiveVideoTypeCountChangedNotification);
+  observe(CqsSessionManagerRoomInfoGotNotification, &S::requestCasAddrSuccess);
+  observe(CqsSessionManagerRoomInfoRequestFailNotification, &S::requestCasAddrFailed);
+  observe(QVLiveCASLoginSuccessNotificationName, &S::onReceivedCASLoginNotification);
+  observe(UserLoginSuccessNotification, &S::onReceivedUserloginSuccessNotification);
+  observe(OnReceivedSkipButtonClickedNotification, &S::onReceivedSkipButtonClickedNotification);
+  observe(QVLiveSendDailyVotesGiftFailNotificationName, &S::onReceiveSendDailyGiftFailNotice);
+  observe(ChatModeNeedChangedNotification, &S::onReceivedChatModeNeedChange);
+  observe(kImageDownloadNotification, &S::onNotifyCacheImageGot);
+  observe(AllAnimationPlayCompletedNotification, &S::allAnimationPlayCompletedNotification);
+}
+
+// ---- Requests --------------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::sendRoomNameRequest() {
+  if (!roomItem_ || (roomItem_->roomName && !roomItem_->roomName->empty())) return;
+  services_->searchRoom(roomItem_->roomId.value_or(""), weakSelf(),
+                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestRoomNameSuccess),
+                        [](const ResponsePtr&) {});
+}
+
+void QVLiveRoomViewController::sendRoomInfoRequest() {
+  if (!roomItem_) return;
+  services_->roomInfo(roomItem_->roomId.value_or(""), weakSelf(),
+                      platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestRoomInfoSuccess),
+                      [](const ResponsePtr&) {});
+}
+
+void QVLiveRoomViewController::sendCasAddrRequest() {
+  if (roomItem_) services_->requestCasAddr(roomItem_->roomId.value_or(""));
+}
+
+void QVLiveRoomViewController::sendFollowRoomStatusRequest() {
+  if (!roomItem_ || !services_->isLogin()) return;
+  loadRoomFollowButtonDisplayWithStatus(2);
+  services_->followRoomState(roomItem_->roomId.value_or(""), weakSelf(),
+                             platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestFollowRoomStatusSuccess),
+                             platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestFollowRoomStatusFail));
+}
+
+// A search by id may answer with another room first ("123" finds "1234"): only a result with the
+// requested id names the room, and only its name is taken.
+void QVLiveRoomViewController::requestRoomNameSuccess(const ResponsePtr& response) {
+  if (!roomItem_) return;
+  const auto found = firstRoomOf(response, roomItem_->roomId.value_or(""));
+  if (!found || !found->roomName) return;
+  roomItem_->roomName = found->roomName;
+  if (roomNameLabel_) roomNameLabel_->setText(*found->roomName);
+  if (const auto& state = liveManager_->roomMicStatus()) state->updateRoomName(*roomItem_);
+}
+
+void QVLiveRoomViewController::requestRoomInfoSuccess(const ResponsePtr& response) {
+  if (!services_->checkNetIsEnable() || !roomItem_) return;
+  const auto item = firstRoomOf(response, "");
+  if (!item) return;
+  if (!services_->isLogin() && !isShowUserFullAlert_) {
+    isShowUserFullAlert_ = true;
+    alertViewExist();
+    if (item->alert.value_or("") == "1") {
+      showAlert("游客已满", std::string("接待游客已满，请登录后获取进入资格"), 0, kGuestsFullAlert, "稍后再说",
+                "现在登录");
+    }
+  }
+  if (roomTabMoreInfoViewController_) roomTabMoreInfoViewController_->loadLayoutWithEnableRqSongButton(false);
+  liveManager_->updateCurrentRoomItem(item, false);
+}
+
+void QVLiveRoomViewController::requestFollowRoomStatusSuccess(const ResponsePtr& response) {
+  if (!response || !response->returnDataArray || response->returnDataArray->empty()) {
+    requestFollowRoomStatusFail(response);
+    return;
+  }
+  const auto& first = response->returnDataArray->front();
+  std::string text;
+  if (const auto* s = std::any_cast<std::string>(&first))
+    text = *s;
+  else if (const auto* i = std::any_cast<int>(&first))
+    text = std::to_string(*i);
+  else if (const auto* l = std::any_cast<int64_t>(&first))
+    text = std::to_string(*l);
+  if (text == "0") {
+    roomFollowedStatus_ = 1;
+    loadRoomFollowButtonDisplayWithStatus(0);
+  } else {
+    roomFollowedStatus_ = 0;
+    loadRoomFollowButtonDisplayWithStatus(1);
+  }
+  loadLiteRoomControllerFollowRoomBtnType();
+}
+
+void QVLiveRoomViewController::requestFollowRoomStatusFail(const ResponsePtr& /*response*/) {
+  roomFollowedStatus_ = 2;
+  loadRoomFollowButtonDisplayWithStatus(2);
+}
+
+void QVLiveRoomViewController::loadLiteRoomControllerFollowRoomBtnType() {
+  if (roomInfoLiteViewController_ && roomButtonStatus_ >= 0 && roomButtonStatus_ <= 2) {
+    roomInfoLiteViewController_->loadCollectionBtnStateWithType(roomButtonStatus_);
+  }
+}
+
+// ---- Chat-server address ------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::requestCasAddrSuccess(const platform::Notification& n) {
+  const auto item = roomUnder(n, CqsSessionManagerRoomInfoGotNotificationItemKey);
+  if (!item || !roomItem_ || item->roomId != roomItem_->roomId) return;
+  if (services_->checkNetIsEnable()) {
+    liveManager_->updateCurrentRoomItem(item, true);
+  } else {
+    dealDisconnectFromSrvWithType(kConnectionLost, std::nullopt);
+  }
+}
+
+void QVLiveRoomViewController::requestCasAddrFailed(const platform::Notification& n) {
+  const auto item = roomUnder(n, CqsSessionManagerRoomInfoRequestFailNotificationItemKey);
+  if (!item || !roomItem_ || item->roomId != roomItem_->roomId) return;
+  dealDisconnectFromSrvWithType(kNoChatServer, std::nullopt);
+}
+
+// ---- System messages ---------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onReceiveGotNewSystemMessageNotification(const platform::Notification& n) {
+  const platform::UserInfo dict = dictionaryOf(n);
+  const int type = intOf(dict, kNewSystemMsgIDNotificationTypeKey);
+  const int manager = intOf(dict, kManagerSystemMsgIDNotificationTypeKey);
+  const std::string text = textOf(dict, kSystemMsgIDNotificationMsgKey);
+  std::shared_ptr<QVLiveChatWebViewController> board;
+  if (type == 1 || type == 2 || (manager == 2 && type == 5) || (manager == 3 && type == 4)) {
+    board = privateChatWebViewController_;
+  } else if (type == 7) {
+    showAlert("温馨提示", text, CommandAlertView::kOneButtonType, kSystemNoticeAlert);
+  } else if (type == 9 || type == 10) {
+    const int32_t tag = type == 9 ? kKickedAlert : kMutedAlert;
+    alertViewExist();
+    const std::string message = text + "," + "成为贵族,防踢防禁言";
+    needShowKickedAlertViewWhenAppear_ = true;
+    kickedAlertMsgWhenAppear_ = message;
+    kickedAlertTagWhenAppear_ = tag;
+    manageraUserAlert_ = CommandAlertView::create("温馨提示", message, weakSelf(), 0);
+    if (manageraUserAlert_) {
+      manageraUserAlert_->setTag(tag);
+      manageraUserAlert_->setLeftButtonTitle("确定", std::nullopt, std::nullopt);
+      manageraUserAlert_->setRightButtonTitle("了解详情", std::nullopt, std::nullopt);
+      if (roomScreenIsOnTop()) manageraUserAlert_->show();
+    }
+    // The panel closes without sending: what the user had typed (perhaps a private line) is
+    // not sent on their behalf when they are put out or muted.
+    if (chatViewController_) {
+      chatViewController_->clearInputText();
+      hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+    }
+    if (type == 10 && roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
+    board = publicChatWebViewController_;
+  } else if (type == 11) {
+    showAutoDismissTextAlert(std::string("踢出房间成功"));
+    board = publicChatWebViewController_;
+  } else if (type == 12) {
+    board = publicChatWebViewController_;
+    if (roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
+  } else if (type == 14) {
+    board = publicChatWebViewController_;
+    showAlert(text, std::nullopt, CommandAlertView::kOneButtonType, 0);
+  } else if (type == 4 && manager == 1) {
+    board = publicChatWebViewController_;
+    const auto it = dict.find(kNewSystemMsgIDNotificationDictKey);
+    if (it != dict.end()) {
+      if (const auto* inner = std::any_cast<platform::UserInfo>(&it->second)) {
+        const auto user = inner->find(kSystemMsg_TemporaryAdmin_UserItemKey);
+        const std::string currentId = textOf(*inner, kSystemMsg_TemporaryAdmin_CurrentId);
+        if (user != inner->end()) {
+          std::string userId;
+          if (const auto* u = std::any_cast<std::shared_ptr<UserItem>>(&user->second); u && *u) userId = (*u)->userID;
+          if (const auto* u = std::any_cast<std::shared_ptr<const UserItem>>(&user->second); u && *u) {
+            userId = (*u)->userID;
+          }
+          if (!currentId.empty() && currentId == userId) board = privateChatWebViewController_;
+        }
+      }
+    }
+    if (roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
+  } else {
+    board = publicChatWebViewController_;
+    writeWelcomeLineIfNeeded();
+  }
+  if (!board) return;
+  const bool took = board->loadJsData(dict, QVLiveChatWebViewController::kSystemNotice);
+  if (board == privateChatWebViewController_ && !isSelectedViewController(privateChatWebViewController_) && took) {
+    loadNewMessageAlertViewWithHidden(false);
+  }
+}
+
+void QVLiveRoomViewController::writeWelcomeLineIfNeeded() {
+  if (!publicChatWebViewController_) return;
+  const bool loggedIn = services_->isLogin();
+  std::string line;
+  if (isLogin_ != loggedIn) {
+    isLogin_ = loggedIn;
+    line = "1";
+  } else if (!isShowCustomWelcomeWord_) {
+    isShowCustomWelcomeWord_ = true;
+    line = loggedIn ? "1" : "0";
+  } else {
+    return;
+  }
+  const platform::UserInfo welcome{{kNewSystemMsgIDNotificationTypeKey, 8}, {kSystemMsgIDNotificationMsgKey, line}};
+  publicChatWebViewController_->loadJsData(welcome, QVLiveChatWebViewController::kSystemNotice);
+}
+
+// ---- Gifts, flowers, entries ----------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform::Notification& n) {
+  const platform::UserInfo dict = dictionaryOf(n);
+  if (publicChatWebViewController_)
+    publicChatWebViewController_->loadJsData(dict, QVLiveChatWebViewController::kGiftNotice);
+  const std::string giftId = textOf(dict, PRESENT_INROOM_GIFT_ID_KEY);
+  const std::string sender = textOf(dict, PRESENT_INROOM_SRCUSER_ID_KEY);
+  const int count = intOf(dict, PRESENT_INROOM_GIFT_NUMBER_KEY);
+  if (sender == services_->currentUserId()) {
+    if (giftViewController_) giftViewController_->loadWealtyInfo();
+    if (!giftId.empty()) {
+      if (const auto gift = services_->getGiftItemWithGiftId(giftId)) {
+        const int price = std::atoi(gift->gift_Price.value_or("0").c_str());
+        services_->logRoomLive(kGiftLogAction, {roomItem_ ? roomItem_->roomId : std::nullopt, giftId,
+                                                std::to_string(count), std::to_string(count * price),
+                                                textOf(dict, PRESENT_INROOM_DSTUSER_ID_KEY), gift->gift_Name});
+      }
+    }
+  }
+  playAnimationWithGiftID(giftId, count, sender, textOf(dict, PRESENT_INROOM_SRCUSER_NAME_KEY));
+}
+
+void QVLiveRoomViewController::onReceivePresentFlowersNotification(const platform::Notification& n) {
+  if (publicChatWebViewController_)
+    publicChatWebViewController_->loadJsData(n.object, QVLiveChatWebViewController::kFlowerNotice);
+}
+
+void QVLiveRoomViewController::onReceiveUserEnterNotification(const platform::Notification& n) {
+  if (publicChatWebViewController_)
+    publicChatWebViewController_->loadJsData(n.object, QVLiveChatWebViewController::kEnterNotice);
+}
+
+void QVLiveRoomViewController::onReceiveSendDailyGiftFailNotice(const platform::Notification& n) {
+  if (const auto* text = std::any_cast<std::string>(&n.object)) showAutoDismissTextAlert(*text);
+}
+
+// ---- World gift news ---------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onReceivedGotPresentItemNotification(const platform::Notification& n) {
+  const auto* item = n.value<std::shared_ptr<const PresentGoodsItem>>(LIVEMANAGER_PRESENT_ITEM_KEY);
+  if (!item || !*item) return;
+  NewsItem news;
+  news.presentGoodsItem = *item;
+  news.sizeOfText = kNewsTextSize;
+  news.moveStatus = 1;
+  news.moveSpeed = 2;
+  news.playCount = 1;
+  if (!rollingView_) {
+    rollingView_ = QVRollingNewsView::loadFromLayout();
+    if (!rollingView_) return;
+    rollingView_->setUserInteractionEnabled(false);
+    rollingView_->setDelegate(weakSelf());
+    rollingView_->setBackgroundColor(platform::ui::Color::clear());
+  }
+  if (worldGiftInfoBackgroundView_ && rollingView_->superview() != worldGiftInfoBackgroundView_) {
+    worldGiftInfoBackgroundView_->addSubview(rollingView_);
+  }
+  rollingView_->addMessageItem(news);
+  rollingView_->startAnimationText();
+}
+
+// ---- Room state ----------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onReceivedGotUserStatusChangedNotification(const platform::Notification& /*n*/) {
+  if (roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
+}
+
+void QVLiveRoomViewController::onReceivedGotQVLiveGotMicUsersNotification(const platform::Notification& /*n*/) {
+  scrollVideoToValidMicUser();
+  if (chatViewController_) chatViewController_->loadUserSelectInfoWithRefreshMode(1);
+  if (anchorInfoDisplayViewController_) {
+    anchorInfoDisplayViewController_->updateInfoDictUserId();
+    anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(true);
+  }
+  if (isFromRechargeFailed_) {
+    platform::RunLoop::main().performAfterDelay(self(), "privateChatToService", platform::seconds(1.0),
+                                                &QVLiveRoomViewController::privateChatToService);
+  }
+}
+
+void QVLiveRoomViewController::onReceivedCurrentUserOnMicChangedNotification(const platform::Notification& /*n*/) {
+  if (isShowingOnMicUserInfoPannel_) {
+    restartControlTimer();
+    animationForControlViewWithSwitchNeeded(false);
+  }
+  if (anchorInfoDisplayViewController_) {
+    anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(false);
+    anchorInfoDisplayViewController_->updateMicUserInfo();
+  }
+  if (chatViewController_) {
+    chatViewController_->loadUserSelectInfoWithRefreshMode(1);
+    chatViewController_->setUserListBackgroundViewShowInAlpha(1.0F);
+  }
+}
+
+void QVLiveRoomViewController::onReceivedQVLiveVideoTypeCountChangedNotification(const platform::Notification& n) {
+  const platform::UserInfo dict = dictionaryOf(n);
+  const auto count = static_cast<uint8_t>(intOf(dict, "kVideoTypeCountChangedKey"));
+  if (mediaViewController_) {
+    mediaViewController_->setMediaPlayerNumber(count);
+    mediaViewController_->showMediaPlayerWithPlayerNumber(mediaViewController_->mediaPlayerNumber());
+  }
+  if (anchorInfoDisplayViewController_) {
+    anchorInfoDisplayViewController_->updateMicUserInfo();
+    anchorInfoDisplayViewController_->setMicIndexImageViewStatusIsShow(count != 1);
+  }
+  center().post(platform::Notification{"kIsSingleMicRoom", nullptr, std::to_string(count), {}});
+}
+
+void QVLiveRoomViewController::onReceivedChatModeNeedChange(const platform::Notification& n) {
+  const auto* mode = std::any_cast<std::string>(&n.object);
+  if (!mode) return;
+  const int tab = *mode == "1" ? 0 : *mode == "2" ? 1 : -1;
+  if (tab < 0) return;
+  if (slideSwitchView_) {
+    slideSwitchView_->setCurrentIndex(static_cast<std::size_t>(tab));
+  } else {
+    tabSelectedWithIndex(tab);
+  }
+}
+
+void QVLiveRoomViewController::onReceivedCASLoginNotification(const platform::Notification& /*n*/) {
+  resetRetryCount();
+  platform::RunLoop::main().performAfterDelay(self(), "hideWaitingIndicator", platform::seconds(0),
+                                              &QVLiveRoomViewController::hideWaitingIndicator);
+}
+
+void QVLiveRoomViewController::onReceivedRecoverCurrentPlay(const platform::Notification& /*n*/) {
+  hideWaitingIndicator();
+}
+
+// ---- Login from the room -------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const platform::Notification& /*n*/) {
+  reopenObserver_ =
+      center().observe(QVLiveCASReopenNotificationName, nullptr,
+                       platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedReopenCASNotification));
+  if (auto login = RoomPanelMaker::shared().remindLogin(2)) customPushViewController(login);
+}
+
+void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {
+  showWaitingIndicator();
+  roomFollowedStatus_ = 2;
+  sendFollowRoomStatusRequest();
+  if (anchorInfoDisplayViewController_)
+    anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(true);
+  reopenObserver_ = {};
+}
+
+void QVLiveRoomViewController::onReceivedSkipButtonClickedNotification(const platform::Notification& /*n*/) {
+  roomFollowedStatus_ = 1;
+  loadLiteRoomControllerFollowRoomBtnType();
+}
+
+void QVLiveRoomViewController::onReceivedUserloginSuccessNotification(const platform::Notification& /*n*/) {
+  if (chatViewController_) chatViewController_->setShadowTextFieldHidden(true);
+}

@@ -1,0 +1,240 @@
+// The room screen's chat panel display, the private board's badge, the follow button, the
+// shutdown button shown while loading and the reminders.
+#include "foundation/KuvSkinManager.h"
+#include "liveroom/LiveRoomScreenServices.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVLiveRoomViewController.h"
+#include "liveroom/QVRoomMicStatus.h"
+#include "platform/Analytics.h"
+#include "platform/Timer.h"
+#include "platform/WeakCallback.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
+#include "screens/QVSlideSwitchView.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+// A key window at this level or above lies over the application's normal alerts.
+constexpr double kAlertWindowLevel = 1996.0;
+// Room under a board for the docked chat input.
+constexpr double kDockedChatInputHeight = 76;
+
+bool alertWindowIsKey() {
+  const auto key = ui::Application::shared().keyWindow();
+  return key && key->windowLevel() >= kAlertWindowLevel;
+}
+
+}  // namespace
+
+// ---- Chat panel ------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::loadChatViewController() {
+  if (chatViewController_) return;
+  chatViewController_ = RoomPanelMaker::shared().chatPanel();
+  addChildViewController(chatViewController_);
+  chatViewController_->setDelegate(weakSelf());
+  if (viewMainBackground_) {
+    const auto bounds = viewMainBackground_->bounds();
+    chatViewController_->view()->setFrame(ui::Rect{bounds.x(), bounds.height(), bounds.width(), bounds.height()});
+    viewMainBackground_->addSubview(chatViewController_->view());
+  }
+  chatViewController_->setShadowTextFieldHidden(services_->isLogin());
+}
+
+void QVLiveRoomViewController::showChatPannelWithDisplayType(int32_t displayType, int32_t pannelType) {
+  if (!chatViewController_) return;
+  chatViewController_->setControllerType(pannelType);
+  isShowingChatView_ = true;
+  chatViewController_->switchDisplayType(displayType);
+}
+
+void QVLiveRoomViewController::hideChatPannelWithDisplayType(int32_t displayType) {
+  isShowingChatView_ = false;
+  if (chatViewController_) chatViewController_->switchDisplayType(displayType);
+}
+
+void QVLiveRoomViewController::loadChatPannelDisplay() {
+  const auto selected = selectedViewController_.lock();
+  if (selected && (selected == publicChatWebViewController_ || selected == privateChatWebViewController_)) {
+    hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+    if (chatViewController_) chatViewController_->setControllerType(1);
+  } else {
+    hideChatPannelWithDisplayType(QVChatViewController::kOutOfSight);
+  }
+}
+
+void QVLiveRoomViewController::chatPannelHideButtonDidSelected() {
+  hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+}
+
+void QVLiveRoomViewController::setSegmentContentHolderViewFrame() {
+  const bool onBoard = selectedTab_ <= 1;
+  hideChatPannelWithDisplayType(onBoard ? QVChatViewController::kDocked : QVChatViewController::kOutOfSight);
+  if (!viewChatBackground_ || !slideSwitchView_) return;
+  const auto frame = slideSwitchView_->frame();
+  const double height = viewChatBackground_->frame().height() - (onBoard ? kDockedChatInputHeight : 0);
+  slideSwitchView_->setFrame(ui::Rect{frame.x(), frame.y(), viewChatBackground_->frame().width(), height});
+}
+
+// ---- Rolling news ------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::startRollingViewAnimation() {
+  if (!rollingView_ || rollingView_->isAnimating() || !isVisible_ || !worldGiftInfoBackgroundView_) return;
+  if (rollingView_->superview() != worldGiftInfoBackgroundView_) worldGiftInfoBackgroundView_->addSubview(rollingView_);
+  rollingView_->startAnimationText();
+}
+
+void QVLiveRoomViewController::rollingNewsViewNoNews(int32_t value) {
+  if (worldGiftInfoBackground_) worldGiftInfoBackground_->setHidden(value == -1);
+}
+
+// The view goes with its room: an in-place switch starts with a new one.
+void QVLiveRoomViewController::releaseRollingView() {
+  if (!rollingView_) return;
+  rollingView_->stopAnimationText();
+  rollingView_->setDelegate({});
+  rollingView_->removeFromSuperview();
+  rollingView_.reset();
+}
+
+// ---- Private board's badge ---------------------------------------------------------------------------
+
+void QVLiveRoomViewController::loadNewMessageAlertViewWithHidden(bool hidden) {
+  const auto& state = liveManager_->roomMicStatus();
+  if (privateNewMessageAlertView_) privateNewMessageAlertView_->setHidden(hidden);
+  if (!state) return;
+  state->needShowNewMessageAlertView = !hidden;
+  if (hidden) {
+    state->needShowNewMessageNumber = 0;
+    return;
+  }
+  ++state->needShowNewMessageNumber;
+  if (privateNewMessageAlertView_) {
+    const int32_t count = state->needShowNewMessageNumber;
+    privateNewMessageAlertView_->setTitle(count > 99 ? std::string("99+") : std::to_string(count),
+                                          ui::ControlStateNormal);
+    if (auto parent = privateNewMessageAlertView_->superview()) {
+      parent->bringSubviewToFront(privateNewMessageAlertView_.get());
+    }
+  }
+}
+
+// A rebuilt view shows the badge the room state still records, without counting a new line.
+void QVLiveRoomViewController::restoreNewMessageBadge() {
+  const auto& state = liveManager_->roomMicStatus();
+  if (!state || !state->needShowNewMessageAlertView || !privateNewMessageAlertView_) return;
+  const int32_t count = state->needShowNewMessageNumber;
+  privateNewMessageAlertView_->setHidden(false);
+  privateNewMessageAlertView_->setTitle(count > 99 ? std::string("99+") : std::to_string(count),
+                                        ui::ControlStateNormal);
+}
+
+// ---- Follow button -------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::loadRoomFollowButtonDisplayWithStatus(int32_t status) {
+  roomButtonStatus_ = status;
+  if (!followRoomButton_ || status < 0 || status > 2) return;
+  followRoomButton_->setHidden(status == 2);
+  if (status != 2) {
+    followRoomButton_->setTitle(status == 1 ? std::string("取消关注") : std::string("关注"), ui::ControlStateNormal);
+  }
+}
+
+// ---- Shutdown button and waiting indicator -------------------------------------------------------------
+
+void QVLiveRoomViewController::showShutDownView() {
+  if (!isViewLoaded() || view()->viewWithTag(static_cast<int>(kShutdownViewTag))) return;
+  auto holder = std::make_shared<ui::View>(ui::Rect{274, 60, 46, 90});
+  holder->setBackgroundColor(ui::Color::clear());
+  holder->setTag(static_cast<int>(kShutdownViewTag));
+  auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 46, 57});
+  const auto& skin = KuvSkinManager::sharedManager();
+  button->setBackgroundImage(skin.imageNamed("live_shutdown_button_loadingpage_noraml@2x"), ui::ControlStateNormal);
+  button->setBackgroundImage(skin.imageNamed("live_shutdown_button_loadingpage_highlight@2x"),
+                             ui::ControlStateHighlighted);
+  button->addTarget(self(), "onClickedShutdownButton:", &QVLiveRoomViewController::onClickedShutdownButton,
+                    ui::ControlEventTouchUpInside);
+  holder->addSubview(button);
+  view()->addSubview(holder);
+}
+
+void QVLiveRoomViewController::hideShutdownView() {
+  if (!isViewLoaded()) return;
+  if (auto holder = view()->viewWithTag(static_cast<int>(kShutdownViewTag))) holder->removeFromSuperview();
+}
+
+void QVLiveRoomViewController::showWaitingIndicator() { showShutDownView(); }
+
+void QVLiveRoomViewController::hideWaitingIndicator() { hideShutdownView(); }
+
+// ---- Login reminder -----------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::alertToLoginAfterOneMinit() {
+  if (liveManager_->isAlertLoginShowed()) return;
+  countDownTime_ = kLoginReminderSeconds;
+  if (!services_->isLogin() && !isAlertViewAppear_ && services_->checkNetIsEnable()) {
+    alertLoginTimer_ =
+        platform::Timer::scheduledTimer(platform::seconds(kLoginReminderTickSeconds), true,
+                                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::timerFireMethod));
+  }
+  isAlertViewAppear_ = true;
+}
+
+// The reminder comes only at the tick that reaches 0; a tick missed (keyboard up, an alert
+// window key) drops it for this screen while the timer keeps ticking.
+void QVLiveRoomViewController::timerFireMethod() {
+  countDownTime_ -= static_cast<int32_t>(kLoginReminderTickSeconds);
+  if (countDownTime_ != 0 || alertWindowIsKey()) return;
+  if (chatViewController_ && chatViewController_->isChatKeyBoardShow()) return;
+  showAlertLoginView();
+  cleanAlertLoginView();
+}
+
+void QVLiveRoomViewController::showAlertLoginView() {
+  alertToLoginView_ = CommandAlertView::create("客官抱歉,您还没有登录帐号哦...", std::nullopt, weakSelf(), 0);
+  if (!alertToLoginView_) return;
+  auto frame = alertToLoginView_->frame();
+  alertToLoginView_->setFrame(ui::Rect{frame.x(), -80, frame.width(), frame.height()});
+  alertToLoginView_->setLeftButtonTitle("注册", std::nullopt, std::nullopt);
+  alertToLoginView_->setRightButtonTitle("登录", std::nullopt, std::nullopt);
+  alertToLoginView_->setRightButtonTitleBold(false);
+  alertToLoginView_->enableTapDismiss(true);
+  alertToLoginView_->show();
+  liveManager_->setRoomIsAlertLoginShowed(true);
+}
+
+void QVLiveRoomViewController::cleanAlertLoginView() {
+  if (alertLoginTimer_) alertLoginTimer_->invalidate();
+  alertLoginTimer_.reset();
+}
+
+// ---- Guest and kick alerts -------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::showLoginAlert() {
+  showAlert("温馨提示", std::string("客官抱歉,您还没有登录帐号哦..."), 0, kLoginAlert, std::nullopt, "登录/注册");
+}
+
+void QVLiveRoomViewController::showGuestLoginLimitedAlertIfNeeded() {
+  if (!guestLoginLimited_ || services_->isLogin()) return;
+  if (!guestLoginLimitedAlertView_) {
+    platform::Analytics::shared().event("enterRoom", {{"label", "房间不允许游客进入"}});
+    guestLoginLimitedAlertView_ = CommandAlertView::create(
+        "温馨提示", std::string("亲，此房间暂不接受游客到此一游，请您登录后再进入!"), weakSelf(), 0);
+    if (!guestLoginLimitedAlertView_) return;
+    guestLoginLimitedAlertView_->setRightButtonTitle("登录/注册", std::nullopt, std::nullopt);
+    guestLoginLimitedAlertView_->setTag(kGuestLimitedAlert);
+  }
+  if (!guestLoginLimitedAlertView_->isVisible()) {
+    alertViewExist();
+    guestLoginLimitedAlertView_->show();
+  }
+}
+
+void QVLiveRoomViewController::showIsVisibleQVAlertView() {
+  if (!needShowKickedAlertViewWhenAppear_) return;
+  showAlert("温馨提示", kickedAlertMsgWhenAppear_, 0, static_cast<int32_t>(kickedAlertTagWhenAppear_), "确定",
+            "了解详情");
+}

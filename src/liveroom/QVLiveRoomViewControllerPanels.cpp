@@ -1,0 +1,162 @@
+// The room screen's chat lines, what it does when its panels report, the login check of its
+// actions and the performer's week rank list.
+#include "dataservice/AsyncImageView.h"
+#include "dataservice/RankItem.h"
+#include "dataservice/UserItem.h"
+#include "liveroom/LiveRoomScreenServices.h"
+#include "liveroom/QVLiveRoomViewController.h"
+#include "platform/Analytics.h"
+#include "platform/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "signalling/SendMessageItem.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+// A week-rank row: the badge picture, with the gift icon centred in it.
+constexpr double kRankRowWidth = 27;
+constexpr double kRankRowHeight = 30;
+constexpr double kRankImageHeight = 28;
+constexpr double kRankIconSide = 16;
+constexpr double kRankIconTop = 3;
+
+}  // namespace
+
+// ---- Chat lines ------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onReceivedGotNewMessageNotification(const platform::Notification& n) {
+  if (const auto* item = std::any_cast<std::shared_ptr<SendMessageItem>>(&n.object); item && *item) {
+    showChatMessageWithSendMessageItem(*item);
+  }
+}
+
+void QVLiveRoomViewController::showChatMessageWithSendMessageItem(const std::shared_ptr<SendMessageItem>& item) {
+  if (!item) return;
+  if (item->isPrivate) {
+    if (privateChatWebViewController_) {
+      privateChatWebViewController_->loadJsData(item, QVLiveChatWebViewController::kChatLineNotice);
+    }
+    loadNewMessageAlertViewWithHidden(false);
+  } else if (publicChatWebViewController_) {
+    publicChatWebViewController_->loadJsData(item, QVLiveChatWebViewController::kChatLineNotice);
+  }
+}
+
+// ---- Login check --------------------------------------------------------------------------------------
+
+bool QVLiveRoomViewController::canContinueForLoginStatus(const std::shared_ptr<const UserItem>& target) {
+  if (!services_->isLogin()) {
+    showLoginAlert();
+    return false;
+  }
+  if (target && target->userID == services_->currentUserId()) {
+    showAutoDismissTextAlert(alertViewPosition_ == 7 ? std::string("不能送自己礼物哦,把这个礼物送给其他麦上用户吧")
+                                                     : std::string("不能对自己发送消息哦，快去搭讪其他麦上用户吧"));
+    return false;
+  }
+  return true;
+}
+
+// ---- Own buttons -----------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::onClickedInputButton() {
+  platform::Analytics::shared().event("sendMsg", {{"label", "底部按钮"}});
+  alertViewPosition_ = 1;
+  if (!canContinueForLoginStatus(nullptr)) return;
+  loadChatViewController();
+  if (isShowingChatView_) {
+    hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+  } else {
+    showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 1);
+  }
+}
+
+void QVLiveRoomViewController::loadGiftViewController() {
+  if (!giftViewController_) {
+    giftViewController_ = RoomPanelMaker::shared().giftPanel();
+    if (!giftViewController_) return;
+    addChildViewController(giftViewController_);
+  }
+  if (viewMainBackground_) giftViewController_->view()->setFrame(viewMainBackground_->bounds());
+}
+
+void QVLiveRoomViewController::onClickedGiftButton() {
+  alertViewPosition_ = 2;
+  loadGiftViewController();
+  if (!giftViewController_) return;
+  if (isShowingGiftView_) {
+    isShowingGiftView_ = false;
+    giftViewController_->view()->removeFromSuperview();
+  } else {
+    if (viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
+    isShowingGiftView_ = true;
+  }
+}
+
+void QVLiveRoomViewController::onClickedGiftButtonOnUserPannel() {
+  alertViewPosition_ = 3;
+  isShowingGiftView_ = true;
+  loadGiftViewController();
+  if (giftViewController_ && viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
+}
+
+// ---- Chat boards and chat panel -------------------------------------------------------------------------
+
+void QVLiveRoomViewController::webChatPageWithTipsMessage(const std::string& text) { showAutoDismissTextAlert(text); }
+
+void QVLiveRoomViewController::webChatPageLoginNeeded() { showLoginAlert(); }
+
+void QVLiveRoomViewController::webChatPageClickToShowGiftBroad() { onClickedGiftButtonOnUserPannel(); }
+
+void QVLiveRoomViewController::chatPannelAnimationFinished() {
+  if (chatViewController_ && chatViewController_->isViewLoaded()) chatViewController_->view()->removeFromSuperview();
+}
+
+void QVLiveRoomViewController::giftPannelDidSelected() { onClickedGiftButton(); }
+
+void QVLiveRoomViewController::needLoginFirstWithChatController() { showLoginAlert(); }
+
+// A guest touched the chat input: the login reminder comes at once.
+void QVLiveRoomViewController::shadowTextFieldDidSelected() {
+  cleanAlertLoginView();
+  showAlertLoginView();
+}
+
+// ---- Week rank list --------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user) {
+  if (!roomWeekRankListView_) return;
+  roomWeekRankListView_->setHidden(true);
+  if (!user) return;
+  roomWeekRankListView_->setHidden(false);
+  configRankViewWithList(user->rankList);
+}
+
+// The badge's picture name is made from server data: it is loaded only when the kit's bundle
+// rule accepts it (letters, digits and a few marks, inside the bundle); otherwise the row shows
+// no badge.
+void QVLiveRoomViewController::configRankViewWithList(const std::vector<RankItem>& list) {
+  if (list.empty()) return;
+  for (const auto& child : std::vector<std::shared_ptr<ui::View>>(roomWeekRankListView_->subviews())) {
+    child->removeFromSuperview();
+  }
+  const auto frame = roomWeekRankListView_->frame();
+  roomWeekRankListView_->setFrame(
+      ui::Rect{frame.x(), frame.y(), kRankRowWidth, kRankRowHeight * static_cast<double>(list.size())});
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto row = std::make_shared<ui::ImageView>(
+        ui::Rect{0, kRankRowHeight * static_cast<double>(i), kRankRowWidth, kRankImageHeight});
+    if (ui::Image::isAcceptableName(list[i].roomRankImgString)) {
+      row->setImage(ui::Image::named(list[i].roomRankImgString));
+    } else {
+      platform::Log::warn("week rank: refused picture name");
+    }
+    roomWeekRankListView_->addSubview(row);
+    auto icon = std::make_shared<AsyncImageView>(
+        ui::Rect{(kRankRowWidth - kRankIconSide) / 2, kRankIconTop, kRankIconSide, kRankIconSide});
+    row->addSubview(icon);
+    icon->loadImageWithUrl(list[i].rankGiftUrl, true, true, std::nullopt);
+  }
+}

@@ -1,0 +1,103 @@
+#include "liveroom/RoomPanelPlaceholders.h"
+
+#include <algorithm>
+
+#include "platform/ui/Label.h"
+
+namespace ui = platform::ui;
+
+size_t PanelPlaceholder::count(const std::string& call) const {
+  return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+}
+
+void PanelPlaceholder::drawLabelledBox(const std::shared_ptr<ui::View>& view, const std::string& label) {
+  // Dark grey, a little lighter than the room's background, so each panel's place shows.
+  view->setBackgroundColor(ui::Color{0.25, 0.25, 0.27, 1});
+  auto text = std::make_shared<ui::Label>(view->bounds());
+  text->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+  text->setText(label);
+  text->setTextColor(ui::Color{0.8, 0.8, 0.8, 1});
+  text->setFont(ui::Font::systemFont(13));
+  text->setTextAlignment(ui::TextAlignment::Center);
+  view->addSubview(text);
+}
+
+void PlaceholderChatViewController::viewDidLoad() { drawLabelledBox(view(), "chat input"); }
+
+void PlaceholderChatViewController::switchDisplayType(int32_t type) {
+  record("switchDisplayType(" + std::to_string(type) + ")");
+  // Heights of the docked input line and of the opened panel.
+  constexpr double kDockedHeight = 76;
+  constexpr double kOpenedHeight = 216;
+  if (!isViewLoaded()) return;
+  const auto parent = view()->superview();
+  if (!parent) return;
+  const double parentHeight = parent->bounds().height();
+  const double height = type == kDocked ? kDockedHeight : type == kOpenedForTyping ? kOpenedHeight : kDockedHeight;
+  const double y = type == kOutOfSight ? parentHeight : parentHeight - height;
+  view()->setFrame(ui::Rect{0, y, parent->bounds().width(), height});
+}
+
+void PlaceholderChatBoard::viewDidLoad() { drawLabelledBox(view(), isPublicBoard ? "public chat" : "private chat"); }
+
+bool PlaceholderChatBoard::loadJsData(const std::any& data, int32_t noticeType) {
+  record("loadJsData(" + std::to_string(noticeType) + ")");
+  lines.push_back(data);
+  return true;
+}
+
+void PlaceholderAnchorStrip::viewDidLoad() { drawLabelledBox(view(), "performer strip"); }
+void PlaceholderRoomInfoTab::viewDidLoad() { drawLabelledBox(view(), "audience"); }
+void PlaceholderMoreTab::viewDidLoad() { drawLabelledBox(view(), "more"); }
+void PlaceholderGiftPanel::viewDidLoad() { drawLabelledBox(view(), "gifts"); }
+void PlaceholderScreen::viewDidLoad() { drawLabelledBox(view(), label); }
+void PlaceholderRemindLogin::viewDidLoad() { drawLabelledBox(view(), "login"); }
+
+void PlaceholderAnimationPlayManager::addAnimationWithItem(const PlayItem& item) {
+  record("addAnimationWithItem(" + std::to_string(item.aType) + "," + std::to_string(item.aCount) + ")");
+  items.push_back(item);
+}
+
+void PlaceholderUserGiftAnimationView::playAnimationWithGiftIconPath(const std::string& path,
+                                                                     std::function<void()> completed) {
+  record("playAnimationWithGiftIconPath(" + path + ")");
+  if (completed) completed();
+}
+
+namespace {
+
+RoomPanelMaker placeholders() {
+  RoomPanelMaker m;
+  m.chatPanel = [] { return std::make_shared<PlaceholderChatViewController>(); };
+  m.chatBoard = [](bool isPublic) { return std::make_shared<PlaceholderChatBoard>(isPublic); };
+  m.anchorStrip = [](const std::shared_ptr<QVRoomItem>&) { return std::make_shared<PlaceholderAnchorStrip>(); };
+  m.roomInfoTab = [] { return std::make_shared<PlaceholderRoomInfoTab>(); };
+  m.moreTab = [](const std::string&) { return std::make_shared<PlaceholderMoreTab>(); };
+  m.giftPanel = [] { return std::make_shared<PlaceholderGiftPanel>(); };
+  m.remindLogin = [](int32_t pushType) { return std::make_shared<PlaceholderRemindLogin>(pushType); };
+  m.vipCenter = [](const std::string& roomId, const std::string& anchorIds, int32_t page) {
+    return std::make_shared<PlaceholderScreen>("VIP",
+                                               std::vector<std::string>{roomId, anchorIds, std::to_string(page)});
+  };
+  m.recharge = [](bool modeChooser, const std::string& roomId, const std::string& anchorIds,
+                  const std::optional<std::string>& amount) {
+    return std::make_shared<PlaceholderScreen>(modeChooser ? "recharge mode" : "recharge IAP",
+                                               std::vector<std::string>{roomId, anchorIds, amount.value_or("")});
+  };
+  m.animationPlayManager = [](const std::shared_ptr<ui::View>&, const std::shared_ptr<ui::View>&) {
+    return std::make_shared<PlaceholderAnimationPlayManager>();
+  };
+  m.userGiftAnimationView = [](const ui::Rect& frame) {
+    return std::make_shared<PlaceholderUserGiftAnimationView>(frame);
+  };
+  return m;
+}
+
+}  // namespace
+
+RoomPanelMaker& RoomPanelMaker::shared() {
+  static RoomPanelMaker maker = placeholders();
+  return maker;
+}
+
+void RoomPanelMaker::resetToPlaceholders() { shared() = placeholders(); }

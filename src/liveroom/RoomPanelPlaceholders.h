@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "liveroom/RoomPanels.h"
+
+// Stand-ins for the panels of the other subsystems until those are built: each records the
+// calls it receives ("name(args)") and draws a grey box labelled with its panel's name.
+// Main thread only.
+class PanelPlaceholder {
+ public:
+  std::vector<std::string> calls;
+  void record(std::string call) { calls.push_back(std::move(call)); }
+  [[nodiscard]] size_t count(const std::string& call) const;
+  // A box with the label over `view`'s bounds.
+  static void drawLabelledBox(const std::shared_ptr<platform::ui::View>& view, const std::string& label);
+};
+
+class PlaceholderChatViewController : public QVChatViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void setDelegate(std::weak_ptr<QVChatViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void setControllerType(int32_t type) override { record("setControllerType(" + std::to_string(type) + ")"); }
+  // Moves the box as the panel would: out of sight, docked under a board, or opened.
+  void switchDisplayType(int32_t type) override;
+  void cancelVoiceInput() override { record("cancelVoiceInput"); }
+  bool isChatKeyBoardShow() const override { return keyboardShown; }
+  void setShadowTextFieldHidden(bool hidden) override {
+    record(std::string("shadowTextFieldHidden(") + (hidden ? "1" : "0") + ")");
+  }
+  void loadUserSelectInfoWithRefreshMode(int32_t mode) override {
+    record("loadUserSelectInfoWithRefreshMode(" + std::to_string(mode) + ")");
+  }
+  void setUserListBackgroundViewShowInAlpha(float /*alpha*/) override {
+    record("setUserListBackgroundViewShowInAlpha");
+  }
+  void clearInputText() override { record("clearInputText"); }
+  bool keyboardShown = false;
+
+ private:
+  std::weak_ptr<QVChatViewControllerDelegate> delegate_;
+};
+
+class PlaceholderChatBoard : public QVLiveChatWebViewController, public PanelPlaceholder {
+ public:
+  explicit PlaceholderChatBoard(bool isPublicBoard) : isPublicBoard(isPublicBoard) {}
+  void viewDidLoad() override;
+  void setDelegate(std::weak_ptr<QVLiveChatWebViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  // Records "loadJsData(<notice type>)" and keeps the data; takes every line at once.
+  bool loadJsData(const std::any& data, int32_t noticeType) override;
+  void clearChat() override { record("clearChat"); }
+  const bool isPublicBoard;
+  std::vector<std::any> lines;
+
+ private:
+  std::weak_ptr<QVLiveChatWebViewControllerDelegate> delegate_;
+};
+
+class PlaceholderAnchorStrip : public QVAnchorInfoDispalyViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void updateFollowButtonTitleNeedRefreshUserInfo(bool refresh) override {
+    record(std::string("updateFollowButtonTitle(") + (refresh ? "1" : "0") + ")");
+  }
+  void updateMicUserInfo() override { record("updateMicUserInfo"); }
+  void updateInfoDictUserId() override { record("updateInfoDictUserId"); }
+  void setMicIndexImageViewStatusIsShow(bool show) override {
+    record(std::string("setMicIndexImageViewStatusIsShow(") + (show ? "1" : "0") + ")");
+  }
+};
+
+class PlaceholderRoomInfoTab : public QVRoomInfoLiteViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void loadCollectionBtnStateWithType(int32_t type) override {
+    record("loadCollectionBtnStateWithType(" + std::to_string(type) + ")");
+  }
+  void loadRoomInfo() override { record("loadRoomInfo"); }
+  void updateTableViewData() override { record("updateTableViewData"); }
+};
+
+class PlaceholderMoreTab : public QVRoomTabMoreInfoViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void loadLayoutWithEnableRqSongButton(bool enable) override {
+    record(std::string("loadLayoutWithEnableRqSongButton(") + (enable ? "1" : "0") + ")");
+  }
+};
+
+class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void loadWealtyInfo() override { record("loadWealtyInfo"); }
+};
+
+// A screen of another subsystem: a labelled box that keeps what it was opened with.
+class PlaceholderScreen : public BaseUIViewController, public PanelPlaceholder {
+ public:
+  PlaceholderScreen(std::string label, std::vector<std::string> parameters)
+      : label(std::move(label)), parameters(std::move(parameters)) {}
+  void viewDidLoad() override;
+  const std::string label;
+  const std::vector<std::string> parameters;
+};
+
+// The login hub: a labelled box that records its push type.
+class PlaceholderRemindLogin : public BaseUIViewController, public PanelPlaceholder {
+ public:
+  explicit PlaceholderRemindLogin(int32_t pushType) : pushType(pushType) {}
+  void viewDidLoad() override;
+  const int32_t pushType;
+};
+
+// Records the queued items; plays nothing.
+class PlaceholderAnimationPlayManager : public AnimationPlayManager, public PanelPlaceholder {
+ public:
+  void setDelegate(std::weak_ptr<AnimationPlayManagerDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void addAnimationWithItem(const PlayItem& item) override;
+  void cancelAllAnimation() override { record("cancelAllAnimation"); }
+  std::vector<PlayItem> items;
+
+ private:
+  std::weak_ptr<AnimationPlayManagerDelegate> delegate_;
+};
+
+// Records the flight and lands at once.
+class PlaceholderUserGiftAnimationView : public QVLiveUserGiftAnimationView, public PanelPlaceholder {
+ public:
+  using QVLiveUserGiftAnimationView::QVLiveUserGiftAnimationView;
+  void playAnimationWithGiftIconPath(const std::string& path, std::function<void()> completed) override;
+};

@@ -1,0 +1,141 @@
+#include "LiveRoomScreenFixture.h"
+
+#include <algorithm>
+
+#include "dataservice/ResponseItem.h"
+#include "liveroom/LiveRoomNotifications.h"
+#include "platform/Analytics.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchInput.h"
+#include "screens/ScreenHooks.h"
+#include "signalling/CasSessionNotifications.h"
+
+namespace ui = platform::ui;
+
+namespace livetest {
+
+size_t FakeScreenServices::countOf(const std::string& kind) const {
+  return static_cast<size_t>(
+      std::count_if(requests.begin(), requests.end(), [&](const Request& r) { return r.kind == kind; }));
+}
+
+const FakeScreenServices::Request* FakeScreenServices::last(const std::string& kind) const {
+  for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+    if (it->kind == kind) return &*it;
+  }
+  ADD_FAILURE() << "no request " << kind;
+  return nullptr;
+}
+
+std::optional<GiftItem> FakeScreenServices::getGiftItemWithGiftId(const std::string& id) {
+  const auto it = catalogue.find(id);
+  if (it == catalogue.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> FakeScreenServices::giftResourcePath(const GiftItem& gift) {
+  const std::string id = gift.gift_baseGoodId.value_or("");
+  if (superGiftFiles.count(id) == 0) return std::nullopt;
+  return "/gifts/" + id + ".gif";
+}
+
+void FakeScreenServices::answerGiftLookups() {
+  auto lookups = std::move(giftLookups);
+  giftLookups.clear();
+  for (auto& [id, completed] : lookups) completed(getGiftItemWithGiftId(id));
+}
+
+ResponsePtr roomsResponse(const std::vector<std::shared_ptr<QVRoomItem>>& rooms) {
+  auto response = std::make_shared<ResponseItem>();
+  response->returnDataArray = std::make_shared<std::vector<std::any>>();
+  for (const auto& room : rooms) response->returnDataArray->emplace_back(room);
+  return response;
+}
+
+void LiveRoomScreenTest::SetUp() {
+  ui::Application::shared().reset();
+  ui::Screen::main().reset();
+  ui::TouchInput::shared().reset();
+  ui::AnimationLog::shared().clear();
+  platform::Analytics::shared().clear();
+  ScreenHooks::reset();
+  RoomPanelMaker::resetToPlaceholders();
+  window = std::make_shared<ui::Window>();
+  window->makeKeyAndVisible();
+  navigation = QVNavigationController::withRootViewController(std::make_shared<ui::ViewController>());
+  window->setRootViewController(navigation);
+  ScreenHooks::setRootNavigationController(navigation);
+  loop.runUntilIdle();
+}
+
+void LiveRoomScreenTest::TearDown() {
+  screen.reset();
+  navigation.reset();
+  window.reset();
+  ScreenHooks::reset();
+  ui::TouchInput::shared().reset();
+  ui::Application::shared().reset();
+  ui::Screen::main().reset();
+}
+
+std::shared_ptr<QVLiveRoomViewController> LiveRoomScreenTest::enter(const std::string& id,
+                                                                    std::shared_ptr<QVRoomItem> item) {
+  if (!item) item = room(id);
+  screen = QVLiveRoomViewController::make(item, std::nullopt, manager, screenServices);
+  navigation->customPushViewController(screen, false);
+  loop.runUntilIdle();
+  return screen;
+}
+
+std::vector<std::shared_ptr<CommandAlertView>> LiveRoomScreenTest::alerts() const {
+  std::vector<std::shared_ptr<CommandAlertView>> found;
+  const auto key = ui::Application::shared().keyWindow();
+  if (!key) return found;
+  for (const auto& view : key->subviews()) {
+    if (auto alert = std::dynamic_pointer_cast<CommandAlertView>(view); alert && alert->isVisible()) {
+      found.push_back(alert);
+    }
+  }
+  return found;
+}
+
+std::shared_ptr<CommandAlertView> LiveRoomScreenTest::alertWithTag(int tag) const {
+  for (const auto& alert : alerts()) {
+    if (alert->tag() == tag) return alert;
+  }
+  return nullptr;
+}
+
+void LiveRoomScreenTest::press(const std::shared_ptr<CommandAlertView>& alert, int64_t index) {
+  ASSERT_TRUE(alert);
+  const auto button = index == CommandAlertView::kLeftButtonIndex    ? alert->leftButton()
+                      : index == CommandAlertView::kRightButtonIndex ? alert->rightButton()
+                                                                     : alert->middleButton();
+  button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  loop.advance(platform::seconds(1));
+}
+
+void LiveRoomScreenTest::postSystemMessage(int type, const std::string& text, int managerType) {
+  platform::UserInfo dict{{kNewSystemMsgIDNotificationTypeKey, type}, {kSystemMsgIDNotificationMsgKey, text}};
+  if (managerType != 0) dict[kManagerSystemMsgIDNotificationTypeKey] = managerType;
+  platform::NotificationCenter::defaultCenter().post(
+      platform::Notification{QVLiveGotSystemMessageNotificationName, nullptr, dict, {}});
+}
+
+std::shared_ptr<PlaceholderChatBoard> LiveRoomScreenTest::publicBoard() const {
+  return std::dynamic_pointer_cast<PlaceholderChatBoard>(screen->publicChatWebViewController());
+}
+
+std::shared_ptr<PlaceholderChatBoard> LiveRoomScreenTest::privateBoard() const {
+  return std::dynamic_pointer_cast<PlaceholderChatBoard>(screen->privateChatWebViewController());
+}
+
+std::shared_ptr<PlaceholderChatViewController> LiveRoomScreenTest::chatPanel() const {
+  return std::dynamic_pointer_cast<PlaceholderChatViewController>(screen->chatViewController());
+}
+
+}  // namespace livetest
