@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
 #include "signalling/PresentGoodsItem.h"
+#include "support/TestSupport.h"
 
 namespace livetest {
 namespace {
@@ -21,13 +22,7 @@ namespace ui = platform::ui;
 using platform::seconds;
 using Area = QVMediaPlayerViewController;
 
-std::filesystem::path pictureDir() {
-  const char* chosen = std::getenv("KUV_PICTURE_DIR");
-  std::filesystem::path dir = chosen && *chosen ? std::filesystem::path(chosen)
-                                                : std::filesystem::temp_directory_path() / "kuv_liveroom_pictures";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::filesystem::path pictureDir() { return testsupport::pictureDir("kuv_liveroom_pictures"); }
 
 ui::ImageRef writePicture(ui::View& view, const std::string& name) {
   auto picture = ui::renderView(view, 2);

@@ -53,13 +53,7 @@ class WorldScreenServices : public FakeScreenServices {
   LoopbackRoomWorld& world_;
 };
 
-std::filesystem::path pictureDir() {
-  const char* chosen = std::getenv("KUV_PICTURE_DIR");
-  std::filesystem::path dir = chosen && *chosen ? std::filesystem::path(chosen)
-                                                : std::filesystem::temp_directory_path() / "kuv_liveroom_pictures";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::filesystem::path pictureDir() { return testsupport::pictureDir("kuv_liveroom_pictures"); }
 
 // Distinct colours in a rectangle of the picture (pixels), a few low bits dropped.
 size_t coloursIn(const ui::Image& picture, int x0, int y0, int width, int height) {

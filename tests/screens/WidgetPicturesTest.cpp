@@ -25,19 +25,14 @@
 #include "screens/SmartRefreshTableView.h"
 #include "screens/WaitingAnimationView.h"
 #include "screens/WebScreenTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace ui = platform::ui;
 using platform::seconds;
 
 namespace {
 
-std::filesystem::path pictureDir() {
-  const char* chosen = std::getenv("KUV_PICTURE_DIR");
-  std::filesystem::path dir = chosen && *chosen ? std::filesystem::path(chosen)
-                                                : std::filesystem::temp_directory_path() / "kuv_screens_pictures";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::filesystem::path pictureDir() { return testsupport::pictureDir("kuv_screens_pictures"); }
 
 // Draws `view` at scale 2 on a white card and writes it; answers the picture drawn.
 ui::ImageRef writePicture(ui::View& view, const std::string& name) {

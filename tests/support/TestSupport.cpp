@@ -115,4 +115,12 @@ std::vector<unsigned char> fromHex(const std::string& hex) {
   return out;
 }
 
+std::filesystem::path pictureDir(const std::string& fallbackName) {
+  const char* chosen = std::getenv("KUV_PICTURE_DIR");
+  std::filesystem::path dir =
+      chosen && *chosen ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path() / fallbackName;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 }  // namespace testsupport

@@ -35,6 +35,10 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 ProcessResult runPython(const std::string& scriptRelativeToTests, const std::vector<std::string>& args,
                         const std::string& input = {});
 
+// The folder where a suite's drawing tests leave PNG files for a person to look at:
+// $KUV_PICTURE_DIR when set, else `fallbackName` in the temporary folder; made when missing.
+std::filesystem::path pictureDir(const std::string& fallbackName);
+
 std::string toHex(const void* data, size_t size);
 std::vector<unsigned char> fromHex(const std::string& hex);
 
