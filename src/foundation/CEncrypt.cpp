@@ -1,5 +1,6 @@
 #include "foundation/CEncrypt.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstring>
@@ -30,9 +31,16 @@ bool RunBlocks(EVP_CIPHER_CTX* ctx, const unsigned char* in, int count, unsigned
   return EVP_CipherUpdate(ctx, out, &written, in, count) == 1 && written == count;
 }
 
+// OpenSSL's clean-up at exit would free the ciphers and locks under a context that a session's
+// own thread is still freeing while the process exits; the process's end frees them instead.
+bool InitCryptoWithoutExitCleanUp() {
+  static const bool done = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+  return done;
+}
+
 }  // namespace
 
-CEncrypt::CEncrypt() : encCtx_(EVP_CIPHER_CTX_new()), decCtx_(EVP_CIPHER_CTX_new()) {}
+CEncrypt::CEncrypt() : encCtx_((InitCryptoWithoutExitCleanUp(), EVP_CIPHER_CTX_new())), decCtx_(EVP_CIPHER_CTX_new()) {}
 
 CEncrypt::~CEncrypt() {
   // The contexts hold the key schedules; free them wipes them.

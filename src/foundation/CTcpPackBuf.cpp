@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <random>
 
@@ -11,11 +12,12 @@ static_assert(std::endian::native == std::endian::little, "frame fields are litt
 
 using BuffQueue = CSafeQuence<CTcpPackBuf::STRU_TCP_BUFF_INFO>;
 
-// Made on first use; CTcpPackBuf's constructor touches it, so it outlives
-// every frame buffer, static ones included.
+// Made on first use and never destroyed: a connection that its session's own thread releases
+// while the process exits still hands its buffer back to a live cache.
 BuffQueue& RecvBuffCacheList() {
-  static BuffQueue list;
-  return list;
+  alignas(BuffQueue) static unsigned char storage[sizeof(BuffQueue)];
+  static BuffQueue* const list = std::construct_at(reinterpret_cast<BuffQueue*>(storage));
+  return *list;
 }
 
 // A local generator: the counter's start needs no reproducibility, and a
