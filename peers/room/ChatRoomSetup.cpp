@@ -80,4 +80,22 @@ std::vector<ChatRoomSetup> demoRooms() {
   return rooms;
 }
 
+void announceFixtureClipMedia(ChatRoomSetup& room, uint16_t mediaPort) {
+  STRU_VIDEO_CONFIG_INFO video;
+  video.codecType = 26;
+  video.width = 320;
+  video.height = 240;
+  video.colorSpace = 24;
+  video.framesPerSecond = 25;
+  room.videos.assign(3, video);
+  room.audio.codecType = 7;
+  room.audio.sampleRate = 24000;
+  room.audio.channels = 1;
+  room.audio.bitsPerSample = 16;
+  room.audio.bandwidth = 32;
+  room.audio.perPacketTime = 40;
+  room.mediaAddr = "127.0.0.1";
+  room.mediaPort = mediaPort;
+}
+
 }  // namespace peers

@@ -59,4 +59,8 @@ struct ChatRoomSetup {
 // configurations, media servers and a password-protected room.
 std::vector<ChatRoomSetup> demoRooms();
 
+// Announces the loopback media server's fixture clips on the room's three microphones: 320x240
+// H.264 at 25 frames a second and 24 kHz mono AAC, from 127.0.0.1:`mediaPort`.
+void announceFixtureClipMedia(ChatRoomSetup& room, uint16_t mediaPort);
+
 }  // namespace peers

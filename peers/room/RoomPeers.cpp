@@ -5,6 +5,7 @@
 
 #include "peers/ChatServer.h"
 #include "peers/RoomQueryServer.h"
+#include "peers/room/ChatRoomSetup.h"
 
 namespace peers {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int64_t kFirstClipSpeaker = 1001;
 
 void playClipsOnMics(ChatRoomSetup& room, uint16_t mediaPort) {
-  room.videos.clear();
   for (auto& mic : room.mics) {
     const int i = mic.index;
     const int64_t speaker = kFirstClipSpeaker + i;
@@ -26,23 +26,7 @@ void playClipsOnMics(ChatRoomSetup& room, uint16_t mediaPort) {
     mic.audioChannelId = 0x1000 + i;
     mic.videoChannelId = 0x2000 + i;
   }
-  for (size_t i = 0; i < 3; ++i) {
-    STRU_VIDEO_CONFIG_INFO v;
-    v.codecType = 26;
-    v.width = 320;
-    v.height = 240;
-    v.colorSpace = 24;
-    v.framesPerSecond = 25;
-    room.videos.push_back(v);
-  }
-  room.audio.codecType = 7;
-  room.audio.sampleRate = 24000;
-  room.audio.channels = 1;
-  room.audio.bitsPerSample = 16;
-  room.audio.bandwidth = 32;
-  room.audio.perPacketTime = 40;
-  room.mediaAddr = "127.0.0.1";
-  room.mediaPort = mediaPort;
+  announceFixtureClipMedia(room, mediaPort);
   room.mediaServers.clear();
 }
 

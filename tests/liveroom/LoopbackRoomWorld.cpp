@@ -6,6 +6,7 @@
 #include "media/QVAudioManager.h"
 #include "media/ThreadedAudioDevice.h"
 #include "peers/media/MediaClip.h"
+#include "peers/room/ChatRoomSetup.h"
 #include "support/TestSupport.h"
 
 namespace livetest {
@@ -40,22 +41,8 @@ peers::ChatRoomSetup roomSetup(int roomId, const std::string& name, uint16_t med
     const int64_t id = kFirstSpeaker + i;
     room.members.push_back({id, "主播" + std::to_string(i + 1), 0, 0x1BC26D7B, 0, 0});
     room.mics.push_back({static_cast<int16_t>(i), id, 0x1000 + i, 0x2000 + i});
-    STRU_VIDEO_CONFIG_INFO v;
-    v.codecType = 26;
-    v.width = 320;
-    v.height = 240;
-    v.colorSpace = 24;
-    v.framesPerSecond = 25;
-    room.videos.push_back(v);
   }
-  room.audio.codecType = 7;
-  room.audio.sampleRate = 24000;
-  room.audio.channels = 1;
-  room.audio.bitsPerSample = 16;
-  room.audio.bandwidth = 32;
-  room.audio.perPacketTime = 40;
-  room.mediaAddr = "127.0.0.1";
-  room.mediaPort = mediaPort;
+  peers::announceFixtureClipMedia(room, mediaPort);
   return room;
 }
 
