@@ -35,7 +35,7 @@ class BundleTest : public ::testing::Test {
 
 TEST(BundleMain, ReadsTheRepositoryInfoValues) {
   const Bundle& bundle = Bundle::mainBundle();
-  EXPECT_EQ(bundle.resourcePath(), fs::path(KUV_SOURCE_DIR) / "resources");
+  EXPECT_EQ(bundle.resourcePath(), testsupport::sourceDir() / "resources");
   EXPECT_EQ(bundle.infoValue("CFBundleVersion"), "1.0.0");
   EXPECT_EQ(bundle.infoValue("CFBundleDisplayName"), "KuvKuv");
   EXPECT_EQ(bundle.infoValue("oemid"), "1001");

@@ -14,6 +14,8 @@ std::filesystem::path dataPath(const std::string& relative) {
   return std::filesystem::path(KUV_TEST_DATA_DIR) / relative;
 }
 
+std::filesystem::path sourceDir() { return KUV_SOURCE_DIR; }
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "kuvtest-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");

@@ -8,6 +8,8 @@ namespace testsupport {
 
 // Path of a committed fixture under tests/data.
 std::filesystem::path dataPath(const std::string& relative);
+// The source tree's root.
+std::filesystem::path sourceDir();
 
 // A fresh private folder, removed with everything in it when the object goes.
 class TempDir {
