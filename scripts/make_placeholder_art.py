@@ -163,6 +163,11 @@ def pull_arrow(x, y):
     return (150, 150, 150, 255 * a)
 
 
+def lottery_badge(x, y):
+    # The lottery badge on the "more" tab: a red dot, 12 x 12 pt.
+    return (235, 60, 60, 255 * coverage(math.hypot(x - 12, y - 12) - 10))
+
+
 def main():
     write_png("QVWaitAnimation.bundle/loadingImagebg@2x.png", 162, 162, waiting_background)
     for i in range(6):
@@ -191,6 +196,8 @@ def main():
     write_png("live_voiceInputHudCollect@2x.png", 120, 120, voice_icon(False))
     write_png("live_voiceInputHudAnalyze@2x.png", 120, 120, voice_icon(True))
     write_png("RefreshTable.bundle/pull_arrow_down@2x.png", 42, 66, pull_arrow)
+    # Lottery badge.
+    write_png("live_room_lotteryBadge@2x.png", 24, 24, lottery_badge)
     return 0
 
 

@@ -15,6 +15,7 @@
 #include "platform/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutBindings.h"
 #include "screens/QVSlideSwitchView.h"
@@ -121,7 +122,10 @@ const ui::LayoutBindings& QVLiveRoomViewController::layoutBindings() const {
                                               .outlet("roomNameLabel", &S::roomNameLabel_)
                                               .outlet("privateNewMessageAlertView", &S::privateNewMessageAlertView_)
                                               .action("onClickedBackButton:", &S::onClickedBackButton)
-                                              .action("onClickedShutdownButton:", &S::onClickedShutdownButton);
+                                              .action("onClickedShutdownButton:", &S::onClickedShutdownButton)
+                                              // Follow button and lottery badge.
+                                              .outlet("hotImageView", &S::hotImageView_)
+                                              .action("onClickedRoomFollowButton:", &S::onClickedRoomFollowButton);
   return table;
 }
 
@@ -132,6 +136,7 @@ void QVLiveRoomViewController::viewDidLoad() {
   services_->sendPackageGiftInfoRequest();
   sendRoomNameRequest();
   qvRoomViewControllerLoadView();
+  setHotBadgeImageViewShowState();
 }
 
 void QVLiveRoomViewController::viewDidUnload() {
@@ -158,6 +163,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   auto& makers = RoomPanelMaker::shared();
   if (!roomInfoLiteViewController_) {
     roomInfoLiteViewController_ = makers.roomInfoTab();
+    roomInfoLiteViewController_->setDelegate(weakSelf());
     addChildViewController(roomInfoLiteViewController_);
   }
   if (!privateChatWebViewController_) {
@@ -216,6 +222,7 @@ void QVLiveRoomViewController::creatSlideSwitchViewWithTitleArray(const std::vec
   slideSwitchView_->topScrollView()->setBackgroundColor(ui::Color{41 / 255.0, 43 / 255.0, 45 / 255.0, 1});
   viewChatBackground_->addSubview(slideSwitchView_);
   if (privateNewMessageAlertView_) viewChatBackground_->bringSubviewToFront(privateNewMessageAlertView_.get());
+  if (hotImageView_) viewChatBackground_->bringSubviewToFront(hotImageView_.get());
   slideSwitchView_->setTitleArray(titles);
   slideSwitchView_->setTabItemSelectedColor(ui::Color{244 / 255.0, 244 / 255.0, 245 / 255.0, 1});
   slideSwitchView_->setTabItemNormalColor(ui::Color{203 / 255.0, 203 / 255.0, 204 / 255.0, 1});
@@ -288,6 +295,7 @@ void QVLiveRoomViewController::initRequests() {
   sendRoomInfoRequest();
   sendFollowRoomStatusRequest();
   showWaitingIndicator();
+  RoomActivities::shared().activityManager->dealActivityDataRequestType(0, "room");
 }
 
 // ---- Tabs -------------------------------------------------------------------------------------------

@@ -12,9 +12,11 @@
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/QVRollingNewsView.h"
+#include "liveroom/RoomActivities.h"
 #include "liveroom/RoomPanels.h"
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
+#include "platform/ui/CustomAlertView.h"
 #include "screens/CleansOnBack.h"
 #include "screens/CommandAlertView.h"
 #include "screens/QVSlideSwitchViewDelegate.h"
@@ -24,6 +26,7 @@ class Timer;
 }
 namespace platform::ui {
 class Button;
+class ImageView;
 class Label;
 class TextField;
 }  // namespace platform::ui
@@ -58,7 +61,12 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public QVSlideSwitchViewDelegate,
                                  public QVRollingNewsViewDelegate,
                                  public CleansOnBack,
-                                 public LiveRoomDisconnectHandler {
+                                 public LiveRoomDisconnectHandler,
+                                 // Follow, audience title, lottery badge, recharge prompts.
+                                 public QVRoomInfoLiteViewControllerDelegate,
+                                 public QVActivityManager_RoomAlertDelegate,
+                                 public platform::ui::CustomAlertViewDelegate,
+                                 public LoginSuccessDelegate {
  public:
   // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
   static constexpr double kControlTimerSeconds = 5.0;
@@ -263,6 +271,29 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] bool isVisible() const { return isVisible_; }
   [[nodiscard]] bool isShowingChatView() const { return isShowingChatView_; }
 
+  // ---- Follow, audience title, lottery badge, recharge prompts (…Follow.cpp, …Prompts.cpp) ----
+  // The follow button: busy, then unfollow when the user follows the room, else follow.
+  void onClickedRoomFollowButton();
+  void sendFollowRoomRequest();
+  void sendUnfollowRoomRequest();
+  // Title of the audience tab: "观众", or "观众(<count>)" from 1 on.
+  void loadSegmentButtonTitleWithUserNumber(int64_t count);
+  // The lottery badge shows while the room lottery is open and its badge not cleared today.
+  void setHotBadgeImageViewShowState();
+  // 0 the recharge page, any other the recharge page for the missing amount.
+  void tapAlertJumpToRechargeViewControllerWithType(int32_t type);
+  void receiveFollowRoomButtonPressedWithButtonType(int32_t type) override;
+  void receiveUserListChangedWithCount(int64_t count) override;
+  void rechargeNormalNoImageAlertView() override;
+  void rechargeNormalWithImageAlertView() override;
+  void rechargeAlertViewTypeLimitNoImageAlertView() override;
+  void rechargeAlertViewTypeLimitWithImageAlertView() override;
+  void customAlertViewDidDismiss(platform::ui::CustomAlertView& alert) override;
+  void userLoginSuccessDelegate() override;
+  [[nodiscard]] std::shared_ptr<platform::ui::ImageView> hotImageView() const { return hotImageView_; }
+  [[nodiscard]] bool customAlertViewAppear() const { return customAlertViewAppear_; }
+  [[nodiscard]] int32_t jumpToRechargeViewControllerType() const { return jumpToRechargeViewControllerType_; }
+
  private:
   friend struct LiveRoomScreenAccess;
   [[nodiscard]] std::shared_ptr<QVLiveRoomViewController> self() {
@@ -438,4 +469,19 @@ class QVLiveRoomViewController : public BaseUIViewController,
   int32_t roomFollowedStatus_ = 2;
   int32_t roomButtonStatus_ = 2;
   int32_t alertViewPosition_ = 0;
+
+  // Follow, audience title, lottery badge, recharge prompts.
+  void requestFollowRoomSuccess(const ResponsePtr& response);
+  void requestFollowRoomFail(const ResponsePtr& response);
+  void requestUnfollowRoomSuccess(const ResponsePtr& response);
+  void requestUnfollowRoomFail(const ResponsePtr& response);
+  void onReceiveInsufficientFundNotification(const platform::Notification& n);
+  void onReceivedLotteryBadgeStateNotification(const platform::Notification& n);
+  void showRechargeTextPrompt(int32_t jumpType);
+  void showRechargePicturePrompt(int32_t kind, int32_t jumpType);
+  std::shared_ptr<platform::ui::ImageView> hotImageView_;
+  // A recharge prompt with a picture is on screen.
+  bool customAlertViewAppear_ = false;
+  // What the recharge prompt's "立即充值" opens: 0 the recharge page, 1 the page for the missing amount.
+  int32_t jumpToRechargeViewControllerType_ = 0;
 };

@@ -225,6 +225,13 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
       needShowKickedAlertViewWhenAppear_ = false;
       if (right) onClickedShowNobilityInfoViewNormal();
       break;
+    // Recharge prompt.
+    case kRechargeAlert:
+      if (right) {
+        platform::Analytics::shared().event("enterEncharge", {{"label", "送礼物不足充值"}});
+        tapAlertJumpToRechargeViewControllerWithType(jumpToRechargeViewControllerType_);
+      }
+      break;
     default:
       break;
   }

@@ -11,6 +11,7 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVMediaPlayerViewController.h"
+#include "liveroom/RoomActivities.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -101,6 +102,10 @@ void QVLiveRoomViewController::addNotification() {
   observe(ChatModeNeedChangedNotification, &S::onReceivedChatModeNeedChange);
   observe(kImageDownloadNotification, &S::onNotifyCacheImageGot);
   observe(AllAnimationPlayCompletedNotification, &S::allAnimationPlayCompletedNotification);
+  // Recharge prompts and the lottery badge.
+  observe(QVLiveInsufficientFundNotificationName, &S::onReceiveInsufficientFundNotification);
+  observe(LuckyDrawEntranceBadgeShowStateNotification, &S::onReceivedLotteryBadgeStateNotification);
+  RoomActivities::shared().activityManager->setRoomAlertDelegate(weakSelf());
 }
 
 // ---- Requests --------------------------------------------------------------------------------------------
@@ -437,7 +442,10 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
   reopenObserver_ =
       center().observe(QVLiveCASReopenNotificationName, nullptr,
                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedReopenCASNotification));
-  if (auto login = RoomPanelMaker::shared().remindLogin(2)) customPushViewController(login);
+  auto login = RoomPanelMaker::shared().remindLogin(2);
+  if (!login) return;
+  if (auto hub = std::dynamic_pointer_cast<RemindLoginViewController>(login)) hub->setDelegate(weakSelf());
+  customPushViewController(login);
 }
 
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {
@@ -457,3 +465,5 @@ void QVLiveRoomViewController::onReceivedSkipButtonClickedNotification(const pla
 void QVLiveRoomViewController::onReceivedUserloginSuccessNotification(const platform::Notification& /*n*/) {
   if (chatViewController_) chatViewController_->setShadowTextFieldHidden(true);
 }
+
+void QVLiveRoomViewController::userLoginSuccessDelegate() { showAutoDismissTextAlert(std::string("登录成功")); }

@@ -1,15 +1,18 @@
 // The room screen's chat panel display, the private board's badge, the follow button, the
-// shutdown button shown while loading and the reminders.
+// shutdown button shown while loading, the reminders, the audience tab's title and the lottery
+// badge.
 #include "foundation/KuvSkinManager.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
+#include "liveroom/RoomActivities.h"
 #include "platform/Analytics.h"
 #include "platform/Timer.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "screens/QVSlideSwitchView.h"
 
@@ -21,6 +24,8 @@ namespace {
 constexpr double kAlertWindowLevel = 1996.0;
 // Room under a board for the docked chat input.
 constexpr double kDockedChatInputHeight = 76;
+// The tab whose title counts the audience.
+constexpr std::size_t kAudienceTab = 2;
 
 bool alertWindowIsKey() {
   const auto key = ui::Application::shared().keyWindow();
@@ -237,4 +242,26 @@ void QVLiveRoomViewController::showIsVisibleQVAlertView() {
   if (!needShowKickedAlertViewWhenAppear_) return;
   showAlert("温馨提示", kickedAlertMsgWhenAppear_, 0, static_cast<int32_t>(kickedAlertTagWhenAppear_), "确定",
             "了解详情");
+}
+
+// ---- Audience tab title and lottery badge ----------------------------------------------------------------
+
+void QVLiveRoomViewController::loadSegmentButtonTitleWithUserNumber(int64_t count) {
+  if (!slideSwitchView_) return;
+  slideSwitchView_->setButtonTitleWithIndex(kAudienceTab,
+                                            count < 1 ? std::string("观众") : "观众(" + std::to_string(count) + ")");
+}
+
+void QVLiveRoomViewController::receiveUserListChangedWithCount(int64_t count) {
+  loadSegmentButtonTitleWithUserNumber(count);
+}
+
+void QVLiveRoomViewController::setHotBadgeImageViewShowState() {
+  if (!hotImageView_) return;
+  const auto& lottery = RoomActivities::shared().lotteryManager;
+  hotImageView_->setHidden(!(lottery && lottery->isLotteryRoomOpen() && lottery->isShowBadgeState()));
+}
+
+void QVLiveRoomViewController::onReceivedLotteryBadgeStateNotification(const platform::Notification& /*n*/) {
+  setHotBadgeImageViewShowState();
 }

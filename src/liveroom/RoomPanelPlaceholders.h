@@ -81,6 +81,14 @@ class PlaceholderRoomInfoTab : public QVRoomInfoLiteViewController, public Panel
   }
   void loadRoomInfo() override { record("loadRoomInfo"); }
   void updateTableViewData() override { record("updateTableViewData"); }
+  // Follow and audience count: the delegate is kept so a test can call it as the tab would.
+  void setDelegate(std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  [[nodiscard]] std::shared_ptr<QVRoomInfoLiteViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate_;
 };
 
 class PlaceholderMoreTab : public QVRoomTabMoreInfoViewController, public PanelPlaceholder {
@@ -108,11 +116,17 @@ class PlaceholderScreen : public BaseUIViewController, public PanelPlaceholder {
 };
 
 // The login hub: a labelled box that records its push type.
-class PlaceholderRemindLogin : public BaseUIViewController, public PanelPlaceholder {
+class PlaceholderRemindLogin : public RemindLoginViewController, public PanelPlaceholder {
  public:
   explicit PlaceholderRemindLogin(int32_t pushType) : pushType(pushType) {}
   void viewDidLoad() override;
   const int32_t pushType;
+  // Login success: the delegate is kept so a test can call it as the hub would.
+  void setDelegate(std::weak_ptr<LoginSuccessDelegate> delegate) override { delegate_ = std::move(delegate); }
+  [[nodiscard]] std::shared_ptr<LoginSuccessDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<LoginSuccessDelegate> delegate_;
 };
 
 // Records the queued items; plays nothing.

@@ -12,6 +12,7 @@
 
 class QVRoomItem;
 class UserItem;
+class QVRoomInfoLiteViewControllerDelegate;
 
 // The panels of the room chat, gifts, login and recharge subsystems as the room screen drives
 // them. Each is a screen of its own subsystem; the room screen makes them through
@@ -98,6 +99,7 @@ class QVRoomInfoLiteViewController : public BaseUIViewController {
   virtual void loadCollectionBtnStateWithType(int32_t type) = 0;
   virtual void loadRoomInfo() = 0;
   virtual void updateTableViewData() = 0;
+  virtual void setDelegate(std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate) = 0;
 };
 
 class QVRoomTabMoreInfoViewController : public BaseUIViewController {
@@ -184,4 +186,31 @@ struct RoomPanelMaker {
   static RoomPanelMaker& shared();
   // Every maker back to its placeholder.
   static void resetToPlaceholders();
+};
+
+// ---- Follow, audience count and login success ------------------------------------------------------
+
+// The audience tab's calls to the room screen.
+class QVRoomInfoLiteViewControllerDelegate {
+ public:
+  virtual ~QVRoomInfoLiteViewControllerDelegate() = default;
+  // The tab's follow button was pressed; the type is not read.
+  virtual void receiveFollowRoomButtonPressedWithButtonType(int32_t /*type*/) {}
+  // The audience list now holds `count` users.
+  virtual void receiveUserListChangedWithCount(int64_t /*count*/) {}
+};
+
+// Told by the login hub once the user logged in there.
+class LoginSuccessDelegate {
+ public:
+  virtual ~LoginSuccessDelegate() = default;
+  virtual void userLoginSuccessDelegate() {}
+};
+
+// The login hub ("RemindLoginViewController") as the room screen sets it up; the remindLogin
+// maker's screens implement it.
+class RemindLoginViewController : public BaseUIViewController {
+ public:
+  using BaseUIViewController::BaseUIViewController;
+  virtual void setDelegate(std::weak_ptr<LoginSuccessDelegate> delegate) = 0;
 };

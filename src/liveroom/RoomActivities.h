@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/View.h"
+
+// The activity manager's room prompts and the lottery switches as the room screen uses them.
+// Both managers belong to the activities subsystem; the room screen reaches them through
+// RoomActivities, so the real managers replace the placeholders
+// (RoomActivityPlaceholders.h) without a change to the room screen. Main thread only.
+
+// The room prompts the activity manager asks its room delegate to show when a gift failed for
+// lack of coins. Held weakly; an entry the delegate does not override shows nothing.
+class QVActivityManager_RoomAlertDelegate {
+ public:
+  virtual ~QVActivityManager_RoomAlertDelegate() = default;
+  virtual void rechargeNormalNoImageAlertView() {}
+  virtual void rechargeNormalWithImageAlertView() {}
+  virtual void rechargeAlertViewTypeLimitNoImageAlertView() {}
+  virtual void rechargeAlertViewTypeLimitWithImageAlertView() {}
+};
+
+class QVActivityManager {
+ public:
+  // The prompt kinds of controlRoomFirstRechargeAlertType, from two tests: the missing amount
+  // is kLargeShortfallCoins or more, and the user has never recharged.
+  enum RoomPromptKind : int32_t {
+    kNormalNoImage = 0,    // neither
+    kNormalWithImage = 1,  // only a first recharge
+    kLimitNoImage = 2,     // only a large shortfall
+    kLimitWithImage = 3,   // both
+  };
+  // A shortfall of this many coins or more is recharged for the missing amount itself.
+  static constexpr int32_t kLargeShortfallCoins = 6000;
+
+  virtual ~QVActivityManager() = default;
+  virtual void setRoomAlertDelegate(std::weak_ptr<QVActivityManager_RoomAlertDelegate> delegate) = 0;
+  // Loads and announces the activities of a position (the room screen: 0, "room").
+  virtual void dealActivityDataRequestType(int32_t type, const std::string& position) = 0;
+  // Chooses the prompt kind and calls the matching entry of the room delegate.
+  virtual void controlRoomFirstRechargeAlertType() = 0;
+  // The prompt text: "只需要再充%@Kuv币，就赠送成功啦~" with the missing amount, or
+  // "客官抱歉,您的钱财不足,请充值...".
+  [[nodiscard]] virtual std::string getUserNeedNumberOfKuvCoinsToSendGiftLabelText() = 0;
+  // The missing amount ("%d") when it is kLargeShortfallCoins or more, else none.
+  [[nodiscard]] virtual std::optional<std::string> getUserNeedNumberOfKuvCoinsToSendGift() = 0;
+  // A 280 by 125 view: the prompt text (280 by 30) over the first-recharge picture.
+  [[nodiscard]] virtual std::shared_ptr<platform::ui::View> roomAlertViewContentView() = 0;
+};
+
+class LotteryManager {
+ public:
+  virtual ~LotteryManager() = default;
+  // The init configuration's room lottery switch.
+  [[nodiscard]] virtual bool isLotteryRoomOpen() const = 0;
+  // YES unless the badge was cleared today.
+  [[nodiscard]] virtual bool isShowBadgeState() const = 0;
+};
+
+// Posted when the lottery badge state or an entrance switch changes; no payload.
+inline constexpr char LuckyDrawEntranceBadgeShowStateNotification[] = "LuckyDrawEntranceBadgeShowStateNotification";
+
+// The managers in use (the placeholders unless the activities subsystem installed its own).
+struct RoomActivities {
+  std::shared_ptr<QVActivityManager> activityManager;
+  std::shared_ptr<LotteryManager> lotteryManager;
+
+  static RoomActivities& shared();
+  // Both back to their placeholders.
+  static void resetToPlaceholders();
+};

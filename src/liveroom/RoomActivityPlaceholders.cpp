@@ -1,0 +1,36 @@
+#include "liveroom/RoomActivityPlaceholders.h"
+
+namespace ui = platform::ui;
+
+void PlaceholderActivityManager::controlRoomFirstRechargeAlertType() {
+  record("controlRoomFirstRechargeAlertType");
+  const auto delegate = roomAlertDelegate.lock();
+  if (!delegate) return;
+  if (largeShortfall && firstRecharge) {
+    delegate->rechargeAlertViewTypeLimitWithImageAlertView();
+  } else if (largeShortfall) {
+    delegate->rechargeAlertViewTypeLimitNoImageAlertView();
+  } else if (firstRecharge) {
+    delegate->rechargeNormalWithImageAlertView();
+  } else {
+    delegate->rechargeNormalNoImageAlertView();
+  }
+}
+
+std::shared_ptr<ui::View> PlaceholderActivityManager::roomAlertViewContentView() {
+  record("roomAlertViewContentView");
+  auto content = std::make_shared<ui::View>(ui::Rect{0, 0, kContentWidth, kContentHeight});
+  drawLabelledBox(content, promptText);
+  return content;
+}
+
+RoomActivities& RoomActivities::shared() {
+  static RoomActivities activities{std::make_shared<PlaceholderActivityManager>(),
+                                   std::make_shared<PlaceholderLotteryManager>()};
+  return activities;
+}
+
+void RoomActivities::resetToPlaceholders() {
+  shared() =
+      RoomActivities{std::make_shared<PlaceholderActivityManager>(), std::make_shared<PlaceholderLotteryManager>()};
+}
