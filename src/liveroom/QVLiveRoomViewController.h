@@ -25,6 +25,7 @@ namespace platform {
 class Timer;
 }
 namespace platform::ui {
+class ActivityIndicatorView;
 class Button;
 class ImageView;
 class Label;
@@ -291,6 +292,10 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void customAlertViewDidDismiss(platform::ui::CustomAlertView& alert) override;
   void userLoginSuccessDelegate() override;
   [[nodiscard]] std::shared_ptr<platform::ui::ImageView> hotImageView() const { return hotImageView_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::Button> followRoomButton() const { return followRoomButton_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::ActivityIndicatorView> followRoomIndicatorView() const {
+    return followRoomIndicatorView_;
+  }
   [[nodiscard]] bool customAlertViewAppear() const { return customAlertViewAppear_; }
   [[nodiscard]] int32_t jumpToRechargeViewControllerType() const { return jumpToRechargeViewControllerType_; }
 
@@ -480,6 +485,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void showRechargeTextPrompt(int32_t jumpType);
   void showRechargePicturePrompt(int32_t kind, int32_t jumpType);
   std::shared_ptr<platform::ui::ImageView> hotImageView_;
+  // Runs in the follow button's place while the button is busy.
+  std::shared_ptr<platform::ui::ActivityIndicatorView> followRoomIndicatorView_;
   // A recharge prompt with a picture is on screen.
   bool customAlertViewAppear_ = false;
   // What the recharge prompt's "立即充值" opens: 0 the recharge page, 1 the page for the missing amount.

@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "screens/QVSlideSwitchView.h"
 
@@ -142,10 +143,37 @@ void QVLiveRoomViewController::restoreNewMessageBadge() {
 void QVLiveRoomViewController::loadRoomFollowButtonDisplayWithStatus(int32_t status) {
   roomButtonStatus_ = status;
   if (!followRoomButton_ || status < 0 || status > 2) return;
-  followRoomButton_->setHidden(status == 2);
-  if (status != 2) {
-    followRoomButton_->setTitle(status == 1 ? std::string("取消关注") : std::string("关注"), ui::ControlStateNormal);
+  if (status == 2) {
+    // Busy: a spinner in the button's place.
+    followRoomButton_->setHidden(true);
+    if (!followRoomIndicatorView_) {
+      followRoomIndicatorView_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::White);
+      const auto frame = followRoomButton_->frame();
+      const auto size = followRoomIndicatorView_->sizeThatFits(frame.size);
+      followRoomIndicatorView_->setFrame(ui::Rect{frame.x() + (frame.width() - size.width) / 2,
+                                                  frame.y() + (frame.height() - size.height) / 2, size.width,
+                                                  size.height});
+    }
+    if (viewUserinfoOnMicBackground_) viewUserinfoOnMicBackground_->addSubview(followRoomIndicatorView_);
+    followRoomButton_->removeFromSuperview();
+    followRoomIndicatorView_->startAnimating();
+    return;
   }
+  followRoomButton_->setHidden(false);
+  if (followRoomIndicatorView_) {
+    followRoomIndicatorView_->stopAnimating();
+    followRoomIndicatorView_->removeFromSuperview();
+  }
+  if (viewUserinfoOnMicBackground_) viewUserinfoOnMicBackground_->addSubview(followRoomButton_);
+  const bool unfollow = status == 1;
+  const auto& skin = KuvSkinManager::sharedManager();
+  followRoomButton_->setBackgroundImage(
+      skin.imageNamed(unfollow ? "live_unfollowRoomBtn_normal.png" : "live_followRoomBtn_normal.png"),
+      ui::ControlStateNormal);
+  followRoomButton_->setBackgroundImage(
+      skin.imageNamed(unfollow ? "live_unfollowRoomBtn_selected.png" : "live_followRoomBtn_highlight.png"),
+      ui::ControlStateHighlighted);
+  followRoomButton_->setTitle(unfollow ? std::string("取消关注") : std::string("关注"), ui::ControlStateNormal);
 }
 
 // ---- Shutdown button and waiting indicator -------------------------------------------------------------

@@ -78,6 +78,7 @@ void QVLiveRoomViewController::loadGiftViewController() {
     giftViewController_ = RoomPanelMaker::shared().giftPanel();
     if (!giftViewController_) return;
     addChildViewController(giftViewController_);
+    RoomActivities::shared().activityManager->dealActivityDataRequestType(0, "room");
   }
   if (viewMainBackground_) giftViewController_->view()->setFrame(viewMainBackground_->bounds());
 }

@@ -2,6 +2,7 @@
 // hub's success call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 
 #include "LiveRoomScreenFixture.h"
@@ -12,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Switch.h"
 #include "screens/QVSlideSwitchView.h"
 
 namespace livetest {
@@ -28,19 +30,6 @@ std::string labelTextUnder(const std::shared_ptr<ui::View>& view) {
     if (auto text = labelTextUnder(child); !text.empty()) return text;
   }
   return {};
-}
-
-// The first button under `view` whose title is `title`.
-std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>& view, const std::string& title) {
-  if (!view) return nullptr;
-  if (auto button = std::dynamic_pointer_cast<ui::Button>(view);
-      button && button->title(ui::ControlStateNormal) == title) {
-    return button;
-  }
-  for (const auto& child : view->subviews()) {
-    if (auto found = buttonTitled(child, title)) return found;
-  }
-  return nullptr;
 }
 
 size_t eventCount(const std::string& name) {
@@ -180,7 +169,7 @@ TEST_F(LiveRoomScreenFollowTest, AGuestPressingFollowIsAskedToLogInAndNothingIsS
 TEST_F(LiveRoomScreenFollowTest, TheLayoutsButtonAndTheAudienceTabsButtonBothFollow) {
   enterLoggedIn("0");
   // The room's own button, shown as "follow" once the state is known.
-  const auto button = buttonTitled(screen->view(), "关注");
+  const auto button = screen->followRoomButton();
   ASSERT_TRUE(button);
   EXPECT_FALSE(button->isHidden());
   button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
@@ -190,6 +179,53 @@ TEST_F(LiveRoomScreenFollowTest, TheLayoutsButtonAndTheAudienceTabsButtonBothFol
   ASSERT_TRUE(audienceTab()->delegate());
   audienceTab()->delegate()->receiveFollowRoomButtonPressedWithButtonType(7);
   EXPECT_EQ(screenServices->countOf("follow"), 2u);
+}
+
+TEST_F(LiveRoomScreenFollowTest, TheFollowButtonGivesWayToASpinnerWhileBusyAndShowsItsPictureOtherwise) {
+  screenServices->loggedIn = true;
+  enter();
+  const auto button = screen->followRoomButton();
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(screen->followRoomIndicatorView());
+  // The performer panel holds the spinner, and the button when it shows.
+  const auto holder = screen->followRoomIndicatorView()->superview();
+  ASSERT_TRUE(holder);
+  const auto hasChild = [&](const std::shared_ptr<ui::View>& child) {
+    const auto& views = holder->subviews();
+    return child && std::find(views.begin(), views.end(), child) != views.end();
+  };
+  // Busy from the entry's state request on.
+  EXPECT_TRUE(screen->followRoomIndicatorView()->isAnimating());
+  EXPECT_TRUE(hasChild(screen->followRoomIndicatorView()));
+  EXPECT_TRUE(button->isHidden());
+  const struct {
+    int32_t status;
+    const char* title;
+  } cases[] = {{1, "取消关注"}, {2, nullptr}, {0, "关注"}, {2, nullptr}, {1, "取消关注"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    screen->loadRoomFollowButtonDisplayWithStatus(c.status);
+    const bool busy = c.status == 2;
+    EXPECT_EQ(hasChild(screen->followRoomIndicatorView()), busy);
+    EXPECT_EQ(screen->followRoomIndicatorView()->isAnimating(), busy);
+    EXPECT_EQ(hasChild(button), !busy);
+    EXPECT_EQ(button->isHidden(), busy);
+    if (!busy) {
+      EXPECT_EQ(button->title(ui::ControlStateNormal), c.title);
+      EXPECT_TRUE(button->backgroundImage(ui::ControlStateNormal));
+      EXPECT_TRUE(button->backgroundImage(ui::ControlStateHighlighted));
+      // In front of the performer strip that shares the holder.
+      EXPECT_EQ(holder->subviews().back(), button);
+    }
+  }
+  // Another value is only stored, and the audience tab is given nothing.
+  const size_t calls = audienceTab()->calls.size();
+  screen->loadRoomFollowButtonDisplayWithStatus(3);
+  platform::NotificationCenter::defaultCenter().post(OnReceivedSkipButtonClickedNotification);
+  EXPECT_EQ(audienceTab()->calls.size(), calls);
+  EXPECT_EQ(screen->roomButtonStatus(), 3);
+  EXPECT_FALSE(button->isHidden());
+  EXPECT_EQ(button->title(ui::ControlStateNormal), "取消关注");
 }
 
 // ---- Audience tab title -----------------------------------------------------------------------------
