@@ -105,6 +105,7 @@ void QVLiveRoomViewController::addNotification() {
   // Recharge prompts and the lottery badge.
   observe(QVLiveInsufficientFundNotificationName, &S::onReceiveInsufficientFundNotification);
   observe(LuckyDrawEntranceBadgeShowStateNotification, &S::onReceivedLotteryBadgeStateNotification);
+  // The activity manager's room prompts come to the room screen made last.
   RoomActivities::shared().activityManager->setRoomAlertDelegate(weakSelf());
 }
 
