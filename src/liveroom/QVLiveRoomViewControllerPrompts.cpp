@@ -69,12 +69,13 @@ void QVLiveRoomViewController::customAlertViewDidDismiss(ui::CustomAlertView& /*
 }
 
 void QVLiveRoomViewController::tapAlertJumpToRechargeViewControllerWithType(int32_t type) {
-  if (type == kJumpToRechargePage) {
-    enterRechargePage();
-  } else if (const auto amount = activityManager().getUserNeedNumberOfKuvCoinsToSendGift()) {
+  // Should the shortfall have fallen below the large-shortfall mark since the prompt, there is
+  // no amount to pre-fill and the plain page opens.
+  const auto amount =
+      type == kJumpToRechargePage ? std::nullopt : activityManager().getUserNeedNumberOfKuvCoinsToSendGift();
+  if (amount) {
     enterRechargePageWithKuvCoins(*amount);
   } else {
-    // The shortfall fell below the large-shortfall mark since the prompt: nothing to pre-fill.
     enterRechargePage();
   }
   customAlertViewAppear_ = false;

@@ -38,8 +38,8 @@ class PlaceholderActivityManager : public QVActivityManager, public PanelPlaceho
 
 class PlaceholderLotteryManager : public LotteryManager {
  public:
-  bool isLotteryRoomOpen() const override { return roomOpen; }
-  bool isShowBadgeState() const override { return showBadge; }
+  [[nodiscard]] bool isLotteryRoomOpen() const override { return roomOpen; }
+  [[nodiscard]] bool isShowBadgeState() const override { return showBadge; }
   bool roomOpen = false;
   bool showBadge = true;
 };
