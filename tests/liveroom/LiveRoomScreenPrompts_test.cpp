@@ -197,6 +197,7 @@ TEST_F(LiveRoomScreenPromptsTest, TheLotteryBadgeShowsOverTheTabsOnlyWhileTheLot
   enter();
   ASSERT_TRUE(screen->hotImageView());
   EXPECT_FALSE(screen->hotImageView()->isHidden());
+  EXPECT_TRUE(screen->hotImageView()->image());
   // Over the tab strip, where the "more" tab's title is.
   const auto& siblings = screen->viewChatBackground()->subviews();
   EXPECT_GT(std::find(siblings.begin(), siblings.end(), screen->hotImageView()),
