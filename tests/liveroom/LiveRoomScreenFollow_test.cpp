@@ -228,6 +228,23 @@ TEST_F(LiveRoomScreenFollowTest, TheFollowButtonGivesWayToASpinnerWhileBusyAndSh
   EXPECT_EQ(button->title(ui::ControlStateNormal), "取消关注");
 }
 
+TEST_F(LiveRoomScreenFollowTest, FollowingKeepsTheOverlayShownForFiveMoreSecondsAndNeverBringsItUp) {
+  enterLoggedIn("0");
+  // From the audience tab, with the overlay hidden: it stays hidden.
+  audienceTab()->delegate()->receiveFollowRoomButtonPressedWithButtonType(0);
+  loop.advance(platform::seconds(10));
+  EXPECT_FALSE(screen->isShowingOnMicUserInfoPannel());
+  // From the overlay's own button: its five seconds start again.
+  screen->switchUserOnMicInfoPannel();
+  loop.advance(platform::seconds(4));
+  ASSERT_TRUE(screen->isShowingOnMicUserInfoPannel());
+  screen->onClickedRoomFollowButton();
+  loop.advance(platform::seconds(4));
+  EXPECT_TRUE(screen->isShowingOnMicUserInfoPannel());
+  loop.advance(platform::seconds(2));
+  EXPECT_FALSE(screen->isShowingOnMicUserInfoPannel());
+}
+
 // ---- Audience tab title -----------------------------------------------------------------------------
 
 TEST_F(LiveRoomScreenFollowTest, TheAudienceTabCountsItsUsersFromOne) {
