@@ -189,6 +189,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasStartedNotificationName);
   if (!roomTabMoreInfoViewController_) {
     roomTabMoreInfoViewController_ = makers.moreTab(roomIdOf(roomItem_));
+    roomTabMoreInfoViewController_->setDelegate(weakSelf());
     addChildViewController(roomTabMoreInfoViewController_);
   }
   buildTabs();

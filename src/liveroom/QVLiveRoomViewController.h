@@ -15,6 +15,7 @@
 #include "liveroom/RoomPanels.h"
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "screens/CleansOnBack.h"
 #include "screens/CommandAlertView.h"
 #include "screens/QVSlideSwitchViewDelegate.h"
@@ -24,6 +25,7 @@ class Timer;
 }
 namespace platform::ui {
 class Button;
+class ImageView;
 class Label;
 class TextField;
 }  // namespace platform::ui
@@ -58,7 +60,12 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public QVSlideSwitchViewDelegate,
                                  public QVRollingNewsViewDelegate,
                                  public CleansOnBack,
-                                 public LiveRoomDisconnectHandler {
+                                 public LiveRoomDisconnectHandler,
+                                 // Voice input, song requests, user pop-up and the "more" tab.
+                                 public QVRoomTabMoreInfoViewControllerDelegate,
+                                 public QVLivePopViewDelegate,
+                                 public QVRequestSongViewControllerDelegate,
+                                 public platform::ui::GestureRecognizerDelegate {
  public:
   // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
   static constexpr double kControlTimerSeconds = 5.0;
@@ -209,13 +216,13 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
   // ---- Nobility, recharge and service entries (…Entries.cpp) -----------------------------------
   static constexpr char kServiceMessage[] = "我充值遇到了问题，请帮我解决一下。";
-  void onRedDiamondBtnClicked();
+  void onRedDiamondBtnClicked() override;
   void onClickedShowNobilityInfoViewNormal();
   void onClickedShowNobilityInfoViewWithTwoPopLevel();
-  void onRechargeBtnClicked();
+  void onRechargeBtnClicked() override;
   void enterRechargePage();
   void enterRechargePageWithKuvCoins(const std::string& amount);
-  void onServiceBtnClicked();
+  void onServiceBtnClicked() override;
   void privateChatToService();
   // A service account: a user id of exactly 5 characters beginning with "20".
   static bool isServiceAccount(const std::optional<std::string>& userId);
@@ -262,6 +269,42 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] int32_t layer() const { return layer_; }
   [[nodiscard]] bool isVisible() const { return isVisible_; }
   [[nodiscard]] bool isShowingChatView() const { return isShowingChatView_; }
+
+  // ---- Voice input, song requests, user pop-up and the "more" tab -------------------------------
+  // Voice-input indicator states.
+  enum VoiceInputDisplay : int32_t { kVoiceEnded = 1, kVoicePreparing = 2, kVoiceCollecting = 3, kVoiceAnalyzing = 4 };
+  static constexpr char kKeyVoiceInputHUDCountDownNumber[] = "kKeyVoiceInputHUDCountDownNumber";
+  // One quarter turn of the voice indicator's wait icon takes this long.
+  static constexpr double kVoiceWaitStepSeconds = 0.24;
+  // The song-request room line written on the public board.
+  static constexpr int32_t kRequestSongLineType = 13;
+  void setVoiceInputDisplayWithType(int32_t type, const std::optional<platform::UserInfo>& param);
+  [[nodiscard]] std::shared_ptr<platform::ui::View> voiceInputHUDHolderView() const { return voiceInputHUDHolderView_; }
+  [[nodiscard]] bool isVoiceWaitIconRotating() const { return rorateAnimating_; }
+  void chatMessageDidSent(const std::shared_ptr<SendMessageItem>& item) override;
+  void voiceCollectWillPrepareWithController() override;
+  void voiceCollectWillCollectWithController(int32_t secondsLeft) override;
+  void voiceCollectWillAnalyzeWithController() override;
+  void voiceCollectEndWithController() override;
+  void voiceAnalyzeErrorWithController() override;
+  void onClickedChatButtonOnUserPannel();
+  void showGiftViewWith(const std::shared_ptr<const UserItem>& user);
+  void showTextViewWith(const std::shared_ptr<const UserItem>& user);
+  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) override;
+  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) override;
+  void clickToshowLoginPage() override;
+  void onFanslistBtnClicked() override {}
+  void onRequestSongBtnClicked() override;
+  void webChatPageRequestSongBtnClicked() override;
+  void onRechargeButtonPressedWithRequestSongViewController() override;
+  void onRequestSongFinishedWithRequestSongViewController() override;
+  void onLackOfChargeWithRequestSongViewController() override;
+  [[nodiscard]] std::shared_ptr<QVRequestSongViewController> requestSongViewController() const {
+    return requestSongViewController_;
+  }
+  void drawShadows();
+  bool gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer,
+                                           const platform::ui::Touch& touch) override;
 
  private:
   friend struct LiveRoomScreenAccess;
@@ -438,4 +481,20 @@ class QVLiveRoomViewController : public BaseUIViewController,
   int32_t roomFollowedStatus_ = 2;
   int32_t roomButtonStatus_ = 2;
   int32_t alertViewPosition_ = 0;
+
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void loadRequestSongLayoutWithRoomItem(const QVRoomItem& item);
+  void selectTabShowingIt(int index);
+  void makeVoiceInputIndicator();
+  void startRotateVoiceInputIconWithAnimation();
+  void rotateVoiceInputIconOneStep();
+  void stopRotateVoiceInputIconWithAnimation();
+  std::shared_ptr<QVRequestSongViewController> requestSongViewController_;
+  std::shared_ptr<platform::ui::View> voiceInputHUDHolderView_;
+  std::shared_ptr<platform::ui::View> voiceinputHUDIconHolderView_;
+  std::shared_ptr<platform::ui::ImageView> voiceinputHUDIndicatorIcon_;
+  std::shared_ptr<platform::ui::ImageView> voiceinputHUDWaitIcon_;
+  std::shared_ptr<platform::ui::Label> voiceInputHUDTitleLabel_;
+  std::shared_ptr<platform::ui::Label> voiceInputHUDSubTitleLabel_;
+  bool rorateAnimating_ = false;
 };

@@ -1,9 +1,10 @@
-// The room screen's chat lines, what it does when its panels report, the login check of its
-// actions and the performer's week rank list.
+// The room screen's chat lines, what it does when its panels and the user pop-up report, the
+// login check of its actions and the performer's week rank list.
 #include "dataservice/AsyncImageView.h"
 #include "dataservice/RankItem.h"
 #include "dataservice/UserItem.h"
 #include "liveroom/LiveRoomScreenServices.h"
+#include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
@@ -160,3 +161,36 @@ void QVLiveRoomViewController::configRankViewWithList(const std::vector<RankItem
     icon->loadImageWithUrl(list[i].rankGiftUrl, true, true, std::nullopt);
   }
 }
+
+// ---- Own lines, user pop-up and the "more" tab ---------------------------------------------------------
+
+void QVLiveRoomViewController::chatMessageDidSent(const std::shared_ptr<SendMessageItem>& item) {
+  showChatMessageWithSendMessageItem(item);
+}
+
+void QVLiveRoomViewController::onClickedChatButtonOnUserPannel() {
+  if (!canContinueForLoginStatus(nullptr)) return;
+  showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 0);
+}
+
+void QVLiveRoomViewController::showGiftViewWith(const std::shared_ptr<const UserItem>& user) {
+  onClickedGiftButtonOnUserPannel();
+  if (giftViewController_) giftViewController_->loadSelectedUserItem(user);
+}
+
+void QVLiveRoomViewController::showTextViewWith(const std::shared_ptr<const UserItem>& user) {
+  onClickedChatButtonOnUserPannel();
+  if (chatViewController_) chatViewController_->loadSelectedUserItem(user);
+}
+
+void QVLiveRoomViewController::receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) {
+  liveManager_->addUserItemToContractUserlist(user);
+  showGiftViewWith(user);
+}
+
+void QVLiveRoomViewController::receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) {
+  liveManager_->addUserItemToContractUserlist(user);
+  showTextViewWith(user);
+}
+
+void QVLiveRoomViewController::clickToshowLoginPage() { showLoginPage(); }

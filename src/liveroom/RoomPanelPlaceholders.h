@@ -37,6 +37,9 @@ class PlaceholderChatViewController : public QVChatViewController, public PanelP
     record("setUserListBackgroundViewShowInAlpha");
   }
   void clearInputText() override { record("clearInputText"); }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
+  void hidePopTargetTableView() override { record("hidePopTargetTableView"); }
   bool keyboardShown = false;
 
  private:
@@ -89,12 +92,22 @@ class PlaceholderMoreTab : public QVRoomTabMoreInfoViewController, public PanelP
   void loadLayoutWithEnableRqSongButton(bool enable) override {
     record(std::string("loadLayoutWithEnableRqSongButton(") + (enable ? "1" : "0") + ")");
   }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void setDelegate(std::weak_ptr<QVRoomTabMoreInfoViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  [[nodiscard]] std::shared_ptr<QVRoomTabMoreInfoViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<QVRoomTabMoreInfoViewControllerDelegate> delegate_;
 };
 
 class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholder {
  public:
   void viewDidLoad() override;
   void loadWealtyInfo() override { record("loadWealtyInfo"); }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
 };
 
 // A screen of another subsystem: a labelled box that keeps what it was opened with.
@@ -132,4 +145,19 @@ class PlaceholderUserGiftAnimationView : public QVLiveUserGiftAnimationView, pub
  public:
   using QVLiveUserGiftAnimationView::QVLiveUserGiftAnimationView;
   void playAnimationWithGiftIconPath(const std::string& path, std::function<void()> completed) override;
+};
+
+// Voice input, song requests, user pop-up and the "more" tab.
+// The song-request sheet: a labelled box laid over the holder it is attached to.
+class PlaceholderRequestSongSheet : public QVRequestSongViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void setDelegate(std::weak_ptr<QVRequestSongViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  void attachWithAnimationToHolderView(const std::shared_ptr<platform::ui::View>& holder) override;
+  [[nodiscard]] std::shared_ptr<QVRequestSongViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<QVRequestSongViewControllerDelegate> delegate_;
 };
