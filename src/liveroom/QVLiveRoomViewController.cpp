@@ -179,6 +179,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   if (roomNameLabel_) roomNameLabel_->setText(roomItem_ ? roomItem_->roomName.value_or("") : "");
   if (!anchorInfoDisplayViewController_) {
     anchorInfoDisplayViewController_ = makers.anchorStrip(roomItem_);
+    anchorInfoDisplayViewController_->setDelegate(weakSelf());
     if (viewUserinfoOnMicBackground_) {
       anchorInfoDisplayViewController_->view()->setFrame(viewUserinfoOnMicBackground_->bounds());
       viewUserinfoOnMicBackground_->addSubview(anchorInfoDisplayViewController_->view());

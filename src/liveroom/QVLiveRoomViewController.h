@@ -65,7 +65,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public QVRoomTabMoreInfoViewControllerDelegate,
                                  public QVLivePopViewDelegate,
                                  public QVRequestSongViewControllerDelegate,
-                                 public platform::ui::GestureRecognizerDelegate {
+                                 public platform::ui::GestureRecognizerDelegate,
+                                 public QVAnchorInfoDispalyViewControllerDelegate {
  public:
   // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
   static constexpr double kControlTimerSeconds = 5.0;
@@ -204,7 +205,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onClickedGiftButton();
   void onClickedGiftButtonOnUserPannel();
   void onClickedInputButton();
-  void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user);
+  void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user) override;
   [[nodiscard]] std::shared_ptr<platform::ui::View> roomWeekRankListView() const { return roomWeekRankListView_; }
   void webChatPageWithTipsMessage(const std::string& text) override;
   void webChatPageLoginNeeded() override;
@@ -303,6 +304,11 @@ class QVLiveRoomViewController : public BaseUIViewController,
     return requestSongViewController_;
   }
   void drawShadows();
+  void didClickedSendGiftButton(const std::shared_ptr<const UserItem>& user) override;
+  void didClickedSendTextButton(const std::shared_ptr<const UserItem>& user) override;
+  bool updateUserSelecteInfoIfNeed() override;
+  bool needStartTimer() override;
+  bool needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips(const std::string& text) override;
   bool gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer,
                                            const platform::ui::Touch& touch) override;
 
@@ -497,4 +503,5 @@ class QVLiveRoomViewController : public BaseUIViewController,
   std::shared_ptr<platform::ui::Label> voiceInputHUDTitleLabel_;
   std::shared_ptr<platform::ui::Label> voiceInputHUDSubTitleLabel_;
   bool rorateAnimating_ = false;
+  bool isFirstShowingOnMicInfoPannel_ = true;
 };

@@ -194,3 +194,44 @@ void QVLiveRoomViewController::receiveSendTxtActionToUser(const std::shared_ptr<
 }
 
 void QVLiveRoomViewController::clickToshowLoginPage() { showLoginPage(); }
+
+// ---- Performer strip ------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::didClickedSendGiftButton(const std::shared_ptr<const UserItem>& user) {
+  platform::Analytics::shared().event("sendGift", {{"label", "内容区"}});
+  if (!user) return;
+  alertViewPosition_ = 7;
+  if (!canContinueForLoginStatus(user)) return;
+  liveManager_->addUserItemToContractUserlist(user);
+  showGiftViewWith(user);
+}
+
+void QVLiveRoomViewController::didClickedSendTextButton(const std::shared_ptr<const UserItem>& user) {
+  platform::Analytics::shared().event("sendMsg", {{"label", "内容区"}});
+  if (!user) return;
+  alertViewPosition_ = 6;
+  if (!canContinueForLoginStatus(user)) return;
+  liveManager_->addUserItemToContractUserlist(user);
+  showTextViewWith(user);
+}
+
+// The strip's first performer information shows the overlay once.
+bool QVLiveRoomViewController::updateUserSelecteInfoIfNeed() {
+  if (isFirstShowingOnMicInfoPannel_) {
+    switchUserOnMicInfoPannel();
+    isFirstShowingOnMicInfoPannel_ = false;
+  }
+  if (giftViewController_) giftViewController_->loadUserSelectInfo();
+  if (chatViewController_) chatViewController_->loadUserSelectInfoWithRefreshMode(2);
+  return true;
+}
+
+bool QVLiveRoomViewController::needStartTimer() {
+  restartControlTimer();
+  return true;
+}
+
+bool QVLiveRoomViewController::needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips(const std::string& text) {
+  showAutoDismissTextAlert(text);
+  return true;
+}

@@ -74,6 +74,14 @@ class PlaceholderAnchorStrip : public QVAnchorInfoDispalyViewController, public 
   void setMicIndexImageViewStatusIsShow(bool show) override {
     record(std::string("setMicIndexImageViewStatusIsShow(") + (show ? "1" : "0") + ")");
   }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void setDelegate(std::weak_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  [[nodiscard]] std::shared_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate_;
 };
 
 class PlaceholderRoomInfoTab : public QVRoomInfoLiteViewController, public PanelPlaceholder {
@@ -108,6 +116,7 @@ class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholde
   void loadWealtyInfo() override { record("loadWealtyInfo"); }
   // Voice input, song requests, user pop-up and the "more" tab.
   void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
+  void loadUserSelectInfo() override { record("loadUserSelectInfo"); }
 };
 
 // A screen of another subsystem: a labelled box that keeps what it was opened with.

@@ -99,6 +99,19 @@ class QVLiveChatWebViewController : public BaseUIViewController {
 
 // ---- Performer strip, audience and "more" tabs -------------------------------------------------
 
+// Voice input, song requests, user pop-up and the "more" tab.
+// What the performer strip reports to the room screen (users are the performer, or null).
+class QVAnchorInfoDispalyViewControllerDelegate {
+ public:
+  virtual ~QVAnchorInfoDispalyViewControllerDelegate() = default;
+  virtual void didClickedSendGiftButton(const std::shared_ptr<const UserItem>& /*user*/) {}
+  virtual void didClickedSendTextButton(const std::shared_ptr<const UserItem>& /*user*/) {}
+  virtual bool updateUserSelecteInfoIfNeed() { return false; }
+  virtual void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& /*user*/) {}
+  virtual bool needStartTimer() { return false; }
+  virtual bool needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips(const std::string& /*text*/) { return false; }
+};
+
 class QVAnchorInfoDispalyViewController : public BaseUIViewController {
  public:
   using BaseUIViewController::BaseUIViewController;
@@ -106,6 +119,8 @@ class QVAnchorInfoDispalyViewController : public BaseUIViewController {
   virtual void updateMicUserInfo() = 0;
   virtual void updateInfoDictUserId() = 0;
   virtual void setMicIndexImageViewStatusIsShow(bool show) = 0;
+  // Voice input, song requests, user pop-up and the "more" tab.
+  virtual void setDelegate(std::weak_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate) = 0;
 };
 
 class QVRoomInfoLiteViewController : public BaseUIViewController {
@@ -154,6 +169,8 @@ class QVGiftViewController : public BaseUIViewController {
   // Voice input, song requests, user pop-up and the "more" tab.
   // The user becomes the receiver of the next gift.
   virtual void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) = 0;
+  // Rebuilds the receiver list after microphone changes.
+  virtual void loadUserSelectInfo() = 0;
 };
 
 // ---- Gift animations -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "LiveRoomScreenFixture.h"
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/UserItem.h"
+#include "platform/Analytics.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -277,6 +278,78 @@ TEST_F(LiveRoomScreenPanels, AnOwnPrivateLineMarksTheBadgeEvenOnThePrivateBoard)
   own->isPrivate = false;
   screen->chatMessageDidSent(own);
   EXPECT_EQ(publicBoard()->count("loadJsData(4)"), 1u);
+}
+
+// ---- Performer strip --------------------------------------------------------------------------------
+
+size_t eventsLabelled(const std::string& name, const std::string& label) {
+  size_t n = 0;
+  for (const auto& record : platform::Analytics::shared().records()) {
+    const auto it = record.attributes.find("label");
+    if (record.name == name && it != record.attributes.end() && it->second == label) ++n;
+  }
+  return n;
+}
+
+TEST_F(LiveRoomScreenPanels, ThePerformerStripsActionsAskAGuestToLogInAndNobodyAimsAtThemselves) {
+  enter();
+  const auto strip = std::dynamic_pointer_cast<PlaceholderAnchorStrip>(screen->anchorInfoDisplayViewController());
+  ASSERT_TRUE(strip);
+  ASSERT_EQ(strip->delegate().get(), static_cast<QVAnchorInfoDispalyViewControllerDelegate*>(screen.get()));
+  const auto performer = user("880004");
+  strip->delegate()->didClickedSendGiftButton(performer);
+  EXPECT_TRUE(alertWithTag(S::kLoginAlert));
+  EXPECT_FALSE(screen->giftViewController());
+  EXPECT_TRUE(manager->getCurrentContactUserlist().empty());
+  strip->delegate()->didClickedSendTextButton(nullptr);  // counted, nothing else
+  EXPECT_EQ(eventsLabelled("sendGift", "内容区"), 1u);
+  EXPECT_EQ(eventsLabelled("sendMsg", "内容区"), 1u);
+
+  screenServices->loggedIn = true;
+  strip->delegate()->didClickedSendGiftButton(user(screenServices->userId));
+  ASSERT_TRUE(screen->textAlertView());
+  EXPECT_EQ(shownTexts(screen->textAlertView()),
+            std::vector<std::string>{"不能送自己礼物哦,把这个礼物送给其他麦上用户吧"});
+  EXPECT_FALSE(screen->giftViewController());
+  strip->delegate()->didClickedSendTextButton(user(screenServices->userId));
+  EXPECT_EQ(shownTexts(screen->textAlertView()),
+            std::vector<std::string>{"不能对自己发送消息哦，快去搭讪其他麦上用户吧"});
+
+  strip->delegate()->didClickedSendGiftButton(performer);
+  ASSERT_TRUE(giftPanel());
+  EXPECT_EQ(giftPanel()->count("loadSelectedUserItem(880004)"), 1u);
+  strip->delegate()->didClickedSendTextButton(performer);
+  EXPECT_EQ(chatPanel()->count("loadSelectedUserItem(880004)"), 1u);
+  EXPECT_EQ(manager->getCurrentContactUserlist().size(), 1u);
+}
+
+TEST_F(LiveRoomScreenPanels, TheFirstPerformerInformationShowsTheOverlayOnce) {
+  enterLoggedIn();
+  screen->onClickedGiftButtonOnUserPannel();
+  ASSERT_TRUE(giftPanel());
+  EXPECT_TRUE(screen->updateUserSelecteInfoIfNeed());
+  loop.advance(platform::seconds(S::kControlAnimationSeconds + 0.01));
+  EXPECT_TRUE(screen->isShowingOnMicUserInfoPannel());
+  EXPECT_TRUE(screen->updateUserSelecteInfoIfNeed());
+  loop.advance(platform::seconds(S::kControlAnimationSeconds + 0.01));
+  EXPECT_TRUE(screen->isShowingOnMicUserInfoPannel());  // not switched again
+  EXPECT_EQ(giftPanel()->count("loadUserSelectInfo"), 2u);
+  EXPECT_EQ(chatPanel()->count("loadUserSelectInfoWithRefreshMode(2)"), 2u);
+}
+
+TEST_F(LiveRoomScreenPanels, TheStripsTimerRequestKeepsTheOverlayFiveSecondsMore) {
+  enter();
+  screen->switchUserOnMicInfoPannel();
+  loop.advance(platform::seconds(S::kControlAnimationSeconds + 0.01));
+  ASSERT_TRUE(screen->isShowingOnMicUserInfoPannel());
+  loop.advance(platform::seconds(4));
+  EXPECT_TRUE(screen->needStartTimer());
+  loop.advance(platform::seconds(4));
+  EXPECT_TRUE(screen->isShowingOnMicUserInfoPannel());
+  loop.advance(platform::seconds(1 + S::kControlAnimationSeconds + 0.01));
+  EXPECT_FALSE(screen->isShowingOnMicUserInfoPannel());
+  EXPECT_TRUE(screen->needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips("关注成功"));
+  EXPECT_EQ(shownTexts(screen->textAlertView()), std::vector<std::string>{"关注成功"});
 }
 
 // ---- Touch filter and shadow -----------------------------------------------------------------------
