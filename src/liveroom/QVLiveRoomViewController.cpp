@@ -185,6 +185,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   if (roomNameLabel_) roomNameLabel_->setText(roomItem_ ? roomItem_->roomName.value_or("") : "");
   if (!anchorInfoDisplayViewController_) {
     anchorInfoDisplayViewController_ = makers.anchorStrip(roomItem_);
+    anchorInfoDisplayViewController_->setDelegate(weakSelf());
     if (viewUserinfoOnMicBackground_) {
       anchorInfoDisplayViewController_->view()->setFrame(viewUserinfoOnMicBackground_->bounds());
       viewUserinfoOnMicBackground_->addSubview(anchorInfoDisplayViewController_->view());
@@ -195,6 +196,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasStartedNotificationName);
   if (!roomTabMoreInfoViewController_) {
     roomTabMoreInfoViewController_ = makers.moreTab(roomIdOf(roomItem_));
+    roomTabMoreInfoViewController_->setDelegate(weakSelf());
     addChildViewController(roomTabMoreInfoViewController_);
   }
   buildTabs();

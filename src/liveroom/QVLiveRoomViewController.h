@@ -17,6 +17,8 @@
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
 #include "platform/ui/CustomAlertView.h"
+
+#include "platform/ui/GestureRecognizer.h"
 #include "screens/CleansOnBack.h"
 #include "screens/CommandAlertView.h"
 #include "screens/QVSlideSwitchViewDelegate.h"
@@ -67,7 +69,14 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public QVRoomInfoLiteViewControllerDelegate,
                                  public QVActivityManager_RoomAlertDelegate,
                                  public platform::ui::CustomAlertViewDelegate,
-                                 public LoginSuccessDelegate {
+                                 public LoginSuccessDelegate,
+
+                                 // Voice input, song requests, user pop-up and the "more" tab.
+                                 public QVRoomTabMoreInfoViewControllerDelegate,
+                                 public QVLivePopViewDelegate,
+                                 public QVRequestSongViewControllerDelegate,
+                                 public platform::ui::GestureRecognizerDelegate,
+                                 public QVAnchorInfoDispalyViewControllerDelegate {
  public:
   // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
   static constexpr double kControlTimerSeconds = 5.0;
@@ -206,7 +215,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onClickedGiftButton();
   void onClickedGiftButtonOnUserPannel();
   void onClickedInputButton();
-  void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user);
+  void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user) override;
   [[nodiscard]] std::shared_ptr<platform::ui::View> roomWeekRankListView() const { return roomWeekRankListView_; }
   void webChatPageWithTipsMessage(const std::string& text) override;
   void webChatPageLoginNeeded() override;
@@ -218,13 +227,13 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
   // ---- Nobility, recharge and service entries (…Entries.cpp) -----------------------------------
   static constexpr char kServiceMessage[] = "我充值遇到了问题，请帮我解决一下。";
-  void onRedDiamondBtnClicked();
+  void onRedDiamondBtnClicked() override;
   void onClickedShowNobilityInfoViewNormal();
   void onClickedShowNobilityInfoViewWithTwoPopLevel();
-  void onRechargeBtnClicked();
+  void onRechargeBtnClicked() override;
   void enterRechargePage();
   void enterRechargePageWithKuvCoins(const std::string& amount);
-  void onServiceBtnClicked();
+  void onServiceBtnClicked() override;
   void privateChatToService();
   // A service account: a user id of exactly 5 characters beginning with "20".
   static bool isServiceAccount(const std::optional<std::string>& userId);
@@ -298,6 +307,47 @@ class QVLiveRoomViewController : public BaseUIViewController,
   }
   [[nodiscard]] bool customAlertViewAppear() const { return customAlertViewAppear_; }
   [[nodiscard]] int32_t jumpToRechargeViewControllerType() const { return jumpToRechargeViewControllerType_; }
+
+  // ---- Voice input, song requests, user pop-up and the "more" tab -------------------------------
+  // Voice-input indicator states.
+  enum VoiceInputDisplay : int32_t { kVoiceEnded = 1, kVoicePreparing = 2, kVoiceCollecting = 3, kVoiceAnalyzing = 4 };
+  static constexpr char kKeyVoiceInputHUDCountDownNumber[] = "kKeyVoiceInputHUDCountDownNumber";
+  // One quarter turn of the voice indicator's wait icon takes this long.
+  static constexpr double kVoiceWaitStepSeconds = 0.24;
+  // The song-request room line written on the public board.
+  static constexpr int32_t kRequestSongLineType = 13;
+  void setVoiceInputDisplayWithType(int32_t type, const std::optional<platform::UserInfo>& param);
+  [[nodiscard]] std::shared_ptr<platform::ui::View> voiceInputHUDHolderView() const { return voiceInputHUDHolderView_; }
+  [[nodiscard]] bool isVoiceWaitIconRotating() const { return rorateAnimating_; }
+  void chatMessageDidSent(const std::shared_ptr<SendMessageItem>& item) override;
+  void voiceCollectWillPrepareWithController() override;
+  void voiceCollectWillCollectWithController(int32_t secondsLeft) override;
+  void voiceCollectWillAnalyzeWithController() override;
+  void voiceCollectEndWithController() override;
+  void voiceAnalyzeErrorWithController() override;
+  void onClickedChatButtonOnUserPannel();
+  void showGiftViewWith(const std::shared_ptr<const UserItem>& user);
+  void showTextViewWith(const std::shared_ptr<const UserItem>& user);
+  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) override;
+  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) override;
+  void clickToshowLoginPage() override;
+  void onFanslistBtnClicked() override {}
+  void onRequestSongBtnClicked() override;
+  void webChatPageRequestSongBtnClicked() override;
+  void onRechargeButtonPressedWithRequestSongViewController() override;
+  void onRequestSongFinishedWithRequestSongViewController() override;
+  void onLackOfChargeWithRequestSongViewController() override;
+  [[nodiscard]] std::shared_ptr<QVRequestSongViewController> requestSongViewController() const {
+    return requestSongViewController_;
+  }
+  void drawShadows();
+  void didClickedSendGiftButton(const std::shared_ptr<const UserItem>& user) override;
+  void didClickedSendTextButton(const std::shared_ptr<const UserItem>& user) override;
+  bool updateUserSelecteInfoIfNeed() override;
+  bool needStartTimer() override;
+  bool needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips(const std::string& text) override;
+  bool gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer,
+                                           const platform::ui::Touch& touch) override;
 
  private:
   friend struct LiveRoomScreenAccess;
@@ -491,4 +541,21 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool customAlertViewAppear_ = false;
   // What the recharge prompt's "立即充值" opens: 0 the recharge page, 1 the page for the missing amount.
   int32_t jumpToRechargeViewControllerType_ = 0;
+
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void loadRequestSongLayoutWithRoomItem(const QVRoomItem& item);
+  void selectTabShowingIt(int index);
+  void makeVoiceInputIndicator();
+  void startRotateVoiceInputIconWithAnimation();
+  void rotateVoiceInputIconOneStep();
+  void stopRotateVoiceInputIconWithAnimation();
+  std::shared_ptr<QVRequestSongViewController> requestSongViewController_;
+  std::shared_ptr<platform::ui::View> voiceInputHUDHolderView_;
+  std::shared_ptr<platform::ui::View> voiceinputHUDIconHolderView_;
+  std::shared_ptr<platform::ui::ImageView> voiceinputHUDIndicatorIcon_;
+  std::shared_ptr<platform::ui::ImageView> voiceinputHUDWaitIcon_;
+  std::shared_ptr<platform::ui::Label> voiceInputHUDTitleLabel_;
+  std::shared_ptr<platform::ui::Label> voiceInputHUDSubTitleLabel_;
+  bool rorateAnimating_ = false;
+  bool isFirstShowingOnMicInfoPannel_ = true;
 };

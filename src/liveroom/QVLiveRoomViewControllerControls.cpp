@@ -1,4 +1,9 @@
-// The room screen's video area and the control overlay (top bar and performer panel) over it.
+// The room screen's video area, the control overlay (top bar and performer panel) over it, the
+// shadow of the room's content and the touch filter of the room's gestures.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
@@ -7,6 +12,10 @@
 #include "platform/Timer.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Path.h"
+#include "platform/ui/PopTipView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Touch.h"
 
 namespace ui = platform::ui;
 
@@ -109,4 +118,35 @@ void QVLiveRoomViewController::restartControlTimer() {
                                                     self.isAnimatingForControlView_ = true;
                                                     self.animationForControlViewWithSwitchNeeded(true);
                                                   }));
+}
+
+// ---- Shadow and touch filter -------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::drawShadows() {
+  if (!viewMainBackground_) return;
+  viewMainBackground_->setShadowPath(ui::Path::rect(viewMainBackground_->bounds()));
+  viewMainBackground_->setShadowOpacity(0.75);
+  viewMainBackground_->setShadowRadius(10);
+  viewMainBackground_->setShadowColor(ui::Color::gray());
+}
+
+// The room's own gestures leave buttons, table cells, the chat panel's switch, the progress
+// overlay and tip bubbles to themselves; a touch on the receiver pop list closes it. Views are
+// told apart by the exact name of their class, so a subclass with a name of its own is not.
+bool QVLiveRoomViewController::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& /*recognizer*/,
+                                                                   const ui::Touch& touch) {
+  const auto touched = touch.view();
+  if (!touched) return true;
+  const std::string name = touched->className();
+  if (name == QVChatViewController::kTargetTableViewClass) {
+    if (chatViewController_) chatViewController_->hidePopTargetTableView();
+    return false;
+  }
+  static const std::array<std::string_view, 6> kRefused = {"UITableViewCellContentView",
+                                                           QVChatViewController::kChatSwitchButtonClass,
+                                                           "UIControl",
+                                                           "UIButton",
+                                                           ui::ProgressHUD::kClassName,
+                                                           ui::PopTipView::kClassName};
+  return std::find(kRefused.begin(), kRefused.end(), name) == kRefused.end();
 }

@@ -160,7 +160,7 @@ void QVLiveRoomViewController::requestRoomInfoSuccess(const ResponsePtr& respons
                 "现在登录");
     }
   }
-  if (roomTabMoreInfoViewController_) roomTabMoreInfoViewController_->loadLayoutWithEnableRqSongButton(false);
+  loadRequestSongLayoutWithRoomItem(*item);
   liveManager_->updateCurrentRoomItem(item, false);
 }
 

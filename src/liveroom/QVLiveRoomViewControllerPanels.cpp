@@ -1,9 +1,10 @@
-// The room screen's chat lines, what it does when its panels report, the login check of its
-// actions and the performer's week rank list.
+// The room screen's chat lines, what it does when its panels and the user pop-up report, the
+// login check of its actions and the performer's week rank list.
 #include "dataservice/AsyncImageView.h"
 #include "dataservice/RankItem.h"
 #include "dataservice/UserItem.h"
 #include "liveroom/LiveRoomScreenServices.h"
+#include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
@@ -160,4 +161,78 @@ void QVLiveRoomViewController::configRankViewWithList(const std::vector<RankItem
     row->addSubview(icon);
     icon->loadImageWithUrl(list[i].rankGiftUrl, true, true, std::nullopt);
   }
+}
+
+// ---- Own lines, user pop-up and the "more" tab ---------------------------------------------------------
+
+void QVLiveRoomViewController::chatMessageDidSent(const std::shared_ptr<SendMessageItem>& item) {
+  showChatMessageWithSendMessageItem(item);
+}
+
+void QVLiveRoomViewController::onClickedChatButtonOnUserPannel() {
+  if (!canContinueForLoginStatus(nullptr)) return;
+  showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 0);
+}
+
+void QVLiveRoomViewController::showGiftViewWith(const std::shared_ptr<const UserItem>& user) {
+  onClickedGiftButtonOnUserPannel();
+  if (giftViewController_) giftViewController_->loadSelectedUserItem(user);
+}
+
+void QVLiveRoomViewController::showTextViewWith(const std::shared_ptr<const UserItem>& user) {
+  onClickedChatButtonOnUserPannel();
+  if (chatViewController_) chatViewController_->loadSelectedUserItem(user);
+}
+
+void QVLiveRoomViewController::receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) {
+  liveManager_->addUserItemToContractUserlist(user);
+  showGiftViewWith(user);
+}
+
+void QVLiveRoomViewController::receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) {
+  liveManager_->addUserItemToContractUserlist(user);
+  showTextViewWith(user);
+}
+
+void QVLiveRoomViewController::clickToshowLoginPage() { showLoginPage(); }
+
+// ---- Performer strip ------------------------------------------------------------------------------------
+
+void QVLiveRoomViewController::didClickedSendGiftButton(const std::shared_ptr<const UserItem>& user) {
+  platform::Analytics::shared().event("sendGift", {{"label", "内容区"}});
+  if (!user) return;
+  alertViewPosition_ = 7;
+  if (!canContinueForLoginStatus(user)) return;
+  liveManager_->addUserItemToContractUserlist(user);
+  showGiftViewWith(user);
+}
+
+void QVLiveRoomViewController::didClickedSendTextButton(const std::shared_ptr<const UserItem>& user) {
+  platform::Analytics::shared().event("sendMsg", {{"label", "内容区"}});
+  if (!user) return;
+  alertViewPosition_ = 6;
+  if (!canContinueForLoginStatus(user)) return;
+  liveManager_->addUserItemToContractUserlist(user);
+  showTextViewWith(user);
+}
+
+// The strip's first performer information shows the overlay once.
+bool QVLiveRoomViewController::updateUserSelecteInfoIfNeed() {
+  if (isFirstShowingOnMicInfoPannel_) {
+    switchUserOnMicInfoPannel();
+    isFirstShowingOnMicInfoPannel_ = false;
+  }
+  if (giftViewController_) giftViewController_->loadUserSelectInfo();
+  if (chatViewController_) chatViewController_->loadUserSelectInfoWithRefreshMode(2);
+  return true;
+}
+
+bool QVLiveRoomViewController::needStartTimer() {
+  restartControlTimer();
+  return true;
+}
+
+bool QVLiveRoomViewController::needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips(const std::string& text) {
+  showAutoDismissTextAlert(text);
+  return true;
 }

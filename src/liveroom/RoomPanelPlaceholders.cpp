@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dataservice/UserItem.h"
 #include "platform/ui/Label.h"
 
 namespace ui = platform::ui;
@@ -64,6 +65,30 @@ void PlaceholderUserGiftAnimationView::playAnimationWithGiftIconPath(const std::
   if (completed) completed();
 }
 
+// Voice input, song requests, user pop-up and the "more" tab.
+namespace {
+std::string userIdOf(const std::shared_ptr<const UserItem>& user) {
+  return user ? user->userID : std::string("(none)");
+}
+}  // namespace
+
+void PlaceholderChatViewController::loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) {
+  record("loadSelectedUserItem(" + userIdOf(user) + ")");
+}
+
+void PlaceholderGiftPanel::loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) {
+  record("loadSelectedUserItem(" + userIdOf(user) + ")");
+}
+
+void PlaceholderRequestSongSheet::viewDidLoad() { drawLabelledBox(view(), "song requests"); }
+
+void PlaceholderRequestSongSheet::attachWithAnimationToHolderView(const std::shared_ptr<ui::View>& holder) {
+  record("attachWithAnimationToHolderView");
+  if (!holder) return;
+  view()->setFrame(holder->bounds());
+  holder->addSubview(view());
+}
+
 namespace {
 
 RoomPanelMaker placeholders() {
@@ -90,6 +115,8 @@ RoomPanelMaker placeholders() {
   m.userGiftAnimationView = [](const ui::Rect& frame) {
     return std::make_shared<PlaceholderUserGiftAnimationView>(frame);
   };
+  // Voice input, song requests, user pop-up and the "more" tab.
+  m.requestSongSheet = [] { return std::make_shared<PlaceholderRequestSongSheet>(); };
   return m;
 }
 

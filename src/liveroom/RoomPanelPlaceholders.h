@@ -37,6 +37,9 @@ class PlaceholderChatViewController : public QVChatViewController, public PanelP
     record("setUserListBackgroundViewShowInAlpha");
   }
   void clearInputText() override { record("clearInputText"); }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
+  void hidePopTargetTableView() override { record("hidePopTargetTableView"); }
   bool keyboardShown = false;
 
  private:
@@ -71,6 +74,14 @@ class PlaceholderAnchorStrip : public QVAnchorInfoDispalyViewController, public 
   void setMicIndexImageViewStatusIsShow(bool show) override {
     record(std::string("setMicIndexImageViewStatusIsShow(") + (show ? "1" : "0") + ")");
   }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void setDelegate(std::weak_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  [[nodiscard]] std::shared_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate_;
 };
 
 class PlaceholderRoomInfoTab : public QVRoomInfoLiteViewController, public PanelPlaceholder {
@@ -97,12 +108,23 @@ class PlaceholderMoreTab : public QVRoomTabMoreInfoViewController, public PanelP
   void loadLayoutWithEnableRqSongButton(bool enable) override {
     record(std::string("loadLayoutWithEnableRqSongButton(") + (enable ? "1" : "0") + ")");
   }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void setDelegate(std::weak_ptr<QVRoomTabMoreInfoViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  [[nodiscard]] std::shared_ptr<QVRoomTabMoreInfoViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<QVRoomTabMoreInfoViewControllerDelegate> delegate_;
 };
 
 class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholder {
  public:
   void viewDidLoad() override;
   void loadWealtyInfo() override { record("loadWealtyInfo"); }
+  // Voice input, song requests, user pop-up and the "more" tab.
+  void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
+  void loadUserSelectInfo() override { record("loadUserSelectInfo"); }
 };
 
 // A screen of another subsystem: a labelled box that keeps what it was opened with.
@@ -146,4 +168,19 @@ class PlaceholderUserGiftAnimationView : public QVLiveUserGiftAnimationView, pub
  public:
   using QVLiveUserGiftAnimationView::QVLiveUserGiftAnimationView;
   void playAnimationWithGiftIconPath(const std::string& path, std::function<void()> completed) override;
+};
+
+// Voice input, song requests, user pop-up and the "more" tab.
+// The song-request sheet: a labelled box laid over the holder it is attached to.
+class PlaceholderRequestSongSheet : public QVRequestSongViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void setDelegate(std::weak_ptr<QVRequestSongViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  void attachWithAnimationToHolderView(const std::shared_ptr<platform::ui::View>& holder) override;
+  [[nodiscard]] std::shared_ptr<QVRequestSongViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+ private:
+  std::weak_ptr<QVRequestSongViewControllerDelegate> delegate_;
 };

@@ -11,6 +11,7 @@
 #include "screens/BaseUIViewController.h"
 
 class QVRoomItem;
+class SendMessageItem;
 class UserItem;
 class QVRoomInfoLiteViewControllerDelegate;
 
@@ -30,6 +31,14 @@ class QVChatViewControllerDelegate {
   virtual void giftPannelDidSelected() {}
   virtual void needLoginFirstWithChatController() {}
   virtual void shadowTextFieldDidSelected() {}
+  // Voice input, own lines.
+  // The user's own line, shown at once.
+  virtual void chatMessageDidSent(const std::shared_ptr<SendMessageItem>& /*item*/) {}
+  virtual void voiceCollectWillPrepareWithController() {}
+  virtual void voiceCollectWillCollectWithController(int32_t /*secondsLeft*/) {}
+  virtual void voiceCollectWillAnalyzeWithController() {}
+  virtual void voiceCollectEndWithController() {}
+  virtual void voiceAnalyzeErrorWithController() {}
 };
 
 class QVChatViewController : public BaseUIViewController {
@@ -51,6 +60,14 @@ class QVChatViewController : public BaseUIViewController {
   virtual void setUserListBackgroundViewShowInAlpha(float alpha) = 0;
   // Drops what the user has typed without sending it.
   virtual void clearInputText() = 0;
+  // Voice input, own lines, the receiver list.
+  // The user becomes the receiver of the next line.
+  virtual void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) = 0;
+  // Closes the receiver pop list.
+  virtual void hidePopTargetTableView() = 0;
+  // Class names of the chat panel's views that the room screen's touch filter knows.
+  static constexpr char kChatSwitchButtonClass[] = "QVChatSwitchButton";
+  static constexpr char kTargetTableViewClass[] = "TargetUITableView";
 };
 
 // ---- Chat boards -------------------------------------------------------------------------------
@@ -83,6 +100,19 @@ class QVLiveChatWebViewController : public BaseUIViewController {
 
 // ---- Performer strip, audience and "more" tabs -------------------------------------------------
 
+// Voice input, song requests, user pop-up and the "more" tab.
+// What the performer strip reports to the room screen (users are the performer, or null).
+class QVAnchorInfoDispalyViewControllerDelegate {
+ public:
+  virtual ~QVAnchorInfoDispalyViewControllerDelegate() = default;
+  virtual void didClickedSendGiftButton(const std::shared_ptr<const UserItem>& /*user*/) {}
+  virtual void didClickedSendTextButton(const std::shared_ptr<const UserItem>& /*user*/) {}
+  virtual bool updateUserSelecteInfoIfNeed() { return false; }
+  virtual void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& /*user*/) {}
+  virtual bool needStartTimer() { return false; }
+  virtual bool needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips(const std::string& /*text*/) { return false; }
+};
+
 class QVAnchorInfoDispalyViewController : public BaseUIViewController {
  public:
   using BaseUIViewController::BaseUIViewController;
@@ -90,6 +120,8 @@ class QVAnchorInfoDispalyViewController : public BaseUIViewController {
   virtual void updateMicUserInfo() = 0;
   virtual void updateInfoDictUserId() = 0;
   virtual void setMicIndexImageViewStatusIsShow(bool show) = 0;
+  // Voice input, song requests, user pop-up and the "more" tab.
+  virtual void setDelegate(std::weak_ptr<QVAnchorInfoDispalyViewControllerDelegate> delegate) = 0;
 };
 
 class QVRoomInfoLiteViewController : public BaseUIViewController {
@@ -102,10 +134,32 @@ class QVRoomInfoLiteViewController : public BaseUIViewController {
   virtual void setDelegate(std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate) = 0;
 };
 
+// Voice input, song requests, user pop-up and the "more" tab.
+class QVRoomTabMoreInfoViewControllerDelegate {
+ public:
+  virtual ~QVRoomTabMoreInfoViewControllerDelegate() = default;
+  virtual void clickToshowLoginPage() {}
+  virtual void onRedDiamondBtnClicked() {}
+  virtual void onRechargeBtnClicked() {}
+  virtual void onFanslistBtnClicked() {}
+  virtual void onServiceBtnClicked() {}
+  virtual void onRequestSongBtnClicked() {}
+};
+
+// The user pop-up (a view of the chat subsystem) reports to the room screen.
+class QVLivePopViewDelegate {
+ public:
+  virtual ~QVLivePopViewDelegate() = default;
+  virtual void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& /*user*/) {}
+  virtual void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& /*user*/) {}
+};
+
 class QVRoomTabMoreInfoViewController : public BaseUIViewController {
  public:
   using BaseUIViewController::BaseUIViewController;
   virtual void loadLayoutWithEnableRqSongButton(bool enable) = 0;
+  // Voice input, song requests, user pop-up and the "more" tab.
+  virtual void setDelegate(std::weak_ptr<QVRoomTabMoreInfoViewControllerDelegate> delegate) = 0;
 };
 
 // ---- Gifts ---------------------------------------------------------------------------------------
@@ -114,6 +168,11 @@ class QVGiftViewController : public BaseUIViewController {
  public:
   using BaseUIViewController::BaseUIViewController;
   virtual void loadWealtyInfo() = 0;
+  // Voice input, song requests, user pop-up and the "more" tab.
+  // The user becomes the receiver of the next gift.
+  virtual void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) = 0;
+  // Rebuilds the receiver list after microphone changes.
+  virtual void loadUserSelectInfo() = 0;
 };
 
 // ---- Gift animations -------------------------------------------------------------------------------
@@ -153,6 +212,25 @@ class QVLiveUserGiftAnimationView : public platform::ui::View {
 
 inline constexpr char AllAnimationPlayCompletedNotification[] = "AllAnimationPlayCompletedNotification";
 
+// ---- Song requests (voice input, song requests, user pop-up and the "more" tab) -------------
+
+class QVRequestSongViewControllerDelegate {
+ public:
+  virtual ~QVRequestSongViewControllerDelegate() = default;
+  virtual void onRechargeButtonPressedWithRequestSongViewController() {}
+  virtual void onRequestSongFinishedWithRequestSongViewController() {}
+  virtual void onLackOfChargeWithRequestSongViewController() {}
+};
+
+// The song-request sheet, from the layout "QVRequestSongViewController".
+class QVRequestSongViewController : public BaseUIViewController {
+ public:
+  using BaseUIViewController::BaseUIViewController;
+  virtual void setDelegate(std::weak_ptr<QVRequestSongViewControllerDelegate> delegate) = 0;
+  // Slides the sheet in over `holder`.
+  virtual void attachWithAnimationToHolderView(const std::shared_ptr<platform::ui::View>& holder) = 0;
+};
+
 // ---- What the room screen makes ----------------------------------------------------------------
 
 // Makers of the panels, installed by the subsystems that own them; the placeholders until then.
@@ -181,6 +259,8 @@ struct RoomPanelMaker {
       recharge;
   // The login hub, pushed by the room ("RemindLoginViewController"), with its push type.
   std::function<std::shared_ptr<platform::ui::ViewController>(int32_t pushType)> remindLogin;
+  // Voice input, song requests, user pop-up and the "more" tab.
+  std::function<std::shared_ptr<QVRequestSongViewController>()> requestSongSheet;
 
   // The makers in use (the placeholders unless a subsystem installed its own).
   static RoomPanelMaker& shared();
