@@ -132,6 +132,7 @@ void QVLiveRoomViewController::viewDidLoad() {
   services_->sendPackageGiftInfoRequest();
   sendRoomNameRequest();
   qvRoomViewControllerLoadView();
+  loadNimbleGiftViewController();
 }
 
 void QVLiveRoomViewController::viewDidUnload() {
@@ -149,6 +150,7 @@ void QVLiveRoomViewController::viewDidUnload() {
   publicChatWebViewController_.reset();
   privateChatWebViewController_.reset();
   giftViewController_.reset();
+  flowerSendViewController_.reset();
   controllerArray_ = {};
   BaseUIViewController::viewDidUnload();
 }
@@ -313,6 +315,7 @@ void QVLiveRoomViewController::tabSelectedWithIndex(int index) {
     roomInfoLiteViewController_->loadRoomInfo();
   }
   if (index >= 2) setSegmentContentHolderViewFrame();
+  showNimbleGiftButtonForTab(index);
   loadChatPannelDisplay();
   if (chatViewController_) chatViewController_->cancelVoiceInput();
 }

@@ -101,6 +101,9 @@ void QVLiveRoomViewController::addNotification() {
   observe(ChatModeNeedChangedNotification, &S::onReceivedChatModeNeedChange);
   observe(kImageDownloadNotification, &S::onNotifyCacheImageGot);
   observe(AllAnimationPlayCompletedNotification, &S::allAnimationPlayCompletedNotification);
+  // Package gifts.
+  observe(QVLiveSendDailyVotesGiftSuccessNotificationName, &S::onReceiveSendDailyGiftNotice);
+  observe(QVLiveReceiveDailyVotesGiftNotificationName, &S::onReceiveSendDailyGiftNotice);
 }
 
 // ---- Requests --------------------------------------------------------------------------------------------
@@ -442,6 +445,7 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
 
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {
   showWaitingIndicator();
+  if (flowerSendViewController_) flowerSendViewController_->loadFlowerNumberView();
   roomFollowedStatus_ = 2;
   sendFollowRoomStatusRequest();
   if (anchorInfoDisplayViewController_)
