@@ -131,8 +131,8 @@ class PlaceholderAnimationPlayManager : public AnimationPlayManager, public Pane
   void cancelAllAnimation() override { record("cancelAllAnimation"); }
   std::vector<PlayItem> items;
   // Gift panel delegate, quick gift, flowers and prompt bar.
-  std::vector<PlayItem> puzzleItems() const override { return waitingPuzzles; }
-  bool isPuzzleFinish() const override { return puzzleFinish; }
+  [[nodiscard]] std::vector<PlayItem> puzzleItems() const override { return waitingPuzzles; }
+  [[nodiscard]] bool isPuzzleFinish() const override { return puzzleFinish; }
   // Records "createRootContainerView(<x>,<y>-><x>,<y>)" and keeps the bar.
   void createRootContainerView(const std::shared_ptr<platform::ui::View>& container,
                                const std::shared_ptr<PromptBarView>& bar, platform::ui::Point begin,
