@@ -8,6 +8,14 @@
 #include "liveroom/QVMediaPlayerViewController.h"
 #include "platform/Log.h"
 
+namespace {
+
+// A prompt bar flies in over the public board, from under its top edge up to it.
+constexpr platform::ui::Point kPromptBarBegin{160, 98};
+constexpr platform::ui::Point kPromptBarEnd{160, 38};
+
+}  // namespace
+
 const std::vector<std::string>& QVLiveRoomViewController::comparedRatedGiftNumber() {
   static const std::vector<std::string> counts = {"33", "66", "99", "188", "521", "999", "1314", "6666", "9999"};
   return counts;
@@ -104,9 +112,6 @@ void QVLiveRoomViewController::puzzlePlayFinished() {
 }
 
 void QVLiveRoomViewController::playPromptBarWithItem(const PlayItem& item) {
-  // The bar flies in over the public board, from under its top edge up to it.
-  constexpr platform::ui::Point kPromptBarBegin{160, 98};
-  constexpr platform::ui::Point kPromptBarEnd{160, 38};
   promptBarView_ = RoomPanelMaker::shared().promptBar();
   if (!promptBarView_) return;
   promptBarView_->playPromptAnimationWithSrcUserName(
