@@ -80,6 +80,10 @@ class DefaultLiveRoomScreenServices : public LiveRoomScreenServices {
   void downloadImage(const std::string& url, const void* owner) override {
     ImageDownLoadManager::shareImageDownLoadManager().addToWaitQueueWithUrl(url, {}, owner, true, true);
   }
+  // Package gifts: the package store is not built yet, so no package gift is known.
+  std::optional<GiftItem> getPackageGiftItemWithID(const std::string& /*baseGoodId*/) override { return std::nullopt; }
+  std::optional<std::string> getGiftIconPathWithItemID(const std::string& /*itemId*/) override { return std::nullopt; }
+  std::optional<std::string> getGiftToastTipsWithItemID(const std::string& /*itemId*/) override { return std::nullopt; }
 };
 
 }  // namespace

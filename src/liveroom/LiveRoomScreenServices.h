@@ -61,6 +61,12 @@ class LiveRoomScreenServices {
   [[nodiscard]] virtual bool imageIsCached(const std::string& url) = 0;
   // Downloads a picture into the cache; "ImageDownloadNotification" tells when it is there.
   virtual void downloadImage(const std::string& url, const void* owner) = 0;
+
+  // ---- Package gifts (PackageGiftManager) ---------------------------------------------------------
+  // The package gift of that base goods id, its local icon file and its tip text.
+  [[nodiscard]] virtual std::optional<GiftItem> getPackageGiftItemWithID(const std::string& baseGoodId) = 0;
+  [[nodiscard]] virtual std::optional<std::string> getGiftIconPathWithItemID(const std::string& itemId) = 0;
+  [[nodiscard]] virtual std::optional<std::string> getGiftToastTipsWithItemID(const std::string& itemId) = 0;
 };
 
 // The real subsystems.

@@ -1,6 +1,7 @@
 // The room's events re-posted under the live room's names, and the gift look-ups that enrich
 // gift events.
 #include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/PresentGoodsDictionary.h"
 #include "liveroom/QVLiveManager.h"
 #include "platform/NotificationCenter.h"
 #include "signalling/CasSessionNotifications.h"
@@ -17,31 +18,6 @@ void postWithObject(const char* name, std::any object, platform::UserInfo userIn
   n.object = std::move(object);
   n.userInfo = std::move(userInfo);
   center().post(n);
-}
-
-// The gift event dictionary: a key only where its value is there.
-platform::UserInfo giftEventDictionary(const PresentGoodsItem& event, const std::optional<GiftItem>& gift) {
-  platform::UserInfo dict;
-  if (const auto& src = event.srcUserItem) {
-    dict[PRESENT_INROOM_SRCUSER_NAME_KEY] = src->userName;
-    dict[PRESENT_INROOM_SRCUSER_ID_KEY] = src->userID;
-    dict[PRESENT_INROOM_DEVICE_KEY] = src->deviceName;
-    // Both equipment keys carry the sender's word.
-    dict[PRESENT_INROOM_SRCUSEREQUIPSTATE_KEY] = src->userEquipState;
-    dict[PRESENT_INROOM_DSTUSEREQUIPSTATE_KEY] = src->userEquipState;
-  }
-  if (const auto& dst = event.dstUserItem) {
-    dict[PRESENT_INROOM_DSTUSER_NAME_KEY] = dst->userName;
-    dict[PRESENT_INROOM_DSTUSER_ID_KEY] = dst->userID;
-  }
-  if (gift) {
-    if (gift->gift_Name) dict[PRESENT_INROOM_GIFT_NAME_KEY] = *gift->gift_Name;
-    if (gift->gift_Icon) dict[PRESENT_INROOM_GIFT_URL_KEY] = *gift->gift_Icon;
-    if (gift->gift_Unit) dict[PRESENT_INROOM_GIFT_UNIT_KEY] = *gift->gift_Unit;
-  }
-  dict[PRESENT_INROOM_GIFT_ID_KEY] = event.baseGoodId;
-  dict[PRESENT_INROOM_GIFT_NUMBER_KEY] = std::to_string(event.goodNumber);
-  return dict;
 }
 
 bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
@@ -86,7 +62,8 @@ void QVLiveManager::onPresentGoods(const platform::Notification& n) {
   services_->selectGiftItemWithGiftId(event->baseGoodId, [weak, room, event](const std::optional<GiftItem>& gift) {
     auto self = weak.lock();
     if (!self || self->roomGeneration_ != room) return;
-    postWithObject(QVLivePresentGoodsNotificationName, giftEventDictionary(*event, gift));
+    postWithObject(QVLivePresentGoodsNotificationName,
+                   presentGoodsDictionary(*event, gift, ReceiverEquipWord::kSenders));
   });
 }
 

@@ -137,6 +137,8 @@ void QVLiveRoomViewController::viewDidLoad() {
   sendRoomNameRequest();
   qvRoomViewControllerLoadView();
   setHotBadgeImageViewShowState();
+
+  loadNimbleGiftViewController();
 }
 
 void QVLiveRoomViewController::viewDidUnload() {
@@ -154,6 +156,7 @@ void QVLiveRoomViewController::viewDidUnload() {
   publicChatWebViewController_.reset();
   privateChatWebViewController_.reset();
   giftViewController_.reset();
+  flowerSendViewController_.reset();
   controllerArray_ = {};
   BaseUIViewController::viewDidUnload();
 }
@@ -323,6 +326,7 @@ void QVLiveRoomViewController::tabSelectedWithIndex(int index) {
     roomInfoLiteViewController_->loadRoomInfo();
   }
   if (index >= 2) setSegmentContentHolderViewFrame();
+  showNimbleGiftButtonForTab(index);
   loadChatPannelDisplay();
   if (chatViewController_) chatViewController_->cancelVoiceInput();
 }

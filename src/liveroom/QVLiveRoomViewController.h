@@ -17,7 +17,6 @@
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
 #include "platform/ui/CustomAlertView.h"
-
 #include "platform/ui/GestureRecognizer.h"
 #include "screens/CleansOnBack.h"
 #include "screens/CommandAlertView.h"
@@ -76,7 +75,13 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public QVLivePopViewDelegate,
                                  public QVRequestSongViewControllerDelegate,
                                  public platform::ui::GestureRecognizerDelegate,
-                                 public QVAnchorInfoDispalyViewControllerDelegate {
+                                 public QVAnchorInfoDispalyViewControllerDelegate,
+
+                                 // Gift panel delegate, quick gift, flowers and prompt bar.
+                                 public QVGiftViewControllerDelegate,
+                                 public QVNimbleGiftViewControllerDelegate,
+                                 public QVFlowerSendViewControllerDelegate,
+                                 public QVFlowerViewDelegate {
  public:
   // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
   static constexpr double kControlTimerSeconds = 5.0;
@@ -204,7 +209,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void playAnimationWithGiftID(const std::string& giftId, int32_t playCount, const std::string& srcUserID,
                                const std::string& srcUserName);
   void addNeedToPlayGiftWithPlayItem(const PlayItem& item);
-  void puzzlePlayFinished() override {}
+  void puzzlePlayFinished() override;
   [[nodiscard]] std::shared_ptr<AnimationPlayManager> animationPlayManager() const { return animationPlayManager_; }
   void setIsShowingGiftView(bool on) { isShowingGiftView_ = on; }
 
@@ -558,4 +563,51 @@ class QVLiveRoomViewController : public BaseUIViewController,
   std::shared_ptr<platform::ui::Label> voiceInputHUDSubTitleLabel_;
   bool rorateAnimating_ = false;
   bool isFirstShowingOnMicInfoPannel_ = true;
+
+  // ---- Gift panel delegate, quick gift, flowers and prompt bar ---------------------------------
+ public:
+  // Package gifts (…PackageGifts.cpp): the counts of a package gift drawn as a shape of icons.
+  static const std::vector<std::string>& ratedPackageGiftNumber();
+  // The user's own package gift of an ordinary count flies its icon.
+  void playDailyGiftAnimationWithGiftID(const std::string& itemId);
+  // Gift panel (…GiftPanels.cpp).
+  void giftViewHideButtonDidSelected() override;
+  void giftViewAnimationDifFinished(bool visible) override;
+  void rechargeButtonPressed() override;
+  void needLoginFirstWithGiftController() override;
+  void giftItemDidClicked(bool loggedIn) override;
+  // Quick-gift button (…GiftPanels.cpp).
+  bool onReceivedNimbleGiftClick() override;
+  void onReceivedDefaultNimbleGiftClick() override;
+  void sendGiftFromNimbleGiftComplete() override;
+  [[nodiscard]] std::shared_ptr<QVNimbleGiftViewController> nimbleGiftViewController() const {
+    return nimbleGiftViewController_;
+  }
+  [[nodiscard]] bool isShowingGiftView() const { return isShowingGiftView_; }
+  [[nodiscard]] bool isNimbleGiftDidClick() const { return isNimbleGiftDidClick_; }
+  // Flowers (…Flowers.cpp).
+  void addFlowerSendView();
+  bool presentAnimationRecieveSendFlower() override;
+  bool sendingflowerNumberInfomationWithTips(const std::string& text) override;
+  void startSendAnimationWithImage(const platform::ui::ImageRef& image);
+  void flowerAnimationDidFinished() override;
+  [[nodiscard]] std::shared_ptr<QVFlowerSendViewController> flowerSendViewController() const {
+    return flowerSendViewController_;
+  }
+  // Prompt bar (…Gifts.cpp).
+  [[nodiscard]] std::shared_ptr<PromptBarView> promptBarView() const { return promptBarView_; }
+
+ private:
+  void onReceiveSendDailyGiftNotice(const platform::Notification& n);
+  void loadNimbleGiftViewController();
+  void loadGiftViewControllerForNimbleGift();
+  // The quick-gift button shows on the chat-board tabs only.
+  void showNimbleGiftButtonForTab(int index);
+  // A new prompt bar names the item's sender, count and gift over the public board.
+  void playPromptBarWithItem(const PlayItem& item);
+
+  std::shared_ptr<QVNimbleGiftViewController> nimbleGiftViewController_;
+  std::shared_ptr<QVFlowerSendViewController> flowerSendViewController_;
+  std::shared_ptr<PromptBarView> promptBarView_;
+  bool isNimbleGiftDidClick_ = false;
 };

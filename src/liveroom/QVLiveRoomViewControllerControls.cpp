@@ -38,6 +38,7 @@ void QVLiveRoomViewController::addMediaPlayerView() {
     // Under the overlay's top bar and performer panel.
     viewMediaBackground_->insertSubviewAt(mediaViewController_->view(), 0);
   }
+  addFlowerSendView();
   if (viewMediaBackground_) {
     viewMediaBackground_->addSubview(roomWeekRankListView_);
     viewMediaBackground_->bringSubviewToFront(roomWeekRankListView_.get());
@@ -79,6 +80,14 @@ void QVLiveRoomViewController::animationForControlViewWithSwitchNeeded(bool swit
   const double parentHeight = panelParent ? panelParent->bounds().height() : panel.y() + panel.height();
   double panelY = parentHeight;
   double barY = -bar.height();
+  // The flower send view shows while the overlay is hidden.
+  if (flowerSendViewController_) {
+    if (show) {
+      flowerSendViewController_->hidenFlowerView();
+    } else {
+      flowerSendViewController_->showFlowerView();
+    }
+  }
   if (show) {
     barY = 0;
     if (liveManager_->currentMicUserID()) {

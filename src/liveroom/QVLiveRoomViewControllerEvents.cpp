@@ -107,6 +107,10 @@ void QVLiveRoomViewController::addNotification() {
   observe(LuckyDrawEntranceBadgeShowStateNotification, &S::onReceivedLotteryBadgeStateNotification);
   // The activity manager's room prompts come to the room screen made last.
   RoomActivities::shared().activityManager->setRoomAlertDelegate(weakSelf());
+
+  // Package gifts.
+  observe(QVLiveSendDailyVotesGiftSuccessNotificationName, &S::onReceiveSendDailyGiftNotice);
+  observe(QVLiveReceiveDailyVotesGiftNotificationName, &S::onReceiveSendDailyGiftNotice);
 }
 
 // ---- Requests --------------------------------------------------------------------------------------------
@@ -451,6 +455,7 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
 
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {
   showWaitingIndicator();
+  if (flowerSendViewController_) flowerSendViewController_->loadFlowerNumberView();
   roomFollowedStatus_ = 2;
   sendFollowRoomStatusRequest();
   if (anchorInfoDisplayViewController_)

@@ -8,6 +8,14 @@
 #include "liveroom/QVMediaPlayerViewController.h"
 #include "platform/Log.h"
 
+namespace {
+
+// A prompt bar flies in over the public board, from under its top edge up to it.
+constexpr platform::ui::Point kPromptBarBegin{160, 98};
+constexpr platform::ui::Point kPromptBarEnd{160, 38};
+
+}  // namespace
+
 const std::vector<std::string>& QVLiveRoomViewController::comparedRatedGiftNumber() {
   static const std::vector<std::string> counts = {"33", "66", "99", "188", "521", "999", "1314", "6666", "9999"};
   return counts;
@@ -89,8 +97,39 @@ void QVLiveRoomViewController::addNeedToPlayGiftWithPlayItem(const PlayItem& ite
         RoomPanelMaker::shared().animationPlayManager(puzzleRoot, isViewLoaded() ? view() : nullptr);
     if (!animationPlayManager_) return;
     animationPlayManager_->setDelegate(weakSelf());
+    // The first item of a new player is announced only on the public board; the following ones
+    // when the puzzle before them ends (puzzlePlayFinished).
+    if (isVisiblePublicChatView_) playPromptBarWithItem(item);
   }
   animationPlayManager_->addAnimationWithItem(item);
+}
+
+void QVLiveRoomViewController::puzzlePlayFinished() {
+  if (!animationPlayManager_ || !animationPlayManager_->isPuzzleFinish()) return;
+  const auto waiting = animationPlayManager_->puzzleItems();
+  if (waiting.empty()) return;
+  playPromptBarWithItem(waiting.back());
+}
+
+void QVLiveRoomViewController::playPromptBarWithItem(const PlayItem& item) {
+  promptBarView_ = RoomPanelMaker::shared().promptBar();
+  if (!promptBarView_) return;
+  promptBarView_->playPromptAnimationWithSrcUserName(
+      item.userName, item.aCount, item.gift_Icon,
+      [weak = weakSelf(), bar = std::weak_ptr<PromptBarView>(promptBarView_)](bool /*filled*/) {
+        auto self = weak.lock();
+        auto filled = bar.lock();
+        if (!self || !filled || !self->animationPlayManager_ || !self->publicChatWebViewController_) return;
+        self->animationPlayManager_->createRootContainerView(self->publicChatWebViewController_->view(), filled,
+                                                             kPromptBarBegin, kPromptBarEnd);
+      });
+}
+
+// The bubble under the flight shows the package's own tip, when it has one.
+void QVLiveRoomViewController::playDailyGiftAnimationWithGiftID(const std::string& itemId) {
+  if (const auto path = services_->getGiftIconPathWithItemID(itemId)) flyOwnGiftIcon(*path);
+  const auto tips = services_->getGiftToastTipsWithItemID(itemId);
+  if (tips && !tips->empty()) showAutoDismissTextAlert(*tips);
 }
 
 // A finished icon download queues one puzzle per send that waited for it; the URL then leaves

@@ -78,6 +78,7 @@ void QVLiveRoomViewController::loadGiftViewController() {
   if (!giftViewController_) {
     giftViewController_ = RoomPanelMaker::shared().giftPanel();
     if (!giftViewController_) return;
+    giftViewController_->setDelegate(weakSelf());
     addChildViewController(giftViewController_);
     RoomActivities::shared().activityManager->dealActivityDataRequestType(0, "room");
   }
@@ -85,23 +86,33 @@ void QVLiveRoomViewController::loadGiftViewController() {
 }
 
 void QVLiveRoomViewController::onClickedGiftButton() {
+  // After a quick gift the panel lies out of sight: this press opens it normally.
+  if (isNimbleGiftDidClick_) {
+    isNimbleGiftDidClick_ = false;
+    isShowingGiftView_ = false;
+  }
   alertViewPosition_ = 2;
   loadGiftViewController();
   if (!giftViewController_) return;
   if (isShowingGiftView_) {
     isShowingGiftView_ = false;
-    giftViewController_->view()->removeFromSuperview();
   } else {
     if (viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
     isShowingGiftView_ = true;
+    giftViewController_->setControllerType(1);
   }
+  // Closing: the panel leaves the screen once it has slid out (giftViewAnimationDifFinished).
+  giftViewController_->animationContentViewWithVisibility(isShowingGiftView_);
 }
 
 void QVLiveRoomViewController::onClickedGiftButtonOnUserPannel() {
   alertViewPosition_ = 3;
   isShowingGiftView_ = true;
   loadGiftViewController();
-  if (giftViewController_ && viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
+  if (!giftViewController_) return;
+  if (viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
+  giftViewController_->setControllerType(0);
+  giftViewController_->animationContentViewWithVisibility(true);
 }
 
 // ---- Chat boards and chat panel -------------------------------------------------------------------------

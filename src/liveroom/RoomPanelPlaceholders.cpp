@@ -89,6 +89,58 @@ void PlaceholderRequestSongSheet::attachWithAnimationToHolderView(const std::sha
   holder->addSubview(view());
 }
 
+// ---- Gift panel delegate, quick gift, flowers and prompt bar ---------------------------------------
+
+void PlaceholderGiftPanel::animationContentViewWithVisibility(bool visible) {
+  record(std::string("animationContentViewWithVisibility(") + (visible ? "1" : "0") + ")");
+  if (auto delegate = delegate_.lock()) delegate->giftViewAnimationDifFinished(visible);
+}
+
+void PlaceholderAnimationPlayManager::createRootContainerView(const std::shared_ptr<ui::View>& container,
+                                                              const std::shared_ptr<PromptBarView>& bar,
+                                                              ui::Point begin, ui::Point end) {
+  const auto number = [](double v) { return std::to_string(static_cast<int>(v)); };
+  record("createRootContainerView(" + number(begin.x) + "," + number(begin.y) + "->" + number(end.x) + "," +
+         number(end.y) + ")");
+  bars.push_back(bar);
+  barContainer = container;
+}
+
+void PlaceholderNimbleGiftPanel::viewDidLoad() { drawLabelledBox(view(), "quick gift"); }
+
+void PlaceholderNimbleGiftPanel::setDelegate_QVGift(std::weak_ptr<QVGiftViewController> panel) {
+  record("setDelegate_QVGift");
+  giftPanel = std::move(panel);
+}
+
+void PlaceholderFlowerSendPanel::viewDidLoad() { drawLabelledBox(view(), "flowers"); }
+
+void PlaceholderFlowerSendPanel::hidenFlowerView() {
+  record("hidenFlowerView");
+  view()->setHidden(true);
+}
+
+void PlaceholderFlowerSendPanel::showFlowerView() {
+  record("showFlowerView");
+  view()->setHidden(false);
+}
+
+void PlaceholderFlowerImageView::startAnimating() {
+  record("startAnimating");
+  startedIn = superview();
+  startFrame = frame();
+  startAlpha = alpha();
+  removeFromSuperview();
+  if (auto delegate = delegate_.lock()) delegate->flowerAnimationDidFinished();
+}
+
+void PlaceholderPromptBar::playPromptAnimationWithSrcUserName(const std::string& name, int32_t count,
+                                                              const std::string& giftIcon,
+                                                              std::function<void(bool)> completion) {
+  record("playPrompt(" + name + "," + std::to_string(count) + "," + giftIcon + ")");
+  if (completion) completion(true);
+}
+
 namespace {
 
 RoomPanelMaker placeholders() {
@@ -117,6 +169,23 @@ RoomPanelMaker placeholders() {
   };
   // Voice input, song requests, user pop-up and the "more" tab.
   m.requestSongSheet = [] { return std::make_shared<PlaceholderRequestSongSheet>(); };
+
+  // Gift panel delegate, quick gift, flowers and prompt bar.
+  m.nimbleGiftPanel = [] { return std::make_shared<PlaceholderNimbleGiftPanel>(); };
+  m.flowerSendPanel = [] { return std::make_shared<PlaceholderFlowerSendPanel>(); };
+  m.flowerImageView = [](const ui::ImageRef& image, ui::Size size) {
+    auto view = std::make_shared<PlaceholderFlowerImageView>(ui::Rect{0, 0, size.width, size.height});
+    view->record(image ? "image" : "no image");
+    return view;
+  };
+  m.promptBar = [] {
+    // About the size of the real bar: a line across the board.
+    constexpr double kBarWidth = 300;
+    constexpr double kBarHeight = 30;
+    auto bar = std::make_shared<PlaceholderPromptBar>(ui::Rect{0, 0, kBarWidth, kBarHeight});
+    PanelPlaceholder::drawLabelledBox(bar, "prompt bar");
+    return bar;
+  };
   return m;
 }
 

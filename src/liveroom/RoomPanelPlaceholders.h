@@ -125,6 +125,15 @@ class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholde
   // Voice input, song requests, user pop-up and the "more" tab.
   void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
   void loadUserSelectInfo() override { record("loadUserSelectInfo"); }
+
+  // Gift panel delegate, quick gift, flowers and prompt bar.
+  void setDelegate(std::weak_ptr<QVGiftViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void setControllerType(int32_t type) override { record("setControllerType(" + std::to_string(type) + ")"); }
+  // Records "animationContentViewWithVisibility(<0|1>)"; the slide ends at once.
+  void animationContentViewWithVisibility(bool visible) override;
+
+ private:
+  std::weak_ptr<QVGiftViewControllerDelegate> delegate_;
 };
 
 // A screen of another subsystem: a labelled box that keeps what it was opened with.
@@ -158,6 +167,18 @@ class PlaceholderAnimationPlayManager : public AnimationPlayManager, public Pane
   void addAnimationWithItem(const PlayItem& item) override;
   void cancelAllAnimation() override { record("cancelAllAnimation"); }
   std::vector<PlayItem> items;
+  // Gift panel delegate, quick gift, flowers and prompt bar.
+  [[nodiscard]] std::vector<PlayItem> puzzleItems() const override { return waitingPuzzles; }
+  [[nodiscard]] bool isPuzzleFinish() const override { return puzzleFinish; }
+  // Records "createRootContainerView(<x>,<y>-><x>,<y>)" and keeps the bar.
+  void createRootContainerView(const std::shared_ptr<platform::ui::View>& container,
+                               const std::shared_ptr<PromptBarView>& bar, platform::ui::Point begin,
+                               platform::ui::Point end) override;
+  // Set by tests: the puzzles still waiting and whether the puzzle player is idle.
+  std::vector<PlayItem> waitingPuzzles;
+  bool puzzleFinish = true;
+  std::vector<std::shared_ptr<PromptBarView>> bars;
+  std::weak_ptr<platform::ui::View> barContainer;
 
  private:
   std::weak_ptr<AnimationPlayManagerDelegate> delegate_;
@@ -183,4 +204,64 @@ class PlaceholderRequestSongSheet : public QVRequestSongViewController, public P
 
  private:
   std::weak_ptr<QVRequestSongViewControllerDelegate> delegate_;
+};
+
+// ---- Gift panel delegate, quick gift, flowers and prompt bar ---------------------------------------
+
+class PlaceholderNimbleGiftPanel : public QVNimbleGiftViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void setDelegate(std::weak_ptr<QVNimbleGiftViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  void setDelegate_QVGift(std::weak_ptr<QVGiftViewController> giftPanel) override;
+  std::weak_ptr<QVGiftViewController> giftPanel;
+
+ private:
+  std::weak_ptr<QVNimbleGiftViewControllerDelegate> delegate_;
+};
+
+class PlaceholderFlowerSendPanel : public QVFlowerSendViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
+  void setDelegate(std::weak_ptr<QVFlowerSendViewControllerDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  // Record the call and hide or show the box.
+  void hidenFlowerView() override;
+  void showFlowerView() override;
+  void loadFlowerNumberView() override { record("loadFlowerNumberView"); }
+  void setIsFlowerAnimating(bool animating) override {
+    record(std::string("setIsFlowerAnimating(") + (animating ? "1" : "0") + ")");
+  }
+
+ private:
+  std::weak_ptr<QVFlowerSendViewControllerDelegate> delegate_;
+};
+
+// Records its start and lands at once: leaves its superview, then tells its delegate.
+class PlaceholderFlowerImageView : public QVFlowerImageView, public PanelPlaceholder {
+ public:
+  using QVFlowerImageView::QVFlowerImageView;
+  void setStartPoint(platform::ui::Point point) override { startPoint = point; }
+  void setEndPoint(platform::ui::Point point) override { endPoint = point; }
+  void setDelegate(std::weak_ptr<QVFlowerViewDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void startAnimating() override;
+  platform::ui::Point startPoint;
+  platform::ui::Point endPoint;
+  // Where and how it stood when started.
+  std::weak_ptr<platform::ui::View> startedIn;
+  platform::ui::Rect startFrame;
+  double startAlpha = 1;
+
+ private:
+  std::weak_ptr<QVFlowerViewDelegate> delegate_;
+};
+
+// Records "playPrompt(<name>,<count>,<icon>)" and is filled at once.
+class PlaceholderPromptBar : public PromptBarView, public PanelPlaceholder {
+ public:
+  using PromptBarView::PromptBarView;
+  void playPromptAnimationWithSrcUserName(const std::string& name, int32_t count, const std::string& giftIcon,
+                                          std::function<void(bool)> completion) override;
 };

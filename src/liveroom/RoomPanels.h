@@ -6,9 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/View.h"
 #include "screens/BaseUIViewController.h"
+// Gift panel delegate, quick gift, flowers and prompt bar.
+#include "liveroom/RoomGiftPanels.h"
 
 class QVRoomItem;
 class SendMessageItem;
@@ -173,6 +176,13 @@ class QVGiftViewController : public BaseUIViewController {
   virtual void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) = 0;
   // Rebuilds the receiver list after microphone changes.
   virtual void loadUserSelectInfo() = 0;
+
+  // Gift panel delegate, quick gift, flowers and prompt bar.
+  virtual void setDelegate(std::weak_ptr<QVGiftViewControllerDelegate> delegate) = 0;
+  // 0 receiver fixed, 1 chosen from the list.
+  virtual void setControllerType(int32_t type) = 0;
+  // Slides the panel in or out; the delegate hears giftViewAnimationDifFinished at the end.
+  virtual void animationContentViewWithVisibility(bool visible) = 0;
 };
 
 // ---- Gift animations -------------------------------------------------------------------------------
@@ -201,6 +211,15 @@ class AnimationPlayManager {
   virtual void setDelegate(std::weak_ptr<AnimationPlayManagerDelegate> delegate) = 0;
   virtual void addAnimationWithItem(const PlayItem& item) = 0;
   virtual void cancelAllAnimation() = 0;
+  // Gift panel delegate, quick gift, flowers and prompt bar.
+  // The queued puzzles; the next to play is the last.
+  [[nodiscard]] virtual std::vector<PlayItem> puzzleItems() const = 0;
+  // The puzzle player is idle.
+  [[nodiscard]] virtual bool isPuzzleFinish() const = 0;
+  // Flies `bar` into `container` from `begin` to `end`.
+  virtual void createRootContainerView(const std::shared_ptr<platform::ui::View>& container,
+                                       const std::shared_ptr<PromptBarView>& bar, platform::ui::Point begin,
+                                       platform::ui::Point end) = 0;
 };
 
 // The flight of the user's own gift icon over the room; tells `completed` when it lands.
@@ -266,6 +285,14 @@ struct RoomPanelMaker {
   static RoomPanelMaker& shared();
   // Every maker back to its placeholder.
   static void resetToPlaceholders();
+
+  // Gift panel delegate, quick gift, flowers and prompt bar.
+  std::function<std::shared_ptr<QVNimbleGiftViewController>()> nimbleGiftPanel;
+  std::function<std::shared_ptr<QVFlowerSendViewController>()> flowerSendPanel;
+  std::function<std::shared_ptr<QVFlowerImageView>(const platform::ui::ImageRef& image, platform::ui::Size size)>
+      flowerImageView;
+  // A prompt bar from the layout "PromptBarPlayView".
+  std::function<std::shared_ptr<PromptBarView>()> promptBar;
 };
 
 // ---- Follow, audience count and login success ------------------------------------------------------

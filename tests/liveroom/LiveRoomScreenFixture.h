@@ -105,6 +105,23 @@ class FakeScreenServices : public LiveRoomScreenServices {
   std::string userId = "10001";
   UserItem user;  // grades and the recharge page of the current user
   int64_t now = 1'700'000'000'000;
+
+  // Package gifts.
+  std::optional<GiftItem> getPackageGiftItemWithID(const std::string& id) override { return find(packageGifts, id); }
+  std::optional<std::string> getGiftIconPathWithItemID(const std::string& id) override {
+    return find(packageIcons, id);
+  }
+  std::optional<std::string> getGiftToastTipsWithItemID(const std::string& id) override {
+    return find(packageTips, id);
+  }
+  template <class T>
+  static std::optional<T> find(const std::map<std::string, T>& map, const std::string& key) {
+    const auto it = map.find(key);
+    return it == map.end() ? std::nullopt : std::optional<T>(it->second);
+  }
+  std::map<std::string, GiftItem> packageGifts;
+  std::map<std::string, std::string> packageIcons;
+  std::map<std::string, std::string> packageTips;
 };
 
 // A response whose list holds these rooms.
