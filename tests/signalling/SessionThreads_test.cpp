@@ -1,8 +1,10 @@
-// A session never outlives its threads, nor do they outlive it: when the owner lets go of a
-// session while its dispatch thread is busy with it, the last reference goes on that thread,
-// and the session is handed to the main thread to be destroyed there (its destructor joins the
-// dispatch thread, which it could not do from inside it).
+// No thread of a session outlives it: when the owner lets go of a session while its dispatch
+// thread or its socket's thread is busy with it, the last reference goes on that thread, and
+// the session is handed to the main thread to be destroyed there (its destructor joins those
+// threads, which it could not do from inside them).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/SvrItem.h"
 #include "platform/TestMainLoop.h"
 #include "signalling/BaseSession.h"
 #include "signalling/KUVTcpNet.h"
@@ -20,19 +23,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What a test session reports: the dispatch thread's id while a body is being handled, and
+// What a test session reports: the id of the thread it holds (dispatch or socket), and
 // the thread its destructor ran on. Outlives the session.
 struct Probe {
   std::mutex mutex;
   std::condition_variable changed;
-  pid_t dispatchThread = 0;
+  pid_t heldThread = 0;
   bool released = false;
   bool destroyed = false;
   std::thread::id destroyedOn;
 
-  void waitForDispatch() {
+  void waitForHold() {
     std::unique_lock lock(mutex);
-    changed.wait_for(lock, 30s, [&] { return dispatchThread != 0; });
+    changed.wait_for(lock, 30s, [&] { return heldThread != 0; });
   }
   void release() {
     std::lock_guard lock(mutex);
@@ -41,7 +44,8 @@ struct Probe {
   }
 };
 
-// A session whose handler holds the dispatch thread until the test releases it.
+// A session whose handler (and, once it connects, whose connection report on the socket
+// thread) holds its thread until the test releases it.
 class HeldSession : public BaseSession {
  public:
   explicit HeldSession(std::shared_ptr<Probe> probe) : probe_(std::move(probe)) {}
@@ -54,16 +58,54 @@ class HeldSession : public BaseSession {
     return makeShared<HeldSession>(std::move(probe));
   }
 
+  void connectTo(uint16_t port) {
+    SvrItem server;
+    server.svrAddr = "127.0.0.1";
+    server.svrPort = std::to_string(port);
+    setSvrItem(server);
+    connectToHost();
+  }
+  using BaseSession::tcpNet;
+  void tcpNet(KUVTcpNet&, const std::string&, uint16_t) override { hold(); }
+
  protected:
-  void dispatchRsWithData(const Bytes&) override {
+  void dispatchRsWithData(const Bytes&) override { hold(); }
+
+ private:
+  void hold() {
     std::unique_lock lock(probe_->mutex);
-    probe_->dispatchThread = static_cast<pid_t>(::syscall(SYS_gettid));
+    probe_->heldThread = static_cast<pid_t>(::syscall(SYS_gettid));
     probe_->changed.notify_all();
     probe_->changed.wait_for(lock, 30s, [&] { return probe_->released; });
   }
 
- private:
   std::shared_ptr<Probe> probe_;
+};
+
+// A TCP port on 127.0.0.1 that takes connections (into its backlog) and says nothing.
+class ListeningPort {
+ public:
+  ListeningPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0) {
+      port_ = ntohs(a.sin_port);
+    }
+  }
+  ~ListeningPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ListeningPort(const ListeningPort&) = delete;
+  ListeningPort& operator=(const ListeningPort&) = delete;
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
 };
 
 bool threadExists(pid_t tid) { return std::filesystem::exists("/proc/self/task/" + std::to_string(tid)); }
@@ -76,8 +118,8 @@ TEST(SessionThreads, AnOwnerLettingGoWhileTheDispatchThreadIsBusyLeavesNoThreadB
     auto session = HeldSession::make(probe);
     const auto net = KUVTcpNet::create();
     session->tcpNet(*net, BaseSession::Bytes{0x01, 0x00});
-    probe->waitForDispatch();
-    ASSERT_NE(probe->dispatchThread, 0);
+    probe->waitForHold();
+    ASSERT_NE(probe->heldThread, 0);
     ASSERT_TRUE(session->hasDispatchThread());
 
     session.reset();  // the handler running on the dispatch thread now holds the last reference
@@ -95,8 +137,31 @@ TEST(SessionThreads, AnOwnerLettingGoWhileTheDispatchThreadIsBusyLeavesNoThreadB
         30s));
     EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id()) << "destroyed on one of its own threads";
     // The destructor returned only after the dispatch thread had ended.
-    EXPECT_FALSE(threadExists(probe->dispatchThread));
+    EXPECT_FALSE(threadExists(probe->heldThread));
   }
+}
+
+TEST(SessionThreads, AnOwnerLettingGoWhileASocketCallbackRunsLeavesNoThreadBehind) {
+  platform::TestMainLoop loop;
+  ListeningPort listening;
+  ASSERT_NE(listening.port(), 0);
+  auto probe = std::make_shared<Probe>();
+  auto session = HeldSession::make(probe);
+  session->connectTo(listening.port());
+  probe->waitForHold();  // the connection report holds the socket's thread
+  ASSERT_NE(probe->heldThread, 0);
+
+  session.reset();  // the report in progress now holds the last reference
+  probe->release();
+  ASSERT_TRUE(loop.runUntil(
+      [&] {
+        std::lock_guard lock(probe->mutex);
+        return probe->destroyed;
+      },
+      30s));
+  EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id()) << "destroyed on the socket's thread";
+  // The destructor returned only after the socket's thread had ended.
+  EXPECT_FALSE(threadExists(probe->heldThread));
 }
 
 TEST(SessionThreads, AnOwnerLettingGoOnTheMainThreadDestroysTheSessionThere) {
@@ -106,13 +171,13 @@ TEST(SessionThreads, AnOwnerLettingGoOnTheMainThreadDestroysTheSessionThere) {
   const auto net = KUVTcpNet::create();
   probe->release();  // the handler returns at once
   session->tcpNet(*net, BaseSession::Bytes{0x01, 0x00});
-  probe->waitForDispatch();
+  probe->waitForHold();
   session->waitUntilDispatched();
   session.reset();  // the task let go already: this was the last reference
   std::lock_guard lock(probe->mutex);
   EXPECT_TRUE(probe->destroyed);
   EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id());
-  EXPECT_FALSE(threadExists(probe->dispatchThread));
+  EXPECT_FALSE(threadExists(probe->heldThread));
 }
 
 }  // namespace
