@@ -101,7 +101,7 @@ class ListeningPort {
   }
   ListeningPort(const ListeningPort&) = delete;
   ListeningPort& operator=(const ListeningPort&) = delete;
-  uint16_t port() const { return port_; }
+  [[nodiscard]] uint16_t port() const { return port_; }
 
  private:
   int fd_ = -1;
