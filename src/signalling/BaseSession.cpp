@@ -12,6 +12,13 @@ constexpr double kScheduleInterval = 10.0;
 
 BaseSession::BaseSession() : tcpNet_(KUVTcpNet::create()) {}
 
+void BaseSession::destroy(BaseSession* session) {
+  std::unique_ptr<BaseSession> owned(session);
+  if (!session->isOnDispatchQueue() && !session->tcpNet_->isCallbackThread()) return;  // destroyed here
+  // The destructor joins the thread this runs on: the main thread does it instead.
+  platform::RunLoop::main().postAsync([owned = std::shared_ptr<BaseSession>(std::move(owned))] {});
+}
+
 BaseSession::~BaseSession() {
   stopScheduleSendRqTimer();
   // No task can reach this object any more (tasks hold it weakly); the client's callbacks end

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/SvrItem.h"
@@ -39,6 +40,10 @@ class UserItem;
 // session runs any more (socket callbacks and dispatch both ended, the worker joined). Called
 // from the session's own dispatch or socket thread (a session that ends itself), it stops
 // everything but cannot wait for itself; the owner's close() or the destructor joins.
+// Destruction always runs on a thread that is not the session's own: a session made with
+// makeShared() whose last reference goes on its dispatch or socket thread (the owner let go
+// while a task or callback held it) is handed to the main thread and destroyed there, so the
+// destructor joins every thread of the session and none outlives it.
 // Delegate calls and notifications reach the main thread through postAsync without waiting;
 // the session holds itself there only weakly.
 class BaseSession : public KUVTcpNetDelegate, public std::enable_shared_from_this<BaseSession> {
@@ -87,6 +92,15 @@ class BaseSession : public KUVTcpNetDelegate, public std::enable_shared_from_thi
 
  protected:
   BaseSession();
+
+  // The only way to make a session (the subclasses' factories use it): the shared pointer's
+  // deleter hands a session let go on one of its own threads to the main thread (see the class
+  // comment). Should the main loop be closed already, the session is destroyed where it was let
+  // go, and its queue's worker is joined by the shared background pool.
+  template <class Session, class... Args>
+  static std::shared_ptr<Session> makeShared(Args&&... args) {
+    return std::shared_ptr<Session>(new Session(std::forward<Args>(args)...), &BaseSession::destroy);
+  }
 
   // Queues a request body; it is sent once the gate opens. An empty body (a request that did
   // not pack) is dropped.
@@ -140,6 +154,8 @@ class BaseSession : public KUVTcpNetDelegate, public std::enable_shared_from_thi
   KUVTcpNet& tcpNetClient() { return *tcpNet_; }
 
  private:
+  // makeShared()'s deleter.
+  static void destroy(BaseSession* session);
   // Hands every waiting body to the TCP client while the gate is open.
   void pumpSendList();
   void scheduleSendRqTick();

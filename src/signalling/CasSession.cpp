@@ -26,7 +26,7 @@ bool isUsableKeyLength(size_t n) { return n == 16 || n == 24 || n == 32; }
 }  // namespace
 
 std::shared_ptr<CasSession> CasSession::initWithIspType(int32_t ispType) {
-  return std::make_shared<CasSession>(PassKey{}, ispType);
+  return makeShared<CasSession>(PassKey{}, ispType);
 }
 
 CasSession::CasSession(PassKey, int32_t ispType) : ispType_(ispType), picture_(std::make_shared<const RoomPicture>()) {

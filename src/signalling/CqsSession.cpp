@@ -10,7 +10,7 @@ namespace {
 constexpr int kPackCapacity = 2048;
 }
 
-std::shared_ptr<CqsSession> CqsSession::init() { return std::make_shared<CqsSession>(PassKey{}); }
+std::shared_ptr<CqsSession> CqsSession::init() { return makeShared<CqsSession>(PassKey{}); }
 
 CqsSession::CqsSession(PassKey) {}
 

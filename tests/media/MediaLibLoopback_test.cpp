@@ -5,20 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <set>
 
-#include "MediaClips.h"
-#include "media/AACDec.h"
 #include "media/CChatMediaLib.h"
 #include "media/CMediaSettings.h"
-#include "media/CQVDataBuf.h"
-#include "media/IUserMediaFilter.h"
-#include "media/QVMovieFrame.h"
 #include "media/STRU_CL_CL_PACKETS.h"
 #include "media/STRU_CL_MS_STATE_REPORT.h"
+#include "media/SpeakerClip.h"
 #include "peers/media/LoopbackMediaServer.h"
 
 namespace {
@@ -28,91 +22,15 @@ using namespace std::chrono_literals;
 // How long a real-time loopback step may take before the test gives up: an upper bound only,
 // generous for three decoders under the thread sanitizer on a loaded 2-core machine.
 constexpr auto kUpperBound = std::chrono::seconds(120);
-using mediatest::md5Hex;
-using mediatest::readFile;
-using mediatest::readFrameMd5;
 
 constexpr int32_t kRoom = 8800;
 constexpr int64_t kLocalUser = 123456789;
 constexpr int kSession = 4242;
 
-int64_t Speaker(int i) { return 1001 + i; }
-uint32_t AudioSsrc(int i) { return 0x1000u + static_cast<uint32_t>(i); }
-uint32_t VideoSsrc(int i) { return 0x2000u + static_cast<uint32_t>(i); }
-// One speaker's clock sits just below the 32-bit wrap.
-uint32_t BaseTs(int i) { return i == 1 ? 0xFFFFF800u : 50000u * static_cast<uint32_t>(i + 1); }
-
-// Keeps what the library hands out, per speaker.
-class FrameSink : public IUserMediaFilter {
- public:
-  void DrawMediaData(int64_t user, uint8_t media, const QVMovieFrame* frame, int) override {
-    std::lock_guard lock(mutex_);
-    const auto stamp = static_cast<uint32_t>(frame->timeStamp);
-    if (media == 1) {
-      const auto* yuv = static_cast<const QVVideoFrameYUV*>(frame);
-      std::vector<uint8_t> packed;
-      for (const CQVDataBuf* plane : {yuv->luma, yuv->chromaB, yuv->chromaR}) {
-        packed.insert(packed.end(), plane->GetBuffer(), plane->GetBuffer() + plane->GetLength());
-      }
-      video_[user][stamp] = md5Hex(packed);
-    } else {
-      const auto* pcm = static_cast<const QVAudioFrame*>(frame);
-      const auto* f = reinterpret_cast<const float*>(pcm->data->GetBuffer());
-      audio_[user][stamp].assign(f, f + pcm->data->GetLength() / 4);
-    }
-    changed_.notify_all();
-  }
-  std::map<uint32_t, std::string> Video(int64_t user) {
-    std::lock_guard lock(mutex_);
-    return video_[user];
-  }
-  std::map<uint32_t, std::vector<float>> Audio(int64_t user) {
-    std::lock_guard lock(mutex_);
-    return audio_[user];
-  }
-  // Waits (bounded) until `user` has `videoFrames` pictures and `audioFrames` sound frames.
-  bool WaitFor(int64_t user, size_t videoFrames, size_t audioFrames, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout,
-                             [&] { return video_[user].size() >= videoFrames && audio_[user].size() >= audioFrames; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::map<int64_t, std::map<uint32_t, std::string>> video_;
-  std::map<int64_t, std::map<uint32_t, std::vector<float>>> audio_;
-};
-
-const std::vector<uint8_t>& VideoClip() {
-  static const auto clip = readFile("media/v320.h264");
-  return clip;
-}
-const std::vector<uint8_t>& AudioClip() {
-  static const auto clip = readFile("media/a24.aac");
-  return clip;
-}
-
-peers::MediaSpeaker MakeSpeaker(int i) {
-  peers::MediaSpeaker s;
-  s.userId = Speaker(i);
-  s.audioSsrc = AudioSsrc(i);
-  s.videoSsrc = VideoSsrc(i);
-  peers::ClipPacketOptions o;
-  o.baseTs = BaseTs(i);
-  o.ssrc = s.videoSsrc;
-  o.firstSeq = static_cast<uint16_t>(65000 + 100 * i);
-  o.payloadType = 96;
-  s.video = peers::MediaClip::PacketiseVideo(VideoClip(), o);
-  o.ssrc = s.audioSsrc;
-  o.payloadType = 97;
-  s.audio = peers::MediaClip::PacketiseAudio(AudioClip(), o);
-  return s;
-}
-
-std::vector<std::vector<float>> ReferenceAudio() {
-  return mediatest::engineFloatDecode(mediatest::splitAdts(AudioClip()));
-}
+using mediatest::FrameSink;
+int64_t Speaker(int i) { return mediatest::SpeakerId(i); }
+uint32_t AudioSsrc(int i) { return mediatest::AudioSsrcOf(i); }
+uint32_t VideoSsrc(int i) { return mediatest::VideoSsrcOf(i); }
 
 class MediaLibLoopback : public ::testing::Test {
  protected:
@@ -131,7 +49,7 @@ class MediaLibLoopback : public ::testing::Test {
   static peers::LoopbackMediaServerConfig Config(int speakers) {
     peers::LoopbackMediaServerConfig config;
     config.controlKey = CMediaSettings::Get().controlKey;
-    for (int i = 0; i < speakers; ++i) config.speakers.push_back(MakeSpeaker(i));
+    for (int i = 0; i < speakers; ++i) config.speakers.push_back(mediatest::MakeClipSpeaker(i));
     config.lifetime = 60s;
     return config;
   }
@@ -162,27 +80,8 @@ class MediaLibLoopback : public ::testing::Test {
     lib.SetRadioMicListenState(true);
   }
 
-  void ExpectClipDecoded(FrameSink& sink, int speaker) {
-    SCOPED_TRACE("speaker " + std::to_string(speaker));
-    const auto ref = readFrameMd5("media/v320.framemd5");
-    static const auto refAudio = ReferenceAudio();
-    // An upper bound only: three decoders under a sanitizer on a loaded 2-core machine take a while.
-    ASSERT_TRUE(sink.WaitFor(Speaker(speaker), ref.size(), refAudio.size(), 45s))
-        << sink.Video(Speaker(speaker)).size() << " pictures, " << sink.Audio(Speaker(speaker)).size()
-        << " sound frames of " << ref.size() << " and " << refAudio.size();
-    const auto video = sink.Video(Speaker(speaker));
-    for (size_t k = 0; k < ref.size(); ++k) {
-      auto it = video.find(BaseTs(speaker) + static_cast<uint32_t>(k) * 40u);
-      ASSERT_NE(it, video.end()) << "frame " << k;
-      EXPECT_EQ(it->second, ref[k]) << "frame " << k;
-    }
-    const auto audio = sink.Audio(Speaker(speaker));
-    for (size_t k = 0; k < refAudio.size(); ++k) {
-      auto it = audio.find(BaseTs(speaker) + static_cast<uint32_t>(k * 1024 * 1000 / 24000));
-      ASSERT_NE(it, audio.end()) << "audio frame " << k;
-      EXPECT_EQ(it->second, refAudio[k]) << "audio frame " << k;
-    }
-  }
+  // An upper bound only: three decoders under a sanitizer on a loaded 2-core machine take a while.
+  static void ExpectClipDecoded(FrameSink& sink, int speaker) { mediatest::ExpectClipDecoded(sink, speaker, 45s); }
 
   CMediaSettings saved_;
 };
@@ -250,7 +149,10 @@ TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) 
   ExpectClipDecoded(sink, 0);
   EXPECT_EQ(lib.GetJitterDelay(), 1200);
 
-  // Every packet dropped in the first loop was asked for and sent again.
+  // Every packet dropped in the first loop was asked for and sent again. How old a packet is
+  // when it is asked for (no earlier than it could still come, early enough for its playout)
+  // is pinned on the simulated clock (MediaLibLossRecovery): measured here in real time, a
+  // stalled server or engine thread would skew it either way.
   const auto summary = server.impairmentSummary();
   ASSERT_GT(summary.dropped, 0);
   std::set<std::pair<uint32_t, uint16_t>> requested;
@@ -259,8 +161,6 @@ TEST_F(MediaLibLoopback, BurstLossIsRecoveredBeforePlayoutWithShortJitterDelay) 
     EXPECT_TRUE(r.resent);
     EXPECT_EQ(r.userId, kLocalUser);
     EXPECT_EQ(r.media, r.ssrc == VideoSsrc(0) ? 1 : 0);
-    EXPECT_GE(r.ageMs, 450) << "requested too early: the packet could still have come";
-    EXPECT_LT(r.ageMs, 1200) << "requested too late for its playout";
   }
   const auto& speaker = config.speakers[0];
   for (const auto& [ssrc, seq] : summary.droppedPackets) {

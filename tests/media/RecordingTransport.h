@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "media/CBaseThread.h"
 #include "media/IRtpNetTrans.h"
 
 namespace mediatest {
@@ -26,6 +28,15 @@ struct TransportLog {
   std::condition_variable changed;
   std::vector<uint16_t> openPorts;  // one per Open call
   std::vector<EchoSend> echoSends;
+  // Raw datagrams (SendRtpData: media answers, loss requests), with the engine clock's time
+  // of the call, when recordRawSends is set.
+  struct RawSend {
+    std::string bytes;
+    sockaddr_in to{};
+    int64_t atMs = 0;
+  };
+  bool recordRawSends = false;
+  std::vector<RawSend> rawSends;
   std::vector<sockaddr_in> filter;  // the last address list handed to the transport
   int controlArrivals = 0;          // control payloads that reached the library
   // Send rate the library reads (kbit/s); unset: the real transport's figure.
@@ -69,7 +80,15 @@ class RecordingTransport : public IRtpNetTrans, private IRtpTransEvent {
   int DirectSendRtpData(const char* b, int n, const sockaddr_in* to) override {
     return real_->DirectSendRtpData(b, n, to);
   }
-  int SendRtpData(const char* b, int n, const sockaddr_in* to) override { return real_->SendRtpData(b, n, to); }
+  int SendRtpData(const char* b, int n, const sockaddr_in* to) override {
+    {
+      std::lock_guard lock(log_->mutex);
+      if (log_->recordRawSends && b && n > 0 && to) {
+        log_->rawSends.push_back({std::string(b, static_cast<size_t>(n)), *to, CBaseThread::GetSystemTime()});
+      }
+    }
+    return real_->SendRtpData(b, n, to);
+  }
   int SendDataByRtp(const char* d, int n, const sockaddr_in* to, uint8_t c) override {
     return real_->SendDataByRtp(d, n, to, c);
   }

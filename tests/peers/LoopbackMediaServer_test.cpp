@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -24,6 +25,14 @@ using peers::LoopbackMediaServer;
 using peers::LoopbackMediaServerConfig;
 
 const char* const kTestKey = "test-control-key-0123456789";
+// How long a datagram or a server step may take before the test gives up: an upper bound only,
+// generous for a loaded 2-core machine under a sanitizer.
+constexpr int kUpperBoundMs = 60'000;
+constexpr auto kUpperBound = std::chrono::milliseconds(kUpperBoundMs);
+// How long the line must stay quiet before a test takes it that nothing more comes. A slow
+// machine can only make a stray datagram miss this window (the test then passes without
+// seeing it), never make an expected one miss it: those are awaited first with kUpperBound.
+constexpr int kQuietMs = 300;
 
 class UdpClient {
  public:
@@ -41,8 +50,8 @@ class UdpClient {
   void send(const std::vector<uint8_t>& d) {
     ::sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&server_), sizeof(server_));
   }
-  // Next datagram within the timeout (real time; the server answers at once).
-  std::optional<std::vector<uint8_t>> receive(int timeoutMs = 3000) {
+  // Next datagram within the timeout (real time).
+  std::optional<std::vector<uint8_t>> receive(int timeoutMs = kUpperBoundMs) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
     std::vector<uint8_t> b(2048);
@@ -52,7 +61,7 @@ class UdpClient {
     return b;
   }
   // Next datagram of the payload type (others are skipped).
-  std::optional<std::vector<uint8_t>> receiveType(int payloadType, int timeoutMs = 3000) {
+  std::optional<std::vector<uint8_t>> receiveType(int payloadType, int timeoutMs = kUpperBoundMs) {
     for (int i = 0; i < 2000; ++i) {
       auto d = receive(timeoutMs);
       if (!d) return std::nullopt;
@@ -169,13 +178,16 @@ TEST(LoopbackMediaServer, ResentLoginIsEchoedButAnsweredOnce) {
   client.send(login);
   client.send(login);
   int echoes = 0, replies = 0;
-  while (auto d = client.receive(300)) {
-    auto h = ControlCodec::ReadHeader(d->data(), d->size());
-    if (h->profile == 2)
-      ++echoes;
-    else
-      ++replies;
+  auto count = [&](const std::vector<uint8_t>& d) {
+    auto h = ControlCodec::ReadHeader(d.data(), d.size());
+    ++(h->profile == 2 ? echoes : replies);
+  };
+  while (echoes < 2 || replies < 1) {
+    auto d = client.receive();
+    ASSERT_TRUE(d) << echoes << " echoes, " << replies << " replies";
+    count(*d);
   }
+  while (auto d = client.receive(kQuietMs)) count(*d);  // a second reply would come now
   EXPECT_EQ(echoes, 2);
   EXPECT_EQ(replies, 1);
 }
@@ -190,7 +202,15 @@ TEST(LoopbackMediaServer, ANewClientsLoginWithTheSameSequenceIsAnswered) {
     UdpClient client(server.port());
     client.send(login);
     int replies = 0;
-    while (auto d = client.receive(300)) replies += ControlCodec::ReadHeader(d->data(), d->size())->profile != 2;
+    auto count = [&](const std::vector<uint8_t>& d) {
+      replies += ControlCodec::ReadHeader(d.data(), d.size())->profile != 2;
+    };
+    while (replies < 1) {
+      auto d = client.receive();
+      ASSERT_TRUE(d) << "engine " << engine;
+      count(*d);
+    }
+    while (auto d = client.receive(kQuietMs)) count(*d);
     EXPECT_EQ(replies, 1) << "engine " << engine;
   }
 }
@@ -227,7 +247,7 @@ TEST(LoopbackMediaServer, StreamsAfterListenAndResendsOnLossRequest) {
   EXPECT_EQ(seqs, (std::vector<uint16_t>{0, 1, 3, 4, 5}));
   ASSERT_TRUE(listenReply);
   EXPECT_EQ(listenReply->size(), 20u);
-  EXPECT_TRUE(server.waitFor([&] { return server.streamEnded(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(server.waitFor([&] { return server.streamEnded(); }, kUpperBound));
 
   // Ask for the dropped packet: it comes back byte for byte as planned.
   std::vector<uint8_t> request = {0xC0, 104, 2, 0, 0, 0, 0, 0, 0xA0, 0xA0, 0, 0};
@@ -238,7 +258,7 @@ TEST(LoopbackMediaServer, StreamsAfterListenAndResendsOnLossRequest) {
   auto resent = client.receiveType(97);
   ASSERT_TRUE(resent);
   EXPECT_EQ(*resent, config.speakers[0].audio[2].bytes);
-  ASSERT_TRUE(server.waitFor([&] { return !server.lossRequests().empty(); }, std::chrono::seconds(3)));
+  ASSERT_TRUE(server.waitFor([&] { return !server.lossRequests().empty(); }, kUpperBound));
   const auto requests = server.lossRequests();
   EXPECT_TRUE(requests[0].resent);
   EXPECT_EQ(requests[0].userId, 77);
@@ -261,15 +281,21 @@ TEST(LoopbackMediaServer, AMutedStreamSendsNothingWhileTheOthersGoOn) {
   UdpClient client(server.port());
   ControlCodec codec(kTestKey);
   LoginAndListen(client, codec);
-  ASSERT_TRUE(server.waitFor([&] { return server.streamEnded(); }, std::chrono::seconds(3)));
+  ASSERT_TRUE(server.waitFor([&] { return server.streamEnded(); }, kUpperBound));
   std::set<uint32_t> ssrcs;
   int packets = 0;
-  while (auto d = client.receive(300)) {
-    auto h = ControlCodec::ReadHeader(d->data(), d->size());
-    if (h->payloadType != 97) continue;
+  auto count = [&](const std::vector<uint8_t>& d) {
+    auto h = ControlCodec::ReadHeader(d.data(), d.size());
+    if (h->payloadType != 97) return;
     ssrcs.insert(h->ssrc);
     ++packets;
+  };
+  while (packets < 6) {
+    auto d = client.receive();
+    ASSERT_TRUE(d) << packets << " packets";
+    count(*d);
   }
+  while (auto d = client.receive(kQuietMs)) count(*d);  // the muted stream's would be among these
   EXPECT_EQ(ssrcs, std::set<uint32_t>{0xB0B0u});
   EXPECT_EQ(packets, 6);
 
@@ -277,7 +303,7 @@ TEST(LoopbackMediaServer, AMutedStreamSendsNothingWhileTheOthersGoOn) {
   std::vector<uint8_t> request = {0xC0, 104, 2, 0, 0, 0, 0, 0, 0xA0, 0xA0, 0, 0};
   request.resize(28);
   client.send(request);
-  ASSERT_TRUE(server.waitFor([&] { return !server.lossRequests().empty(); }, std::chrono::seconds(3)));
+  ASSERT_TRUE(server.waitFor([&] { return !server.lossRequests().empty(); }, kUpperBound));
   EXPECT_FALSE(server.lossRequests()[0].resent);
 }
 
@@ -334,7 +360,7 @@ TEST(LoopbackMediaServer, SendsEchoRequestsAndChecksTheAnswers) {
   client.send(answer);
   auto wrong = codec.Write(10, 1, 1, {102, 0, 1, 2}, false);
   client.send(wrong);
-  ASSERT_TRUE(server.waitFor([&] { return server.echoAnswers().size() == 2; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(server.waitFor([&] { return server.echoAnswers().size() == 2; }, kUpperBound));
   const auto answers = server.echoAnswers();
   EXPECT_TRUE(answers[0].matches);
   EXPECT_TRUE(answers[0].padded);
@@ -353,7 +379,7 @@ TEST(LoopbackMediaServer, SurvivesMalformedDatagrams) {
   client.send({0xD0, 103, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});     // enciphered, not whole blocks
   client.send({0xC0, 104, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});                       // short loss request
   client.send(ClientControl(codec, 5, Bytes(LoginRq()), false));
-  ASSERT_TRUE(server.waitFor([&] { return server.count(30) == 1; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(server.waitFor([&] { return server.count(30) == 1; }, kUpperBound));
   EXPECT_EQ(server.controlLog().size(), 1u);
   EXPECT_TRUE(server.lossRequests().empty());
 }

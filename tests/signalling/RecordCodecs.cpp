@@ -130,7 +130,8 @@ void goodsV3(const F& f, const STRU_CL_CAS_PRESENT_GOODS_ID_V3& r) {
 
 template <class R, class Fn>
 RecordCodec codec(const char* name, Fn fieldsOf) {
-  return RecordCodec{name, [fieldsOf](const std::string& body, Fields& fields, std::string& repacked) {
+  return RecordCodec{name,
+                     [fieldsOf](const std::string& body, Fields& fields, std::string& repacked) {
                        auto record = std::make_unique<R>();  // some records are several kB
                        std::vector<char> data(body.begin(), body.end());
                        const bool ok = record->UnPack(data.data(), static_cast<int>(data.size()));
@@ -139,6 +140,11 @@ RecordCodec codec(const char* name, Fn fieldsOf) {
                        const int n = StruRecord::Pack(*record, R::kMsgId, out.data(), static_cast<int>(out.size()));
                        repacked.assign(out.data(), static_cast<size_t>(n));
                        return ok;
+                     },
+                     [](const std::string& body) {
+                       auto record = std::make_unique<R>();
+                       std::vector<char> data(body.begin(), body.end());
+                       return record->UnPack(data.data(), static_cast<int>(data.size()));
                      }};
 }
 

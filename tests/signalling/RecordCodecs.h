@@ -16,6 +16,8 @@ struct RecordCodec {
   // Unpacks `body` into a fresh record; fills `fields` and `repacked` from it
   // whatever the result, and returns the result of UnPack.
   std::function<bool(const std::string& body, Fields& fields, std::string& repacked)> run;
+  // Only whether `body` unpacks: for the many cut bodies whose fields nobody reads.
+  std::function<bool(const std::string& body)> unpacks;
 };
 
 const std::vector<RecordCodec>& allRecordCodecs();

@@ -95,8 +95,10 @@ TEST_P(RecordOracle, CutBodies) {
     ASSERT_NE(codec, nullptr);
     Fields fields;
     std::string repacked;
+    // Only the outcome counts here: reading every cut's fields and packing it again made this
+    // loop (one run per byte of every mandatory part) minutes long under the thread sanitizer.
     for (size_t len = 0; len < c.mandatoryLen; ++len) {
-      ASSERT_FALSE(codec->run(c.body.substr(0, len), fields, repacked)) << "cut at " << len;
+      ASSERT_FALSE(codec->unpacks(c.body.substr(0, len))) << "cut at " << len;
     }
     for (size_t g = 0; g < c.groupCuts.size(); ++g) {
       const auto& [at, expected] = c.groupCuts[g];
