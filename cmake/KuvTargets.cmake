@@ -1,17 +1,12 @@
 # One static library per folder. Sources are picked up from the folder so that several
 # people can add files to different subsystems without touching a shared list.
 #
-# kuv_add_library(<target> <dir> [FLAT] [UNITY <n>] [DEPS ...] [PRIVATE_DEPS ...])
+# kuv_add_library(<target> <dir> [FLAT] [DEPS ...] [PRIVATE_DEPS ...])
 # FLAT takes only the folder's own files, leaving subfolders to libraries of their own; without
 # it, subfolders that hold a CMakeLists.txt of their own are left out as well.
-# UNITY <n> compiles the sources <n> to a translation unit (a unity build): for a library of many
-# small record files that each parse the same heavy headers (nlohmann/json) it pays several times
-# over. Its files must then not clash: two files' anonymous namespaces share one unit, so a helper
-# needs a name of its own (or a place in a shared file), never a warning turned off.
-# KUV_UNITY=OFF builds every library file by file (e.g. to find such a clash).
 # Its headers are reached as "<folder>/<file>.h" through its own include root (cmake/Layers.cmake).
 function(kuv_add_library target dir)
-  cmake_parse_arguments(ARG "FLAT" "UNITY" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_FLAT)
     file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   else()
@@ -28,9 +23,6 @@ function(kuv_add_library target dir)
     add_library(${target} STATIC ${_srcs})
     target_include_directories(${target} PUBLIC ${_root})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE kuv_warnings ${ARG_PRIVATE_DEPS})
-    if(ARG_UNITY AND KUV_UNITY)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY})
-    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${_root})
@@ -48,19 +40,17 @@ function(kuv_add_library target dir)
 endfunction()
 
 # A subsystem under src/<name>; its private outside libraries are listed in
-# src/<name>/deps.cmake as set(KUV_<NAME>_PRIVATE_DEPS ...) and set(KUV_<NAME>_DEPS ...), and
-# set(KUV_<NAME>_UNITY <n>) asks for a unity build of <n> files a unit.
+# src/<name>/deps.cmake as set(KUV_<NAME>_PRIVATE_DEPS ...) and set(KUV_<NAME>_DEPS ...).
 function(kuv_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(_dir ${CMAKE_SOURCE_DIR}/src/${name})
   string(TOUPPER ${name} _up)
   set(KUV_${_up}_DEPS "")
   set(KUV_${_up}_PRIVATE_DEPS "")
-  set(KUV_${_up}_UNITY "")
   if(EXISTS ${_dir}/deps.cmake)
     include(${_dir}/deps.cmake)
   endif()
-  kuv_add_library(${name} ${_dir} UNITY ${KUV_${_up}_UNITY} DEPS ${ARG_DEPS} ${KUV_${_up}_DEPS} PRIVATE_DEPS
+  kuv_add_library(${name} ${_dir} DEPS ${ARG_DEPS} ${KUV_${_up}_DEPS} PRIVATE_DEPS
                   ${KUV_${_up}_PRIVATE_DEPS})
 endfunction()
 

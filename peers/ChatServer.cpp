@@ -5,6 +5,7 @@
 #include <random>
 
 #include "foundation/GB18030.h"
+#include "peers/room/GbText.h"
 #include "signalling/CasGiftMessages.h"
 #include "signalling/CasManagerMessages.h"
 #include "signalling/CasMessageRecords.h"
@@ -22,13 +23,6 @@ const char* const kWrongPassword = "房间密码不正确";
 const char* const kGuestsRefused = "本房间不允许游客进入,请登录后进入房间!若未注册,请注册后登录!";
 
 std::string gb(const std::string& utf8) { return UTF8ToGB18030(utf8).value_or(std::string()); }
-
-template <size_t N>
-void setText(char (&field)[N], const std::string& utf8) {
-  std::string bytes = gb(utf8);
-  if (bytes.size() >= N) bytes.resize(N - 1);
-  StruRecord::SetText(field, bytes);
-}
 
 template <size_t N>
 std::string textOf(const char (&field)[N]) {

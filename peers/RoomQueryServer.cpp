@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "foundation/GB18030.h"
+#include "peers/room/GbText.h"
 #include "signalling/CqsPackets.h"
 #include "signalling/RoomSignallingSettings.h"
 
@@ -17,13 +18,6 @@ uint32_t wireAddress(const std::string& dotted) {
   in_addr addr{};
   if (inet_pton(AF_INET, dotted.c_str(), &addr) != 1) return 0;
   return addr.s_addr;  // network order in memory: first octet first, i.e. lowest byte on little-endian
-}
-
-template <size_t N>
-void setText(char (&field)[N], const std::string& utf8) {
-  std::string bytes = UTF8ToGB18030(utf8).value_or(std::string());
-  if (bytes.size() >= N) bytes.resize(N - 1);
-  StruRecord::SetText(field, bytes);
 }
 
 }  // namespace

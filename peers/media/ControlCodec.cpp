@@ -8,11 +8,9 @@ namespace peers {
 
 namespace {
 
-constexpr int kControlType = 103;
-
 void PutHeader(std::vector<uint8_t>& d, bool pad, uint16_t seq, uint32_t ts, int16_t profile) {
   d.push_back(static_cast<uint8_t>(0xD0 | (pad ? 0x20 : 0)));
-  d.push_back(kControlType);
+  d.push_back(ControlCodec::kPayloadType);
   d.push_back(static_cast<uint8_t>(seq));
   d.push_back(static_cast<uint8_t>(seq >> 8));
   for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(ts >> (8 * i)));
@@ -56,7 +54,7 @@ std::optional<ControlCodec::Header> ControlCodec::ReadHeader(const uint8_t* d, s
 
 std::optional<ControlCodec::Packet> ControlCodec::Read(const uint8_t* d, size_t n) {
   auto h = ReadHeader(d, n);
-  if (!h || h->payloadType != kControlType || !h->extension) return std::nullopt;
+  if (!h || h->payloadType != ControlCodec::kPayloadType || !h->extension) return std::nullopt;
   Packet p;
   p.seq = h->seq;
   p.ts = h->ts;
@@ -92,7 +90,7 @@ std::optional<ControlCodec::Packet> ControlCodec::Read(const uint8_t* d, size_t 
 
 std::optional<ControlCodec::Packet> ControlCodec::ReadAsClient(const uint8_t* d, size_t n) {
   auto h = ReadHeader(d, n);
-  if (!h || h->payloadType != kControlType || !h->extension) return std::nullopt;
+  if (!h || h->payloadType != ControlCodec::kPayloadType || !h->extension) return std::nullopt;
   Packet p;
   p.seq = h->seq;
   p.ts = h->ts;

@@ -14,6 +14,8 @@ namespace peers {
 // 2 this is an echo; P marks a trailing pad-count byte.
 class ControlCodec {
  public:
+  static constexpr int kPayloadType = 103;
+
   // Keys the cipher with the first 16 characters of the control key (never logged).
   explicit ControlCodec(const std::string& controlKey);
   ~ControlCodec();

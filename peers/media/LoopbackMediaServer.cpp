@@ -19,7 +19,6 @@ namespace peers {
 
 namespace {
 
-constexpr int kControlType = 103;
 constexpr int kLossRequestType = 104;
 constexpr uint16_t kEchoRequestType = 102;
 
@@ -241,7 +240,7 @@ void LoopbackMediaServer::handleDatagram(const uint8_t* data, size_t length, con
     if (mediaFromClient_.size() < 1000) mediaFromClient_.emplace_back(data, data + length);
     return;
   }
-  if (header->payloadType != kControlType || !header->extension) return;
+  if (header->payloadType != ControlCodec::kPayloadType || !header->extension) return;
   std::lock_guard lock(mutex_);
   if (header->profile == 2) return;  // an echo of something the server sent
   if (header->profile == 1) {

@@ -12,12 +12,12 @@
 namespace platform::ui {
 
 namespace {
-constexpr char kShowAnimationName[] = "actionSheetShow";
-constexpr char kDismissAnimationName[] = "actionSheetDismiss";
+constexpr char kSheetShowAnimationName[] = "actionSheetShow";
+constexpr char kSheetDismissAnimationName[] = "actionSheetDismiss";
 constexpr double kTitleHeight = 44;
-constexpr double kSeparator = 0.5;  // the panel shows through between the buttons
-constexpr Color kDim{0, 0, 0, 0.4};
-constexpr Color kPanel{0.8, 0.8, 0.8, 1};
+constexpr double kSheetSeparator = 0.5;  // the panel shows through between the buttons
+constexpr Color kSheetDim{0, 0, 0, 0.4};
+constexpr Color kSheetPanel{0.8, 0.8, 0.8, 1};
 constexpr Color kButtonFace{0.97, 0.97, 0.97, 1};
 constexpr Color kBlue = Color::rgb255(0, 122, 255);
 constexpr Color kRed = Color::rgb255(255, 59, 48);
@@ -35,9 +35,9 @@ ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> d
     : title_(std::move(title)), delegate_(std::move(delegate)) {
   setOpaque(false);
   dim_ = std::make_shared<View>();
-  dim_->setBackgroundColor(kDim);
+  dim_->setBackgroundColor(kSheetDim);
   panel_ = std::make_shared<View>();
-  panel_->setBackgroundColor(kPanel);
+  panel_->setBackgroundColor(kSheetPanel);
   titleLabel_ = std::make_shared<Label>();
   titleLabel_->setFont(Font::systemFont(13));
   titleLabel_->setTextColor(Color::gray());
@@ -82,15 +82,15 @@ void ActionSheet::layoutSubviews() {
   double y = 0;
   if (!title_.empty()) {
     titleLabel_->setFrame({0, 0, b.size.width, kTitleHeight});
-    y = kTitleHeight + kSeparator;
+    y = kTitleHeight + kSheetSeparator;
   }
   for (int i = 0; i < numberOfButtons(); ++i) {
     if (i == cancelIndex_) continue;
     buttons_[std::size_t(i)]->setFrame({0, y, b.size.width, kButtonHeight});
-    y += kButtonHeight + kSeparator;
+    y += kButtonHeight + kSheetSeparator;
   }
   if (auto cancel = buttonAtIndex(cancelIndex_)) {
-    y += kCancelGap - kSeparator;
+    y += kCancelGap - kSheetSeparator;
     cancel->setFrame({0, y, b.size.width, kButtonHeight});
     y += kButtonHeight;
   }
@@ -116,11 +116,12 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     dim_->setAlpha(0);
   });
   visible_ = true;
-  animate({.name = kShowAnimationName, .duration = kSlideSeconds, .curve = AnimationCurve::EaseOut, .completion = {}},
-          [this] {
-            layoutSubviews();
-            dim_->setAlpha(1);
-          });
+  animate(
+      {.name = kSheetShowAnimationName, .duration = kSlideSeconds, .curve = AnimationCurve::EaseOut, .completion = {}},
+      [this] {
+        layoutSubviews();
+        dim_->setAlpha(1);
+      });
 }
 
 void ActionSheet::pressButton(int index) {
@@ -139,7 +140,10 @@ void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated) 
   }
   animateThen<ActionSheet>(
       std::static_pointer_cast<ActionSheet>(shared_from_this()),
-      {.name = kDismissAnimationName, .duration = kSlideSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
+      {.name = kSheetDismissAnimationName,
+       .duration = kSlideSeconds,
+       .curve = AnimationCurve::EaseIn,
+       .completion = {}},
       [this] {
         layoutSubviews();  // below the window again
         dim_->setAlpha(0);

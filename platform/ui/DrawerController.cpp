@@ -16,8 +16,8 @@ namespace platform::ui {
 namespace {
 constexpr char kSlideAnimationName[] = "drawerSlide";
 // The centre's shadow over the drawer while the shadow is on.
-constexpr double kShadowOpacity = 0.8;
-constexpr double kShadowRadius = 10;
+constexpr double kDrawerShadowOpacity = 0.8;
+constexpr double kDrawerShadowRadius = 10;
 }  // namespace
 
 // Answers the recognizers' touch questions for the controller, which it holds weakly.
@@ -111,8 +111,8 @@ void DrawerController::setMaximumLeftDrawerWidth(double width) {
 void DrawerController::setShowsShadow(bool shows) {
   showsShadow_ = shows;
   if (!centerHolder_) return;
-  centerHolder_->setShadowOpacity(shows ? kShadowOpacity : 0);
-  centerHolder_->setShadowRadius(kShadowRadius);
+  centerHolder_->setShadowOpacity(shows ? kDrawerShadowOpacity : 0);
+  centerHolder_->setShadowRadius(kDrawerShadowRadius);
   centerHolder_->setShadowOffset({0, 0});
 }
 

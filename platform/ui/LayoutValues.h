@@ -12,6 +12,14 @@
 
 namespace platform::ui {
 
+// What a layout error says of a value of the wrong shape.
+inline constexpr char kNotANumber[] = "a number is expected";
+inline constexpr char kNotABool[] = "true or false is expected";
+inline constexpr char kNotAText[] = "a text is expected";
+inline constexpr char kNotAColor[] = "a colour \"#RRGGBB\", \"#RRGGBBAA\" or \"clear\" is expected";
+inline constexpr char kNotAFont[] =
+    "a font { \"system\": size }, { \"bold\": size } or { \"name\": …, \"size\": … } is expected";
+
 // Readers of the values layout files hold; each answers nothing for a value of the wrong shape.
 // Used by the kit's own properties and by those that later code registers (ViewKinds.h).
 

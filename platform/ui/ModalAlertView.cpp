@@ -12,22 +12,22 @@
 namespace platform::ui {
 
 namespace {
-constexpr char kShowAnimationName[] = "alertShow";
-constexpr char kDismissAnimationName[] = "alertDismiss";
-constexpr double kTitleGap = 8;     // between the title and the body
-constexpr double kSeparator = 0.5;  // hairlines between the buttons
+constexpr char kAlertShowAnimationName[] = "alertShow";
+constexpr char kAlertDismissAnimationName[] = "alertDismiss";
+constexpr double kTitleGap = 8;          // between the title and the body
+constexpr double kAlertSeparator = 0.5;  // hairlines between the buttons
 constexpr double kCornerRadius = 7;
-constexpr Color kDim = Color{0, 0, 0, 0.4};
-constexpr Color kPanel = Color{0.97, 0.97, 0.97, 1};
+constexpr Color kAlertDim = Color{0, 0, 0, 0.4};
+constexpr Color kAlertPanel = Color{0.97, 0.97, 0.97, 1};
 constexpr Color kSeparatorColor = Color{0.8, 0.8, 0.8, 1};
 }  // namespace
 
 ModalAlertView::ModalAlertView(std::string title) : title_(std::move(title)) {
   setOpaque(false);
   dim_ = std::make_shared<View>();
-  dim_->setBackgroundColor(kDim);
+  dim_->setBackgroundColor(kAlertDim);
   panel_ = std::make_shared<View>();
-  panel_->setBackgroundColor(kPanel);
+  panel_->setBackgroundColor(kAlertPanel);
   panel_->setCornerRadius(kCornerRadius);
   panel_->setClipsToBounds(true);
   titleLabel_ = std::make_shared<Label>();
@@ -130,9 +130,9 @@ void ModalAlertView::layoutSubviews() {
     const double bx = sideBySide ? bw * double(i) : 0;
     const double by = sideBySide ? y : y + kButtonHeight * double(i);
     buttons_[i]->setFrame({bx, by, bw, kButtonHeight});
-    if (i < lines.size()) lines[i]->setFrame({bx, by, bw, kSeparator});
+    if (i < lines.size()) lines[i]->setFrame({bx, by, bw, kAlertSeparator});
   }
-  if (sideBySide && lines.size() == 3) lines[2]->setFrame({width / 2, y, kSeparator, kButtonHeight});
+  if (sideBySide && lines.size() == 3) lines[2]->setFrame({width / 2, y, kAlertSeparator, kButtonHeight});
   y += sideBySide ? kButtonHeight : kButtonHeight * double(buttons_.size());
   panel_->setFrame({(b.size.width - width) / 2, (b.size.height - y) / 2, width, y});
 }
@@ -146,8 +146,9 @@ void ModalAlertView::show() {
   OverlayWindows::open(self, kLevel);
   layoutIfNeeded();
   performWithoutAnimation([this] { setAlpha(0); });
-  animate({.name = kShowAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseOut, .completion = {}},
-          [this] { setAlpha(1); });
+  animate(
+      {.name = kAlertShowAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseOut, .completion = {}},
+      [this] { setAlpha(1); });
 }
 
 void ModalAlertView::pressButton(int index) {
@@ -165,7 +166,7 @@ void ModalAlertView::dismissWithButtonIndex(int buttonIndex, bool animated) {
   }
   animateThen<ModalAlertView>(
       std::static_pointer_cast<ModalAlertView>(shared_from_this()),
-      {.name = kDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
+      {.name = kAlertDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
       [this] { setAlpha(0); }, [buttonIndex](ModalAlertView& alert) { alert.finishDismiss(buttonIndex); });
 }
 

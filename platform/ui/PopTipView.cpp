@@ -10,9 +10,9 @@ namespace platform::ui {
 
 namespace {
 constexpr char kPresentAnimationName[] = "popTipPresent";
-constexpr char kDismissAnimationName[] = "popTipDismiss";
-constexpr double kShadowOpacity = 0.5;
-constexpr double kShadowRadius = 4;
+constexpr char kTipDismissAnimationName[] = "popTipDismiss";
+constexpr double kTipShadowOpacity = 0.5;
+constexpr double kTipShadowRadius = 4;
 constexpr Color kGradientLight{1, 1, 1, 0.15};  // over the upper half of the bubble
 }  // namespace
 
@@ -54,8 +54,8 @@ void PopTipView::setBubbleColor(Color color) {
 }
 
 void PopTipView::updateShadow() {
-  setShadowOpacity(hasShadow_ ? kShadowOpacity : 0);
-  setShadowRadius(kShadowRadius);
+  setShadowOpacity(hasShadow_ ? kTipShadowOpacity : 0);
+  setShadowRadius(kTipShadowRadius);
   setShadowOffset({0, 2});
   if (presented_) setShadowPath(bubblePath());
 }
@@ -116,7 +116,7 @@ void PopTipView::dismissAnimated(bool animated) {
   }
   animateThen<PopTipView>(
       std::static_pointer_cast<PopTipView>(shared_from_this()),
-      {.name = kDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
+      {.name = kTipDismissAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseIn, .completion = {}},
       [this] { setAlpha(0); },
       [generation](PopTipView& tip) {
         if (tip.generation_ == generation) tip.removeFromSuperview();  // not presented again meanwhile

@@ -13,7 +13,7 @@ namespace platform::ui {
 
 namespace {
 constexpr char kDelayedHideName[] = "ui.progressHUD.hide";
-constexpr char kShowAnimationName[] = "progressHUDShow";
+constexpr char kHudShowAnimationName[] = "progressHUDShow";
 constexpr char kHideAnimationName[] = "progressHUDHide";
 }  // namespace
 
@@ -129,7 +129,7 @@ void ProgressHUD::show(bool animated) {
   layoutIfNeeded();
   if (animated) {
     animate(
-        {.name = kShowAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseInOut, .completion = {}},
+        {.name = kHudShowAnimationName, .duration = kFadeSeconds, .curve = AnimationCurve::EaseInOut, .completion = {}},
         [this] { setAlpha(1); });
   } else {
     performWithoutAnimation([this] { setAlpha(1); });

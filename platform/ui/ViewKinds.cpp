@@ -15,10 +15,6 @@ void registerScrollingAndTextViewKinds(ViewKinds& kinds);  // ViewKindsScrolling
 
 namespace {
 
-constexpr char kNotANumber[] = "a number is expected";
-constexpr char kNotABool[] = "true or false is expected";
-constexpr char kNotAColor[] = "a colour \"#RRGGBB\", \"#RRGGBBAA\" or \"clear\" is expected";
-
 std::string readNumber(const json& v, const std::function<void(double)>& set) {
   if (!v.is_number()) return kNotANumber;
   set(v.get<double>());

@@ -15,11 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr char kNotAText[] = "a text is expected";
-constexpr char kNotAColor[] = "a colour \"#RRGGBB\", \"#RRGGBBAA\" or \"clear\" is expected";
-constexpr char kNotAFont[] =
-    "a font { \"system\": size }, { \"bold\": size } or { \"name\": …, \"size\": … } is expected";
-
 // A picture named in a layout file: a refused name is an error; a picture missing from the
 // bundle is not (the view shows none), so layouts can be written before their pictures exist.
 std::string readImage(const json& v, ImageRef& out) {

@@ -15,12 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr char kNotABool[] = "true or false is expected";
-constexpr char kNotAText[] = "a text is expected";
-constexpr char kNotAColor[] = "a colour \"#RRGGBB\", \"#RRGGBBAA\" or \"clear\" is expected";
-constexpr char kNotAFont[] =
-    "a font { \"system\": size }, { \"bold\": size } or { \"name\": …, \"size\": … } is expected";
-
 // A true/false property that calls `setter` on views of class T.
 template <class T>
 void flag(ViewKinds& kinds, const char* key, void (T::*setter)(bool)) {

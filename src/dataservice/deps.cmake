@@ -3,5 +3,3 @@
 set(KUV_DATASERVICE_PRIVATE_DEPS deps::curl deps::json deps::sqlite)
 # nlohmann's forward declarations appear in a few public headers.
 set(KUV_DATASERVICE_DEPS deps::json)
-# Some seventy record and request files, most of them parsing nlohmann/json: eight to a unit.
-set(KUV_DATASERVICE_UNITY 8)

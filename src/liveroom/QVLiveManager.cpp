@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "liveroom/DefaultLiveRoomServices.h"
+#include "liveroom/LiveRoomCenter.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+using liveroom::center;
 
 bool isPerformerId(const std::string& id) { return !id.empty() && id != "0"; }
 

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "foundation/MD5Extended.h"
+#include "liveroom/LiveRoomCenter.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVLiveManager.h"
 #include "platform/Log.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+using liveroom::center;
 
 size_t at(int32_t slot) { return static_cast<size_t>(slot); }
 

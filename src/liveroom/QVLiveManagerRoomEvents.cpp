@@ -1,6 +1,8 @@
 // The room's events re-posted under the live room's names, and the gift look-ups that enrich
 // gift events.
+#include "liveroom/LiveRoomCenter.h"
 #include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/OptionalText.h"
 #include "liveroom/PresentGoodsDictionary.h"
 #include "liveroom/QVLiveManager.h"
 #include "platform/NotificationCenter.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+using liveroom::center;
 
 void postWithObject(const char* name, std::any object, platform::UserInfo userInfo = {}) {
   platform::Notification n;
@@ -20,7 +22,7 @@ void postWithObject(const char* name, std::any object, platform::UserInfo userIn
   center().post(n);
 }
 
-bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+using liveroom::hasText;
 
 }  // namespace
 

@@ -86,6 +86,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
   static constexpr double kControlTimerSeconds = 5.0;
   static constexpr double kControlAnimationSeconds = 0.3;
+  // A key window at this level or above lies over the application's normal alerts.
+  static constexpr double kAlertWindowLevel = 1996.0;
   // Alert tags.
   enum AlertTag : int32_t {
     kDisconnectAlert = 401,

@@ -21,7 +21,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr double kAlertWindowLevel = 1996.0;
 constexpr char kRetryTaskName[] = "sendInitRequestsOnMainThread";
 
 // Analytics labels of the entries that asked for a login, by alertViewPosition.

@@ -5,6 +5,7 @@
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/ResponseItem.h"
 #include "dataservice/UserManager.h"
+#include "liveroom/LiveRoomCenter.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/NewsItem.h"
@@ -27,7 +28,7 @@ namespace {
 // The rolling news' text size.
 constexpr float kNewsTextSize = 17.0F;
 
-platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+using liveroom::center;
 
 // The integer under `key`, 0 when absent or not a number.
 int intOf(const platform::UserInfo& info, const char* key) {

@@ -21,8 +21,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-// A key window at this level or above lies over the application's normal alerts.
-constexpr double kAlertWindowLevel = 1996.0;
 // Room under a board for the docked chat input.
 constexpr double kDockedChatInputHeight = 76;
 // The tab whose title counts the audience.
@@ -30,7 +28,7 @@ constexpr std::size_t kAudienceTab = 2;
 
 bool alertWindowIsKey() {
   const auto key = ui::Application::shared().keyWindow();
-  return key && key->windowLevel() >= kAlertWindowLevel;
+  return key && key->windowLevel() >= QVLiveRoomViewController::kAlertWindowLevel;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "liveroom/QVRoomMicStatus.h"
 
 #include "dataservice/UserManager.h"
+#include "liveroom/LiveRoomCenter.h"
 #include "liveroom/LiveRoomNotifications.h"
+#include "liveroom/OptionalText.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
@@ -11,9 +13,9 @@
 
 namespace {
 
-platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+using liveroom::center;
 
-bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+using liveroom::hasText;
 
 std::string textOrEmpty(const std::shared_ptr<QVRoomItem>& room, std::optional<std::string> QVRoomItem::*field) {
   if (!room) return {};

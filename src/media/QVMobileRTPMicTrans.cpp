@@ -10,7 +10,7 @@
 
 namespace {
 
-uint32_t NowMs() { return static_cast<uint32_t>(CBaseThread::GetSystemTime()); }
+uint32_t NowMs32() { return static_cast<uint32_t>(CBaseThread::GetSystemTime()); }
 
 // A frame handed over as const is retained through its count, the one thing that changes.
 template <class T>
@@ -153,11 +153,11 @@ unsigned QVMobileRTPMicTrans::AudioCallbackFillData(float* buffer, unsigned fram
               raised = true;
             }
           }
-          lastAudioTime_.store(NowMs());
+          lastAudioTime_.store(NowMs32());
           audioClock_.store(static_cast<uint32_t>(frame->timeStamp));
           consumed_ = 0;
           current_ = QVRef<CQVDataBuf>::Retain(frame->data);
-        } else if (audioFlowing_.load() && NowMs() - lastAudioTime_.load() >= kStallMs) {
+        } else if (audioFlowing_.load() && NowMs32() - lastAudioTime_.load() >= kStallMs) {
           platform::MutexLock events(eventLock_);
           if (event_ == kQVMobileRTPEventNoVideo || event_ == kQVMobileRTPEventPlaying) {
             event_ = event_ == kQVMobileRTPEventNoVideo ? kQVMobileRTPEventNeither : kQVMobileRTPEventNoAudio;
@@ -224,7 +224,7 @@ QVVideoFrame* QVMobileRTPMicTrans::scheduleTickVideoFrame() {
       raised = true;
       break;
     }
-    if (!due && videoQueue_.empty() && videoFlowing_.load() && NowMs() - lastVideoTime_.load() >= kStallMs) {
+    if (!due && videoQueue_.empty() && videoFlowing_.load() && NowMs32() - lastVideoTime_.load() >= kStallMs) {
       platform::MutexLock events(eventLock_);
       if (event_ == kQVMobileRTPEventNoAudio || event_ == kQVMobileRTPEventPlaying) {
         event_ = event_ == kQVMobileRTPEventNoAudio ? kQVMobileRTPEventNeither : kQVMobileRTPEventNoVideo;

@@ -22,6 +22,7 @@
 #include "media/RtpLossRequest.h"
 #include "media/STRU_CL_MS_LOGIN.h"
 #include "media/STRU_CL_MS_RADIO_RES.h"
+#include "media/ScopedMediaSettings.h"
 #include "media/ScriptedMediaServer.h"
 #include "media/SimClock.h"
 #include "media/SpeakerClip.h"
@@ -32,29 +33,14 @@ namespace {
 using namespace std::chrono_literals;
 using mediatest::TransportLog;
 
-constexpr int32_t kRoom = 8800;
-constexpr int64_t kLocalUser = 123456789;
-// Engine threads that sleep on the clock once a library is created: the stack's audio and
-// video render threads, the transport's resend thread and the session thread.
-constexpr int kEngineSleepers = 4;
+constexpr int32_t kLossRoom = 8800;
+constexpr int64_t kLossLocalUser = 123456789;
 // The time moves in steps no longer than this, so a loss request is answered within it.
 constexpr int64_t kStepMs = 5;
 constexpr int64_t kClockStart = 1'700'000'000'000;
 
-class ScopedSettings {
- public:
-  ScopedSettings() : saved_(CMediaSettings::Get()) {
-    CMediaSettings s = saved_;
-    s.localPortFirst = 0;  // the system picks, so parallel runs never collide
-    CMediaSettings::Set(s);
-  }
-  ~ScopedSettings() { CMediaSettings::Set(saved_); }
-  ScopedSettings(const ScopedSettings&) = delete;
-  ScopedSettings& operator=(const ScopedSettings&) = delete;
-
- private:
-  CMediaSettings saved_;
-};
+using mediatest::kEngineSleepers;
+using mediatest::ScopedSettings;
 
 // Lets the engine's threads run free (so that closing the library can join them) when the
 // scope ends.
@@ -154,7 +140,7 @@ TEST(MediaLibLossRecovery, BurstLossIsAskedForOnlyOnceOldEnoughAndRecoveredBefor
   {
     CChatMediaLib lib([log]() -> IRtpNetTrans* { return new mediatest::RecordingTransport(log); });
     const FreeClockOnExit freeClock{clock};  // before the library closes, even after a failure
-    ASSERT_EQ(lib.Create(kRoom, kLocalUser, "nick", "0123456789abcdef0123456789abcdef", 29), 1);
+    ASSERT_EQ(lib.Create(kLossRoom, kLossLocalUser, "nick", "0123456789abcdef0123456789abcdef", 29), 1);
     ASSERT_TRUE(clock.WaitForSleepers(kEngineSleepers));
     lib.SetUserSessionKey(4242);
     lib.SetMicCount(0, 3);
@@ -170,8 +156,8 @@ TEST(MediaLibLossRecovery, BurstLossIsAskedForOnlyOnceOldEnoughAndRecoveredBefor
     // the gap) reaches 650 ms, the delay less its headroom; the estimate runs ahead by up to a
     // slot step per missing packet, so the true age may be somewhat less, never far less.
     STRU_CL_MS_LOGIN_RS login;
-    login.roomId = kRoom;
-    login.userId = kLocalUser;
+    login.roomId = kLossRoom;
+    login.userId = kLossLocalUser;
     login.result = 1;
     login.jitterDelay = 1200;
     DeliverControl(lib, login, serverAddress);
@@ -180,8 +166,8 @@ TEST(MediaLibLossRecovery, BurstLossIsAskedForOnlyOnceOldEnoughAndRecoveredBefor
     lib.SetSpeakerInfo(0, 0, speaker.userId, static_cast<int>(speaker.audioSsrc), static_cast<int>(speaker.videoSsrc));
     lib.SetRadioMicListenState(true);
     STRU_CL_MS_RADIO_RES_RS listening;
-    listening.roomId = kRoom;
-    listening.userId = kLocalUser;
+    listening.roomId = kLossRoom;
+    listening.userId = kLossLocalUser;
     listening.result = 1;
     DeliverControl(lib, listening, serverAddress);
 
@@ -231,7 +217,7 @@ TEST(MediaLibLossRecovery, BurstLossIsAskedForOnlyOnceOldEnoughAndRecoveredBefor
                  std::to_string(r.atMs) + " ms");
     const auto packet = bySeq.find(key);
     ASSERT_NE(packet, bySeq.end());
-    EXPECT_EQ(r.record.userId, kLocalUser);
+    EXPECT_EQ(r.record.userId, kLossLocalUser);
     EXPECT_EQ(r.record.media, key.first == speaker.videoSsrc ? 1 : 0);
     EXPECT_EQ(dropped.count(key), 1u) << "asked for a packet that came";
     const int64_t age = r.atMs - packet->second->dueMs;

@@ -21,6 +21,7 @@
 #include "media/RecordingTransport.h"
 #include "media/RtpLossRequest.h"
 #include "media/STRU_CL_MS_STATE_REPORT.h"
+#include "media/ScopedMediaSettings.h"
 #include "media/ScriptedMediaServer.h"
 #include "media/SimClock.h"
 #include "peers/media/LoopbackMediaServer.h"
@@ -31,23 +32,8 @@ using namespace std::chrono_literals;
 using mediatest::RecordingTransport;
 using mediatest::TransportLog;
 
-// Engine threads that sleep on the clock once a library is created: the stack's audio and
-// video render threads, the transport's resend thread and the session thread.
-constexpr int kEngineSleepers = 4;
-
-class ScopedSettings {
- public:
-  explicit ScopedSettings(uint16_t firstPort = 0, uint16_t lastPort = 0) : saved_(CMediaSettings::Get()) {
-    CMediaSettings s = saved_;
-    s.localPortFirst = firstPort;  // 0: the system picks, so parallel runs never collide
-    s.localPortLast = lastPort;
-    CMediaSettings::Set(s);
-  }
-  ~ScopedSettings() { CMediaSettings::Set(saved_); }
-
- private:
-  CMediaSettings saved_;
-};
+using mediatest::kEngineSleepers;
+using mediatest::ScopedSettings;
 
 CChatMediaLib::TransportMaker Recorded(const std::shared_ptr<TransportLog>& log) {
   return [log]() -> IRtpNetTrans* { return new RecordingTransport(log); };

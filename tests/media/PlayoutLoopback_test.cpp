@@ -30,23 +30,23 @@ namespace {
 
 // How long a real-time loopback step may take before the test gives up: an upper bound only,
 // generous for three decoders under the thread sanitizer on a loaded 2-core machine.
-constexpr auto kUpperBound = std::chrono::seconds(120);
+constexpr auto kPlayoutUpperBound = std::chrono::seconds(120);
 
-int64_t Speaker(int i) { return 3001 + i; }
-uint32_t AudioSsrc(int i) { return 0x1100u + static_cast<uint32_t>(i); }
-uint32_t VideoSsrc(int i) { return 0x2100u + static_cast<uint32_t>(i); }
+int64_t PlayoutSpeaker(int i) { return 3001 + i; }
+uint32_t PlayoutAudioSsrc(int i) { return 0x1100u + static_cast<uint32_t>(i); }
+uint32_t PlayoutVideoSsrc(int i) { return 0x2100u + static_cast<uint32_t>(i); }
 
-const std::vector<uint8_t>& AudioClip() {
+const std::vector<uint8_t>& PlayoutAudioClip() {
   static const auto clip = readFile("media/a24.aac");
   return clip;
 }
 
-peers::MediaSpeaker MakeSpeaker(int i) {
+peers::MediaSpeaker MakePlayoutSpeaker(int i) {
   static const auto video = readFile("media/v320.h264");
   peers::MediaSpeaker s;
-  s.userId = Speaker(i);
-  s.audioSsrc = AudioSsrc(i);
-  s.videoSsrc = VideoSsrc(i);
+  s.userId = PlayoutSpeaker(i);
+  s.audioSsrc = PlayoutAudioSsrc(i);
+  s.videoSsrc = PlayoutVideoSsrc(i);
   peers::ClipPacketOptions o;
   o.baseTs = 70000u * static_cast<uint32_t>(i + 1);
   o.ssrc = s.videoSsrc;
@@ -55,7 +55,7 @@ peers::MediaSpeaker MakeSpeaker(int i) {
   s.video = peers::MediaClip::PacketiseVideo(video, o);
   o.ssrc = s.audioSsrc;
   o.payloadType = 97;
-  s.audio = peers::MediaClip::PacketiseAudio(AudioClip(), o);
+  s.audio = peers::MediaClip::PacketiseAudio(PlayoutAudioClip(), o);
   return s;
 }
 
@@ -65,7 +65,7 @@ std::vector<float> ReferenceSamples(int rate, int channels) {
   dec.SetOutputFormat(rate, channels);
   dec.Init(32000, 24000, 16, 1);
   std::vector<float> all;
-  for (const auto& f : splitAdts(AudioClip())) {
+  for (const auto& f : splitAdts(PlayoutAudioClip())) {
     QVMovieFrame* out = nullptr;
     if (dec.Decode(reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), out, 0, false) > 0 && out) {
       const auto* pcm = static_cast<QVAudioFrame*>(out);
@@ -77,21 +77,21 @@ std::vector<float> ReferenceSamples(int rate, int channels) {
   return all;
 }
 
-using Report = std::tuple<int, int, int>;
+using SlotReport = std::tuple<int, int, int>;
 
-class Delegate : public QVMobileRTPCocoaDelegate {
+class PlayoutDelegate : public QVMobileRTPCocoaDelegate {
  public:
   void qvMobileRTPCocoaEventChange(QVMobileRTP_Cocoa&, int previous, int current, int slot) override {
     EXPECT_TRUE(platform::RunLoop::main().isMainThread());
     reports.emplace_back(previous, current, slot);
   }
-  std::vector<Report> Of(int slot) const {
-    std::vector<Report> out;
+  std::vector<SlotReport> Of(int slot) const {
+    std::vector<SlotReport> out;
     for (const auto& r : reports)
       if (std::get<2>(r) == slot) out.push_back(r);
     return out;
   }
-  std::vector<Report> reports;
+  std::vector<SlotReport> reports;
 };
 
 class PlayoutLoopback : public ::testing::Test {
@@ -107,13 +107,14 @@ class PlayoutLoopback : public ::testing::Test {
   static peers::LoopbackMediaServerConfig Config(int speakers) {
     peers::LoopbackMediaServerConfig config;
     config.controlKey = CMediaSettings::Get().controlKey;
-    for (int i = 0; i < speakers; ++i) config.speakers.push_back(MakeSpeaker(i));
+    for (int i = 0; i < speakers; ++i) config.speakers.push_back(MakePlayoutSpeaker(i));
     config.jitterDelay = 600;  // short playout delay: the clip is 2 s long
     config.lifetime = 60s;
     return config;
   }
 
-  std::shared_ptr<QVMobileRTP_Cocoa> MakeFacade(uint16_t port, int slots, const std::shared_ptr<Delegate>& delegate) {
+  std::shared_ptr<QVMobileRTP_Cocoa> MakeFacade(uint16_t port, int slots,
+                                                const std::shared_ptr<PlayoutDelegate>& delegate) {
     auto facade = QVMobileRTP_Cocoa::create();
     facade->setDelegate(delegate);
     facade->setRoomId("8800");
@@ -126,9 +127,9 @@ class PlayoutLoopback : public ::testing::Test {
     for (int i = 0; i < slots; ++i) {
       facade->setConfigItem(RTPMediaConfigItem{320, 240, 25, 26, 24, 0, 7, 24000, 1, 16, 32, 40}, i);
       RTPMicItem mic;
-      mic.speakerUserId = std::to_string(Speaker(i));
-      mic.audioChannelID = std::to_string(AudioSsrc(i));
-      mic.videoChannelID = std::to_string(VideoSsrc(i));
+      mic.speakerUserId = std::to_string(PlayoutSpeaker(i));
+      mic.audioChannelID = std::to_string(PlayoutAudioSsrc(i));
+      mic.videoChannelID = std::to_string(PlayoutVideoSsrc(i));
       facade->setMicUserItem(mic, i);
     }
     return facade;
@@ -154,7 +155,7 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   auto device = std::make_shared<NullAudioDevice>();
   ScopedAudioOutput output(device, c.format);
   peers::LoopbackMediaServer server(Config(1));
-  auto delegate = std::make_shared<Delegate>();
+  auto delegate = std::make_shared<PlayoutDelegate>();
   auto facade = MakeFacade(server.port(), 1, delegate);
   ASSERT_TRUE(facade->playWithMicIndex(0));
   auto view = facade->getPresentMoviewViewWithMicIndex(0);
@@ -163,9 +164,9 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   auto playout = facade->bridge().Playout(0);
   ASSERT_TRUE(playout);
   const auto reference = ReferenceSamples(c.format.sampleRate, c.format.channels);
-  const size_t frames = splitAdts(AudioClip()).size();
-  ASSERT_TRUE(
-      loop.runUntil([&] { return view->presentCount() > 0 && playout->QueuedAudioFrames() >= frames; }, kUpperBound))
+  const size_t frames = splitAdts(PlayoutAudioClip()).size();
+  ASSERT_TRUE(loop.runUntil([&] { return view->presentCount() > 0 && playout->QueuedAudioFrames() >= frames; },
+                            kPlayoutUpperBound))
       << view->presentCount() << " pictures, " << playout->QueuedAudioFrames() << " sound frames";
   EXPECT_EQ(view->picture().width, 320);
 
@@ -203,8 +204,8 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   }
   EXPECT_LE(worst, c.tolerance) << "sample " << worstAt << " of " << reference.size();
 
-  ASSERT_TRUE(loop.runUntil([&] { return delegate->Of(0).size() >= 4; }, kUpperBound));
-  EXPECT_EQ(delegate->Of(0), (std::vector<Report>{{0, 1, 0}, {1, 6, 0}, {6, 2, 0}, {2, 2, 0}}));
+  ASSERT_TRUE(loop.runUntil([&] { return delegate->Of(0).size() >= 4; }, kPlayoutUpperBound));
+  EXPECT_EQ(delegate->Of(0), (std::vector<SlotReport>{{0, 1, 0}, {1, 6, 0}, {6, 2, 0}, {2, 2, 0}}));
   EXPECT_TRUE(facade->closeWithMicIndex(0));
   facade->closeMobileRTP();
 }
@@ -229,9 +230,9 @@ TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenIt
   config.loops = 0;
   config.jitterDelay = 1100;  // the shortest the engine takes from a login reply (above 1000)
   peers::LoopbackMediaServer server(config);
-  auto delegate = std::make_shared<Delegate>();
+  auto delegate = std::make_shared<PlayoutDelegate>();
   auto facade = MakeFacade(server.port(), 2, delegate);
-  const auto seen = [&](int slot, const Report& r) {
+  const auto seen = [&](int slot, const SlotReport& r) {
     const auto reports = delegate->Of(slot);
     return std::find(reports.begin(), reports.end(), r) != reports.end();
   };
@@ -240,25 +241,25 @@ TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenIt
   const size_t otherBefore = delegate->Of(1).size();
 
   const auto soundStopped = std::chrono::steady_clock::now();
-  server.muteStream(AudioSsrc(0), true);
+  server.muteStream(PlayoutAudioSsrc(0), true);
   ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 3, 0}); }, 30s));
   EXPECT_GE(std::chrono::steady_clock::now() - soundStopped, 5s) << "a stall is 5 s without sound";
-  server.muteStream(AudioSsrc(0), false);
+  server.muteStream(PlayoutAudioSsrc(0), false);
   ASSERT_TRUE(loop.runUntil([&] { return seen(0, {3, 2, 0}); }, 30s));
   // Pictures first (while sound plays, pictures behind it are dropped, so none are left
   // queued), then the sound too.
-  server.muteStream(VideoSsrc(0), true);
+  server.muteStream(PlayoutVideoSsrc(0), true);
   ASSERT_TRUE(loop.runUntil([&] { return seen(0, {2, 4, 0}); }, 30s));
-  server.muteStream(AudioSsrc(0), true);
+  server.muteStream(PlayoutAudioSsrc(0), true);
   ASSERT_TRUE(loop.runUntil([&] { return seen(0, {4, 5, 0}); }, 30s));
-  server.muteStream(AudioSsrc(0), false);
-  server.muteStream(VideoSsrc(0), false);
+  server.muteStream(PlayoutAudioSsrc(0), false);
+  server.muteStream(PlayoutVideoSsrc(0), false);
   ASSERT_TRUE(loop.runUntil([&] { return seen(0, {5, 2, 0}); }, 30s));
 
   const auto reports = delegate->Of(0);
-  const auto from = std::find(reports.begin(), reports.end(), Report{2, 3, 0});
-  EXPECT_EQ(std::vector<Report>(from, reports.end()),
-            (std::vector<Report>{{2, 3, 0}, {3, 2, 0}, {2, 4, 0}, {4, 5, 0}, {5, 2, 0}}));
+  const auto from = std::find(reports.begin(), reports.end(), SlotReport{2, 3, 0});
+  EXPECT_EQ(std::vector<SlotReport>(from, reports.end()),
+            (std::vector<SlotReport>{{2, 3, 0}, {3, 2, 0}, {2, 4, 0}, {4, 5, 0}, {5, 2, 0}}));
   EXPECT_EQ(delegate->Of(1).size(), otherBefore) << "the other microphone played on";
   EXPECT_EQ(facade->getRTPCocoaEventWithMicIndex(1), kQVMobileRTPEventPlaying);
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(facade->closeWithMicIndex(i));
@@ -275,7 +276,7 @@ TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
   auto config = Config(3);
   config.loops = 0;
   peers::LoopbackMediaServer server(config);
-  auto delegate = std::make_shared<Delegate>();
+  auto delegate = std::make_shared<PlayoutDelegate>();
   auto facade = MakeFacade(server.port(), 3, delegate);
   for (int cycle = 0; cycle < 2; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
@@ -285,7 +286,7 @@ TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
         if (facade->getRTPCocoaEventWithMicIndex(i) != kQVMobileRTPEventPlaying) return false;
       return true;
     };
-    ASSERT_TRUE(loop.runUntil(shown, kUpperBound));
+    ASSERT_TRUE(loop.runUntil(shown, kPlayoutUpperBound));
     std::thread render([&] {
       for (int k = 0; k < 20; ++k) device->Pull(1024);
     });
@@ -295,9 +296,9 @@ TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
       EXPECT_EQ(facade->getRTPCocoaEventWithMicIndex(i), kQVMobileRTPEventReady);
       // The speaker comes back for the next cycle.
       RTPMicItem mic;
-      mic.speakerUserId = std::to_string(Speaker(i));
-      mic.audioChannelID = std::to_string(AudioSsrc(i));
-      mic.videoChannelID = std::to_string(VideoSsrc(i));
+      mic.speakerUserId = std::to_string(PlayoutSpeaker(i));
+      mic.audioChannelID = std::to_string(PlayoutAudioSsrc(i));
+      mic.videoChannelID = std::to_string(PlayoutVideoSsrc(i));
       facade->setMicUserItem(mic, i);
     }
     EXPECT_FALSE(facade->keepLoopToTickVideoFrame());

@@ -12,20 +12,15 @@ namespace {
 namespace fs = std::filesystem;
 using platform::AtomicFile;
 
-mode_t modeOf(const fs::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
 TEST(AtomicFile, WriteReplacesWholeFileWithTheGivenModeAndLeavesNoTemporaryFile) {
   testsupport::TempDir dir;
   const fs::path file = dir.path() / "store.json";
   const std::string binary("a\0b\xff", 4);
   ASSERT_TRUE(AtomicFile::write(file, "a much longer first version of the file", 0644));
-  EXPECT_EQ(modeOf(file), 0644u);
+  EXPECT_EQ(testsupport::permissionsOf(file), 0644u);
   ASSERT_TRUE(AtomicFile::write(file, binary, 0600));
   EXPECT_EQ(AtomicFile::read(file), binary);
-  EXPECT_EQ(modeOf(file), 0600u);
+  EXPECT_EQ(testsupport::permissionsOf(file), 0600u);
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);

@@ -24,11 +24,6 @@ using platform::Keychain;
 const std::string kService = "kKuvKuvSavingServerKey";
 const std::string kSecret = "pa55-word-WITH-a-long-distinctive-tail";
 
-mode_t modeOf(const fs::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
 std::string bytesOf(const fs::path& path) { return platform::AtomicFile::read(path).value_or(""); }
 
 class KeychainTest : public ::testing::Test {
@@ -83,9 +78,9 @@ TEST_F(KeychainTest, FilesHoldNoSecretInTheClearAndArePrivate) {
   const fs::path key = keychain.keyFile();
   EXPECT_EQ(items.parent_path(), folder());
   EXPECT_EQ(key.parent_path(), folder());
-  EXPECT_EQ(modeOf(folder()), 0700u);
-  EXPECT_EQ(modeOf(items), 0600u);
-  EXPECT_EQ(modeOf(key), 0600u);
+  EXPECT_EQ(testsupport::permissionsOf(folder()), 0700u);
+  EXPECT_EQ(testsupport::permissionsOf(items), 0600u);
+  EXPECT_EQ(testsupport::permissionsOf(key), 0600u);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());

@@ -11,6 +11,9 @@ std::filesystem::path dataPath(const std::string& relative);
 // The source tree's root.
 std::filesystem::path sourceDir();
 
+// A file's permission bits (0 when it cannot be read).
+unsigned permissionsOf(const std::filesystem::path& path);
+
 // A fresh private folder, removed with everything in it when the object goes.
 class TempDir {
  public:

@@ -18,9 +18,9 @@ namespace {
 using Log = std::vector<std::string>;
 
 // A screen that writes its lifecycle into a shared log as "<name>.<callback>[(animated)]".
-class Screen : public ui::ViewController {
+class LoggingScreen : public ui::ViewController {
  public:
-  Screen(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  LoggingScreen(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
   void viewDidLoad() override { log_.push_back(name_ + ".load"); }
   void viewDidUnload() override { log_.push_back(name_ + ".unload"); }
   void viewWillAppear(bool a) override { log_.push_back(name_ + ".willAppear" + flag(a)); }
@@ -42,14 +42,14 @@ struct Stack {
   UiTestEnvironment env;
   Log log;
   std::shared_ptr<ui::NavigationController> nav = std::make_shared<ui::NavigationController>();
-  std::shared_ptr<Screen> root = std::make_shared<Screen>("root", log);
+  std::shared_ptr<LoggingScreen> root = std::make_shared<LoggingScreen>("root", log);
 
   Stack() {
     nav->setViewControllers({root});
     env.window->setRootViewController(nav);
     log.clear();
   }
-  std::shared_ptr<Screen> screen(const char* name) { return std::make_shared<Screen>(name, log); }
+  std::shared_ptr<LoggingScreen> screen(const char* name) { return std::make_shared<LoggingScreen>(name, log); }
 };
 
 }  // namespace
@@ -57,7 +57,7 @@ struct Stack {
 TEST(ViewController, LoadsItsViewOnceOnFirstUse) {
   UiTestEnvironment env;
   Log log;
-  auto screen = std::make_shared<Screen>("a", log);
+  auto screen = std::make_shared<LoggingScreen>("a", log);
   EXPECT_FALSE(screen->isViewLoaded());
   auto view = screen->view();
   ASSERT_TRUE(view);
@@ -78,7 +78,7 @@ TEST(ViewController, ClassNameIsTheScreensOwnClass) {
 TEST(ViewController, RootOfTheWindowAppearsWhenItsViewEntersTheWindow) {
   UiTestEnvironment env;
   Log log;
-  auto screen = std::make_shared<Screen>("root", log);
+  auto screen = std::make_shared<LoggingScreen>("root", log);
   env.window->setRootViewController(screen);
   EXPECT_EQ(log, (Log{"root.load", "root.willAppear(0)", "root.didAppear(0)"}));
   EXPECT_EQ(screen->view()->superview(), env.window);
@@ -159,7 +159,7 @@ TEST(NavigationController, PopToAControllerReturnsThePoppedListAndOnlyTheTopHear
 // A popped screen stays alive until its did-disappear even when nobody else holds it.
 TEST(NavigationController, PoppedScreenLivesUntilItsTransitionEnds) {
   Stack s;
-  std::weak_ptr<Screen> weak;
+  std::weak_ptr<LoggingScreen> weak;
   {
     auto a = s.screen("a");
     weak = a;
@@ -223,8 +223,8 @@ TEST(ModalPresentation, PresentAndDismissOnTheRootInOrder) {
 TEST(ModalPresentation, NeedsAWindowWithARoot) {
   UiTestEnvironment env;
   Log log;
-  auto a = std::make_shared<Screen>("a", log);
-  EXPECT_FALSE(a->presentViewController(std::make_shared<Screen>("b", log), false));
+  auto a = std::make_shared<LoggingScreen>("a", log);
+  EXPECT_FALSE(a->presentViewController(std::make_shared<LoggingScreen>("b", log), false));
   EXPECT_TRUE(log.empty());
 }
 
