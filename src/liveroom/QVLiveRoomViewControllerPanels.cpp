@@ -92,6 +92,8 @@ void QVLiveRoomViewController::onClickedGiftButton() {
     isShowingGiftView_ = false;
   }
   alertViewPosition_ = 2;
+  // A press while the number field is being edited only closes the keyboard.
+  if (giftViewController_ && giftViewController_->inputGiftNumberResignFirstResponder()) return;
   loadGiftViewController();
   if (!giftViewController_) return;
   if (isShowingGiftView_) {

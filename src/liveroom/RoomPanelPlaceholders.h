@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "liveroom/RoomPanels.h"
@@ -131,6 +132,12 @@ class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholde
   void setControllerType(int32_t type) override { record("setControllerType(" + std::to_string(type) + ")"); }
   // Records "animationContentViewWithVisibility(<0|1>)"; the slide ends at once.
   void animationContentViewWithVisibility(bool visible) override;
+  // Answers whether the number field was being edited (set by a test), and ends the editing.
+  bool inputGiftNumberResignFirstResponder() override {
+    record("inputGiftNumberResignFirstResponder");
+    return std::exchange(editingGiftNumber, false);
+  }
+  bool editingGiftNumber = false;
 
  private:
   std::weak_ptr<QVGiftViewControllerDelegate> delegate_;

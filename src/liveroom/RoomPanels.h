@@ -183,6 +183,9 @@ class QVGiftViewController : public BaseUIViewController {
   virtual void setControllerType(int32_t type) = 0;
   // Slides the panel in or out; the delegate hears giftViewAnimationDifFinished at the end.
   virtual void animationContentViewWithVisibility(bool visible) = 0;
+  // Ends editing of the panel's number field; true when it was being edited (the press that asked
+  // only closes the keyboard).
+  virtual bool inputGiftNumberResignFirstResponder() = 0;
 };
 
 // ---- Gift animations -------------------------------------------------------------------------------

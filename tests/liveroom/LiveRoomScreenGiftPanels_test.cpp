@@ -319,6 +319,22 @@ TEST_F(LiveRoomScreenGiftPanels, ThePanelsHideRechargeAndLoginCallbacks) {
   EXPECT_EQ(shown->label, "recharge IAP");
 }
 
+// The gift button pressed while the panel's number field is being edited only ends the editing:
+// the panel stays open; the next press closes it.
+TEST_F(LiveRoomScreenGiftPanels, AGiftButtonPressWhileTheNumberIsEditedOnlyClosesTheKeyboard) {
+  screen->onClickedGiftButton();
+  const auto panel = giftPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(screen->isShowingGiftView());
+  panel->editingGiftNumber = true;
+  screen->onClickedGiftButton();
+  EXPECT_TRUE(screen->isShowingGiftView());
+  EXPECT_EQ(panel->count("animationContentViewWithVisibility(0)"), 0u);
+  screen->onClickedGiftButton();
+  EXPECT_FALSE(screen->isShowingGiftView());
+  EXPECT_EQ(panel->count("animationContentViewWithVisibility(0)"), 1u);
+}
+
 // ---- Quick gift ---------------------------------------------------------------------------------------------
 
 TEST_F(LiveRoomScreenGiftPanels, TheQuickGiftButtonSitsAboveTheInputAndShowsOnTheChatBoardTabsOnly) {
