@@ -105,7 +105,7 @@ void QVLiveRoomViewController::animationForControlViewWithSwitchNeeded(bool swit
     if (!self) return;
     if (switching) self->isShowingOnMicUserInfoPannel_ = !self->isShowingOnMicUserInfoPannel_;
     self->isAnimatingForControlView_ = false;
-    if (self->isShowingOnMicUserInfoPannel_) self->restartControlTimer();
+    self->restartControlTimer();
   };
   const auto top = viewTopControlBackground_;
   const auto strip = viewUserinfoOnMicBackground_;
@@ -122,6 +122,9 @@ void QVLiveRoomViewController::invalidateControlTimerIfNeeded() {
 
 void QVLiveRoomViewController::restartControlTimer() {
   invalidateControlTimerIfNeeded();
+  // The timer switches the overlay, meant to hide it: armed while the overlay is hidden (a
+  // performer strip or audience tab action) it would bring the overlay up five seconds later.
+  if (!isShowingOnMicUserInfoPannel_) return;
   controlTimer_ = platform::Timer::scheduledTimer(platform::seconds(kControlTimerSeconds), false,
                                                   platform::bindWeak(weakSelf(), [](QVLiveRoomViewController& self) {
                                                     self.isAnimatingForControlView_ = true;

@@ -24,9 +24,7 @@ constexpr int32_t kNotFollowed = 1;
 
 void QVLiveRoomViewController::onClickedRoomFollowButton() {
   platform::Analytics::shared().event("addFavorite", {{"label", "主播呼出区域收藏"}});
-  // The overlay's timer switches it, meant to hide it: restarted while it is hidden (the audience
-  // tab's button) it would bring the overlay up five seconds later.
-  if (isShowingOnMicUserInfoPannel_) restartControlTimer();
+  restartControlTimer();
   alertViewPosition_ = kFollowButtonPosition;
   if (!canContinueForLoginStatus(nullptr)) return;
   loadRoomFollowButtonDisplayWithStatus(kBusy);

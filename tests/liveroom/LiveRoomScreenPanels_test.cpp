@@ -350,6 +350,10 @@ TEST_F(LiveRoomScreenPanels, TheStripsTimerRequestKeepsTheOverlayFiveSecondsMore
   EXPECT_FALSE(screen->isShowingOnMicUserInfoPannel());
   EXPECT_TRUE(screen->needShowfocusOrCancelFollowAnchorSuccessInfomationWithTips("关注成功"));
   EXPECT_EQ(shownTexts(screen->textAlertView()), std::vector<std::string>{"关注成功"});
+  // The timer only ever hides the overlay: asked for while it is hidden, it never brings it up.
+  EXPECT_TRUE(screen->needStartTimer());
+  loop.advance(platform::seconds(S::kControlTimerSeconds + S::kControlAnimationSeconds + 1));
+  EXPECT_FALSE(screen->isShowingOnMicUserInfoPannel());
 }
 
 // ---- Touch filter and shadow -----------------------------------------------------------------------
