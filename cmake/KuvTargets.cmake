@@ -62,6 +62,10 @@ endfunction()
 # (dataservice/HttpTimeOutScale.h): the requests' own short time-outs, meant for a real network,
 # must not fail an exchange with a loopback peer on a loaded or sanitized machine; a test of a
 # time-out pins the factor to 1 itself.
+# With KUV_TEST_SHARDS=<n> (the sanitizer presets) the suite runs as <n> CTest tests
+# "<name>.shard<i>", each one process running every n-th gtest case (gtest's own sharding): a
+# sanitized process costs most of a second to start and check for leaks, which a process per case
+# pays some twelve hundred times.
 # DISPLAY <group>... marks a suite that needs a display: each gtest test suite (group) named runs
 # as one CTest test "display.<name>.<group>" under xvfb-run (an X server of its own), labelled
 # "display".
@@ -94,6 +98,15 @@ function(kuv_add_test_suite name dir)
                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
       set_tests_properties(display.${name}.${_group} PROPERTIES LABELS "display;${name}"
                            ENVIRONMENT KUV_TEST_HTTP_TIMEOUT_SCALE=${KUV_TEST_HTTP_TIMEOUT_SCALE})
+    endforeach()
+    return()
+  endif()
+  if(KUV_TEST_SHARDS GREATER 0)
+    math(EXPR _last "${KUV_TEST_SHARDS} - 1")
+    foreach(_shard RANGE ${_last})
+      add_test(NAME ${name}.shard${_shard} COMMAND $<TARGET_FILE:${name}_tests> WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${name}.shard${_shard} PROPERTIES LABELS ${name}
+        ENVIRONMENT "KUV_TEST_HTTP_TIMEOUT_SCALE=${KUV_TEST_HTTP_TIMEOUT_SCALE};GTEST_TOTAL_SHARDS=${KUV_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}")
     endforeach()
     return()
   endif()
