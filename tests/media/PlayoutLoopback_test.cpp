@@ -85,7 +85,7 @@ class PlayoutDelegate : public QVMobileRTPCocoaDelegate {
     EXPECT_TRUE(platform::RunLoop::main().isMainThread());
     reports.emplace_back(previous, current, slot);
   }
-  std::vector<SlotReport> Of(int slot) const {
+  [[nodiscard]] std::vector<SlotReport> Of(int slot) const {
     std::vector<SlotReport> out;
     for (const auto& r : reports)
       if (std::get<2>(r) == slot) out.push_back(r);
