@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -108,7 +109,18 @@ class ListeningPort {
   uint16_t port_ = 0;
 };
 
-bool threadExists(pid_t tid) { return std::filesystem::exists("/proc/self/task/" + std::to_string(tid)); }
+// Whether the thread still exists. A joined thread's entry under /proc can outlive the join by a
+// moment (the kernel wakes the joiner before it has removed the thread), which a loaded machine
+// stretches: an ended thread is given up to five seconds to disappear.
+bool threadExists(pid_t tid) {
+  const std::string entry = "/proc/self/task/" + std::to_string(tid);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::filesystem::exists(entry)) {
+    if (std::chrono::steady_clock::now() > deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 TEST(SessionThreads, AnOwnerLettingGoWhileTheDispatchThreadIsBusyLeavesNoThreadBehind) {
   platform::TestMainLoop loop;
