@@ -122,6 +122,16 @@ bool threadExists(pid_t tid) {
   return false;
 }
 
+// Runs the main loop until the session behind `probe` is destroyed (an upper bound only).
+bool destroyedInTime(platform::TestMainLoop& loop, Probe& probe) {
+  return loop.runUntil(
+      [&] {
+        std::lock_guard lock(probe.mutex);
+        return probe.destroyed;
+      },
+      30s);
+}
+
 TEST(SessionThreads, AnOwnerLettingGoWhileTheDispatchThreadIsBusyLeavesNoThreadBehind) {
   platform::TestMainLoop loop;
   for (int round = 0; round < 3; ++round) {
@@ -141,12 +151,7 @@ TEST(SessionThreads, AnOwnerLettingGoWhileTheDispatchThreadIsBusyLeavesNoThreadB
     }
     probe->release();
     // The handler returns and its task lets go; the session comes back to the main thread.
-    ASSERT_TRUE(loop.runUntil(
-        [&] {
-          std::lock_guard lock(probe->mutex);
-          return probe->destroyed;
-        },
-        30s));
+    ASSERT_TRUE(destroyedInTime(loop, *probe));
     EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id()) << "destroyed on one of its own threads";
     // The destructor returned only after the dispatch thread had ended.
     EXPECT_FALSE(threadExists(probe->heldThread));
@@ -165,12 +170,7 @@ TEST(SessionThreads, AnOwnerLettingGoWhileASocketCallbackRunsLeavesNoThreadBehin
 
   session.reset();  // the report in progress now holds the last reference
   probe->release();
-  ASSERT_TRUE(loop.runUntil(
-      [&] {
-        std::lock_guard lock(probe->mutex);
-        return probe->destroyed;
-      },
-      30s));
+  ASSERT_TRUE(destroyedInTime(loop, *probe));
   EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id()) << "destroyed on the socket's thread";
   // The destructor returned only after the socket's thread had ended.
   EXPECT_FALSE(threadExists(probe->heldThread));
