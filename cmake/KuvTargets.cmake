@@ -79,6 +79,7 @@ function(kuv_add_test_suite name dir)
     return()
   endif()
   add_executable(${name}_tests ${_srcs})
+  kuv_sanitizer_defaults(${name}_tests)
   kuv_layer_target(${name}_tests DIRS ${dir} RECURSIVE)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} kuv_testsupport GTest::gtest GTest::gmock GTest::gtest_main kuv_warnings)
   # gtest and gmock are the heaviest headers of every test file; compile them once per suite.

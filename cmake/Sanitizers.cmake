@@ -12,3 +12,11 @@ if(KUV_BUILD_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# kuv_sanitizer_defaults(<executable>): the address-sanitizer build's run-time defaults
+# (AddressSanitizerOptions.cpp) go into every program it links.
+function(kuv_sanitizer_defaults target)
+  if("address" IN_LIST KUV_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/AddressSanitizerOptions.cpp)
+  endif()
+endfunction()
