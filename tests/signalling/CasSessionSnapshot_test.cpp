@@ -14,6 +14,7 @@
 #include "signalling/CasGiftMessages.h"
 #include "signalling/CasMicMessages.h"
 #include "signalling/CasRoomMessages.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ TEST_F(CasSessionSnapshot, CloseWhileTrafficFlowsLeavesNoThreadOfTheSession) {
     }
     session->close();  // after the login, or anywhere in connecting and logging in
     EXPECT_FALSE(session->hasDispatchThread());
-    EXPECT_EQ(sessionThreadCount(), before);
+    EXPECT_TRUE(testsupport::holdsWithin([&] { return sessionThreadCount() == before; }))
+        << sessionThreadCount() << " threads of the session, " << before << " before";
     session.reset();
     loop_.runUntilIdle();
   }

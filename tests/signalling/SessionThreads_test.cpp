@@ -19,6 +19,7 @@
 #include "platform/TestMainLoop.h"
 #include "signalling/BaseSession.h"
 #include "signalling/KUVTcpNet.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -109,17 +110,10 @@ class ListeningPort {
   uint16_t port_ = 0;
 };
 
-// Whether the thread still exists. A joined thread's entry under /proc can outlive the join by a
-// moment (the kernel wakes the joiner before it has removed the thread), which a loaded machine
-// stretches: an ended thread is given up to five seconds to disappear.
+// Whether the thread still exists, once an ended thread has had its moment to leave /proc.
 bool threadExists(pid_t tid) {
   const std::string entry = "/proc/self/task/" + std::to_string(tid);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::filesystem::exists(entry)) {
-    if (std::chrono::steady_clock::now() > deadline) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
+  return !testsupport::holdsWithin([&] { return !std::filesystem::exists(entry); });
 }
 
 // Runs the main loop until the session behind `probe` is destroyed (an upper bound only).

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -129,6 +130,15 @@ std::filesystem::path pictureDir(const std::string& fallbackName) {
       chosen && *chosen ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path() / fallbackName;
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+bool holdsWithin(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,12 @@ ProcessResult runPython(const std::string& scriptRelativeToTests, const std::vec
 // The folder where a suite's drawing tests leave PNG files for a person to look at:
 // $KUV_PICTURE_DIR when set, else `fallbackName` in the temporary folder; made when missing.
 std::filesystem::path pictureDir(const std::string& fallbackName);
+
+// Polls `condition` every millisecond until it holds or `limit` has passed; whether it held. For
+// what the kernel finishes a moment after the step the program waited for (a joined thread's
+// entry under /proc goes just after the joiner wakes, later on a loaded machine); the program's
+// own work is driven on the test's clock instead.
+bool holdsWithin(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 std::string toHex(const void* data, size_t size);
 std::vector<unsigned char> fromHex(const std::string& hex);
