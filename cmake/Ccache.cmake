@@ -3,7 +3,7 @@
 # later run on the same machine reuse it. Paths are hashed relative to the source tree and without
 # the build folder, so another clone or worktree of the repository hits the same entries (its
 # debug information may then name the folder of the clone that filled the entry). The sloppiness
-# lets precompiled headers be cached.
+# lets precompiled headers be cached, should a target use them.
 option(KUV_CCACHE "Compile through ccache when it is installed" ON)
 find_program(KUV_CCACHE_PROGRAM ccache)
 find_program(KUV_ENV_PROGRAM env)

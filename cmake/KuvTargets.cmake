@@ -70,7 +70,7 @@ endfunction()
 # as one CTest test "display.<name>.<group>" under xvfb-run (an X server of its own), labelled
 # "display".
 function(kuv_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH;DISPLAY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DISPLAY" ${ARGN})
   if(KUV_TEST_SUITES AND NOT name IN_LIST KUV_TEST_SUITES)
     return()
   endif()
@@ -82,8 +82,9 @@ function(kuv_add_test_suite name dir)
   kuv_sanitizer_defaults(${name}_tests)
   kuv_layer_target(${name}_tests DIRS ${dir} RECURSIVE)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} kuv_testsupport GTest::gtest GTest::gmock GTest::gtest_main kuv_warnings)
-  # gtest and gmock are the heaviest headers of every test file; compile them once per suite.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
+  # Test files compile at -O1 in the optimised builds: they are more than half of what a build
+  # compiles and spend their time in the libraries (still at -O2), not in their own code.
+  target_compile_options(${name}_tests PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   # g++ 12 at -O2 reports out-of-bounds reads inside std::string concatenation of literals that
   # do not exist (GCC PR 105329 family); tests build many such strings. The sanitizer builds
   # check real bounds at run time.

@@ -1,4 +1,6 @@
 // Playing the microphones: from the microphone list to started engine slots and back.
+#include <gmock/gmock.h>
+
 #include "LiveManagerFixture.h"
 #include "foundation/MD5Extended.h"
 #include "platform/Log.h"

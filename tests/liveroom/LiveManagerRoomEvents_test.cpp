@@ -1,5 +1,7 @@
 // The room's events re-posted by the live manager, the gift look-ups, the contacts, the
 // receiver lists and sending.
+#include <gmock/gmock.h>
+
 #include "LiveManagerFixture.h"
 #include "signalling/CqsSession.h"
 #include "signalling/PresentGoodsItem.h"

@@ -1,4 +1,6 @@
 // The live manager's room and application lifecycle, on fake sessions and engines.
+#include <gmock/gmock.h>
+
 #include "LiveManagerFixture.h"
 #include "platform/ApplicationNotifications.h"
 
