@@ -22,6 +22,7 @@
 #include "LoopbackService.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
+#include "platform/HeapArenas.h"
 #include "platform/RunLoop.h"
 #include "signalling/BaseSession.h"
 #include "signalling/KUVTcpNet.h"
@@ -48,6 +49,7 @@ std::optional<double> parseSeconds(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::limitHeapArenas();
   std::optional<std::string> baseUrl;
   std::optional<std::string> roomId;
   double seconds = 15;

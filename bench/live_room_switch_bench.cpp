@@ -2,12 +2,19 @@
 // media servers: each switch enters a room, waits until its three microphones show pictures and
 // leaves it. Reports the resident memory growth after the first ten switches, the threads left
 // over the count after the first room was left, and the time from setting the room to its first
-// picture beside the jitter delay the media server gives.
+// picture beside the jitter delay the media server gives. The servers run in a child process, so
+// the memory and threads counted are the client's alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -20,6 +27,7 @@
 #include "liveroom/QVLiveManager.h"
 #include "platform/AppFolders.h"
 #include "platform/FakeReachability.h"
+#include "platform/HeapArenas.h"
 #include "platform/TestMainLoop.h"
 #include "support/TestSupport.h"
 #include "tests/liveroom/LoopbackRoomWorld.h"
@@ -65,6 +73,67 @@ double Mean(const std::vector<double>& values) {
   return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
 }
 
+// The loopback servers in a process of their own. In this one, their resend histories and
+// sockets would allocate in the client's heap all the time, between each room's short-lived
+// blocks, and the resident size would be theirs as much as the client's. Forked while this
+// process has no other thread.
+class ServersProcess {
+ public:
+  explicit ServersProcess(int32_t jitterDelayMs) {
+    int ports[2];
+    int stop[2];
+    if (pipe2(ports, O_CLOEXEC) != 0) return;
+    if (pipe2(stop, O_CLOEXEC) != 0) {
+      close(ports[0]);
+      close(ports[1]);
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(ports[0]);
+      close(stop[1]);
+      {
+        livetest::LoopbackRoomServers servers(jitterDelayMs);
+        const uint16_t port = servers.ready() ? servers.chatPort() : 0;
+        const bool told = write(ports[1], &port, sizeof port) == static_cast<ssize_t>(sizeof port);
+        close(ports[1]);
+        // Until the client's end closes (or the client dies).
+        for (char byte = 0; told;) {
+          const ssize_t got = read(stop[0], &byte, 1);
+          if (got == 0 || (got < 0 && errno != EINTR)) break;
+        }
+      }
+      _exit(0);
+    }
+    close(ports[1]);
+    close(stop[0]);
+    stopFd_ = stop[1];
+    if (pid_ > 0) {
+      ssize_t got = -1;
+      do {
+        got = read(ports[0], &chatPort_, sizeof chatPort_);
+      } while (got < 0 && errno == EINTR);
+      if (got != static_cast<ssize_t>(sizeof chatPort_)) chatPort_ = 0;
+    }
+    close(ports[0]);
+  }
+  ~ServersProcess() {
+    if (stopFd_ >= 0) close(stopFd_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  ServersProcess(const ServersProcess&) = delete;
+  ServersProcess& operator=(const ServersProcess&) = delete;
+
+  // 0 when the servers did not start.
+  [[nodiscard]] uint16_t chatPort() const { return chatPort_; }
+
+ private:
+  pid_t pid_ = -1;
+  int stopFd_ = -1;
+  uint16_t chatPort_ = 0;
+};
+
 // The video area's part: answers each play request and notes the slots that show pictures.
 class SwitchDelegate : public QVLiveManagerDelegate {
  public:
@@ -94,6 +163,13 @@ double MillisecondsBetween(Clock::time_point from, const std::optional<Clock::ti
 void BM_RoomSwitches(benchmark::State& state) {
   const int switches = ShortMode() ? 2 : 100;
   for (auto _ : state) {
+    if (livetest::threadCount() != 1) {
+      state.SkipWithError("the servers' process must be forked before any thread starts");
+      return;
+    }
+    ServersProcess servers(kJitterDelayMs);
+    // As the client's start-up does.
+    platform::limitHeapArenas();
     testsupport::TempDir sandbox;
     platform::AppFolders::setSandboxRoot(sandbox.path());
     auto& user = *UserManager::shareUserManager().userItem();
@@ -102,8 +178,8 @@ void BM_RoomSwitches(benchmark::State& state) {
     user.setMeck("0");
     platform::FakeReachability reachability;
     platform::TestMainLoop loop(platform::ClockMode::Real);
-    livetest::LoopbackRoomWorld world(kJitterDelayMs);
-    if (!world.ready()) {
+    livetest::LoopbackClientMedia clientMedia;
+    if (servers.chatPort() == 0) {
       state.SkipWithError("the loopback servers did not start");
       return;
     }
@@ -128,8 +204,9 @@ void BM_RoomSwitches(benchmark::State& state) {
         delegate->firstPicture.reset();
         delegate->playAsked.reset();
         delegate->ready.reset();
-        const auto room =
-            world.room(i % 2 == 0 ? livetest::LoopbackRoomWorld::kRoomA : livetest::LoopbackRoomWorld::kRoomB);
+        const auto room = livetest::loopbackRoom(
+            i % 2 == 0 ? livetest::LoopbackRoomServers::kRoomA : livetest::LoopbackRoomServers::kRoomB,
+            servers.chatPort());
         const auto start = Clock::now();
         manager->setCurrentRoomItem(room, std::nullopt);
         manager->updateCurrentRoomItem(room, true);

@@ -62,15 +62,7 @@ int countEntries(const std::filesystem::path& folder, bool socketsOnly) {
 
 }  // namespace
 
-LoopbackRoomWorld::LoopbackRoomWorld(int32_t jitterDelayMs) : jitterDelayMs_(jitterDelayMs) {
-  CMediaSettings settings = savedSettings_;
-  settings.localPortFirst = 0;
-  CMediaSettings::Set(settings);
-  AudioOutputConfig output;
-  output.preferred = AudioFormat{48000, 2, 2, true};
-  output.makeDevice = [] { return std::make_shared<ThreadedAudioDevice>(480); };
-  QVAudioManager::SetOutputConfig(std::move(output));
-
+LoopbackRoomServers::LoopbackRoomServers(int32_t jitterDelayMs) {
   const auto video = peers::MediaClip::ReadFile(testsupport::dataPath("media/v320.h264"));
   const auto audio = peers::MediaClip::ReadFile(testsupport::dataPath("media/a24.aac"));
   if (!video || !audio) return;
@@ -81,28 +73,40 @@ LoopbackRoomWorld::LoopbackRoomWorld(int32_t jitterDelayMs) : jitterDelayMs_(jit
   config.loops = 0;
   config.lifetime = std::chrono::minutes(30);
   // Loss requests come within the jitter delay: 512 packets a stream keep 10 s and more of
-  // video for resends. The default (4096) holds minutes of packets and takes minutes to fill,
-  // which the room-switch benchmark, sharing the process, would count as the client's growth.
+  // video for resends. The default (4096) holds minutes of packets and takes minutes to fill.
   config.historyPerChannel = 512;
   media_ = std::make_unique<peers::LoopbackMediaServer>(std::move(config));
   chat_ = std::make_unique<peers::ChatServer>(std::vector<peers::ChatRoomSetup>{
       roomSetup(kRoomA, "甲房间", media_->port()), roomSetup(kRoomB, "乙房间", media_->port())});
 }
 
-LoopbackRoomWorld::~LoopbackRoomWorld() {
+LoopbackRoomServers::~LoopbackRoomServers() {
   if (chat_) chat_->stop();
   if (media_) media_->stop();
+}
+
+LoopbackClientMedia::LoopbackClientMedia() {
+  CMediaSettings settings = savedSettings_;
+  settings.localPortFirst = 0;
+  CMediaSettings::Set(settings);
+  AudioOutputConfig output;
+  output.preferred = AudioFormat{48000, 2, 2, true};
+  output.makeDevice = [] { return std::make_shared<ThreadedAudioDevice>(480); };
+  QVAudioManager::SetOutputConfig(std::move(output));
+}
+
+LoopbackClientMedia::~LoopbackClientMedia() {
   QVAudioManager::releaseAudioManager();
   QVAudioManager::SetOutputConfig(AudioOutputConfig{});
   CMediaSettings::Set(savedSettings_);
 }
 
-std::shared_ptr<QVRoomItem> LoopbackRoomWorld::room(int roomId) const {
+std::shared_ptr<QVRoomItem> loopbackRoom(int roomId, uint16_t chatPort) {
   auto r = std::make_shared<QVRoomItem>();
   r->roomId = std::to_string(roomId);
   SvrItem server;
   server.svrAddr = "127.0.0.1";
-  server.svrPort = std::to_string(chat_ ? chat_->port() : 0);
+  server.svrPort = std::to_string(chatPort);
   r->casSvrItem = server;
   return r;
 }

@@ -13,31 +13,61 @@ namespace livetest {
 
 // Two rooms on the loopback chat server whose three microphones are the three speakers of a
 // loopback media server streaming the committed clips (320x240 H.264, 24 kHz mono AAC) in a
-// loop. The engine's audio output is a paced device without sound card; the engine binds
-// ephemeral ports. Everything is restored when the world goes.
-class LoopbackRoomWorld {
+// loop. Servers only: they touch none of the client's settings, so they can run in a process of
+// their own.
+class LoopbackRoomServers {
  public:
   static constexpr int kRoomA = 12345;
   static constexpr int kRoomB = 23456;
 
   // `jitterDelayMs`: the playout delay the media server's login reply carries.
-  explicit LoopbackRoomWorld(int32_t jitterDelayMs);
-  ~LoopbackRoomWorld();
-  LoopbackRoomWorld(const LoopbackRoomWorld&) = delete;
-  LoopbackRoomWorld& operator=(const LoopbackRoomWorld&) = delete;
+  explicit LoopbackRoomServers(int32_t jitterDelayMs);
+  ~LoopbackRoomServers();
+  LoopbackRoomServers(const LoopbackRoomServers&) = delete;
+  LoopbackRoomServers& operator=(const LoopbackRoomServers&) = delete;
 
   [[nodiscard]] bool ready() const { return media_ && chat_ && media_->port() != 0 && chat_->port() != 0; }
-  // The room's record as the room-query server answers it: id and chat server.
-  [[nodiscard]] std::shared_ptr<QVRoomItem> room(int roomId) const;
+  [[nodiscard]] uint16_t chatPort() const { return chat_ ? chat_->port() : 0; }
   peers::LoopbackMediaServer& media() { return *media_; }
   peers::ChatServer& chat() { return *chat_; }
-  [[nodiscard]] int32_t jitterDelayMs() const { return jitterDelayMs_; }
+
+ private:
+  std::unique_ptr<peers::LoopbackMediaServer> media_;
+  std::unique_ptr<peers::ChatServer> chat_;
+};
+
+// The client's side of such a world, for as long as it lives: the engine binds ephemeral ports
+// and plays to a paced audio device without sound card. Everything is restored when it goes.
+class LoopbackClientMedia {
+ public:
+  LoopbackClientMedia();
+  ~LoopbackClientMedia();
+  LoopbackClientMedia(const LoopbackClientMedia&) = delete;
+  LoopbackClientMedia& operator=(const LoopbackClientMedia&) = delete;
 
  private:
   const CMediaSettings savedSettings_ = CMediaSettings::Get();
-  const int32_t jitterDelayMs_;
-  std::unique_ptr<peers::LoopbackMediaServer> media_;
-  std::unique_ptr<peers::ChatServer> chat_;
+};
+
+// A room's record as the room-query server answers it: id and chat server (on 127.0.0.1).
+std::shared_ptr<QVRoomItem> loopbackRoom(int roomId, uint16_t chatPort);
+
+// The servers and the client's side in one process.
+class LoopbackRoomWorld {
+ public:
+  static constexpr int kRoomA = LoopbackRoomServers::kRoomA;
+  static constexpr int kRoomB = LoopbackRoomServers::kRoomB;
+
+  explicit LoopbackRoomWorld(int32_t jitterDelayMs) : servers_(jitterDelayMs) {}
+
+  [[nodiscard]] bool ready() const { return servers_.ready(); }
+  [[nodiscard]] std::shared_ptr<QVRoomItem> room(int roomId) const { return loopbackRoom(roomId, servers_.chatPort()); }
+  peers::LoopbackMediaServer& media() { return servers_.media(); }
+  peers::ChatServer& chat() { return servers_.chat(); }
+
+ private:
+  LoopbackClientMedia client_;
+  LoopbackRoomServers servers_;
 };
 
 // The number of threads and of open sockets of this process, from /proc.
