@@ -49,9 +49,10 @@ void allocateFromEightThreads() {
   std::latch allocated(kThreads);
   std::latch done(1);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&] {
-      std::vector<char> block(64 * 1024, 'x');
+      std::vector<char> block(size_t{64} * 1024, 'x');
       allocated.count_down();
       done.wait();
     });
