@@ -62,10 +62,10 @@ endfunction()
 # (dataservice/HttpTimeOutScale.h): the requests' own short time-outs, meant for a real network,
 # must not fail an exchange with a loopback peer on a loaded or sanitized machine; a test of a
 # time-out pins the factor to 1 itself.
-# With KUV_TEST_SHARDS=<n> (the sanitizer presets) the suite runs as <n> CTest tests
-# "<name>.shard<i>", each one process running every n-th gtest case (gtest's own sharding): a
-# sanitized process costs most of a second to start and check for leaks, which a process per case
-# pays some twelve hundred times.
+# With KUV_TEST_SHARDS=<n> (every preset) the suite runs as <n> CTest tests "<name>.shard<i>",
+# each one process running every n-th gtest case (gtest's own sharding): a process costs 0.4 s of
+# CPU to start (most of a second sanitized, with the leak check at exit), which a process per case
+# pays some thirteen hundred times.
 # DISPLAY <group>... marks a suite that needs a display: each gtest test suite (group) named runs
 # as one CTest test "display.<name>.<group>" under xvfb-run (an X server of its own), labelled
 # "display".
