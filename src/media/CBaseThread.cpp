@@ -6,13 +6,24 @@
 
 namespace {
 
+// Milliseconds since 1970 as the system clock gave them when the engine first asked, advanced by
+// the steady clock since. Every schedule and time-out of the engine is a difference of two readings,
+// and the system clock is not steady: a time sync or the user steps it (a step back would stall
+// every schedule for as long), and a virtual machine's may run fast against the steady clock that
+// the rest of the client and its peers go by (half a percent on the build machine).
 class CRealClock final : public IEngineClock {
  public:
   int64_t Now() override {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return epochAtStartMs_ + duration_cast<milliseconds>(steady_clock::now() - steadyAtStart_).count();
   }
   void Sleep(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+ private:
+  const std::chrono::steady_clock::time_point steadyAtStart_ = std::chrono::steady_clock::now();
+  const int64_t epochAtStartMs_ =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
 };
 
 CRealClock& RealClock() {

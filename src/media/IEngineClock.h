@@ -8,7 +8,8 @@
 class IEngineClock {
  public:
   virtual ~IEngineClock() = default;
-  // Milliseconds since 1970.
+  // Milliseconds since 1970; never goes back (the real clock follows the steady clock once it has
+  // read the system clock).
   virtual int64_t Now() = 0;
   // Suspends the calling thread for ms milliseconds of this clock's time.
   virtual void Sleep(unsigned ms) = 0;

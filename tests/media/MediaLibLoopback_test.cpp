@@ -230,10 +230,13 @@ TEST_F(MediaLibLoopback, SilentServerGetsLoginsAgain) {
     if (r.type == 30) times.push_back(r.atMs);
   }
   // New requests (not the transport's resends, which the server counts once): one when the
-  // address is set, then one on each 800 ms check of the session's schedule, so the third
-  // comes 1600 ms after the start at the earliest. (Measured from the start, not from the
-  // first request: a busy machine may delay the first, never bring a check forward.)
-  EXPECT_GE(times[2] - createdMs, 1600);
+  // address is set, then one on each check of the session's schedule, due when the time is past
+  // a step of 800 ms from the session's start (pinned on the simulated clock in
+  // MediaLibSchedule). The step at 0 is past once a millisecond has gone by at the session's
+  // first pass, which a busy machine makes likely: so the third request comes 800 ms after the
+  // start at the earliest. (Measured from the start: a busy machine may delay a check, never
+  // bring one forward.)
+  EXPECT_GE(times[2] - createdMs, 800);
   EXPECT_FALSE(lib.GetCmsLoginState(0, 0));
   EXPECT_EQ(server.count(32), 0);
   lib.Close();
