@@ -34,12 +34,10 @@ int arenaCount() {
   if (out == nullptr) return -1;
   malloc_info(0, out);
   std::fclose(out);
-  int count = 0;
-  for (std::string report(text, size); report.find("<heap nr=") != std::string::npos;) {
-    report.erase(0, report.find("<heap nr=") + 1);
-    ++count;
-  }
+  const std::string report(text, size);
   std::free(text);
+  int count = 0;
+  for (auto at = report.find("<heap nr="); at != std::string::npos; at = report.find("<heap nr=", at + 1)) ++count;
   return count;
 }
 
