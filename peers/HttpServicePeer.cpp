@@ -64,12 +64,15 @@ void HttpServicePeer::start() {
     for (const auto& [k, v] : req.files) record.files[k] = v.content;
     if (const auto q = req.target.find('?'); q != std::string::npos) record.query = req.target.substr(q + 1);
     Reply reply;
+    Handler routeHandler;
     {
       std::lock_guard lock(mutex_);
       seen_.push_back(record);
+      if (const auto h = handlers_.find(req.path); h != handlers_.end()) routeHandler = h->second;
       auto it = replies_.find(req.path);
       reply = it == replies_.end() ? defaultReply_ : it->second;
     }
+    if (routeHandler) reply = routeHandler(record);
     if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
     if (!reply.etag.empty()) {
@@ -165,6 +168,11 @@ std::string HttpServicePeer::baseUrl() const {
 void HttpServicePeer::setReply(const std::string& path, Reply reply) {
   std::lock_guard lock(mutex_);
   replies_[path] = std::move(reply);
+}
+
+void HttpServicePeer::setHandler(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[path] = std::move(handler);
 }
 
 void HttpServicePeer::setDefaultReply(Reply reply) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,11 @@ class HttpServicePeer : public Peer {
   // The reply for a path (with its leading "/"); unscripted paths get the default.
   void setReply(const std::string& path, Reply reply);
   void setDefaultReply(Reply reply);
+  // A route that computes its reply from the request (a stateful service). Handlers run on the
+  // service's worker threads, several at once: whatever they share they guard themselves.
+  // A handler takes precedence over a scripted reply of the same path.
+  using Handler = std::function<Reply(const Seen& request)>;
+  void setHandler(const std::string& path, Handler handler);
   // An envelope {"state":..,"message":..,"content":..} with `content` as JSON text.
   static std::string envelope(const std::string& state, const std::string& message, const std::string& content);
 
@@ -93,6 +99,7 @@ class HttpServicePeer : public Peer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, Reply> replies_;
+  std::map<std::string, Handler> handlers_;
   Reply defaultReply_;
   std::vector<Seen> seen_;
   std::atomic<int> inFlight_{0};

@@ -7,6 +7,7 @@ inline constexpr char UIApplicationWillResignActiveNotification[] = "UIApplicati
 inline constexpr char UIApplicationDidBecomeActiveNotification[] = "UIApplicationDidBecomeActiveNotification";
 inline constexpr char UIApplicationDidEnterBackgroundNotification[] = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr char UIApplicationWillEnterForegroundNotification[] = "UIApplicationWillEnterForegroundNotification";
+inline constexpr char UIApplicationWillTerminateNotification[] = "UIApplicationWillTerminateNotification";
 
 enum class ApplicationEvent { WillResignActive, DidBecomeActive, DidEnterBackground, WillEnterForeground };
 

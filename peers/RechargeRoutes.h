@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "peers/HttpServicePeer.h"
+
+namespace peers {
+
+// The recharge side of the loopback community service: the price list, the in-app purchase
+// order (its "sign" checked), the receipt check with its own states, and the coin balance
+// that an accepted receipt credits. A receipt is credited once per store transaction; a
+// receipt seen again is answered with the "already checked" state 201.
+// Safe from the service's worker threads and the test thread alike.
+class RechargeWorld {
+ public:
+  struct Product {
+    std::string productId;
+    std::string price;  // yuan
+    int64_t coins = 0;
+  };
+
+  // `signingText`: the deployment's order signing text; `oemid`: the client's product id,
+  // which leads the signed fields.
+  RechargeWorld(std::string signingText, std::string oemid);
+
+  // The coin products of the in-app purchase (the default: 6, 30 and 98 yuan) and the
+  // red-diamond offer's product.
+  static std::vector<Product> defaultCoinProducts();
+  static constexpr char kRedDiamondProduct[] = "com.kuvkuv.reddiamond.1month";
+
+  // The next receipt checks are answered with these states instead ("500", "204", ...).
+  void scriptReceiptStates(std::deque<std::string> states);
+  // The next price-list answers are refusals (state "401", message "价格列表暂不可用").
+  void failPriceLists(int count);
+
+  int64_t coinsOf(const std::string& userId) const;
+  // How many times the transaction's receipt was credited (0 or 1), and checked in all.
+  int creditsOf(const std::string& transactionId) const;
+  int checksOf(const std::string& transactionId) const;
+  // Every credited transaction with its count of credits.
+  std::map<std::string, int> credits() const;
+  int receiptChecks() const;
+  int ordersPlaced() const;
+  int priceLists() const;
+
+  HttpServicePeer::Reply priceList();
+  HttpServicePeer::Reply placeOrder(const HttpServicePeer::Seen& request);
+  HttpServicePeer::Reply checkReceipt(const HttpServicePeer::Seen& request);
+  HttpServicePeer::Reply fortune(const HttpServicePeer::Seen& request);
+
+ private:
+  struct Order {
+    std::string userId;
+    std::string productId;
+  };
+  const std::string signingText_;
+  const std::string oemid_;
+  const std::vector<Product> products_;
+  mutable std::mutex mutex_;
+  std::map<std::string, int64_t> coins_;
+  std::map<std::string, Order> orders_;
+  std::map<std::string, int> credits_;
+  std::map<std::string, int> checks_;
+  std::deque<std::string> scriptedStates_;
+  int failPriceLists_ = 0;
+  int receiptChecks_ = 0;
+  int ordersPlaced_ = 0;
+  int priceLists_ = 0;
+  int64_t nextOrder_ = 1;
+};
+
+// Registers the recharge routes of `world` on the service: "/pay/paygradslist.do",
+// "/pay/iosiappay.do", "/system/checkreceipt.do" and "/user/fortune.do".
+void installRechargeRoutes(HttpServicePeer& peer, const std::shared_ptr<RechargeWorld>& world);
+
+}  // namespace peers

@@ -1,0 +1,14 @@
+#include "recharge/BaseRechargeUIViewController.h"
+
+#include "platform/NotificationCenter.h"
+#include "recharge/RechargeNotifications.h"
+
+void BaseRechargeUIViewController::postNotificationName(const std::optional<std::string>& name) {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  if (name && !name->empty()) center.post(*name, nullptr);
+  center.post(kCommonRechargeFinishdeNotification, nullptr);
+}
+
+RechargeFirstScreen rechargeFirstScreenFor(const std::string& isIAPPage) {
+  return isIAPPage == "0" ? RechargeFirstScreen::kModeChooser : RechargeFirstScreen::kCoinList;
+}

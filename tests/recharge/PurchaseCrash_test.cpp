@@ -1,0 +1,159 @@
+// A purchase is never lost: a child process buys coins and is killed (SIGKILL) at one step
+// between the store's payment and the service's answer; a new process on the same files
+// then delivers the purchase, and the service credits it exactly once.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "RechargeFixture.h"
+#include "platform/AtomicFile.h"
+#include "platform/FaultPoint.h"
+#include "recharge/PaymentAmountManager.h"
+#include "recharge/QVIAPManager.h"
+
+namespace rechargetest {
+namespace {
+
+constexpr char kProduct[] = "com.kuvkuv.coins.6";
+constexpr int64_t kProductCoins = 4200;
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Runs one phase of the child: "buy" (one purchase) or "recover" (a start on the same files
+// until nothing is left), killed at $KUV_IAP_KILL_AT when that step is reached.
+testsupport::ProcessResult runChild(const std::filesystem::path& sandbox, const std::string& baseUrl,
+                                    const std::string& phase, const std::string& killAt, const std::string& order) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  return testsupport::runProcess({"/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
+                                  "KUV_IAP_SANDBOX=" + sandbox.string(), "KUV_IAP_BASE_URL=" + baseUrl,
+                                  "KUV_IAP_PHASE=" + phase, "KUV_IAP_KILL_AT=" + killAt, "KUV_IAP_ORDER=" + order,
+                                  self, "--gtest_filter=PurchaseCrashChild.DISABLED_Run",
+                                  "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
+}
+
+struct KillPoint {
+  const char* step;
+  const char* when;
+  bool duringResend;  // the first run's check is refused; a second run is killed in its resend pass
+  int credits;        // transactions the service credits in the end
+};
+
+// The table of kill points (also in the closing notes of this work).
+const std::vector<KillPoint> kKillPoints = {
+    {"iap.pending.saved", "order kept, payment not yet added (nothing paid)", false, 0},
+    {"store.purchased.saved", "store approved and recorded the payment, observer not yet told", false, 1},
+    {"iap.transaction.received", "manager got the paid transaction, row not yet inserted", false, 1},
+    {"iap.row.stored", "row inserted, completion not reported, transaction not finished", false, 1},
+    {"iap.transaction.finished", "transaction finished, receipt not yet sent", false, 1},
+    {"iap.check.sent", "receipt check sent, no answer yet", false, 1},
+    {"iap.check.accepted", "service accepted and credited, row not yet deleted", false, 1},
+    {"iap.row.deleted", "row deleted, success not yet announced", false, 1},
+    {"iap.resend.sent", "resend pass: stored receipt sent, no answer yet", true, 1},
+    {"iap.resend.accepted", "resend pass: service accepted, row not yet deleted", true, 1},
+};
+
+TEST(PurchaseCrash, EveryKillPointEndsWithThePurchaseCreditedOnceAndNothingLeft) {
+  for (const auto& point : kKillPoints) {
+    SCOPED_TRACE(point.step);
+    testsupport::TempDir dir;
+    platform::AppFolders::setSandboxRoot(dir.path());
+    platform::TestMainLoop loop{platform::ClockMode::Real};
+    configureClient("http://127.0.0.1:1");
+    peers::HttpServicePeer service;
+    auto world = std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
+    peers::installRechargeRoutes(service, world);
+    // A real order of the service, signed as the coin list signs it.
+    peers::HttpServicePeer::Seen order;
+    order.params = {{"type", "1"},
+                    {"product_id", kProduct},
+                    {"paytype", "41"},
+                    {"kuvkuv_id", kTestUser},
+                    {"sign", RechargeOrderSign::signWithFields(
+                                 {NetConfiguration::sharedNetConfig().getOemid(), "1", "41", kProduct, kTestUser})}};
+    const auto placed = nlohmann::json::parse(world->placeOrder(order).body);
+    const std::string orderNo = placed["content"]["orderno"];
+
+    if (point.duringResend) {
+      world->scriptReceiptStates({"500"});
+      const auto first = runChild(dir.path(), service.baseUrl(), "buy", "", orderNo);
+      ASSERT_EQ(first.exitCode, 0) << first.out;
+      ASSERT_TRUE(world->credits().empty());
+      const auto killed = runChild(dir.path(), service.baseUrl(), "recover", point.step, orderNo);
+      EXPECT_EQ(killed.exitCode, -1) << "not killed at " << point.step << "\n" << killed.out;
+    } else {
+      const auto killed = runChild(dir.path(), service.baseUrl(), "buy", point.step, orderNo);
+      EXPECT_EQ(killed.exitCode, -1) << "not killed at " << point.step << "\n" << killed.out;
+    }
+    const auto recovered = runChild(dir.path(), service.baseUrl(), "recover", "", orderNo);
+    EXPECT_EQ(recovered.exitCode, 0) << recovered.out;
+
+    const auto credits = world->credits();
+    ASSERT_EQ(static_cast<int>(credits.size()), point.credits);
+    for (const auto& [transaction, count] : credits) EXPECT_EQ(count, 1) << transaction;
+    EXPECT_EQ(world->coinsOf(kTestUser), point.credits * kProductCoins);
+    // No row and no unfinished transaction remain.
+    const auto rows = testsupport::runProcess(
+        {"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), "SELECT count(*) FROM iapTable;"});
+    EXPECT_EQ(rows.out, "0\n");
+    const auto queue = platform::AtomicFile::read(platform::SKPaymentQueue::defaultQueue().queueFile());
+    if (queue) {
+      EXPECT_EQ(*queue, "[]");
+    }
+  }
+}
+
+TEST(PurchaseCrashChild, DISABLED_Run) {
+  const std::filesystem::path sandbox = env("KUV_IAP_SANDBOX");
+  ASSERT_FALSE(sandbox.empty());
+  platform::AppFolders::setSandboxRoot(sandbox);
+  platform::TestMainLoop loop{platform::ClockMode::Real};
+  platform::FakeReachability network;
+  configureClient(env("KUV_IAP_BASE_URL"));
+  const std::string killAt = env("KUV_IAP_KILL_AT");
+  platform::setFaultPointHandler([killAt](std::string_view step) {
+    if (!killAt.empty() && step == killAt) ::kill(::getpid(), SIGKILL);
+  });
+  auto& queue = platform::SKPaymentQueue::defaultQueue();
+  queue.setConfirmer(std::make_shared<platform::ScriptedPaymentConfirmer>(platform::PaymentDecision::kApprove));
+  std::vector<std::optional<bool>> posted;
+  auto token = platform::NotificationCenter::defaultCenter().observe(
+      IAPSuccessNotification, nullptr, [&](const std::optional<bool>& object) { posted.push_back(object); });
+  auto prices = PaymentAmountManager::make();
+  auto manager = QVIAPManager::make(prices);
+  const auto rowCount = [&] {
+    std::optional<size_t> count;
+    manager->iapDBCenter()->localIAPUncompletedList(
+        [&](std::optional<std::vector<IAPItem>> rows) { count = rows ? rows->size() : 0; });
+    runMainUntil([&] { return count.has_value(); });
+    return count.value_or(99);
+  };
+  if (env("KUV_IAP_PHASE") == "buy") {
+    std::optional<int32_t> code;
+    manager->purchase(kProduct, env("KUV_IAP_ORDER"), "1", [&](int32_t c, const std::string&) { code = c; });
+    ASSERT_TRUE(runMainUntil([&] { return !posted.empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(code, 0);
+  } else {
+    manager->checkUncompletedIAP();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      platform::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(50));
+      if (!manager->isChecking() && queue.transactions().empty() && rowCount() == 0) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the purchase was not delivered";
+    }
+  }
+  manager->close();
+  prices->close();
+  std::printf("rows=%zu unfinished=%zu\n", rowCount(), queue.transactions().size());
+}
+
+}  // namespace
+}  // namespace rechargetest
