@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "platform/SKPaymentQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/desktop/Desktop.h"
 #include "platform/ui/desktop/DesktopWindow.h"
 #include "platform/ui/desktop/GlibLoop.h"
+#include "platform/ui/desktop/GtkPaymentConfirmer.h"
 #include "platform/ui/sound/SdlSoundOutput.h"
 
 namespace desktop = platform::ui::desktop;
@@ -26,6 +28,7 @@ std::unique_ptr<DesktopShell> DesktopShell::start(double scale) {
     return nullptr;
   }
   desktop::installWebKitEngine();
+  platform::SKPaymentQueue::defaultQueue().setConfirmer(std::make_shared<desktop::GtkPaymentConfirmer>());
   platform::ui::Screen::main().setScale(scale);
   auto parts = std::make_unique<Parts>();
   if (!platform::ui::Application::shared().keyWindow()) {

@@ -6,10 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "dataservice/NetConfiguration.h"
+#include "dataservice/RechargeOrderSign.h"
 #include "peers/HttpServicePeer.h"
+#include "peers/RechargeRoutes.h"
 #include "peers/media/LoopbackMediaStarter.h"
 #include "peers/room/ChatRoomSetup.h"
 #include "peers/room/RoomPeers.h"
+#include "platform/Uuid.h"
 
 LoopbackService::LoopbackService() {
   // The media server of the demo rooms' microphones, when its clips are at hand; the rooms'
@@ -35,6 +39,16 @@ LoopbackService::LoopbackService() {
   peers::HttpServicePeer::Reply index;
   index.body = peers::HttpServicePeer::envelope("0", "", nlohmann::ordered_json{{"list", list}}.dump());
   http->setReply("/index/getindex.do", index);
+  std::string signingText = RechargeOrderSign::signingConstant();
+  if (signingText.empty()) {
+    // 11 random hexadecimal digits, this run's only.
+    for (const char c : platform::Uuid::generate()) {
+      if (c != '-' && signingText.size() < 11) signingText += c;
+    }
+    RechargeOrderSign::setSigningConstant(signingText);
+  }
+  recharge_ = std::make_shared<peers::RechargeWorld>(signingText, NetConfiguration::sharedNetConfig().getOemid());
+  peers::installRechargeRoutes(*http, recharge_);
   baseUrl_ = http->baseUrl();
   host_.add(std::move(http));
   if (media) host_.add(std::move(media));

@@ -20,10 +20,13 @@
 #include "DesktopShell.h"
 #include "HeadlessClient.h"
 #include "LoopbackService.h"
+#include "ScreenMakers.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
 #include "platform/HeapArenas.h"
+#include "platform/PaymentConfirmer.h"
 #include "platform/RunLoop.h"
+#include "platform/SKPaymentQueue.h"
 #include "signalling/BaseSession.h"
 #include "signalling/KUVTcpNet.h"
 
@@ -95,6 +98,13 @@ int main(int argc, char** argv) {
   loop.bindCurrentThread();
   std::unique_ptr<DesktopShell> desktop;
   if (window) desktop = DesktopShell::start(scale);
+
+  installScreenMakers();
+  // The store asks the person at the window; headless, a script approves every payment.
+  if (!desktop) {
+    platform::SKPaymentQueue::defaultQueue().setConfirmer(
+        std::make_shared<platform::ScriptedPaymentConfirmer>(platform::PaymentDecision::kApprove));
+  }
 
   std::unique_ptr<LoopbackService> loopback;
   if (!baseUrl) {

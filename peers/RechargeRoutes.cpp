@@ -59,7 +59,8 @@ RechargeWorld::RechargeWorld(std::string signingText, std::string oemid)
     : signingText_(std::move(signingText)), oemid_(std::move(oemid)), products_(defaultCoinProducts()) {}
 
 std::vector<RechargeWorld::Product> RechargeWorld::defaultCoinProducts() {
-  return {{"com.kuvkuv.coins.6", "6", 4200}, {"com.kuvkuv.coins.30", "30", 21000}, {"com.kuvkuv.coins.98", "98", 68600}};
+  return {
+      {"com.kuvkuv.coins.6", "6", 4200}, {"com.kuvkuv.coins.30", "30", 21000}, {"com.kuvkuv.coins.98", "98", 68600}};
 }
 
 void RechargeWorld::scriptReceiptStates(std::deque<std::string> states) {
@@ -138,8 +139,8 @@ HttpServicePeer::Reply RechargeWorld::placeOrder(const HttpServicePeer::Seen& re
   const std::string paytype = valueOf(request.params, "paytype");
   const std::string userId = valueOf(request.params, "kuvkuv_id");
   const std::string sign = valueOf(request.params, "sign");
-  const std::string expected = md5Hex(oemid_ + "|" + type + "|" + paytype + "|" + productId + "|" + userId + "|" +
-                                      signingText_);
+  const std::string expected =
+      md5Hex(oemid_ + "|" + type + "|" + paytype + "|" + productId + "|" + userId + "|" + signingText_);
   std::lock_guard lock(mutex_);
   if (signingText_.empty() || sign != expected) return answer("301", "订单签名错误", Json::object());
   ++ordersPlaced_;
@@ -166,8 +167,8 @@ HttpServicePeer::Reply RechargeWorld::checkReceipt(const HttpServicePeer::Seen& 
     return answer("204", "凭证无效", Json::object());
   }
   if (credits_[transaction] > 0) return answer("201", "该凭证已验证", Json::object());
-  const auto product = std::find_if(products_.begin(), products_.end(),
-                                    [&](const Product& p) { return p.productId == productId; });
+  const auto product =
+      std::find_if(products_.begin(), products_.end(), [&](const Product& p) { return p.productId == productId; });
   const auto order = orders_.find(orderNo);
   const std::string userId = order != orders_.end() ? order->second.userId : "";
   if (product != products_.end()) coins_[userId] += product->coins;
@@ -184,7 +185,8 @@ HttpServicePeer::Reply RechargeWorld::fortune(const HttpServicePeer::Seen& reque
 void installRechargeRoutes(HttpServicePeer& peer, const std::shared_ptr<RechargeWorld>& world) {
   peer.setHandler("/pay/paygradslist.do", [world](const HttpServicePeer::Seen&) { return world->priceList(); });
   peer.setHandler("/pay/iosiappay.do", [world](const HttpServicePeer::Seen& r) { return world->placeOrder(r); });
-  peer.setHandler("/system/checkreceipt.do", [world](const HttpServicePeer::Seen& r) { return world->checkReceipt(r); });
+  peer.setHandler("/system/checkreceipt.do",
+                  [world](const HttpServicePeer::Seen& r) { return world->checkReceipt(r); });
   peer.setHandler("/user/fortune.do", [world](const HttpServicePeer::Seen& r) { return world->fortune(r); });
 }
 

@@ -50,12 +50,9 @@ std::optional<std::vector<uint8_t>> bytesOfHex(const std::string& hex) {
 }
 
 Json toJson(const SKPaymentTransaction& t) {
-  Json j = {{"id", t.transactionIdentifier},
-            {"state", static_cast<int>(t.transactionState)},
-            {"product", t.payment.productIdentifier},
-            {"quantity", t.payment.quantity},
-            {"receipt", hexOf(t.transactionReceipt)},
-            {"date", t.transactionDateMs}};
+  Json j = {{"id", t.transactionIdentifier},          {"state", static_cast<int>(t.transactionState)},
+            {"product", t.payment.productIdentifier}, {"quantity", t.payment.quantity},
+            {"receipt", hexOf(t.transactionReceipt)}, {"date", t.transactionDateMs}};
   if (t.originalTransactionIdentifier) j["original"] = *t.originalTransactionIdentifier;
   if (t.error) j["error"] = {{"code", static_cast<int>(t.error->code)}, {"text", t.error->description}};
   return j;

@@ -68,34 +68,36 @@ void DBCenter_IAP::localIAPUncompletedList(ListCompletion completed) {
   if (!openDB()) return answerAtOnce(std::move(completed), std::optional<std::vector<IAPItem>>());
   DBItem query;
   query.sqlString = "SELECT * FROM iapTable";
-  asynchronousSelectDBDataWithItem(query, [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-    if (!completed) return;
-    if (!rows) return completed(std::nullopt);
-    std::vector<IAPItem> items;
-    for (const auto& row : *rows) {
-      if (const auto* item = std::any_cast<IAPItem>(&row)) items.push_back(*item);
-    }
-    completed(std::move(items));
-  });
+  asynchronousSelectDBDataWithItem(query,
+                                   [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
+                                     if (!completed) return;
+                                     if (!rows) return completed(std::nullopt);
+                                     std::vector<IAPItem> items;
+                                     for (const auto& row : *rows) {
+                                       if (const auto* item = std::any_cast<IAPItem>(&row)) items.push_back(*item);
+                                     }
+                                     completed(std::move(items));
+                                   });
 }
 
 void DBCenter_IAP::hasItemWithCertificate(const std::string& certificate, std::function<void(bool)> completed) {
   if (!openDB()) return answerAtOnce(std::move(completed), false);
   DBItem query;
   query.sqlString = DBStatement("SELECT * FROM iapTable WHERE certificate=?", {certificate});
-  asynchronousSelectDBDataWithItem(query, [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-    if (completed) completed(rows && !rows->empty());
-  });
+  asynchronousSelectDBDataWithItem(query,
+                                   [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
+                                     if (completed) completed(rows && !rows->empty());
+                                   });
 }
 
 void DBCenter_IAP::savePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed) {
   if (!openDB()) return answerAtOnce(std::move(completed), false);
   DBItem request;
   // Two statements of one request run in order on the store's queue.
-  request.sqlStringArray = std::vector<DBStatement>{
-      DBStatement("DELETE FROM iapPendingTable WHERE pId=?", {order.productId}),
-      DBStatement("INSERT INTO iapPendingTable (pId,qvCertificate,pType,uId) VALUES (?,?,?,?)",
-                  {order.productId, order.orderNo, order.productType, order.userId})};
+  request.sqlStringArray =
+      std::vector<DBStatement>{DBStatement("DELETE FROM iapPendingTable WHERE pId=?", {order.productId}),
+                               DBStatement("INSERT INTO iapPendingTable (pId,qvCertificate,pType,uId) VALUES (?,?,?,?)",
+                                           {order.productId, order.orderNo, order.productType, order.userId})};
   updateDBWithItem(request, std::move(completed));
 }
 
@@ -103,16 +105,17 @@ void DBCenter_IAP::pendingOrderForProduct(const std::string& productId, PendingC
   if (!openDB()) return answerAtOnce(std::move(completed), std::optional<IAPPendingOrder>());
   DBItem query;
   query.sqlString = DBStatement("SELECT * FROM iapPendingTable WHERE pId=?", {productId});
-  asynchronousSelectDBDataWithItem(query, [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-    if (!completed) return;
-    std::optional<IAPPendingOrder> found;
-    if (rows) {
-      for (const auto& row : *rows) {
-        if (const auto* order = std::any_cast<IAPPendingOrder>(&row)) found = *order;
-      }
-    }
-    completed(found);
-  });
+  asynchronousSelectDBDataWithItem(query,
+                                   [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
+                                     if (!completed) return;
+                                     std::optional<IAPPendingOrder> found;
+                                     if (rows) {
+                                       for (const auto& row : *rows) {
+                                         if (const auto* order = std::any_cast<IAPPendingOrder>(&row)) found = *order;
+                                       }
+                                     }
+                                     completed(found);
+                                   });
 }
 
 void DBCenter_IAP::removePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed) {

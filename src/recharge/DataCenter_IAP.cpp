@@ -48,7 +48,8 @@ ResponsePtr DataCenter_IAP::parseIAPReturnData(const ResponsePtr& response) {
   }
   const auto& reply = *response->responseDict;
   const std::string state = JsonReading::text(reply, "state");
-  const bool numeric = !state.empty() && std::all_of(state.begin(), state.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool numeric =
+      !state.empty() && std::all_of(state.begin(), state.end(), [](char c) { return c >= '0' && c <= '9'; });
   response->state = numeric ? JsonReading::integerOfText(state) : kUnreadableState;
   if (state == "0") {
     response->returnCode = 0;

@@ -7,11 +7,12 @@ std::shared_ptr<KuvCoinsListCellTableViewCell> KuvCoinsListCellTableViewCell::ma
 }
 
 const platform::ui::LayoutBindings& KuvCoinsListCellTableViewCell::layoutBindings() const {
-  static const platform::ui::LayoutBindings table = platform::ui::LayoutBindings::of<KuvCoinsListCellTableViewCell>()
-                                                        .outlet("kuvCoinsLabel", &KuvCoinsListCellTableViewCell::kuvCoinsLabel)
-                                                        .outlet("chargeButton", &KuvCoinsListCellTableViewCell::chargeButton)
-                                                        .outlet("bottomSepLineView", &KuvCoinsListCellTableViewCell::bottomSepLineView)
-                                                        .action("clickToRecharge:", &KuvCoinsListCellTableViewCell::clickToRecharge);
+  static const platform::ui::LayoutBindings table =
+      platform::ui::LayoutBindings::of<KuvCoinsListCellTableViewCell>()
+          .outlet("kuvCoinsLabel", &KuvCoinsListCellTableViewCell::kuvCoinsLabel)
+          .outlet("chargeButton", &KuvCoinsListCellTableViewCell::chargeButton)
+          .outlet("bottomSepLineView", &KuvCoinsListCellTableViewCell::bottomSepLineView)
+          .action("clickToRecharge:", &KuvCoinsListCellTableViewCell::clickToRecharge);
   return table;
 }
 

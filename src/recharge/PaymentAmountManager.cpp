@@ -78,8 +78,9 @@ void PaymentAmountManager::reuqestPriceListData() {
   if (isRequest_) return;
   isRequest_ = true;
   const auto self = shared_from_this();
-  RechargeRequests::sendPriceListRequestWithtarget(self, platform::bindWeak(self, &PaymentAmountManager::requestPriceListSucceess),
-                                                   platform::bindWeak(self, &PaymentAmountManager::requestPriceListFail));
+  RechargeRequests::sendPriceListRequestWithtarget(
+      self, platform::bindWeak(self, &PaymentAmountManager::requestPriceListSucceess),
+      platform::bindWeak(self, &PaymentAmountManager::requestPriceListFail));
 }
 
 void PaymentAmountManager::requestPriceListSucceess(const ResponsePtr& response) {

@@ -32,8 +32,7 @@ namespace {
 constexpr char kRetryName[] = "iapRetryPass";
 
 std::string nowStamp() {
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   char text[64];
   std::snprintf(text, sizeof text, "%f", seconds);
   return text;
@@ -63,15 +62,24 @@ QVIAPManager::~QVIAPManager() = default;
 
 std::optional<std::string> QVIAPManager::textForCode(int32_t code) {
   switch (static_cast<QVIAPErrorType>(code)) {
-    case QVIAPErrorType::kNoProduct: return "商品不存在";
-    case QVIAPErrorType::kNoOrder: return "商品订单不存在";
-    case QVIAPErrorType::kBusy: return "正在进行其他付费操作";
-    case QVIAPErrorType::kCannotPay: return "暂时无法交易";
-    case QVIAPErrorType::kProductNotOffered: return "商品信息不存在";
-    case QVIAPErrorType::kCancelled: return "用户取消付费";
-    case QVIAPErrorType::kFailed: return "付费失败";
-    case QVIAPErrorType::kRequestFailed: return "请求付费超时";
-    case QVIAPErrorType::kPaid: break;
+    case QVIAPErrorType::kNoProduct:
+      return "商品不存在";
+    case QVIAPErrorType::kNoOrder:
+      return "商品订单不存在";
+    case QVIAPErrorType::kBusy:
+      return "正在进行其他付费操作";
+    case QVIAPErrorType::kCannotPay:
+      return "暂时无法交易";
+    case QVIAPErrorType::kProductNotOffered:
+      return "商品信息不存在";
+    case QVIAPErrorType::kCancelled:
+      return "用户取消付费";
+    case QVIAPErrorType::kFailed:
+      return "付费失败";
+    case QVIAPErrorType::kRequestFailed:
+      return "请求付费超时";
+    case QVIAPErrorType::kPaid:
+      break;
   }
   return std::nullopt;
 }
@@ -184,9 +192,14 @@ void QVIAPManager::paymentQueueUpdatedTransactions(SKPaymentQueue& /*queue*/,
                                                    const std::vector<SKTransactionPtr>& transactions) {
   for (const auto& transaction : transactions) {
     switch (transaction->transactionState) {
-      case SKPaymentTransactionState::kPurchased: completeTransaction(transaction); break;
-      case SKPaymentTransactionState::kFailed: failedTransaction(transaction); break;
-      default: break;  // purchasing, deferred, restored: left alone
+      case SKPaymentTransactionState::kPurchased:
+        completeTransaction(transaction);
+        break;
+      case SKPaymentTransactionState::kFailed:
+        failedTransaction(transaction);
+        break;
+      default:
+        break;  // purchasing, deferred, restored: left alone
     }
   }
 }
@@ -238,7 +251,8 @@ void QVIAPManager::completeTransaction(const SKTransactionPtr& transaction) {
           auto typed = [weak, paid]() mutable {
             const auto self = weak.lock();
             if (!self) return false;
-            const auto type = self->priceList_ ? self->priceList_->productTypeOf(paid.item.iap_productId) : std::nullopt;
+            const auto type =
+                self->priceList_ ? self->priceList_->productTypeOf(paid.item.iap_productId) : std::nullopt;
             if (!type) return false;
             paid.item.iap_productType = *type;
             self->storePaid(std::move(paid));
@@ -278,12 +292,9 @@ void QVIAPManager::storePaid(Paid paid) {
 
 void QVIAPManager::sendEntrySlipToServer(Paid paid, bool rowStored) {
   const IAPItem& item = paid.item;
-  const ReceiptCheck check{item.iap_certificate,
-                           item.iap_productId,
-                           item.iap_qvCertificate,
-                           DataCenter_IAP::environmentType(item.iap_certificate),
-                           item.iap_productType,
-                           item.iap_transId};
+  const ReceiptCheck check{item.iap_certificate,   item.iap_productId,
+                           item.iap_qvCertificate, DataCenter_IAP::environmentType(item.iap_certificate),
+                           item.iap_productType,   item.iap_transId};
   const auto self = shared_from_this();
   DataCenter_IAP::sendIAPCompletedNoticeWithEntrySlip(
       check, self,
@@ -365,7 +376,8 @@ void QVIAPManager::resendAnswered(QVIAPOperation& task, ReceiptCheckOutcome outc
       passLeftRows_ = true;
       drop();
       return startSendIAPCertificateOperation();
-    case ReceiptCheckOutcome::kTransportFailure: return endPass(true);
+    case ReceiptCheckOutcome::kTransportFailure:
+      return endPass(true);
   }
 }
 

@@ -18,15 +18,15 @@ class PaymentAmountManager;
 
 // The purchase result codes, as the completion receives them.
 enum class QVIAPErrorType : int32_t {
-  kPaid = 0,              // paid; the receipt is stored and sent for checking
-  kNoProduct = 1,         // "商品不存在"
-  kNoOrder = 2,           // "商品订单不存在"
-  kBusy = 3,              // "正在进行其他付费操作"
-  kCannotPay = 4,         // "暂时无法交易"
-  kProductNotOffered = 5, // "商品信息不存在"
-  kCancelled = 6,         // "用户取消付费"
-  kFailed = 7,            // "付费失败"
-  kRequestFailed = 8,     // "请求付费超时"
+  kPaid = 0,               // paid; the receipt is stored and sent for checking
+  kNoProduct = 1,          // "商品不存在"
+  kNoOrder = 2,            // "商品订单不存在"
+  kBusy = 3,               // "正在进行其他付费操作"
+  kCannotPay = 4,          // "暂时无法交易"
+  kProductNotOffered = 5,  // "商品信息不存在"
+  kCancelled = 6,          // "用户取消付费"
+  kFailed = 7,             // "付费失败"
+  kRequestFailed = 8,      // "请求付费超时"
 };
 
 // The single owner of the store's in-app purchase. A purchase is never lost:

@@ -10,12 +10,10 @@ void QVIAPOperation::start(Answer answer) {
   answer_ = std::move(answer);
   sent_ = true;
   const auto self = shared_from_this();
-  const ReceiptCheck check{currentIAPItem_.iap_certificate,
-                           currentIAPItem_.iap_productId,
-                           currentIAPItem_.iap_qvCertificate,
-                           DataCenter_IAP::environmentType(currentIAPItem_.iap_certificate),
-                           currentIAPItem_.iap_productType,
-                           currentIAPItem_.iap_transId};
+  const ReceiptCheck check{
+      currentIAPItem_.iap_certificate,   currentIAPItem_.iap_productId,
+      currentIAPItem_.iap_qvCertificate, DataCenter_IAP::environmentType(currentIAPItem_.iap_certificate),
+      currentIAPItem_.iap_productType,   currentIAPItem_.iap_transId};
   DataCenter_IAP::sendIAPCompletedNoticeWithEntrySlip(check, self, platform::bindWeak(self, &QVIAPOperation::answered),
                                                       platform::bindWeak(self, &QVIAPOperation::answered));
   platform::faultPoint("iap.resend.sent");

@@ -38,10 +38,11 @@ std::shared_ptr<RechargeIAPViewController> RechargeIAPViewController::make(Servi
   auto screen = std::make_shared<RechargeIAPViewController>(std::move(services));
   const std::weak_ptr<RechargeIAPViewController> weak = screen;
   // Any announced receipt check ends the lock of a paid purchase.
-  screen->iapSuccess_ = platform::NotificationCenter::defaultCenter().observe(
-      IAPSuccessNotification, nullptr, [weak](const std::optional<bool>&) {
-        if (const auto self = weak.lock()) self->unlockView();
-      });
+  screen->iapSuccess_ = platform::NotificationCenter::defaultCenter().observe(IAPSuccessNotification, nullptr,
+                                                                              [weak](const std::optional<bool>&) {
+                                                                                if (const auto self = weak.lock())
+                                                                                  self->unlockView();
+                                                                              });
   return screen;
 }
 
@@ -55,13 +56,14 @@ std::shared_ptr<RechargeIAPViewController> RechargeIAPViewController::make(const
 }
 
 const ui::LayoutBindings& RechargeIAPViewController::layoutBindings() const {
-  static const ui::LayoutBindings table = ui::LayoutBindings::of<RechargeIAPViewController>()
-                                              .including(BaseUIViewController::layoutBindings())
-                                              .outlet("userIdLabel", &RechargeIAPViewController::userIdLabel)
-                                              .outlet("userWealthLabel", &RechargeIAPViewController::userWealthLabel)
-                                              .outlet("tableHeadView", &RechargeIAPViewController::tableHeadView)
-                                              .outlet("kuvCoinsListTable", &RechargeIAPViewController::kuvCoinsListTable)
-                                              .action("backButtonEvent:", &RechargeIAPViewController::backButtonEvent);
+  static const ui::LayoutBindings table =
+      ui::LayoutBindings::of<RechargeIAPViewController>()
+          .including(BaseUIViewController::layoutBindings())
+          .outlet("userIdLabel", &RechargeIAPViewController::userIdLabel)
+          .outlet("userWealthLabel", &RechargeIAPViewController::userWealthLabel)
+          .outlet("tableHeadView", &RechargeIAPViewController::tableHeadView)
+          .outlet("kuvCoinsListTable", &RechargeIAPViewController::kuvCoinsListTable)
+          .action("backButtonEvent:", &RechargeIAPViewController::backButtonEvent);
   return table;
 }
 
@@ -95,26 +97,31 @@ void RechargeIAPViewController::initWithBaseData() {
   const auto self = std::static_pointer_cast<RechargeIAPViewController>(shared_from_this());
   showWaitingHUDInView(view());
   UserCenterRequests::sendUserInfoRequestWithTarget(
-      self, platform::bindWeak(self, [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, false); }),
+      self,
+      platform::bindWeak(self,
+                         [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, false); }),
       platform::bindWeak(self, [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, true); }),
       true);
   services_.iapManager->checkUncompletedIAP();
   UserCenterRequests::sendUserInfoRequestWithTarget(
-      self, platform::bindWeak(self, [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, false); }),
+      self,
+      platform::bindWeak(self,
+                         [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, false); }),
       platform::bindWeak(self, [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, true); }),
       false);
   const std::weak_ptr<RechargeIAPViewController> weak = self;
-  services_.priceList->paymentAmoutData([weak](const PaymentAmountManager::PriceList& list,
-                                               const std::optional<std::string>& error) {
-    const auto s = weak.lock();
-    if (!s) return;
-    s->model_.rechargeItem = list;
-    s->render();
-    s->hideWaitingHUD();
-    if (!list) s->showAutoDismissTextAlert(error);
-  });
-  UserCenterRequests::getUserWealthRequestWithTarget(self, platform::bindWeak(self, &RechargeIAPViewController::wealthSucceeded),
-                                                     platform::bindWeak(self, &RechargeIAPViewController::wealthFailed));
+  services_.priceList->paymentAmoutData(
+      [weak](const PaymentAmountManager::PriceList& list, const std::optional<std::string>& error) {
+        const auto s = weak.lock();
+        if (!s) return;
+        s->model_.rechargeItem = list;
+        s->render();
+        s->hideWaitingHUD();
+        if (!list) s->showAutoDismissTextAlert(error);
+      });
+  UserCenterRequests::getUserWealthRequestWithTarget(
+      self, platform::bindWeak(self, &RechargeIAPViewController::wealthSucceeded),
+      platform::bindWeak(self, &RechargeIAPViewController::wealthFailed));
   if (kuvCoinsListTable && tableHeadView) kuvCoinsListTable->setTableHeaderView(tableHeadView);
 }
 
@@ -182,7 +189,8 @@ void RechargeIAPViewController::clickRechargeBtnWithItem(const RechargeIAPItem& 
 
 void RechargeIAPViewController::IAPOrderRequestSuccess(const ResponsePtr& response) {
   if (!response->returnDataArray || response->returnDataArray->empty()) return;
-  const auto* content = std::any_cast<std::shared_ptr<const nlohmann::ordered_json>>(&response->returnDataArray->front());
+  const auto* content =
+      std::any_cast<std::shared_ptr<const nlohmann::ordered_json>>(&response->returnDataArray->front());
   std::string orderNo;
   if (content && *content && (*content)->is_object()) {
     const auto it = (*content)->find("orderno");

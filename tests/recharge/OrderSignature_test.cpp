@@ -53,16 +53,14 @@ TEST(SigningTextSetting, ReadFromTheFileTheEnvironmentNames) {
   const auto file = dir.path() / "signing";
   std::ofstream(file) << "file-text-1\n";
   const auto child = testsupport::runProcess(
-      {"/usr/bin/env", "KUV_ORDER_SIGNING_FILE=" + file.string(), "KUV_ORDER_SIGNING_TEXT=",
-       std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=SigningTextChild.DISABLED_Print",
-       "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
+      {"/usr/bin/env", "KUV_ORDER_SIGNING_FILE=" + file.string(),
+       "KUV_ORDER_SIGNING_TEXT=", std::filesystem::read_symlink("/proc/self/exe").string(),
+       "--gtest_filter=SigningTextChild.DISABLED_Print", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
   EXPECT_EQ(child.exitCode, 0);
   EXPECT_NE(child.out.find("sign=" + md5Oracle("x|file-text-1")), std::string::npos) << child.out;
 }
 
-TEST(SigningTextChild, DISABLED_Print) {
-  std::printf("sign=%s\n", RechargeOrderSign::signWithFields({"x"}).c_str());
-}
+TEST(SigningTextChild, DISABLED_Print) { std::printf("sign=%s\n", RechargeOrderSign::signWithFields({"x"}).c_str()); }
 
 TEST(RechargeEntryRule, ZeroOpensTheChooserEverythingElseTheCoinList) {
   EXPECT_EQ(rechargeFirstScreenFor("0"), RechargeFirstScreen::kModeChooser);
@@ -79,8 +77,8 @@ TEST(RechargeOutcome, EveryNamedPostIsFollowedByExactlyOneCommonFinish) {
   std::vector<std::string> seen;
   auto& center = platform::NotificationCenter::defaultCenter();
   std::vector<platform::ObserverToken> tokens;
-  for (const char* name : {kCommonRechargeFinishdeNotification, KIAPRechargeSuccessNotification,
-                           "kAliPayRechargeSuccessNotification"}) {
+  for (const char* name :
+       {kCommonRechargeFinishdeNotification, KIAPRechargeSuccessNotification, "kAliPayRechargeSuccessNotification"}) {
     tokens.push_back(center.observe(name, nullptr, [&seen](const platform::Notification& n) {
       EXPECT_FALSE(n.object.has_value());
       EXPECT_TRUE(n.userInfo.empty());
@@ -92,7 +90,8 @@ TEST(RechargeOutcome, EveryNamedPostIsFollowedByExactlyOneCommonFinish) {
   EXPECT_EQ(seen, (std::vector<std::string>{KIAPRechargeSuccessNotification, kCommonRechargeFinishdeNotification}));
   seen.clear();
   screen->postNotificationName(std::string("kAliPayRechargeSuccessNotification"));
-  EXPECT_EQ(seen, (std::vector<std::string>{"kAliPayRechargeSuccessNotification", kCommonRechargeFinishdeNotification}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"kAliPayRechargeSuccessNotification", kCommonRechargeFinishdeNotification}));
   seen.clear();
   screen->postNotificationName(std::nullopt);
   EXPECT_EQ(seen, std::vector<std::string>{kCommonRechargeFinishdeNotification});

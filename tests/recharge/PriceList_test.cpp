@@ -17,7 +17,9 @@ class PriceListTest : public RechargeTest {
     prices->close();
     RechargeTest::TearDown();
   }
-  bool idle() { return runMainUntil([&] { return !prices->isRequest(); }); }
+  bool idle() {
+    return runMainUntil([&] { return !prices->isRequest(); });
+  }
   std::shared_ptr<PaymentAmountManager> prices;
 };
 

@@ -1,14 +1,12 @@
 // A purchase is never lost: a child process buys coins and is killed (SIGKILL) at one step
 // between the store's payment and the service's answer; a new process on the same files
 // then delivers the purchase, and the service credits it exactly once.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "RechargeFixture.h"
@@ -33,11 +31,10 @@ std::string env(const char* name) {
 testsupport::ProcessResult runChild(const std::filesystem::path& sandbox, const std::string& baseUrl,
                                     const std::string& phase, const std::string& killAt, const std::string& order) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  return testsupport::runProcess({"/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
-                                  "KUV_IAP_SANDBOX=" + sandbox.string(), "KUV_IAP_BASE_URL=" + baseUrl,
-                                  "KUV_IAP_PHASE=" + phase, "KUV_IAP_KILL_AT=" + killAt, "KUV_IAP_ORDER=" + order,
-                                  self, "--gtest_filter=PurchaseCrashChild.DISABLED_Run",
-                                  "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
+  return testsupport::runProcess(
+      {"/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", "KUV_IAP_SANDBOX=" + sandbox.string(),
+       "KUV_IAP_BASE_URL=" + baseUrl, "KUV_IAP_PHASE=" + phase, "KUV_IAP_KILL_AT=" + killAt, "KUV_IAP_ORDER=" + order,
+       self, "--gtest_filter=PurchaseCrashChild.DISABLED_Run", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
 }
 
 struct KillPoint {
@@ -69,7 +66,8 @@ TEST(PurchaseCrash, EveryKillPointEndsWithThePurchaseCreditedOnceAndNothingLeft)
     platform::TestMainLoop loop{platform::ClockMode::Real};
     configureClient("http://127.0.0.1:1");
     peers::HttpServicePeer service;
-    auto world = std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
+    auto world =
+        std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
     peers::installRechargeRoutes(service, world);
     // A real order of the service, signed as the coin list signs it.
     peers::HttpServicePeer::Seen order;

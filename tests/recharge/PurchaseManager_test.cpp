@@ -49,8 +49,10 @@ class PurchaseManagerTest : public RechargeTest {
     ASSERT_TRUE(runMainUntil([&] { return done; }));
   }
   static IAPItem row(const std::string& transaction, const std::string& order) {
-    const std::string receipt = "{\n\t\"environment\" = \"Sandbox\";\n\t\"product-id\" = \"com.kuvkuv.coins.6\";\n"
-                                "\t\"transaction-id\" = \"" + transaction + "\";\n}";
+    const std::string receipt =
+        "{\n\t\"environment\" = \"Sandbox\";\n\t\"product-id\" = \"com.kuvkuv.coins.6\";\n"
+        "\t\"transaction-id\" = \"" +
+        transaction + "\";\n}";
     return IAPItem{receipt, order, "1.000000", kTestUser, "com.kuvkuv.coins.6", "1", transaction};
   }
 
@@ -71,8 +73,8 @@ TEST_F(PurchaseManagerTest, APaidPurchaseIsStoredReportedFinishedCheckedAndItsRo
   ASSERT_TRUE(runMainUntil([&] { return rows().empty(); }));
   // The sandbox store's receipt is sent with environment "0", with the order and type.
   const auto checks = service.requests();
-  const auto check = std::find_if(checks.begin(), checks.end(),
-                                  [](const auto& r) { return r.path == "/system/checkreceipt.do"; });
+  const auto check =
+      std::find_if(checks.begin(), checks.end(), [](const auto& r) { return r.path == "/system/checkreceipt.do"; });
   ASSERT_NE(check, checks.end());
   EXPECT_EQ(check->method, "POST");
   EXPECT_EQ(check->params.at("environment"), "0");
@@ -99,11 +101,14 @@ TEST_F(PurchaseManagerTest, FailureCodesAndTheirTexts) {
       {"no payments allowed", "com.kuvkuv.coins.6", "IAP-1",
        [] { platform::SKPaymentQueue::defaultQueue().setConfirmer(nullptr); }, 4, "暂时无法交易"},
       {"product not offered", "com.kuvkuv.unknown", "IAP-1",
-       [] { platform::SKPaymentQueue::defaultQueue().setOfferedProducts(std::map<std::string, std::string>{{"x", "6"}}); },
+       [] {
+         platform::SKPaymentQueue::defaultQueue().setOfferedProducts(std::map<std::string, std::string>{{"x", "6"}});
+       },
        5, "商品信息不存在"},
       {"user cancels", "com.kuvkuv.coins.6", "IAP-1", [this] { confirmer->push(PaymentDecision::kCancel); }, 6,
        "用户取消付费"},
-      {"store fails", "com.kuvkuv.coins.6", "IAP-1", [this] { confirmer->push(PaymentDecision::kFail); }, 7, "付费失败"},
+      {"store fails", "com.kuvkuv.coins.6", "IAP-1", [this] { confirmer->push(PaymentDecision::kFail); }, 7,
+       "付费失败"},
       {"product request fails", "com.kuvkuv.coins.6", "IAP-1",
        [] { platform::SKProductsRequest::failNextRequestForTesting(); }, 8, "请求付费超时"},
   };
@@ -207,14 +212,14 @@ TEST_F(PurchaseManagerTest, AReceiptThatIsNotUtf8IsStoredAndSentAsBase64) {
   const auto left = rows();
   ASSERT_EQ(left.size(), 1u);
   const auto checks = service.requests();
-  const auto check = std::find_if(checks.begin(), checks.end(),
-                                  [](const auto& r) { return r.path == "/system/checkreceipt.do"; });
+  const auto check =
+      std::find_if(checks.begin(), checks.end(), [](const auto& r) { return r.path == "/system/checkreceipt.do"; });
   ASSERT_NE(check, checks.end());
   EXPECT_EQ(check->params.at("receipt"), left[0].iap_certificate);
   EXPECT_EQ(left[0].iap_certificate.find("Sandbox"), std::string::npos);  // base64, not the text
-  EXPECT_EQ(left[0].iap_certificate.find_first_not_of(
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-            std::string::npos);
+  EXPECT_EQ(
+      left[0].iap_certificate.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+      std::string::npos);
   // The sandbox test reads text: base64 of a sandbox receipt counts as production.
   EXPECT_EQ(check->params.at("environment"), "1");
 }
@@ -322,8 +327,8 @@ TEST_F(PurchaseManagerTest, AnUnexplainedPaidTransactionIsTypedByThePriceList) {
   ASSERT_TRUE(runMainUntil([&] { return world->receiptChecks() == 1 && posted.size() == 1; }));
   EXPECT_EQ(posted[0], std::nullopt);
   const auto checks = service.requests();
-  const auto check = std::find_if(checks.begin(), checks.end(),
-                                  [](const auto& r) { return r.path == "/system/checkreceipt.do"; });
+  const auto check =
+      std::find_if(checks.begin(), checks.end(), [](const auto& r) { return r.path == "/system/checkreceipt.do"; });
   ASSERT_NE(check, checks.end());
   EXPECT_EQ(check->params.at("ptype"), "2");
   EXPECT_EQ(check->params.at("orderno"), "");
