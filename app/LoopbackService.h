@@ -19,7 +19,7 @@ class LoopbackService {
   std::string baseUrl() const { return baseUrl_; }
   peers::PeerHost& host() { return host_; }
   // The recharge side of the service: orders, receipts, balances.
-  const std::shared_ptr<peers::RechargeWorld>& recharge() const { return recharge_; }
+  [[nodiscard]] const std::shared_ptr<peers::RechargeWorld>& recharge() const { return recharge_; }
 
  private:
   peers::PeerHost host_;

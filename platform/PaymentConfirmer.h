@@ -33,8 +33,8 @@ class ScriptedPaymentConfirmer : public PaymentConfirmer {
   void push(PaymentDecision decision) { script_.push_back(decision); }
   // Answers the payment left waiting, if any; whether there was one.
   bool answerPending(PaymentDecision decision);
-  int asked() const { return asked_; }
-  const std::string& lastProduct() const { return lastProduct_; }
+  [[nodiscard]] int asked() const { return asked_; }
+  [[nodiscard]] const std::string& lastProduct() const { return lastProduct_; }
 
   void confirm(const SKPayment& payment, const SKProduct& product,
                std::function<void(PaymentDecision)> decide) override;

@@ -45,7 +45,7 @@ class SKPaymentQueue {
 
   // The products the store offers (id → price); none: every non-empty id, priced "".
   void setOfferedProducts(std::optional<std::map<std::string, std::string>> products);
-  std::optional<SKProduct> offeredProduct(const std::string& productIdentifier) const;
+  [[nodiscard]] std::optional<SKProduct> offeredProduct(const std::string& productIdentifier) const;
 
   // Makes the receipt bytes of a paid transaction (tests make receipts that are not text);
   // none: the store's own receipt text.
@@ -61,7 +61,7 @@ class SKPaymentQueue {
 
   // The transactions not finished yet.
   std::vector<SKTransactionPtr> transactions();
-  std::filesystem::path queueFile() const;
+  [[nodiscard]] std::filesystem::path queueFile() const;
 
   // Forgets the observers, confirmer, products and receipt maker (tests).
   void resetForTesting();

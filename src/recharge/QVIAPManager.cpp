@@ -229,7 +229,7 @@ void QVIAPManager::completeTransaction(const SKTransactionPtr& transaction) {
     paid.ofThisPurchase = true;
     item.iap_qvCertificate = kuvEntrySlip_;
     item.iap_productType = productType_;
-    return storePaid(std::move(paid));
+    return storePaid(paid);
   }
   // Delivered again (left unfinished by an earlier run): stored already, explained by a
   // pending order, or typed by the price list.
@@ -246,7 +246,7 @@ void QVIAPManager::completeTransaction(const SKTransactionPtr& transaction) {
             paid.item.iap_qvCertificate = order->orderNo;
             paid.item.iap_productType = order->productType;
             if (!order->userId.empty()) paid.item.iap_userId = order->userId;
-            return self->storePaid(std::move(paid));
+            return self->storePaid(paid);
           }
           auto typed = [weak, paid]() mutable {
             const auto self = weak.lock();
@@ -255,7 +255,7 @@ void QVIAPManager::completeTransaction(const SKTransactionPtr& transaction) {
                 self->priceList_ ? self->priceList_->productTypeOf(paid.item.iap_productId) : std::nullopt;
             if (!type) return false;
             paid.item.iap_productType = *type;
-            self->storePaid(std::move(paid));
+            self->storePaid(paid);
             return true;
           };
           if (typed()) return;
@@ -268,7 +268,7 @@ void QVIAPManager::completeTransaction(const SKTransactionPtr& transaction) {
   });
 }
 
-void QVIAPManager::storePaid(Paid paid) {
+void QVIAPManager::storePaid(const Paid& paid) {
   const std::weak_ptr<QVIAPManager> weak = weak_from_this();
   iapDBCenter_->insertIAPUncompletedItem(paid.item, [weak, paid](bool stored) {
     const auto self = weak.lock();
@@ -290,7 +290,7 @@ void QVIAPManager::storePaid(Paid paid) {
   });
 }
 
-void QVIAPManager::sendEntrySlipToServer(Paid paid, bool rowStored) {
+void QVIAPManager::sendEntrySlipToServer(const Paid& paid, bool rowStored) {
   const IAPItem& item = paid.item;
   const ReceiptCheck check{item.iap_certificate,   item.iap_productId,
                            item.iap_qvCertificate, DataCenter_IAP::environmentType(item.iap_certificate),

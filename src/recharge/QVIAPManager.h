@@ -93,8 +93,8 @@ class QVIAPManager : public platform::SKPaymentTransactionObserver,
   void requestProductData();
   void failedTransaction(const platform::SKTransactionPtr& transaction);
   void completeTransaction(const platform::SKTransactionPtr& transaction);
-  void storePaid(Paid paid);
-  void sendEntrySlipToServer(Paid paid, bool rowStored);
+  void storePaid(const Paid& paid);
+  void sendEntrySlipToServer(const Paid& paid, bool rowStored);
   void deleteRow(const IAPItem& item);
   void startSendIAPCertificateOperation();
   void resendAnswered(QVIAPOperation& task, ReceiptCheckOutcome outcome);

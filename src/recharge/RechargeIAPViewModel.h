@@ -14,7 +14,7 @@ struct RechargeIAPViewModel {
   std::shared_ptr<const RechargeItem> rechargeItem;  // none until the price list came
   bool locked = false;
 
-  size_t rowCount() const { return rechargeItem ? rechargeItem->rechargeIAPItems.size() : 0; }
+  [[nodiscard]] size_t rowCount() const { return rechargeItem ? rechargeItem->rechargeIAPItems.size() : 0; }
   // The row texts of a product: "%@KuvKuv币" and "￥ %@".
   static std::string coinsText(const RechargeIAPItem& item) { return item.kuvCoins + "KuvKuv币"; }
   static std::string priceText(const RechargeIAPItem& item) { return "￥ " + item.rmb; }

@@ -50,7 +50,7 @@ TEST_F(ReceiptTableTest, PendingOrdersAreKeptPerProductAndRemovedByOrder) {
   std::optional<IAPPendingOrder> found;
   bool answered = false;
   store->pendingOrderForProduct("p1", [&](std::optional<IAPPendingOrder> o) {
-    found = o;
+    found = std::move(o);
     answered = true;
   });
   ASSERT_TRUE(runMainUntil([&] { return answered; }));
