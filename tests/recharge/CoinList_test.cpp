@@ -12,6 +12,10 @@ class CoinListTest : public RechargeTest {
  protected:
   void SetUp() override {
     RechargeTest::SetUp();
+    // The profile names the same user, so the screen's user-info answer keeps the id.
+    peers::HttpServicePeer::Reply profile;
+    profile.body = peers::HttpServicePeer::envelope("0", "", R"({"kuvkuv_id":"10086","kuvkuv_name":"buyer"})");
+    service.setReply("/user/getuserinfo.do", profile);
     prices = PaymentAmountManager::make();
     manager = QVIAPManager::make(prices);
   }
