@@ -53,7 +53,7 @@ TEST(SigningTextSetting, ReadFromTheFileTheEnvironmentNames) {
   const auto file = dir.path() / "signing";
   std::ofstream(file) << "file-text-1\n";
   const auto child = testsupport::runProcess(
-      {"/usr/bin/env", "KUV_ORDER_SIGNING_FILE=" + file.string(),
+      {"/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", "KUV_ORDER_SIGNING_FILE=" + file.string(),
        "KUV_ORDER_SIGNING_TEXT=", std::filesystem::read_symlink("/proc/self/exe").string(),
        "--gtest_filter=SigningTextChild.DISABLED_Print", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
   EXPECT_EQ(child.exitCode, 0);
