@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "CoinPurchaseWalk.h"
 #include "MainJobSteps.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/HomeIndexRequests.h"
@@ -142,6 +143,10 @@ void HeadlessClient::stop() {
   // Nothing of the run may outlast it: the room is left (its screen pops, its players and chat
   // session close), requests under way are cancelled and the room-query connection closes.
   if (playCheck_) playCheck_->invalidate();
+  if (coins_) {
+    DataCenter::sharedDataCenter().cancelDataRequest(coins_);
+    coins_->stop();
+  }
   if (auto screen = roomScreen_.lock()) {
     say("kuvkuv: leaving room %s", roomId_);
     screen->onClickedShutdownButton();
@@ -280,8 +285,16 @@ void HeadlessClient::onLogin(const platform::Notification& /*n*/) {
   say("kuvkuv: entered room %s", roomId_);
   // Once the room screen's push has slid in.
   platform::RunLoop::main().performAfterDelay(
-      shared_from_this(), "entrySnapshot", platform::seconds(kSettleSeconds),
-      [](HeadlessClient& self) { self.snapshot("entered", "after the entry"); });
+      shared_from_this(), "entrySnapshot", platform::seconds(kSettleSeconds), [](HeadlessClient& self) {
+        self.snapshot("entered", "after the entry");
+        const std::weak_ptr<HeadlessClient> weak = self.weak_from_this();
+        self.coins_ = std::make_shared<CoinPurchaseWalk>(self.navigation_,
+                                                         [weak](const std::string& name, const std::string& what) {
+                                                           if (const auto client = weak.lock())
+                                                             client->snapshot(name, what);
+                                                         });
+        self.coins_->start(self.roomScreen_.lock());
+      });
 }
 
 void HeadlessClient::onDisconnect(const platform::Notification& n) {

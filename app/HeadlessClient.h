@@ -16,6 +16,7 @@ class View;
 class Window;
 }  // namespace platform::ui
 class BaseUIViewController;
+class CoinPurchaseWalk;
 class MainJobSteps;
 class QVLiveRoomViewController;
 class QVNavigationController;
@@ -26,7 +27,9 @@ class QVNavigationController;
 // The room screen looks the room up, logs in to its chat server and plays its microphones; the
 // client prints the look-up, the login, the room's members, microphones and chat lines, and
 // writes PNG snapshots of the key window after the entry, once the video plays and after the
-// first gift (in Documents/snapshots of the sandbox), saying where. Prints what it does; each
+// first gift (in Documents/snapshots of the sandbox), saying where. Once in the room it buys coins
+// from the room's recharge page (CoinPurchaseWalk), with snapshots of the coin list and of the
+// success alert. Prints what it does; each
 // step that fails, runs out of its own time or is still under way when the run ends is printed
 // as "<step> failed: <reason>". Main thread only.
 class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
@@ -78,6 +81,7 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   std::shared_ptr<QVNavigationController> navigation_;
   std::shared_ptr<BaseUIViewController> rootScreen_;
   std::weak_ptr<QVLiveRoomViewController> roomScreen_;
+  std::shared_ptr<CoinPurchaseWalk> coins_;
   std::shared_ptr<platform::Timer> playCheck_;
   std::vector<std::string> snapshots_;
   bool loggedIn_ = false;

@@ -39,6 +39,11 @@ LoopbackService::LoopbackService() {
   peers::HttpServicePeer::Reply index;
   index.body = peers::HttpServicePeer::envelope("0", "", nlohmann::ordered_json{{"list", list}}.dump());
   http->setReply("/index/getindex.do", index);
+  // The profile of the demo's guest (the init answer's guest id and name), whom the recharge
+  // routes credit.
+  peers::HttpServicePeer::Reply profile;
+  profile.body = peers::HttpServicePeer::envelope("0", "", R"({"kuvkuv_id":"10000012345","kuvkuv_name":"1234"})");
+  http->setReply("/user/getuserinfo.do", profile);
   std::string signingText = RechargeOrderSign::signingConstant();
   if (signingText.empty()) {
     // 11 random hexadecimal digits, this run's only.

@@ -250,6 +250,24 @@ TEST(ClientRunBound, TheDemoRunEntersTheRoomAndEndsInTime) {
   expectPrivateSandbox(sandbox.path());
 }
 
+// Once in the room, the main job buys coins from the room's recharge page: the store's payment
+// (approved by script headless), the receipt accepted, the balance risen; the coin list and the
+// success alert are drawn.
+TEST(ClientRunBound, TheDemoRunBuysCoinsAndTheBalanceRises) {
+  testsupport::TempDir sandbox;
+  const double seconds = 20;
+  const auto run = runClient(sandbox.path(), {"--seconds", "20"});
+  expectCleanEnd(run, seconds);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "products; balance 0 coins")) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: coins: paid; the service accepted the receipt")) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: coins: balance after: 4200 coins")) << run.out;
+  for (const char* name : {"coinlist.png", "recharged.png"}) {
+    EXPECT_TRUE(fs::exists(sandbox.path() / "Documents" / "snapshots" / name)) << name;
+  }
+  expectPrivateSandbox(sandbox.path());
+}
+
 TEST(ClientWindow, WithoutADisplayTheWindowOptionRunsHeadless) {
   testsupport::TempDir sandbox;
   const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "10"}, true);
