@@ -96,19 +96,19 @@ void RechargeIAPViewController::initWithBaseData() {
   }
   const auto self = std::static_pointer_cast<RechargeIAPViewController>(shared_from_this());
   showWaitingHUDInView(view());
-  UserCenterRequests::sendUserInfoRequestWithTarget(
-      self,
-      platform::bindWeak(self,
-                         [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, false); }),
-      platform::bindWeak(self, [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, true); }),
-      true);
+  // The user's profile, first as stored, then from the service.
+  const auto askUserInfo = [&self](bool fromStoredReply) {
+    UserCenterRequests::sendUserInfoRequestWithTarget(
+        self,
+        platform::bindWeak(self,
+                           [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, false); }),
+        platform::bindWeak(self,
+                           [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, true); }),
+        fromStoredReply);
+  };
+  askUserInfo(true);
   services_.iapManager->checkUncompletedIAP();
-  UserCenterRequests::sendUserInfoRequestWithTarget(
-      self,
-      platform::bindWeak(self,
-                         [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, false); }),
-      platform::bindWeak(self, [](RechargeIAPViewController& s, const ResponsePtr& r) { s.userInfoAnswered(r, true); }),
-      false);
+  askUserInfo(false);
   const std::weak_ptr<RechargeIAPViewController> weak = self;
   services_.priceList->paymentAmoutData(
       [weak](const PaymentAmountManager::PriceList& list, const std::optional<std::string>& error) {

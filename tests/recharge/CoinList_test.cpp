@@ -8,21 +8,14 @@
 namespace rechargetest {
 namespace {
 
-class CoinListTest : public RechargeTest {
+class CoinListTest : public ManagerTest {
  protected:
   void SetUp() override {
-    RechargeTest::SetUp();
+    ManagerTest::SetUp();
     // The profile names the same user, so the screen's user-info answer keeps the id.
     peers::HttpServicePeer::Reply profile;
     profile.body = peers::HttpServicePeer::envelope("0", "", R"({"kuvkuv_id":"10086","kuvkuv_name":"buyer"})");
     service.setReply("/user/getuserinfo.do", profile);
-    prices = PaymentAmountManager::make();
-    manager = QVIAPManager::make(prices);
-  }
-  void TearDown() override {
-    manager->close();
-    prices->close();
-    RechargeTest::TearDown();
   }
   std::shared_ptr<RechargeIAPViewController> open(std::optional<std::pair<std::string, std::string>> room) {
     auto screen = room ? RechargeIAPViewController::make(room->first, room->second, {manager, prices})
@@ -38,8 +31,6 @@ class CoinListTest : public RechargeTest {
     }
     return found;
   }
-  std::shared_ptr<PaymentAmountManager> prices;
-  std::shared_ptr<QVIAPManager> manager;
 };
 
 // The order carries the signature, and the room's ids only when opened from a room.

@@ -18,18 +18,8 @@ struct Result {
   }
 };
 
-class PurchaseManagerTest : public RechargeTest {
+class PurchaseManagerTest : public ManagerTest {
  protected:
-  void SetUp() override {
-    RechargeTest::SetUp();
-    prices = PaymentAmountManager::make();
-    manager = QVIAPManager::make(prices);
-  }
-  void TearDown() override {
-    manager->close();
-    prices->close();
-    RechargeTest::TearDown();
-  }
   std::vector<IAPItem> rows() {
     std::optional<std::vector<IAPItem>> list;
     bool done = false;
@@ -55,9 +45,6 @@ class PurchaseManagerTest : public RechargeTest {
         transaction + "\";\n}";
     return IAPItem{receipt, order, "1.000000", kTestUser, "com.kuvkuv.coins.6", "1", transaction};
   }
-
-  std::shared_ptr<PaymentAmountManager> prices;
-  std::shared_ptr<QVIAPManager> manager;
 };
 
 TEST_F(PurchaseManagerTest, APaidPurchaseIsStoredReportedFinishedCheckedAndItsRowDeleted) {

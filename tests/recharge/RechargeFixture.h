@@ -23,6 +23,8 @@
 #include "platform/SKPaymentQueue.h"
 #include "platform/TestMainLoop.h"
 #include "recharge/DBCenter_IAP.h"
+#include "recharge/PaymentAmountManager.h"
+#include "recharge/QVIAPManager.h"
 #include "recharge/RechargeNotifications.h"
 #include "support/TestSupport.h"
 
@@ -89,6 +91,23 @@ class RechargeTest : public ::testing::Test {
   std::shared_ptr<platform::ScriptedPaymentConfirmer> confirmer;
   std::vector<std::optional<bool>> posted;  // IAPSuccessNotification objects in order
   platform::ObserverToken successes;
+};
+
+// The fixture with a price list and a purchase manager of the test's own.
+class ManagerTest : public RechargeTest {
+ protected:
+  void SetUp() override {
+    RechargeTest::SetUp();
+    prices = PaymentAmountManager::make();
+    manager = QVIAPManager::make(prices);
+  }
+  void TearDown() override {
+    manager->close();
+    prices->close();
+    RechargeTest::TearDown();
+  }
+  std::shared_ptr<PaymentAmountManager> prices;
+  std::shared_ptr<QVIAPManager> manager;
 };
 
 }  // namespace rechargetest
