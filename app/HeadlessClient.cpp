@@ -23,7 +23,7 @@
 #include "platform/Timer.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "screens/BaseUIViewController.h"

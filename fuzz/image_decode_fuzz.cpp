@@ -13,8 +13,8 @@
 #include <span>
 
 #include "foundation/ImageAdditions.h"
-#include "platform/ui/GifLayout.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/GifLayout.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui = platform::ui;
 

@@ -4,12 +4,9 @@
 #include <string>
 #include <variant>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
-
-class Image;
 
 // A value that an animation carries for one key path of a view:
 //   "position" (Point, the centre), "bounds" (Rect; its origin is a scroll view's content
@@ -17,7 +14,6 @@ class Image;
 //   (double, a uniform scale replacing the model's), "transform.rotation" (double, radians),
 //   "backgroundColor" (Color), "contents" (image, never interpolated), "contentInset"
 //   (EdgeInsets, scroll views).
-using ImageRef = std::shared_ptr<const Image>;
 using AnimatableValue = std::variant<double, Point, Size, Rect, AffineTransform, Color, EdgeInsets, ImageRef>;
 
 // The value a fraction `t` (0…1, may overshoot for elastic curves) of the way from `from` to

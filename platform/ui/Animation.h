@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/AnimatableValue.h"
-#include "platform/ui/Path.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

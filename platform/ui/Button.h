@@ -6,8 +6,7 @@
 
 #include "platform/ui/AnimatableValue.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

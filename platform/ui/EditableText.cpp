@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ui/Utf8Text.h"
+#include "platform/graphics/Utf8Text.h"
 
 namespace platform::ui {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/WeakCallback.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Touch.h"
 
 namespace platform::ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

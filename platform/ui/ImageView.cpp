@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

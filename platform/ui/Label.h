@@ -3,10 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {

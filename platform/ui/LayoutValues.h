@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

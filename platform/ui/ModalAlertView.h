@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/OverlayAnimation.h"
 
 namespace platform::ui {

@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Path.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {

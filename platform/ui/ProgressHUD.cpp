@@ -4,7 +4,7 @@
 
 #include "platform/RunLoop.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OverlayAnimation.h"
 #include "platform/ui/Switch.h"

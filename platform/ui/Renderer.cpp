@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {

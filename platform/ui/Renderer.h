@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/ui/AnimatableValue.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 struct _cairo;
 struct _cairo_surface;

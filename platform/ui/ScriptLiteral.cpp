@@ -1,6 +1,6 @@
 #include "platform/ui/ScriptLiteral.h"
 
-#include "platform/ui/Utf8Text.h"
+#include "platform/graphics/Utf8Text.h"
 
 namespace platform::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Color.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/View.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/TextCaret.h"
 
 #include "platform/ui/EditableText.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

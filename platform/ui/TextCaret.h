@@ -3,13 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
-
-class GraphicsContext;
 
 // The editing caret of one line of `text` laid into `line` (centred vertically, aligned as
 // given), before the UTF-16 offset `caret`: its rectangle, and drawing it. Internal to the kit.

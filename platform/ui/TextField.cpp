@@ -2,7 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/EndEditing.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/TextCaret.h"

@@ -4,13 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/EditableText.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/KeyInput.h"
-#include "platform/ui/TextMeasurer.h"
 
 namespace platform::ui {
 

@@ -5,7 +5,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/EndEditing.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInputNotifications.h"
 

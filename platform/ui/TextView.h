@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/Color.h"
 #include "platform/ui/EditableText.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TextMeasurer.h"
 
 namespace platform::ui {
 

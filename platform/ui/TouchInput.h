@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Touch.h"
 
 namespace platform::ui {

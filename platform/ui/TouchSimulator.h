@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 

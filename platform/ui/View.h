@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "platform/ui/AnimatableValue.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Path.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Responder.h"
 
 namespace platform::ui {
 
 class GestureRecognizer;
-class GraphicsContext;
 class LayerAnimation;
 class ViewController;
 class Window;
@@ -33,23 +30,6 @@ enum AutoresizingMask : unsigned {
   AutoresizingFlexibleHeight = 1u << 4,
   AutoresizingFlexibleBottomMargin = 1u << 5,
   AutoresizingFlexibleAll = 63u,
-};
-
-// How a view's content (an image view's picture, the layer's contents) fills its bounds.
-enum class ContentMode {
-  ScaleToFill,
-  ScaleAspectFit,
-  ScaleAspectFill,
-  Redraw,
-  Center,
-  Top,
-  Bottom,
-  Left,
-  Right,
-  TopLeft,
-  TopRight,
-  BottomLeft,
-  BottomRight,
 };
 
 // A rectangle of the screen in a tree of views.

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutValues.h"

@@ -10,7 +10,7 @@
 #include "dataservice/ImageFetch.h"
 #include "dataservice/ImageFileManager.h"
 #include "platform/Log.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -74,13 +74,13 @@ void ImageDownloadOperation::load(ImageDownloadOperationItem& item) {
     stale = item.expireIntervalForLocalImage != 0 && olderThan(*path, item.expireIntervalForLocalImage);
     touch(*path);
   }
-  platform::ui::ImageRef fresh;
+  platform::graphics::ImageRef fresh;
   if (path && (!existed || stale)) download(item, existed, fresh);
 
   if (path && fs::is_regular_file(*path, ec)) {
     item.hasError = false;
     if (item.hasUpdateSinceLastLocal || item.shouldLoadImageIfNoUpdated) {
-      item.image = fresh ? fresh : platform::ui::Image::fromFile(*path);
+      item.image = fresh ? fresh : platform::graphics::Image::fromFile(*path);
       if (!item.image) {
         // A damaged file is no picture: dropped, so the next request downloads it again.
         item.hasError = true;
@@ -97,7 +97,8 @@ void ImageDownloadOperation::load(ImageDownloadOperationItem& item) {
   }
 }
 
-void ImageDownloadOperation::download(ImageDownloadOperationItem& item, bool existed, platform::ui::ImageRef& fresh) {
+void ImageDownloadOperation::download(ImageDownloadOperationItem& item, bool existed,
+                                      platform::graphics::ImageRef& fresh) {
   ImageFetch fetch(queue_->cache(), item.imageUrl, queue_->settings().fetch);
   if (!queue_->beginFetch(*this, fetch)) {
     item.hasError = true;

@@ -27,7 +27,7 @@ class ImageDownloadOperation : public platform::Operation {
 
  private:
   void load(ImageDownloadOperationItem& item);
-  void download(ImageDownloadOperationItem& item, bool existed, platform::ui::ImageRef& fresh);
+  void download(ImageDownloadOperationItem& item, bool existed, platform::graphics::ImageRef& fresh);
 
   std::shared_ptr<ImageDownloadQueue> queue_;
   bool leftPool_ = false;  // main() and then the completion, on the same thread in turn

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/AnimatableValue.h"
+#include "platform/graphics/Image.h"
 
 // One picture request of the download scheduler and, once delivered, its result.
 //
@@ -37,7 +37,7 @@ struct ImageDownloadOperationItem {
   bool hasError = false;
   // The file was downloaded now: it did not exist, or the server sent new content.
   bool hasUpdateSinceLastLocal = false;
-  platform::ui::ImageRef image;
+  platform::graphics::ImageRef image;
   // The cache file of the URL.
   std::string imagePath;
 };

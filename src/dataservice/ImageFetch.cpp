@@ -4,7 +4,7 @@
 
 #include "dataservice/CustomFormRequest.h"
 #include "dataservice/ImageFakeDownloadCache.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/Image.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ ImageFetch::Result ImageFetch::run() {
   if (result.status != kStatusOk) return result;
   // Only a picture is kept: a page or a cut-off body would fail again at every later read.
   const std::string& body = request_->responseData();
-  auto image = platform::ui::Image::fromData(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+  auto image =
+      platform::graphics::Image::fromData(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
   if (!image || !cache_.storeResponse(url_, body, request_->responseHeaders())) return result;
   result.outcome = Outcome::kStored;
   result.image = std::move(image);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/AnimatableValue.h"
+#include "platform/graphics/Image.h"
 
 class CustomFormRequest;
 class ImageFakeDownloadCache;
@@ -32,7 +32,7 @@ class ImageFetch {
   struct Result {
     Outcome outcome = Outcome::kFailed;
     // The stored body, decoded (kStored only), so the worker need not decode the file again.
-    platform::ui::ImageRef image;
+    platform::graphics::ImageRef image;
     int status = 0;
   };
 

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui = platform::ui;
+namespace gfx = platform::graphics;
 
 namespace {
 
 // Straight RGBA rows from the picture's premultiplied native-endian 0xAARRGGBB pixels.
-std::vector<uint8_t> straightRGBA(const ui::Image& image) {
+std::vector<uint8_t> straightRGBA(const gfx::Image& image) {
   const int w = image.pixelWidth();
   const int h = image.pixelHeight();
   std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const ui::Color c = image.pixelAt(x, y);
+      const gfx::Color c = image.pixelAt(x, y);
       uint8_t* p = &out[(static_cast<size_t>(y) * w + x) * 4];
       p[0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0, 1.0) * 255));
       p[1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0, 1.0) * 255));
@@ -36,7 +36,7 @@ void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-ui::Size compressedSizeByDesiredHeight(int width, int height, int limit) {
+gfx::Size compressedSizeByDesiredHeight(int width, int height, int limit) {
   if (width <= limit && height <= limit) return {double(width), double(height)};
   if (width > height) {
     return {double(limit), std::max(1.0, std::round(double(limit) * height / width))};
@@ -44,11 +44,11 @@ ui::Size compressedSizeByDesiredHeight(int width, int height, int limit) {
   return {std::max(1.0, std::round(double(limit) * width / height)), double(limit)};
 }
 
-ui::ImageRef compressByDesiredHeight(const ui::ImageRef& image, int limit) {
+gfx::ImageRef compressByDesiredHeight(const gfx::ImageRef& image, int limit) {
   if (!image || limit < 1) return nullptr;
   const int w = image->pixelWidth();
   const int h = image->pixelHeight();
-  const ui::Size size = compressedSizeByDesiredHeight(w, h, limit);
+  const gfx::Size size = compressedSizeByDesiredHeight(w, h, limit);
   const int nw = static_cast<int>(size.width);
   const int nh = static_cast<int>(size.height);
   if (nw == w && nh == h) return image;
@@ -75,10 +75,10 @@ ui::ImageRef compressByDesiredHeight(const ui::ImageRef& image, int limit) {
       for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
     }
   }
-  return ui::Image::fromPremultiplied(nw, nh, std::move(dst), nw * 4, 1);
+  return gfx::Image::fromPremultiplied(nw, nh, std::move(dst), nw * 4, 1);
 }
 
-std::optional<std::vector<uint8_t>> jpegRepresentation(const ui::Image& image, double quality) {
+std::optional<std::vector<uint8_t>> jpegRepresentation(const gfx::Image& image, double quality) {
   const auto rgba = straightRGBA(image);
   std::vector<uint8_t> out;
   const int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
@@ -88,7 +88,7 @@ std::optional<std::vector<uint8_t>> jpegRepresentation(const ui::Image& image, d
   return out;
 }
 
-std::optional<std::vector<uint8_t>> pngRepresentation(const ui::Image& image) {
+std::optional<std::vector<uint8_t>> pngRepresentation(const gfx::Image& image) {
   auto bytes = image.pngData();
   if (bytes.empty()) return std::nullopt;
   return bytes;

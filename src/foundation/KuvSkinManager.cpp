@@ -1,7 +1,7 @@
 #include "foundation/KuvSkinManager.h"
 
 #include "platform/Bundle.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/Image.h"
 
 KuvSkinManager& KuvSkinManager::sharedManager() {
   static KuvSkinManager instance;
@@ -9,7 +9,7 @@ KuvSkinManager& KuvSkinManager::sharedManager() {
 }
 
 std::optional<std::string> KuvSkinManager::imagePathWithNamed(const std::string& name) const {
-  if (!platform::ui::Image::isAcceptableName(name)) return std::nullopt;
+  if (!platform::graphics::Image::isAcceptableName(name)) return std::nullopt;
   std::string base = name;
   std::string type;
   // The type is that of the file, never a dot in a folder's name ("Pack.bundle/arrow").
@@ -26,7 +26,7 @@ std::optional<std::string> KuvSkinManager::imagePathWithNamed(const std::string&
   return path->string();
 }
 
-platform::ui::ImageRef KuvSkinManager::imageNamed(const std::string& name) const {
+platform::graphics::ImageRef KuvSkinManager::imageNamed(const std::string& name) const {
   const auto path = imagePathWithNamed(name);
-  return path ? platform::ui::Image::fromFile(*path) : nullptr;
+  return path ? platform::graphics::Image::fromFile(*path) : nullptr;
 }

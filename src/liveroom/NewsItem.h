@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Color.h"
+#include "platform/ui/Graphics.h"
 
 class PresentGoodsItem;
 

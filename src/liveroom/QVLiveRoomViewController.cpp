@@ -14,7 +14,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutBindings.h"

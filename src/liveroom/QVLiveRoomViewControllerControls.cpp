@@ -12,7 +12,7 @@
 #include "platform/Timer.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Path.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/PopTipView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Touch.h"

@@ -1,7 +1,7 @@
 // The flower send view over the video area and the flight of a sent flower.
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVMediaPlayerViewController.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui = platform::ui;
 

@@ -1,6 +1,5 @@
 // The room screen's chat lines, what it does when its panels and the user pop-up report, the
 // login check of its actions and the performer's week rank list.
-#include "dataservice/AsyncImageView.h"
 #include "dataservice/RankItem.h"
 #include "dataservice/UserItem.h"
 #include "liveroom/LiveRoomScreenServices.h"
@@ -8,8 +7,9 @@
 #include "liveroom/QVLiveRoomViewController.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
+#include "screens/AsyncImageView.h"
 #include "signalling/SendMessageItem.h"
 
 namespace ui = platform::ui;

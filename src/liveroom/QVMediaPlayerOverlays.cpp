@@ -4,7 +4,7 @@
 #include "liveroom/QVLiveVideoViewController.h"
 #include "liveroom/QVMediaPlayerViewController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 
 namespace ui = platform::ui;

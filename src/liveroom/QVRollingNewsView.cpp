@@ -1,15 +1,14 @@
 #include "liveroom/QVRollingNewsView.h"
 
-#include "dataservice/AsyncImageView.h"
 #include "dataservice/UserItem.h"
 #include "gifts/GiftDataBase.h"
 #include "platform/Log.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutBindings.h"
 #include "platform/ui/LayoutLoader.h"
-#include "platform/ui/TextMeasurer.h"
+#include "screens/AsyncImageView.h"
 #include "signalling/PresentGoodsItem.h"
 
 namespace ui = platform::ui;

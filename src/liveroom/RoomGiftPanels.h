@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 #include "screens/BaseUIViewController.h"
 

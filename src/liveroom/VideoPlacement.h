@@ -1,7 +1,7 @@
 #pragma once
 
 #include "liveroom/QVMicUserItem.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 // Where a slot's video sits in its 320 x 240 page: the configured standard size as it is, an
 // unknown size (zero or less) as the whole page, any other size fitted into the page with its

@@ -5,7 +5,6 @@
 
 #include "media/PlayoutEventOutbox.h"
 #include "media/QVMovieGLView_Cocoa.h"
-#include "media/QVMovieKitView.h"
 #include "platform/RunLoop.h"
 
 namespace {
@@ -150,7 +149,6 @@ bool QVMobileRTP_Cocoa::closeWithMicIndex(int micIndex) {
     it->second->setDataSource({});
     presentMoviewViewsDict_.erase(it);
   }
-  presentMovieKitViewsDict_.erase(micIndex);
   if (qvMobileRTP_->GetPlayingMicTransIndexes() == std::vector<int>{micIndex}) stopTickVideoFrameLoop();
   qvMobileRTP_->CloseWithMicIndex(micIndex);
   setRTPCocoaEvent(kQVMobileRTPEventNotReady, micIndex);
@@ -189,12 +187,6 @@ std::shared_ptr<QVMovieGLView_Cocoa> QVMobileRTP_Cocoa::getPresentMoviewViewWith
     view->setVideoWidthScale(videoWidthScale_);
     view->setVideoHeightScale(videoHeightScale_);
   }
-  return view;
-}
-
-std::shared_ptr<QVMovieKitView> QVMobileRTP_Cocoa::getPresentMovieKitViewWithMicIndex(int micIndex) {
-  auto& view = presentMovieKitViewsDict_[micIndex];
-  if (!view) view = QVMovieKitView::create(getPresentMoviewViewWithMicIndex(micIndex));
   return view;
 }
 

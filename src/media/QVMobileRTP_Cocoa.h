@@ -11,7 +11,6 @@
 
 class PlayoutEventOutbox;
 class QVMovieGLView_Cocoa;
-class QVMovieKitView;
 
 // The media engine as the rest of the application sees it: one per chat-server session. It
 // takes the room's identity, the media server and per-slot configuration and speaker, plays
@@ -59,9 +58,6 @@ class QVMobileRTP_Cocoa : public std::enable_shared_from_this<QVMobileRTP_Cocoa>
   void switchAllVideo(bool on);
   int getRTPCocoaEventWithMicIndex(int micIndex) const;
   std::shared_ptr<QVMovieGLView_Cocoa> getPresentMoviewViewWithMicIndex(int micIndex);
-  // The same slot's video as a view of the UI kit, showing what the view above presents;
-  // the same view until the slot closes.
-  std::shared_ptr<QVMovieKitView> getPresentMovieKitViewWithMicIndex(int micIndex);
 
   // Reports an event for a slot (main thread), after every event raised before it.
   void setRTPCocoaEvent(int event, int micIndex);
@@ -93,5 +89,4 @@ class QVMobileRTP_Cocoa : public std::enable_shared_from_this<QVMobileRTP_Cocoa>
   std::map<int, int> rtpCocoaEventsDict_;
   std::map<int, int> previousRtpCocoaEventsDict_;
   std::map<int, std::shared_ptr<QVMovieGLView_Cocoa>> presentMoviewViewsDict_;
-  std::map<int, std::shared_ptr<QVMovieKitView>> presentMovieKitViewsDict_;
 };

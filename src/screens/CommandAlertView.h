@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 

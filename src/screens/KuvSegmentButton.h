@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/ui/AnimatableValue.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {

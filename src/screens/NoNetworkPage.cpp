@@ -1,7 +1,7 @@
 #include "screens/NoNetworkPage.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "screens/BaseUIViewController.h"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Path.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace ui = platform::ui;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Color.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 
 // A row of 7 pt dots, 14 pt apart, centred in the bounds: the current page's dot in one

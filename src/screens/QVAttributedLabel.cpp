@@ -1,6 +1,6 @@
 #include "screens/QVAttributedLabel.h"
 
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui = platform::ui;
 

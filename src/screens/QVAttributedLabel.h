@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/AttributedString.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 
 // A label that draws an attributed text over its own plain text, laid out from the top of its

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 
 namespace ui = platform::ui;

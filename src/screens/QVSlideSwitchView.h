@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/LazyScrollView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"

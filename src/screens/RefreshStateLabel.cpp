@@ -1,7 +1,6 @@
 #include "screens/RefreshStateLabel.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 
 namespace ui = platform::ui;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 class Label;

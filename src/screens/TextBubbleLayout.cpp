@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui = platform::ui;
 

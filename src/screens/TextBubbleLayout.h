@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 // The arithmetic of the base screen's text bubble: the text measured on one line in the bold
 // 16 pt system font, wrapped at 190 pt when it takes more than one line, at least 90 pt wide on

@@ -13,19 +13,7 @@
 
 namespace dstest {
 
-// Runs the main loop on this thread until pred() holds or the time-out passes (an upper bound
-// only, generous for a sanitized build on a loaded machine).
-inline bool runMainUntil(const std::function<bool()>& pred,
-                         std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
-  // Some conditions change on worker threads without a task for the main loop, so the
-  // loop is run in short slices and the condition checked between them.
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    platform::RunLoop::main().runUntil(pred, std::chrono::milliseconds(10));
-  }
-  return true;
-}
+using testsupport::runMainUntil;
 
 // A private sandbox for one test: the application's folders live inside it.
 class Sandbox {

@@ -14,7 +14,7 @@
 #include "peers/ImageRoutes.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/Image.h"
 
 namespace fs = std::filesystem;
 using peers::ImageRoutes;
@@ -105,7 +105,7 @@ TEST_F(ImageSchedulerTest, FinishNotificationOnMainCarriesTheItemAndItsPicture) 
   EXPECT_EQ(f.item->image->pixelWidth(), ImageRoutes::kTaggedSpec.width);
   EXPECT_EQ(f.item->image->pixelHeight(), ImageRoutes::kTaggedSpec.height);
   const auto c = f.item->image->pixelAt(0, 0);
-  EXPECT_EQ(c, platform::ui::Color::hex(peers::pictureColorAt(ImageRoutes::kTaggedSpec, 0, 0)));
+  EXPECT_EQ(c, platform::graphics::Color::hex(peers::pictureColorAt(ImageRoutes::kTaggedSpec, 0, 0)));
   EXPECT_EQ(f.item->imagePath, cache.pathToStoreCachedImage(url(ImageRoutes::kTagged)).value());
   EXPECT_TRUE(fs::exists(f.item->imagePath));
   EXPECT_EQ(started, std::vector<std::string>{url(ImageRoutes::kTagged)});  // announced before it finished

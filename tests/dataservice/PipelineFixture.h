@@ -14,6 +14,7 @@
 #include "dataservice/ResponseItem.h"
 #include "peers/HttpServicePeer.h"
 #include "platform/FakeReachability.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
 
 namespace dstest {
@@ -76,6 +77,9 @@ class PipelineTest : public ::testing::Test {
     // under this one delivers the change notices that every observer takes alike.
     monitor = platform::Reachability::reachabilityForInternetConnection();
     monitor->startNotifier();
+    // The common headers keep the network an earlier test left (a mobile one, say) until a
+    // change notice: this test's Wi-Fi is announced to every observer.
+    platform::NotificationCenter::defaultCenter().post(platform::kReachabilityChangedNotification, monitor.get());
   }
   void TearDown() override { monitor->stopNotifier(); }
   // Waits until every listed caller has had `n` callbacks and the scheduler is idle.

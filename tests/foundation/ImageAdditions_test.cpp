@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace ui = platform::ui;
+namespace gfx = platform::graphics;
 
 namespace {
 
 // A picture whose left half is opaque red and right half opaque blue.
-ui::ImageRef halves(int w, int h) {
+gfx::ImageRef halves(int w, int h) {
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -22,10 +22,10 @@ ui::ImageRef halves(int w, int h) {
       p[3] = 255;
     }
   }
-  return ui::Image::fromRGBA(w, h, rgba, 1);
+  return gfx::Image::fromRGBA(w, h, rgba, 1);
 }
 
-bool near(ui::Color a, ui::Color b, double tolerance) {
+bool near(gfx::Color a, gfx::Color b, double tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
          std::abs(a.a - b.a) <= tolerance;
 }
@@ -40,7 +40,7 @@ TEST(ImageAdditions, DownScalingSizes) {
       {100, 50, 2048, 100, 50},
   };
   for (const auto& c : cases) {
-    const ui::Size s = compressedSizeByDesiredHeight(c.w, c.h, c.limit);
+    const gfx::Size s = compressedSizeByDesiredHeight(c.w, c.h, c.limit);
     EXPECT_EQ(s.width, c.nw) << c.w << "x" << c.h;
     EXPECT_EQ(s.height, c.nh) << c.w << "x" << c.h;
   }
@@ -54,8 +54,8 @@ TEST(ImageAdditions, LargePictureIsScaledDownKeepingItsContent) {
   EXPECT_EQ(small->pixelWidth(), 2048);
   EXPECT_EQ(small->pixelHeight(), 1536);
   EXPECT_EQ(small->scale(), 1);
-  EXPECT_TRUE(near(small->pixelAt(10, 10), ui::Color{1, 0, 0, 1}, 0.01));
-  EXPECT_TRUE(near(small->pixelAt(2040, 1530), ui::Color{0, 0, 1, 1}, 0.01));
+  EXPECT_TRUE(near(small->pixelAt(10, 10), gfx::Color{1, 0, 0, 1}, 0.01));
+  EXPECT_TRUE(near(small->pixelAt(2040, 1530), gfx::Color{0, 0, 1, 1}, 0.01));
   // A picture that fits is handed back as it is; nothing and a bad limit give nothing.
   const auto fits = halves(20, 10);
   EXPECT_EQ(compressByDesiredHeight(fits, 2048), fits);
@@ -67,22 +67,22 @@ TEST(ImageAdditions, EncodedPicturesDecodeAgain) {
   const auto picture = halves(64, 32);
   const auto png = pngRepresentation(*picture);
   ASSERT_TRUE(png);
-  const auto fromPng = ui::Image::fromData(*png);
+  const auto fromPng = gfx::Image::fromData(*png);
   ASSERT_TRUE(fromPng);
-  EXPECT_EQ(fromPng->pixelAt(5, 5), (ui::Color{1, 0, 0, 1}));
-  EXPECT_EQ(fromPng->pixelAt(60, 30), (ui::Color{0, 0, 1, 1}));
+  EXPECT_EQ(fromPng->pixelAt(5, 5), (gfx::Color{1, 0, 0, 1}));
+  EXPECT_EQ(fromPng->pixelAt(60, 30), (gfx::Color{0, 0, 1, 1}));
 
   const auto jpeg = jpegRepresentation(*picture, 1.0);
   ASSERT_TRUE(jpeg);
   ASSERT_GE(jpeg->size(), 3u);
   EXPECT_EQ((*jpeg)[0], 0xFF);
   EXPECT_EQ((*jpeg)[1], 0xD8);
-  const auto fromJpeg = ui::Image::fromData(*jpeg);
+  const auto fromJpeg = gfx::Image::fromData(*jpeg);
   ASSERT_TRUE(fromJpeg);
   EXPECT_EQ(fromJpeg->pixelWidth(), 64);
   EXPECT_EQ(fromJpeg->pixelHeight(), 32);
-  EXPECT_TRUE(near(fromJpeg->pixelAt(5, 5), ui::Color{1, 0, 0, 1}, 0.05));
-  EXPECT_TRUE(near(fromJpeg->pixelAt(60, 30), ui::Color{0, 0, 1, 1}, 0.05));
+  EXPECT_TRUE(near(fromJpeg->pixelAt(5, 5), gfx::Color{1, 0, 0, 1}, 0.05));
+  EXPECT_TRUE(near(fromJpeg->pixelAt(60, 30), gfx::Color{0, 0, 1, 1}, 0.05));
 }
 
 TEST(ImageAdditions, APictureClaimingAHugeSizeIsRefusedBeforeDecoding) {
@@ -94,7 +94,7 @@ TEST(ImageAdditions, APictureClaimingAHugeSizeIsRefusedBeforeDecoding) {
   };
   put32(16, 60000);
   put32(20, 60000);
-  EXPECT_FALSE(ui::Image::fromData(png));
+  EXPECT_FALSE(gfx::Image::fromData(png));
 }
 
 }  // namespace

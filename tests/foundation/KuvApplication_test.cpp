@@ -11,7 +11,7 @@
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
 #include "platform/FakeReachability.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/Image.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -91,14 +91,14 @@ TEST_F(KuvApplicationTest, SkinImagePaths) {
 
 TEST_F(KuvApplicationTest, SkinImagesAreDecodedFromThePackage) {
   const uint8_t red[] = {255, 0, 0, 255, 255, 0, 0, 255};
-  ASSERT_TRUE(platform::ui::Image::fromRGBA(2, 1, red, 1)->writePNG(package() / "badge@2x.png"));
+  ASSERT_TRUE(platform::graphics::Image::fromRGBA(2, 1, red, 1)->writePNG(package() / "badge@2x.png"));
   std::ofstream(package() / "broken@2x.png") << "not a picture";
   auto& skins = KuvSkinManager::sharedManager();
   const auto badge = skins.imageNamed("badge");
   ASSERT_TRUE(badge);
   EXPECT_EQ(badge->pixelWidth(), 2);
   EXPECT_EQ(badge->scale(), 2);
-  EXPECT_EQ(badge->pixelAt(1, 0), (platform::ui::Color{1, 0, 0, 1}));
+  EXPECT_EQ(badge->pixelAt(1, 0), (platform::graphics::Color{1, 0, 0, 1}));
   EXPECT_NE(skins.imageNamed("badge"), badge);  // decoded anew, no cache
   for (const char* name : {"broken", "missing", "../package/badge", "/badge", "a/../badge"}) {
     EXPECT_FALSE(skins.imageNamed(name)) << name;

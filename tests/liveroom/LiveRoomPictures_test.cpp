@@ -8,9 +8,9 @@
 
 #include "MediaPlayerFixture.h"
 #include "dataservice/UserItem.h"
+#include "liveroom/QVMovieKitView.h"
 #include "liveroom/QVRollingNewsView.h"
-#include "media/QVMovieKitView.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Renderer.h"
 #include "signalling/PresentGoodsItem.h"
 #include "support/TestSupport.h"

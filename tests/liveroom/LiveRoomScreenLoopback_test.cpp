@@ -22,7 +22,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "signalling/CqsSessionManager.h"

@@ -4,8 +4,8 @@
 
 #include "MediaPlayerFixture.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
+#include "liveroom/QVMovieKitView.h"
 #include "liveroom/VideoPlacement.h"
-#include "media/QVMovieKitView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollDragSimulator.h"
 #include "platform/ui/TouchSimulator.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "MediaPlayerFixture.h"
-#include "dataservice/AsyncImageView.h"
 #include "dataservice/UserItem.h"
 #include "liveroom/QVRollingNewsView.h"
 #include "platform/TestMainLoop.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TextMeasurer.h"
+#include "screens/AsyncImageView.h"
 #include "signalling/PresentGoodsItem.h"
 
 namespace livetest {

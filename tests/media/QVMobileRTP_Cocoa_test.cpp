@@ -16,10 +16,9 @@
 #include "media/CChatMediaLibV1.h"
 #include "media/QVMobileRTPMicTrans.h"
 #include "media/QVMovieGLView_Cocoa.h"
-#include "media/QVMovieKitView.h"
 #include "media/SoftwareYuvRenderer.h"
 #include "platform/TestMainLoop.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/Image.h"
 
 using namespace mediatest;
 using namespace std::chrono_literals;
@@ -174,10 +173,6 @@ TEST_F(Facade, PlayShowsVideoOnTheTickAndAudioThroughTheOutput) {
   EXPECT_EQ(view->videoWidthScale(), 4);
   EXPECT_EQ(view->videoHeightScale(), 3);
   EXPECT_EQ(view->cutVideoBaseSide(), 1);
-  auto kitView = facade_->getPresentMovieKitViewWithMicIndex(1);
-  ASSERT_TRUE(kitView);
-  EXPECT_EQ(kitView->movieView(), view) << "the kit's view shows the slot's movie view";
-  EXPECT_EQ(kitView, facade_->getPresentMovieKitViewWithMicIndex(1));
   EXPECT_TRUE(view->renderer()) << "made at play, during the start delay, not at the first picture";
 
   Audio(1000);
@@ -190,8 +185,6 @@ TEST_F(Facade, PlayShowsVideoOnTheTickAndAudioThroughTheOutput) {
   EXPECT_EQ(view->presentCount(), 0u);
   loop_.advance(1ms);
   EXPECT_EQ(view->presentCount(), 1u) << "the tick runs every 30 ms";
-  ASSERT_TRUE(kitView->contents()) << "the presented picture is the kit view's contents";
-  EXPECT_EQ(kitView->contents()->pixelWidth(), 320);
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{6, 2, 1}}));
   Audio(1040);
   std::thread render([&] {  // the audio render thread
@@ -263,12 +256,9 @@ TEST_F(Facade, ClosingTheLastSlotStopsTheTickAndReportsZeroThenOne) {
   ASSERT_TRUE(facade_->playWithMicIndex(2));
   delegate_->Take();
   auto view = facade_->getPresentMoviewViewWithMicIndex(0);
-  auto kitView = facade_->getPresentMovieKitViewWithMicIndex(0);
   ASSERT_TRUE(facade_->closeWithMicIndex(0));
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{6, 0, 0}, {0, 1, 0}}));
   EXPECT_NE(view, facade_->getPresentMoviewViewWithMicIndex(0)) << "a closed slot gets a new view";
-  EXPECT_NE(kitView, facade_->getPresentMovieKitViewWithMicIndex(0));
-  EXPECT_EQ(facade_->getPresentMovieKitViewWithMicIndex(0)->movieView(), facade_->getPresentMoviewViewWithMicIndex(0));
   EXPECT_EQ(std::get<0>(log_.speakers[0]), 0) << "the engine forgets the slot's speaker";
   EXPECT_TRUE(facade_->keepLoopToTickVideoFrame()) << "slot 2 still plays";
   ASSERT_TRUE(facade_->closeWithMicIndex(2));

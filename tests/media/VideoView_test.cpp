@@ -9,12 +9,10 @@
 
 #include "PlayoutTestKit.h"
 #include "media/QVMovieGLView_Cocoa.h"
-#include "media/QVMovieKitView.h"
 #include "media/QVMovieRenderer_YUV.h"
 #include "media/SoftwareYuvRenderer.h"
 #include "media/VideoCrop.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Renderer.h"
+#include "platform/graphics/Image.h"
 
 using namespace mediatest;
 
@@ -205,54 +203,6 @@ TEST(VideoView, DrawsOnlyWhenAFrameIsDueAndFollowsLayout) {
   ASSERT_TRUE(view.renderFrame());
   EXPECT_EQ(view.picture().width, 160);
   EXPECT_EQ(view.picture().height, 120);
-  QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
-}
-
-// The kit's view of a slot shows what the movie view presents, drawn by the kit like any
-// contents, and its layout reaches the movie view, which draws the next frame at that size.
-TEST(VideoKitView, ShowsThePresentedPictureAndHandsItsLayoutOn) {
-  namespace ui = platform::ui;
-  QVMovieGLView_Cocoa::SetRendererFactory([] { return std::make_unique<SoftwareYuvRenderer>(); });
-  auto movie = std::make_shared<QVMovieGLView_Cocoa>(320, 240);
-  movie->setFlexibleSize(true);
-  movie->setVideoWidthScale(4);
-  movie->setVideoHeightScale(3);
-  auto source = QVRef<QueueSource>::Adopt(new QueueSource());
-  movie->setDataSource(QVRef<IQVMovieGLView_DataSource>::Retain(source.get()));
-  auto view = QVMovieKitView::create(movie);
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->frame().size, (ui::Size{320, 240}));
-  EXPECT_EQ(view->autoresizingMask(), unsigned{ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight});
-  EXPECT_EQ(view->contentMode(), ui::ContentMode::ScaleToFill);
-  EXPECT_EQ(view->contents(), nullptr) << "nothing presented yet";
-
-  source->frames.push_back(TopStripFrame(320, 240));
-  ASSERT_TRUE(movie->renderFrame());
-  ASSERT_TRUE(view->contents());
-  EXPECT_EQ(view->contents()->pixelWidth(), 320);
-  EXPECT_EQ(view->contents()->pixelHeight(), 240);
-  ui::ImageRef drawn = ui::renderView(*view, 1);
-  ASSERT_TRUE(drawn);
-  EXPECT_GT(drawn->pixelAt(100, 5).r, 0.95) << "the luma strip at the top, drawn by the kit";
-  EXPECT_LT(drawn->pixelAt(100, 100).r, 0.05);
-
-  // A superview shrinking by half takes the view with it; the next frame is drawn at that size.
-  auto parent = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 240});
-  parent->addSubview(view);
-  parent->setFrame({0, 0, 160, 120});
-  parent->layoutIfNeeded();
-  EXPECT_EQ(view->frame().size, (ui::Size{160, 120}));
-  EXPECT_EQ(movie->width(), 160);
-  EXPECT_EQ(movie->height(), 120);
-  source->frames.push_back(MakeGreyFrame(320, 240, 40));
-  ASSERT_TRUE(movie->renderFrame());
-  EXPECT_EQ(view->contents()->pixelWidth(), 160);
-  EXPECT_EQ(view->contents()->pixelHeight(), 120);
-
-  view.reset();
-  parent.reset();
-  source->frames.push_back(MakeGreyFrame(320, 240, 80));
-  EXPECT_TRUE(movie->renderFrame()) << "the movie view outlives its kit view";
   QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
 }
 

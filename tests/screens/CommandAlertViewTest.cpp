@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/TouchSimulator.h"
 #include "screens/CommandAlertView.h"
 #include "screens/ScreensTestEnvironment.h"

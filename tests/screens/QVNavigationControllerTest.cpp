@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PanGestureRecognizer.h"

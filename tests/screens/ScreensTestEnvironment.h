@@ -8,7 +8,7 @@
 #include "platform/TestMainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TouchSimulator.h"
 #include "screens/PageControl.h"

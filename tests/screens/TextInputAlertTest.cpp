@@ -2,7 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/TouchSimulator.h"
 #include "screens/CommandAlertView.h"
 #include "screens/NoPasteTextField.h"

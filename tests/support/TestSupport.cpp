@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/RunLoop.h"
+
 namespace testsupport {
 
 std::filesystem::path dataPath(const std::string& relative) {
@@ -137,6 +139,15 @@ bool holdsWithin(const std::function<bool()>& condition, std::chrono::millisecon
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+bool runMainUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    platform::RunLoop::main().runUntil(pred, std::chrono::milliseconds(10));
   }
   return true;
 }

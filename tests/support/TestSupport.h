@@ -52,6 +52,12 @@ std::filesystem::path pictureDir(const std::string& fallbackName);
 // own work is driven on the test's clock instead.
 bool holdsWithin(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
+// Runs the main loop on this thread until pred() holds or the time-out passes (an upper bound
+// only, generous for a sanitized build on a loaded machine). Some conditions change on worker
+// threads without a task for the main loop, so the loop runs in short slices and the condition
+// is checked between them.
+bool runMainUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
 std::string toHex(const void* data, size_t size);
 std::vector<unsigned char> fromHex(const std::string& hex);
 

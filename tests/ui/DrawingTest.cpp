@@ -9,12 +9,11 @@
 #include "platform/TestMainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Switch.h"
-#include "platform/ui/TextMeasurer.h"
 #include "support/TestSupport.h"
 
 namespace ui = platform::ui;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/GifLayout.h"
-#include "platform/ui/Image.h"
+#include "platform/graphics/GifLayout.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui = platform::ui;
 

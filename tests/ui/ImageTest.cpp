@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/Bundle.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "support/TestSupport.h"
 
 namespace ui = platform::ui;

@@ -4,7 +4,7 @@
 
 #include "platform/TestMainLoop.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 
 namespace ui = platform::ui;

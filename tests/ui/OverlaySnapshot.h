@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 
 // Writes a drawn overlay to <temp>/kuv-overlays/<name>.png, so that a person can look at it
 // after a run; the tests assert on pixels, not on this file.

@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 
 // How far two pictures of the same pixel size are apart: drawn screens are compared with
 // committed references within a tolerance, since text edges move a little with the font's

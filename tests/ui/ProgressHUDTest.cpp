@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/TouchSimulator.h"
 #include "ui/OverlaySnapshot.h"
 #include "ui/UiTestEnvironment.h"

@@ -8,18 +8,18 @@
 
 #include "UiTestEnvironment.h"
 #include "platform/NotificationCenter.h"
+#include "platform/graphics/Utf8Text.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/EditableText.h"
 #include "platform/ui/EndEditing.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/GrowingTextView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInputNotifications.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchSimulator.h"
-#include "platform/ui/Utf8Text.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TextMeasurer.h"
 
 namespace ui = platform::ui;
 

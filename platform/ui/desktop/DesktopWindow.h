@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 
 struct _GtkWidget;  // NOLINT(bugprone-reserved-identifier): GTK's own name
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Color.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/WebEngine.h"
 
 struct _GtkWidget;  // NOLINT(bugprone-reserved-identifier): GTK's own name

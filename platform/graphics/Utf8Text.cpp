@@ -1,6 +1,6 @@
-#include "platform/ui/Utf8Text.h"
+#include "platform/graphics/Utf8Text.h"
 
-namespace platform::ui {
+namespace platform::graphics {
 
 std::size_t decodeUtf8At(std::string_view s, std::size_t i, char32_t& cp) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -37,4 +37,4 @@ std::u32string decodeUtf8(std::string_view s) {
   return out;
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

@@ -8,13 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/AnimatableValue.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
 
 struct _cairo_surface;
 
-namespace platform::ui {
+namespace platform::graphics {
+
+class Image;
+// Pictures are shared, immutable values.
+using ImageRef = std::shared_ptr<const Image>;
 
 enum class ImageResizingMode { Tile, Stretch };
 
@@ -108,4 +111,4 @@ class Image {
   std::vector<double> delays_;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
 
-namespace platform::ui {
+namespace platform::graphics {
 
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
@@ -81,4 +81,4 @@ Size measureBounding(std::string_view text, const Font& font, double width);
 // fit its height (at least one line).
 Size measureConstrained(std::string_view text, const Font& font, Size constraint, LineBreakMode mode);
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

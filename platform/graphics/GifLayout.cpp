@@ -1,9 +1,9 @@
-#include "platform/ui/GifLayout.h"
+#include "platform/graphics/GifLayout.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::vector<uint8_t> withoutRestorePrevious(std::span<const uint8_t> bytes, cons
   return copy;
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

@@ -1,8 +1,8 @@
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 bool Rect::intersects(const Rect& r) const {
   return minX() < r.maxX() && r.minX() < maxX() && minY() < r.maxY() && r.minY() < maxY();
@@ -76,4 +76,4 @@ bool nearlyEqual(const AffineTransform& t, const AffineTransform& u, double eps)
          std::fabs(t.d - u.d) <= eps && std::fabs(t.tx - u.tx) <= eps && std::fabs(t.ty - u.ty) <= eps;
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

@@ -1,12 +1,12 @@
-#include "platform/ui/TextMeasurer.h"
+#include "platform/graphics/TextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/ui/Utf8Text.h"
+#include "platform/graphics/Utf8Text.h"
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -113,4 +113,4 @@ Size ScriptedTextMeasurer::attributedSize(const AttributedString& text, const Fo
   return {width, lines * lh};
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

@@ -1,10 +1,10 @@
-#include "platform/ui/PangoText.h"
+#include "platform/graphics/PangoText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-namespace platform::ui::pango {
+namespace platform::graphics::pango {
 
 namespace {
 
@@ -192,10 +192,10 @@ class PangoTextMeasurer : public TextMeasurer {
 
 }  // namespace
 
-}  // namespace platform::ui::pango
+}  // namespace platform::graphics::pango
 
-namespace platform::ui {
+namespace platform::graphics {
 
 std::shared_ptr<TextMeasurer> TextMeasurer::makeDefault() { return std::make_shared<pango::PangoTextMeasurer>(); }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

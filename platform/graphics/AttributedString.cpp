@@ -1,8 +1,8 @@
-#include "platform/ui/AttributedString.h"
+#include "platform/graphics/AttributedString.h"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -67,4 +67,4 @@ void AttributedString::setFont(std::size_t start, std::size_t length, Font font)
   applyTo(start, length, [&](Run& r) { r.font = font; });
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

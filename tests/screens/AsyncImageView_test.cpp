@@ -1,4 +1,4 @@
-#include "dataservice/AsyncImageView.h"
+#include "screens/AsyncImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "DataServiceTestSupport.h"
 #include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "dataservice/ImageFileManager.h"
 #include "peers/HttpServicePeer.h"
 #include "peers/ImageRoutes.h"
+#include "platform/AppFolders.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ui/Image.h"
+#include "platform/TestMainLoop.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/Window.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
@@ -54,8 +56,8 @@ class AsyncImageViewTest : public ::testing::Test {
   }
   ~AsyncImageViewTest() override {
     // Let the scheduler's workers finish what this test queued before the loop goes.
-    dstest::runMainUntil([] { return ImageDownLoadManager::shareImageDownLoadManager().waitingUrls().empty(); },
-                         kGenerous);
+    testsupport::runMainUntil([] { return ImageDownLoadManager::shareImageDownLoadManager().waitingUrls().empty(); },
+                              kGenerous);
   }
 
   std::shared_ptr<AsyncImageView> makeView(ui::Rect frame = {0, 0, 80, 60}) {
@@ -69,7 +71,7 @@ class AsyncImageViewTest : public ::testing::Test {
 
   // Downloads happen in real time on the scheduler's threads; the virtual clock stands still.
   bool waitFinished(int count) {
-    return dstest::runMainUntil([&] { return finished >= count; }, kGenerous);
+    return testsupport::runMainUntil([&] { return finished >= count; }, kGenerous);
   }
 
   void cache(const std::string& u) {
@@ -112,7 +114,7 @@ TEST_F(AsyncImageViewTest, PlaceholderThenFadeThenPictureOnTheClock) {
   EXPECT_FALSE(view->imageViewButton());
   draw(*view, "1-placeholder");
 
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
   EXPECT_EQ(recorder->startedUrls, std::vector<std::string>{tagged});
   EXPECT_TRUE(view->isRefreshImage());
   EXPECT_FALSE(view->placeholderImage());
@@ -151,7 +153,7 @@ TEST_F(AsyncImageViewTest, CachedPictureShowsAtOnceAndTheDownloadBringsNothingNe
   ASSERT_TRUE(view->image());
   EXPECT_EQ(view->image()->pixelWidth(), ImageRoutes::kGifSpec.width);
   EXPECT_FALSE(view->imageViewButton());
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
   EXPECT_FALSE(view->isRefreshImage());
   EXPECT_EQ(peer.requestCount(ImageRoutes::kGif), 1u);
   draw(*view, "gif-in-image-view");
@@ -163,7 +165,7 @@ TEST_F(AsyncImageViewTest, CachedPictureShowsAtOnceAndTheDownloadBringsNothingNe
   EXPECT_TRUE(refreshed->imageViewButton()->backgroundImage(ui::ControlStateNormal));
   EXPECT_FALSE(refreshed->imageView());
   EXPECT_FALSE(refreshed->image());
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 2; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 2; }, kGenerous));
 }
 
 TEST_F(AsyncImageViewTest, FailedDownloadLoadsTheStandbyUrlOnceAndReportsEachFailure) {
@@ -171,7 +173,7 @@ TEST_F(AsyncImageViewTest, FailedDownloadLoadsTheStandbyUrlOnceAndReportsEachFai
   const std::string bad = url(ImageRoutes::kNotImage);
   const std::string standby = url(ImageRoutes::kTagged);
   view->loadImageWithUrl(bad, standby, false, false);
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
   EXPECT_EQ(recorder->failures, (std::vector<std::pair<int32_t, std::string>>{{2, bad}}));
   EXPECT_EQ(view->currentUrl(), standby);
   EXPECT_TRUE(view->isUsedStandByUrl());
@@ -185,7 +187,7 @@ TEST_F(AsyncImageViewTest, FailedDownloadLoadsTheStandbyUrlOnceAndReportsEachFai
   const std::string alsoBad = url(ImageRoutes::kTruncated);
   recorder->failures.clear();
   other->loadImageWithUrl(bad, alsoBad, false, false);
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->failures.size() == 2; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->failures.size() == 2; }, kGenerous));
   EXPECT_EQ(recorder->failures, (std::vector<std::pair<int32_t, std::string>>{{2, bad}, {2, alsoBad}}));
   loop.runUntil([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(recorder->failures.size(), 2u);
@@ -202,7 +204,7 @@ TEST_F(AsyncImageViewTest, CachedStandbyShowsAtOnceAndIsReplacedWithTheFade) {
   auto shown = view->imageViewButton()->backgroundImage(ui::ControlStateNormal);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->pixelWidth(), ImageRoutes::kGifSpec.width);
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
   loop.advance(std::chrono::milliseconds(2100));
   shown = view->imageViewButton()->backgroundImage(ui::ControlStateNormal);
   EXPECT_EQ(shown->pixelWidth(), ImageRoutes::kTaggedSpec.width);
@@ -224,7 +226,7 @@ TEST_F(AsyncImageViewTest, UrlsThatCannotBeDownloadedAreRefusedWithCodeOne) {
 TEST_F(AsyncImageViewTest, LargePictureIsShownReducedToTheLongestSide) {
   auto view = makeView({0, 0, 200, 150});
   view->loadImageByImageViewWithUrl(url(ImageRoutes::kLarge), false, true);
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
   loop.advance(std::chrono::milliseconds(2100));
   ASSERT_TRUE(view->image());
   EXPECT_EQ(view->image()->pixelWidth(), 2048);
@@ -237,7 +239,7 @@ TEST_F(AsyncImageViewTest, TwoViewsOfOneUrlBothSwapOnTheOneDownload) {
   auto second = makeView();
   first->loadImageByImageViewWithUrl(url(ImageRoutes::kSlow), false, false);
   second->loadImageByImageViewWithUrl(url(ImageRoutes::kSlow), false, false);
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 2; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 2; }, kGenerous));
   loop.advance(std::chrono::milliseconds(2100));
   EXPECT_EQ(peer.requestCount(ImageRoutes::kSlow), 1u);
   ASSERT_TRUE(first->image());
@@ -251,7 +253,7 @@ TEST_F(AsyncImageViewTest, ColourRangesBecomeTransparentAndTheResultIsCachedUnde
   // The pattern's bright square is 0xF0F0F0; everything else is darker in red or green.
   TransparencyInfo info{{235, 255, 235, 255, 235, 255}, "mask", 0};
   view->loadImageWithUrl(tagged, false, false, info);
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 1; }, kGenerous));
   loop.advance(std::chrono::milliseconds(2100));
   const auto processedPath = ImageFileManager::getImageStoragePathWithUrl(tagged, "mask");
   ASSERT_TRUE(processedPath);
@@ -290,7 +292,7 @@ TEST_F(AsyncImageViewTest, ColourRangesBecomeTransparentAndTheResultIsCachedUnde
     for (int x = 0; x < spec.width; ++x) transparent += local->pixelAt(x, y).a == 0;
   }
   EXPECT_EQ(transparent, cleared);
-  ASSERT_TRUE(dstest::runMainUntil([&] { return recorder->finishes == 2; }, kGenerous));
+  ASSERT_TRUE(testsupport::runMainUntil([&] { return recorder->finishes == 2; }, kGenerous));
 }
 
 TEST_F(AsyncImageViewTest, TapsOnTheViewAndOnItsButtonReachTheDelegate) {

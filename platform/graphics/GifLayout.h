@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 // The block structure of a GIF, read before any pixel is decoded: how many frames the decoder
 // (stb_image) will make and where the graphic control blocks ask for "restore to previous".
@@ -28,4 +28,4 @@ struct GifLayout {
 // disposal 3 on the second frame.
 std::vector<uint8_t> withoutRestorePrevious(std::span<const uint8_t> bytes, const GifLayout& layout);
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

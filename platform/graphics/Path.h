@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
-namespace platform::ui {
+namespace platform::graphics {
 
 // A drawing path of lines and Bézier curves in points: shadow shapes, clip shapes and the track
 // of a key-frame position animation. A plain value.
@@ -38,4 +38,4 @@ class Path {
   std::vector<Element> elements_;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 
-namespace platform::ui {
+namespace platform::graphics {
 
 // Text in runs, each with its own font and colour (a run without them takes the label's).
 // Ranges are in bytes of the UTF-8 text. A plain value.
@@ -43,4 +43,4 @@ class AttributedString {
   std::vector<Run> runs_;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

@@ -3,18 +3,18 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Path.h"
-#include "platform/ui/TextMeasurer.h"
-#include "platform/ui/View.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/ContentMode.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Path.h"
+#include "platform/graphics/TextMeasurer.h"
 
 struct _cairo;
 struct _PangoContext;
 
-namespace platform::ui {
+namespace platform::graphics {
 
 class Image;
 
@@ -73,4 +73,4 @@ class GraphicsContext {
   ::_PangoContext* pango_ = nullptr;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

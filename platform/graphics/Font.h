@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 // A font by name and point size. Every face is drawn with the one font family installed for the
 // client (WenQuanYi Micro Hei, which covers Latin and CJK); a name only picks regular or bold.
@@ -41,4 +41,4 @@ class Font {
   bool bold_ = false;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

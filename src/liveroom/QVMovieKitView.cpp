@@ -1,10 +1,10 @@
-#include "media/QVMovieKitView.h"
+#include "liveroom/QVMovieKitView.h"
 
 #include <cmath>
 #include <span>
 
 #include "media/QVMovieGLView_Cocoa.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui = platform::ui;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 // An sRGB colour with alpha, each component 0…1 (not premultiplied). A plain value.
 struct Color {
@@ -35,4 +35,4 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

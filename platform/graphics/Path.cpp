@@ -1,10 +1,10 @@
-#include "platform/ui/Path.h"
+#include "platform/graphics/Path.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -141,4 +141,4 @@ Point Path::pointAtFraction(double fraction) const {
   return pts.back();
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

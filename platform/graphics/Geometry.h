@@ -4,7 +4,7 @@
 
 // Plane geometry of the UI kit, in points (doubles). The origin is the top left corner, y grows
 // downwards. Plain values: safe to copy between threads.
-namespace platform::ui {
+namespace platform::graphics {
 
 struct Point {
   double x = 0;
@@ -100,4 +100,4 @@ bool nearlyEqual(const Point& p, const Point& q, double eps = 1e-9);
 bool nearlyEqual(const Rect& r, const Rect& s, double eps = 1e-9);
 bool nearlyEqual(const AffineTransform& t, const AffineTransform& u, double eps = 1e-9);
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

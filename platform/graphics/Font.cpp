@@ -1,8 +1,8 @@
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <array>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -37,4 +37,4 @@ Font Font::named(std::string_view name, double size) {
   return systemFont(size);
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

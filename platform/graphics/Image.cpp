@@ -1,4 +1,4 @@
-#include "platform/ui/Image.h"
+#include "platform/graphics/Image.h"
 
 #include <cairo.h>
 #include <stb_image.h>
@@ -13,9 +13,9 @@
 #include <string>
 
 #include "platform/Bundle.h"
-#include "platform/ui/GifLayout.h"
+#include "platform/graphics/GifLayout.h"
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -275,4 +275,4 @@ ImageRef Image::named(std::string_view name) {
   return fromFile(*path);
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics

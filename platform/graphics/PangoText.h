@@ -6,14 +6,14 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/TextMeasurer.h"
 
 // Text layout with Pango for measuring and drawing. Internal to the kit; main thread only.
-namespace platform::ui::pango {
+namespace platform::graphics::pango {
 
 struct GObjectUnref {
   void operator()(void* p) const { g_object_unref(p); }
@@ -43,4 +43,4 @@ LayoutPtr makeAttributedLayout(PangoContext* context, const AttributedString& te
 // Width of the widest line and height of the first `maxLines` lines (all when 0), in points.
 Size layoutSize(PangoLayout* layout, int maxLines);
 
-}  // namespace platform::ui::pango
+}  // namespace platform::graphics::pango

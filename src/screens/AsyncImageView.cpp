@@ -1,4 +1,4 @@
-#include "dataservice/AsyncImageView.h"
+#include "screens/AsyncImageView.h"
 
 #include <filesystem>
 
@@ -8,7 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewKinds.h"
 

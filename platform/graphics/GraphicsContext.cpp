@@ -1,14 +1,14 @@
-#include "platform/ui/GraphicsContext.h"
+#include "platform/graphics/GraphicsContext.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Image.h"
-#include "platform/ui/PangoText.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PangoText.h"
 
-namespace platform::ui {
+namespace platform::graphics {
 
 GraphicsContext::GraphicsContext(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {}
 
@@ -286,4 +286,4 @@ void GraphicsContext::drawAttributedText(const AttributedString& text, const Rec
   drawPangoLayout(layout.get(), rect, style);
 }
 
-}  // namespace platform::ui
+}  // namespace platform::graphics
