@@ -10,7 +10,7 @@
 #include "dataservice/WealthItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/LayoutBindings.h"
 #include "recharge/PaymentAmountManager.h"
 #include "recharge/QVIAPManager.h"
