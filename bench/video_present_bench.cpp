@@ -1,6 +1,8 @@
-// One 640x480 picture presented by a video view's renderers: the GLES2 renderer on a
-// surfaceless EGL context (upload, draw, read back), the software reference renderer, and a
-// bare sws_scale to RGBA of the same planes as the floor.
+// One 640x480 picture presented by a video view's renderers as the picture the window draws:
+// the GLES2 renderer on a surfaceless EGL context (upload, draw, read back, copy into the
+// picture), the software reference renderer, the swscale renderer that draws straight into the
+// picture, and a bare sws_scale of the same planes to the same 32-bit picture as the floor.
+// CPU time is the whole process's (a GL driver in software draws on threads of its own).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +12,7 @@
 #include "media/QVMovieRenderer_YUV.h"
 #include "media/QVRef.h"
 #include "media/SoftwareYuvRenderer.h"
+#include "media/SwsBgraRenderer.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -42,11 +45,10 @@ void Present(benchmark::State& state, QVMovieRenderer& renderer) {
     state.SkipWithError("the renderer does not configure");
     return;
   }
-  RgbaPicture picture;
   for (auto _ : state) {
     renderer.RenderFrame(frame.get(), 0, 0);
-    renderer.Present(picture);
-    benchmark::DoNotOptimize(picture.bytes.data());
+    auto picture = renderer.PresentImage();
+    benchmark::DoNotOptimize(picture.get());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -60,18 +62,27 @@ void BM_GlesPresent(benchmark::State& state) {
   }
   Present(state, *gles);
 }
-BENCHMARK(BM_GlesPresent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlesPresent)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SoftwarePresent(benchmark::State& state) {
   SoftwareYuvRenderer software;
   Present(state, software);
 }
-BENCHMARK(BM_SoftwarePresent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwarePresent)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-void BM_SwsScaleToRgba(benchmark::State& state) {
+void BM_SwsBgraPresent(benchmark::State& state) {
+  SwsBgraRenderer sws;
+  Present(state, sws);
+}
+BENCHMARK(BM_SwsBgraPresent)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The floor: the same conversion into a buffer made once.
+void BM_SwsScaleToBgra(benchmark::State& state) {
   auto frame = Picture();
-  SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUVJ420P, kWidth, kHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+  SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_RGB32, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
+  const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
+  sws_setColorspaceDetails(sws, bt601, 1, bt601, 1, 0, 1 << 16, 1 << 16);
   std::vector<uint8_t> out(kWidth * kHeight * 4);
   const uint8_t* src[3] = {frame->luma->GetBuffer(), frame->chromaB->GetBuffer(), frame->chromaR->GetBuffer()};
   const int srcStride[3] = {kWidth, kWidth / 2, kWidth / 2};
@@ -84,6 +95,6 @@ void BM_SwsScaleToRgba(benchmark::State& state) {
   sws_freeContext(sws);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SwsScaleToRgba)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwsScaleToBgra)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

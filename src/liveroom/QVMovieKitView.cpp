@@ -1,7 +1,6 @@
 #include "liveroom/QVMovieKitView.h"
 
 #include <cmath>
-#include <span>
 
 #include "media/QVMovieGLView_Cocoa.h"
 #include "platform/ui/Graphics.h"
@@ -50,7 +49,7 @@ QVMovieKitView::QVMovieKitView(std::shared_ptr<QVMovieGLView_Cocoa> movie)
       movie_(std::move(movie)) {
   setContentMode(KitContentMode(movie_->contentMode()));
   if (movie_->flexibleSize()) setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-  if (!movie_->picture().bytes.empty()) showPresentedPicture();
+  if (movie_->image()) showPresentedPicture();
 }
 
 QVMovieKitView::~QVMovieKitView() {
@@ -63,13 +62,4 @@ void QVMovieKitView::layoutSubviews() {
   movie_->setContentMode(MovieContentMode(contentMode()));
 }
 
-void QVMovieKitView::showPresentedPicture() {
-  const RgbaPicture& picture = movie_->picture();
-  const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
-  if (picture.width <= 0 || picture.height <= 0 || static_cast<size_t>(picture.stride) != rowBytes ||
-      picture.bytes.size() < rowBytes * static_cast<size_t>(picture.height)) {
-    return;
-  }
-  setContents(ui::Image::fromRGBA(picture.width, picture.height,
-                                  std::span<const uint8_t>(picture.bytes.data(), rowBytes * picture.height), 1));
-}
+void QVMovieKitView::showPresentedPicture() { setContents(movie_->image()); }

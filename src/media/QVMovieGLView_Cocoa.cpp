@@ -1,9 +1,12 @@
 #include "media/QVMovieGLView_Cocoa.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "media/MediaTrace.h"
 #include "media/QVMovieFrame.h"
 #include "media/QVMovieRenderer_YUV.h"
-#include "media/SoftwareYuvRenderer.h"
+#include "media/SwsBgraRenderer.h"
 #include "media/VideoCrop.h"
 
 namespace {
@@ -11,15 +14,28 @@ QVMovieGLView_Cocoa::RendererFactory& Factory() {
   static QVMovieGLView_Cocoa::RendererFactory factory;
   return factory;
 }
+
+// A DRM render node: a GPU that GLES2 draws on. Without one, Mesa's EGL draws in software.
+bool GpuPresent() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void QVMovieGLView_Cocoa::SetRendererFactory(RendererFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<QVMovieRenderer> QVMovieGLView_Cocoa::MakeDefaultRenderer() {
-  std::string why;
-  if (auto gles = QVMovieRenderer_YUV::Create(&why)) return gles;
-  MEDIA_TRACE(2, "QVMovieGLView: no GLES2 (" << why << "), drawing in software");
-  return std::make_unique<SoftwareYuvRenderer>();
+  static const bool gpu = GpuPresent();
+  if (gpu) {
+    std::string why;
+    if (auto gles = QVMovieRenderer_YUV::Create(&why)) return gles;
+    MEDIA_TRACE(2, "QVMovieGLView: no GLES2 (" << why << "), drawing with swscale");
+  }
+  return std::make_unique<SwsBgraRenderer>();
 }
 
 QVMovieGLView_Cocoa::QVMovieGLView_Cocoa(int width, int height) : width_(width), height_(height) {}
@@ -53,7 +69,9 @@ bool QVMovieGLView_Cocoa::renderFrame() {
   const VideoCrop crop =
       ComputeVideoCrop(frame->width, frame->height, videoWidthScale_, videoHeightScale_, cutVideoBaseSide_);
   renderer_->RenderFrame(frame.get(), crop.extraHeight, crop.extraWidth);
-  if (!renderer_->Present(picture_)) return false;
+  auto image = renderer_->PresentImage();
+  if (!image) return false;
+  image_ = std::move(image);
   ++presentCount_;
   if (onPresent) onPresent();
   return true;

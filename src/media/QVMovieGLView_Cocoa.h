@@ -7,12 +7,12 @@
 #include "media/IQVMovieGLView_DataSource.h"
 #include "media/QVMovieRenderer.h"
 #include "media/QVRef.h"
-#include "media/RgbaPicture.h"
+#include "platform/graphics/Image.h"
 
 // One microphone's video view, independent of the UI kit: on every video tick it asks its
 // data source for the frame that is due, draws it with its renderer (cropping frames taller
 // or wider than the nominal ratio) and presents the result as a picture. A thin view of the
-// kit wraps it: it forwards layout as setBounds(), draws picture() and listens to onPresent.
+// kit wraps it: it forwards layout as setBounds(), shows image() and listens to onPresent.
 //
 // Threads: main thread only. The renderer is made on the first drawn frame, so a view that
 // never plays makes no GL context.
@@ -21,8 +21,10 @@ class QVMovieGLView_Cocoa {
   enum class ContentMode { kScaleToFill, kScaleAspectFit, kScaleAspectFill };
   using RendererFactory = std::function<std::unique_ptr<QVMovieRenderer>()>;
 
-  // Renderers of views made from now on. Default: GLES2 through surfaceless EGL, the software
-  // renderer where no GLES2 context can be made.
+  // Renderers of views made from now on. Default, picked once per process: where a GPU is
+  // present (a DRM render node), GLES2 through surfaceless EGL; else, and where no GLES2
+  // context can be made, swscale straight into the window's picture format (Mesa's software
+  // GL driver would draw, read back and copy the same picture at many times the cost).
   static void SetRendererFactory(RendererFactory factory);
   static std::unique_ptr<QVMovieRenderer> MakeDefaultRenderer();
 
@@ -53,8 +55,8 @@ class QVMovieGLView_Cocoa {
   void setVideoHeightScale(int64_t scale) { videoHeightScale_ = scale; }
   int64_t videoHeightScale() const { return videoHeightScale_; }
 
-  // The last presented picture (empty before the first).
-  const RgbaPicture& picture() const { return picture_; }
+  // The last presented picture (null before the first).
+  [[nodiscard]] const platform::graphics::ImageRef& image() const { return image_; }
   uint64_t presentCount() const { return presentCount_; }
   QVMovieRenderer* renderer() const { return renderer_.get(); }
   // Called after each present (the kit view redraws).
@@ -77,6 +79,6 @@ class QVMovieGLView_Cocoa {
   int64_t videoHeightScale_ = 1;
   QVRef<IQVMovieGLView_DataSource> dataSource_;
   std::unique_ptr<QVMovieRenderer> renderer_;
-  RgbaPicture picture_;
+  platform::graphics::ImageRef image_;
   uint64_t presentCount_ = 0;
 };

@@ -3,6 +3,12 @@
 #include "media/CQVDataBuf.h"
 #include "media/QVMovieFrame.h"
 
+platform::graphics::ImageRef QVMovieRenderer::PresentImage() {
+  RgbaPicture picture;
+  if (!Present(picture) || picture.stride != picture.width * 4) return nullptr;
+  return platform::graphics::Image::fromRGBA(picture.width, picture.height, picture.bytes, 1);
+}
+
 bool YuvPlanesFit(const QVVideoFrame& frame) {
   if (frame.pixelFormat != QVVideoFrame::kThreePlanes || frame.width == 0 || frame.height == 0) return false;
   const auto& yuv = static_cast<const QVVideoFrameYUV&>(frame);

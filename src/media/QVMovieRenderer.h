@@ -4,6 +4,7 @@
 #include <string>
 
 #include "media/RgbaPicture.h"
+#include "platform/graphics/Image.h"
 
 class QVVideoFrame;
 
@@ -24,6 +25,9 @@ class QVMovieRenderer {
   virtual void RenderFrame(const QVVideoFrame* frame, int extraHeight, int extraWidth) = 0;
   // Reads what was drawn into `out` (rows top first).
   virtual bool Present(RgbaPicture& out) = 0;
+  // What was drawn as the picture the window draws; null before the first draw. By default a
+  // copy of what Present() reads; a renderer that draws in the picture's own format hands it on.
+  virtual platform::graphics::ImageRef PresentImage();
   virtual std::string Name() const = 0;
 };
 

@@ -168,7 +168,8 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   ASSERT_TRUE(loop.runUntil([&] { return view->presentCount() > 0 && playout->QueuedAudioFrames() >= frames; },
                             kPlayoutUpperBound))
       << view->presentCount() << " pictures, " << playout->QueuedAudioFrames() << " sound frames";
-  EXPECT_EQ(view->picture().width, 320);
+  ASSERT_TRUE(view->image());
+  EXPECT_EQ(view->image()->pixelWidth(), 320);
 
   // The render thread pulls the whole clip in cycles of 1024 frames.
   std::vector<float> pulled;

@@ -11,6 +11,7 @@
 #include "media/QVMovieGLView_Cocoa.h"
 #include "media/QVMovieRenderer_YUV.h"
 #include "media/SoftwareYuvRenderer.h"
+#include "media/SwsBgraRenderer.h"
 #include "media/VideoCrop.h"
 #include "platform/graphics/Image.h"
 
@@ -147,6 +148,56 @@ TEST(GlesRenderer, ReadBackMatchesTheSoftwareReference) {
   }
 }
 
+// Where no GPU is present, swscale draws straight into the window's picture format: the same
+// placement (crop, black where the viewport leaves room) and colours as the reference. Its
+// scaler filters chroma differently from a GPU sampling each plane, so single pixels on the
+// pattern's steepest chroma slopes differ by a few levels; the picture as a whole does not.
+TEST(SwsBgraRenderer, DrawsWhatTheReferenceDraws) {
+  struct Case {
+    int fw, fh, dw, dh, extraHeight, extraWidth;
+  };
+  for (const Case c :
+       {Case{320, 240, 320, 240, 0, 0}, Case{176, 144, 320, 240, 0, 0}, Case{175, 143, 320, 240, 0, 0},
+        Case{320, 256, 320, 240, 16, 0}, Case{320, 224, 320, 240, -16, 0}, Case{640, 480, 320, 240, 0, 0},
+        Case{352, 240, 320, 240, 0, 32}, Case{288, 240, 320, 240, 0, -32}}) {
+    SCOPED_TRACE(std::to_string(c.fw) + "x" + std::to_string(c.fh) + " extra " + std::to_string(c.extraHeight) + "/" +
+                 std::to_string(c.extraWidth));
+    auto frame = PatternFrame(c.fw, c.fh);
+    SwsBgraRenderer sws;
+    ASSERT_TRUE(sws.SetupConfigurations(c.dw, c.dh));
+    sws.RenderFrame(frame.get(), c.extraHeight, c.extraWidth);
+    const platform::graphics::ImageRef image = sws.PresentImage();
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->pixelWidth(), c.dw);
+    ASSERT_EQ(image->pixelHeight(), c.dh);
+    RgbaPicture drawn;
+    ASSERT_TRUE(sws.Present(drawn));
+    SoftwareYuvRenderer reference;
+    ASSERT_TRUE(reference.SetupConfigurations(c.dw, c.dh));
+    reference.RenderFrame(frame.get(), c.extraHeight, c.extraWidth);
+    RgbaPicture sw;
+    ASSERT_TRUE(reference.Present(sw));
+    long total = 0;
+    int worst = 0;
+    for (size_t i = 0; i < sw.bytes.size(); i += 4) {
+      for (size_t k = 0; k < 4; ++k) {
+        const int d = std::abs(drawn.bytes[i + k] - sw.bytes[i + k]);
+        total += d;
+        worst = std::max(worst, d);
+      }
+    }
+    const double mean = static_cast<double>(total) / static_cast<double>(sw.bytes.size());
+    EXPECT_LE(mean, 2.0);
+    EXPECT_LE(worst, 40);
+    // The viewport's edges: black exactly where the reference leaves black.
+    const int blackRows = std::max(0, -c.extraHeight);
+    const int blackColumns = std::max(0, -c.extraWidth);
+    for (int y = 0; y < blackRows; ++y) EXPECT_EQ(drawn.Pixel(c.dw / 2, y)[1], 0) << "row " << y;
+    for (int x = c.dw - blackColumns; x < c.dw; ++x) EXPECT_EQ(drawn.Pixel(x, c.dh / 2)[1], 0) << "column " << x;
+    EXPECT_EQ(drawn.Pixel(c.dw / 2, c.dh / 2)[3], 255) << "opaque";
+  }
+}
+
 TEST(GlesRenderer, PlanesThatDoNotFitKeepThePreviousPicture) {
   std::string why;
   auto gles = QVMovieRenderer_YUV::Create(&why);
@@ -161,6 +212,10 @@ TEST(GlesRenderer, PlanesThatDoNotFitKeepThePreviousPicture) {
   RgbaPicture p;
   ASSERT_TRUE(gles->Present(p));
   EXPECT_EQ(p.Pixel(8, 8)[0], 255);
+}
+
+int RedAt(const platform::graphics::Image& image, int x, int y) {
+  return static_cast<int>(std::lround(image.pixelAt(x, y).r * 255));
 }
 
 // A data source that hands out queued frames.
@@ -193,16 +248,17 @@ TEST(VideoView, DrawsOnlyWhenAFrameIsDueAndFollowsLayout) {
   source->frames.push_back(TopStripFrame(320, 224));
   ASSERT_TRUE(view.renderFrame());
   EXPECT_EQ(presents, 1);
-  EXPECT_EQ(view.picture().width, 320);
-  EXPECT_EQ(view.picture().Pixel(5, 0)[0], 0) << "the view's 4:3 crop applies";
-  EXPECT_EQ(view.picture().Pixel(5, 20)[0], 255);
+  ASSERT_TRUE(view.image());
+  EXPECT_EQ(view.image()->pixelWidth(), 320);
+  EXPECT_EQ(RedAt(*view.image(), 5, 0), 0) << "the view's 4:3 crop applies";
+  EXPECT_EQ(RedAt(*view.image(), 5, 20), 255);
   EXPECT_FALSE(view.renderFrame()) << "no new frame: the picture stays";
   EXPECT_EQ(presents, 1);
   view.setBounds(160, 120);
   source->frames.push_back(MakeGreyFrame(320, 240, 40));
   ASSERT_TRUE(view.renderFrame());
-  EXPECT_EQ(view.picture().width, 160);
-  EXPECT_EQ(view.picture().height, 120);
+  EXPECT_EQ(view.image()->pixelWidth(), 160);
+  EXPECT_EQ(view.image()->pixelHeight(), 120);
   QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
 }
 
