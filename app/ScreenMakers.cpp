@@ -1,15 +1,25 @@
 #include "ScreenMakers.h"
 
-#include "liveroom/RoomPanels.h"
+#include "gifts/GiftCatalogueForRoom.h"
+#include "liveroom/RoomPanelPlaceholders.h"
 #include "recharge/RechargeIAPViewController.h"
+#include "roomkit/RoomRouter.h"
+#include "roomkit/RoomStores.h"
+#include "shell/VisitHistoryForRoom.h"
 
 void installScreenMakers() {
-  auto& room = RoomPanelMaker::shared();
-  // The coin list where the entry rule says in-app purchase; the chooser stays the placeholder's.
-  room.recharge = [chooser = room.recharge](
-                      bool modeChooser, const std::string& roomId, const std::string& anchorIds,
-                      const std::optional<std::string>& amount) -> std::shared_ptr<platform::ui::ViewController> {
-    if (!modeChooser) return RechargeIAPViewController::make(roomId, anchorIds);
-    return chooser ? chooser(modeChooser, roomId, anchorIds, amount) : nullptr;
+  // The stores the room reads.
+  RoomStores::shared().giftCatalogue = makeGiftCatalogueForRoom();
+  RoomStores::shared().visitHistory = makeVisitHistoryForRoom();
+
+  // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
+  fillMissingRoomPanels();
+  auto& routes = RoomRouter::shared();
+  // The coin list where the entry rule says in-app purchase; the chooser stays the stand-in.
+  routes.recharge = [chooser = routes.recharge](const RechargeRoute& route) -> RoomRouter::ScreenPtr {
+    if (route.entry == RechargeRoute::Entry::kInAppPurchase) {
+      return RechargeIAPViewController::make(route.roomId, route.anchorIds);
+    }
+    return chooser ? chooser(route) : nullptr;
   };
 }

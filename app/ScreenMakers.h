@@ -1,5 +1,6 @@
 #pragma once
 
-// One maker line per screen: the concrete screens of the subsystems installed where other
-// screens open them (the room screen's recharge page, ...). Main thread, once at start.
+// One maker line per class: the concrete screens, panels and stores of the subsystems installed
+// in the room kit where other screens open or read them (the room screen's recharge page, the gift
+// catalogue, ...). Main thread, once at start.
 void installScreenMakers();

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every quoted #include of our code names a file its target may use.
+"""Checks that every quoted #include of our code names a file its target may use, and that every
+library a library of src/ declares is one some file of it includes.
 
 Reads the manifest that CMake writes (build/<preset>/layers.json, see cmake/Layers.cmake): every
 library, peer library, test suite, benchmark and program with its folders, its sources and the
@@ -96,21 +97,35 @@ class Layers:
 
     def faults(self):
         allowed = {}
+        used = {}  # target -> the targets whose files its files include
         for path, owner in self.files():
             if owner not in allowed:
                 allowed[owner] = self.allowed(owner)
+                used[owner] = set()
             with open(path, encoding='utf-8', errors='replace') as f:
                 text = f.read()
             for line_no, name in _includes(text):
                 target = self.resolve(path, name)
                 if target is None or not target.startswith(self.root + os.sep):
                     continue
-                used = self.owner(target)
-                if used is None or used in allowed[owner]:
+                target_owner = self.owner(target)
+                if target_owner is not None:
+                    used[owner].add(target_owner)
+                if target_owner is None or target_owner in allowed[owner]:
                     continue
                 rel = os.path.relpath(path, self.root)
-                yield (f'{rel}:{line_no}: "{name}" belongs to {used}, '
+                yield (f'{rel}:{line_no}: "{name}" belongs to {target_owner}, '
                        f'which {owner} does not link')
+        # A library of src/ that declares a library no file of it includes has a link the layers
+        # do not need: it lets the library include that one later without anybody deciding it
+        # should. (Programs, suites and benchmarks link libraries to run them, not to include them.)
+        src = os.path.join(self.root, 'src') + os.sep
+        for owner in sorted(used):
+            if not any(os.path.realpath(d).startswith(src) for d in self.targets[owner]['dirs']):
+                continue
+            for dep in self.targets[owner]['deps']:
+                if dep not in used[owner]:
+                    yield f'{owner} declares {dep}, which no file of {owner} includes'
 
 
 def _includes(text):
@@ -128,10 +143,12 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f'{len(faults)} include(s) outside the declared dependencies; declare the library '
-              'in CMake or move the code', file=sys.stderr)
+        print(f'{len(faults)} fault(s): an include outside the declared dependencies (declare the '
+              'library in CMake or move the code) or a declared library nothing includes (drop it)',
+              file=sys.stderr)
         return 1
-    print(f'includes of {len(layers.targets)} targets follow their declared dependencies')
+    print(f'includes of {len(layers.targets)} targets follow their declared dependencies, '
+          'each of which is used')
     return 0
 
 

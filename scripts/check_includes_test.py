@@ -77,6 +77,16 @@ class LayersTest(unittest.TestCase):
         self.assertEqual(len(faults), 1, faults)
         self.assertIn('peers/Http.cpp:1: "peers/ChatServer.h" belongs to peers_room', faults[0])
 
+    def test_a_declared_library_that_no_file_includes_is_reported(self):
+        self.write('src/a/A.h')
+        self.write('src/b/B.h')
+        self.write('src/screen/Screen.cpp', '#include "a/A.h"\n')
+        self.target('a', ['src/a'])
+        self.target('b', ['src/b'])
+        self.target('screen', ['src/screen'], deps=['a', 'b'], sources=['src/screen/Screen.cpp'])
+        faults = self.faults()
+        self.assertEqual(faults, ['screen declares b, which no file of screen includes'])
+
     def test_a_suite_may_not_include_another_suites_helpers(self):
         self.write('tests/media/SimClock.h')
         self.write('tests/media/Clock_test.cpp', '#include "media/SimClock.h"\n')

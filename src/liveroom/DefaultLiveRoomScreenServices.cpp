@@ -8,8 +8,8 @@
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "foundation/KuvDevice.h"
-#include "gifts/GiftDataBase.h"
 #include "liveroom/LiveRoomScreenServices.h"
+#include "roomkit/RoomStores.h"
 #include "screens/BaseUIViewController.h"
 #include "signalling/CqsSessionManager.h"
 
@@ -59,16 +59,13 @@ class DefaultLiveRoomScreenServices : public LiveRoomScreenServices {
   }
   int64_t nowMs() override { return BaseUIViewController::getCurrTimeInterval(); }
   void selectGiftItemWithGiftId(const std::string& baseGoodId, GiftCompletion completed) override {
-    GiftDataBase::sharedDataBase()->selectGiftItemWithGiftId(baseGoodId, std::move(completed));
+    RoomStores::selectGiftItemWithGiftId(baseGoodId, std::move(completed));
   }
   std::optional<GiftItem> getGiftItemWithGiftId(const std::string& baseGoodId) override {
-    return GiftDataBase::sharedDataBase()->getGiftItemWithGiftId(baseGoodId);
+    return RoomStores::getGiftItemWithGiftId(baseGoodId);
   }
   void selectSuperGiftList(GiftListCompletion completed) override {
-    GiftDataBase::sharedDataBase()->selectSuperGiftListCompleted(
-        [completed = std::move(completed)](std::optional<std::vector<GiftItem>> list) {
-          completed(list ? std::move(*list) : std::vector<GiftItem>{});
-        });
+    RoomStores::selectSuperGiftList(std::move(completed));
   }
   // The gift resource store is not built yet: no super gift has its animation file.
   std::optional<std::string> giftResourcePath(const GiftItem& /*gift*/) override { return std::nullopt; }

@@ -2,10 +2,9 @@
 
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/UserManager.h"
-#include "gifts/GiftDataBase.h"
 #include "liveroom/CasChatSession.h"
 #include "liveroom/CocoaMediaEngine.h"
-#include "shell/HistoryManager.h"
+#include "roomkit/RoomStores.h"
 #include "signalling/CqsSessionManager.h"
 
 std::shared_ptr<LiveChatSession> DefaultLiveRoomServices::makeChatSession(int32_t ispType) {
@@ -21,10 +20,7 @@ bool DefaultLiveRoomServices::checkNetIsEnable() { return NetConfiguration::shar
 int32_t DefaultLiveRoomServices::ispType() { return CqsSessionManager::sharedManager()->ispType(); }
 
 void DefaultLiveRoomServices::selectGiftItemWithGiftId(const std::string& baseGoodId, GiftCompletion completed) {
-  GiftDataBase::sharedDataBase()->selectGiftItemWithGiftId(baseGoodId, std::move(completed));
+  RoomStores::selectGiftItemWithGiftId(baseGoodId, std::move(completed));
 }
 
-// Each visit on a store object of its own, as the browsing history expects.
-void DefaultLiveRoomServices::insertVisterRoomItem(const QVRoomItem& room) {
-  HistoryManager::make()->insertVisterRoomItem(room);
-}
+void DefaultLiveRoomServices::insertVisterRoomItem(const QVRoomItem& room) { RoomStores::insertVisterRoomItem(room); }

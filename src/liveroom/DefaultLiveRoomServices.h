@@ -3,7 +3,8 @@
 #include "liveroom/LiveRoomServices.h"
 
 // The live room's services from the real subsystems: CasSession, QVMobileRTP_Cocoa,
-// UserManager, NetConfiguration, CqsSessionManager, GiftDataBase and HistoryManager.
+// UserManager, NetConfiguration, CqsSessionManager, and the gift catalogue and visit history
+// app/ installed in RoomStores.
 class DefaultLiveRoomServices : public LiveRoomServices {
  public:
   std::shared_ptr<LiveChatSession> makeChatSession(int32_t ispType) override;

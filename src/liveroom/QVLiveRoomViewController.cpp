@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "dataservice/QVRoomItem.h"
+#include "liveroom/LiveRoomActions.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
+#include "liveroom/RoomActivityPlaceholders.h"
+#include "liveroom/RoomPanelPlaceholders.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -58,6 +61,12 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
   if (!liveManager) liveManager = QVLiveManager::manager();
   if (!services) services = makeDefaultLiveRoomScreenServices();
   auto screen = std::make_shared<QVLiveRoomViewController>(std::move(liveManager), std::move(services));
+  // Panels and screens that app/ did not install are the grey stand-ins.
+  fillMissingRoomPanels();
+  fillMissingRoomActivities();
+  screen->context_ = std::make_shared<RoomContext>(
+      RoomContext{std::make_shared<LiveRoomActions>(screen, screen->liveManager_), std::make_shared<RoomViewModel>(),
+                  &RoomPanelMaker::shared(), &RoomRouter::shared()});
   screen->isLogin_ = screen->services_->isLogin();
   screen->targetMicUserID_ = targetMicUserID;
   screen->addNotification();
@@ -163,19 +172,19 @@ void QVLiveRoomViewController::viewDidUnload() {
 
 void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   initViews();
-  auto& makers = RoomPanelMaker::shared();
+  auto& makers = *context_->panels;
   if (!roomInfoLiteViewController_) {
-    roomInfoLiteViewController_ = makers.roomInfoTab();
+    roomInfoLiteViewController_ = makers.roomInfoTab(context_);
     roomInfoLiteViewController_->setDelegate(weakSelf());
     addChildViewController(roomInfoLiteViewController_);
   }
   if (!privateChatWebViewController_) {
-    privateChatWebViewController_ = makers.chatBoard(false);
+    privateChatWebViewController_ = makers.chatBoard(context_, false);
     privateChatWebViewController_->setDelegate(weakSelf());
     addChildViewController(privateChatWebViewController_);
   }
   if (!publicChatWebViewController_) {
-    publicChatWebViewController_ = makers.chatBoard(true);
+    publicChatWebViewController_ = makers.chatBoard(context_, true);
     publicChatWebViewController_->setDelegate(weakSelf());
     addChildViewController(publicChatWebViewController_);
   }
@@ -187,7 +196,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   }
   if (roomNameLabel_) roomNameLabel_->setText(roomItem_ ? roomItem_->roomName.value_or("") : "");
   if (!anchorInfoDisplayViewController_) {
-    anchorInfoDisplayViewController_ = makers.anchorStrip(roomItem_);
+    anchorInfoDisplayViewController_ = makers.anchorStrip(context_, roomItem_);
     anchorInfoDisplayViewController_->setDelegate(weakSelf());
     if (viewUserinfoOnMicBackground_) {
       anchorInfoDisplayViewController_->view()->setFrame(viewUserinfoOnMicBackground_->bounds());
@@ -198,7 +207,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   restoreNewMessageBadge();
   platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasStartedNotificationName);
   if (!roomTabMoreInfoViewController_) {
-    roomTabMoreInfoViewController_ = makers.moreTab(roomIdOf(roomItem_));
+    roomTabMoreInfoViewController_ = makers.moreTab(context_, roomIdOf(roomItem_));
     roomTabMoreInfoViewController_->setDelegate(weakSelf());
     addChildViewController(roomTabMoreInfoViewController_);
   }

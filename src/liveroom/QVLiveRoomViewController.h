@@ -12,12 +12,15 @@
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/QVRollingNewsView.h"
-#include "liveroom/RoomActivities.h"
-#include "liveroom/RoomPanels.h"
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "roomkit/LoginHub.h"
+#include "roomkit/RoomActivities.h"
+#include "roomkit/RoomContext.h"
+#include "roomkit/RoomPanelMaker.h"
+#include "roomkit/UserPopView.h"
 #include "screens/CleansOnBack.h"
 #include "screens/CommandAlertView.h"
 #include "screens/QVSlideSwitchViewDelegate.h"
@@ -252,6 +255,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void chatPannelHideButtonDidSelected() override;
 
   // ---- Read by panels and tests ------------------------------------------------------------------
+  // What the panels are made with: the room's actions, view model and the run's makers.
+  [[nodiscard]] const std::shared_ptr<RoomContext>& roomContext() const { return context_; }
   [[nodiscard]] const std::shared_ptr<QVRoomItem>& roomItem() const { return roomItem_; }
   [[nodiscard]] std::shared_ptr<platform::ui::View> viewMainBackground() const { return viewMainBackground_; }
   [[nodiscard]] std::shared_ptr<platform::ui::View> viewChatBackground() const { return viewChatBackground_; }
@@ -454,6 +459,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
   const std::shared_ptr<QVLiveManager> liveManager_;
   const std::shared_ptr<LiveRoomScreenServices> services_;
+  std::shared_ptr<RoomContext> context_;
   std::shared_ptr<QVRoomItem> roomItem_;
   std::optional<std::string> targetMicUserID_;
   int32_t layer_ = 0;

@@ -207,7 +207,7 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
       break;
     case kGuestsFullAlert:
       if (right) {
-        if (auto login = RoomPanelMaker::shared().remindLogin(3)) customPushViewController(login);
+        if (auto login = context_->router->screenFor(LoginRoute{3, {}})) customPushViewController(login);
       } else if (left) {
         onClickedShutdownButton();
       }

@@ -12,9 +12,9 @@
 
 namespace {
 
-// VIP centre pages.
-constexpr int32_t kRedDiamondPage = 1;
-constexpr int32_t kNobilityPage = 2;
+RechargeRoute::Entry rechargeEntry(bool modeChooser) {
+  return modeChooser ? RechargeRoute::Entry::kModeChooser : RechargeRoute::Entry::kInAppPurchase;
+}
 // Who gets the automatic message to the service staff.
 constexpr int64_t kServiceRedDiamondLevel = 2;
 
@@ -30,14 +30,15 @@ void QVLiveRoomViewController::onRedDiamondBtnClicked() {
     return;
   }
   const std::string roomId = roomItem_ ? roomItem_->roomId.value_or("") : "";
-  if (auto vip = RoomPanelMaker::shared().vipCenter(roomId, liveManager_->availableMicUserIDs(), kRedDiamondPage)) {
+  if (auto vip = context_->router->screenFor(
+          VipCenterRoute{roomId, liveManager_->availableMicUserIDs(), VipCenterRoute::Page::kRedDiamonds})) {
     customPushViewController(vip);
   }
 }
 
 void QVLiveRoomViewController::onClickedShowNobilityInfoViewNormal() {
-  if (auto vip = RoomPanelMaker::shared().vipCenter(liveManager_->currentRoomID(), liveManager_->availableMicUserIDs(),
-                                                    kNobilityPage)) {
+  if (auto vip = context_->router->screenFor(VipCenterRoute{
+          liveManager_->currentRoomID(), liveManager_->availableMicUserIDs(), VipCenterRoute::Page::kNobility})) {
     customPushViewController(vip, true);
   }
 }
@@ -50,7 +51,7 @@ void QVLiveRoomViewController::onClickedShowNobilityInfoViewWithTwoPopLevel() {
   clean();
   liveManager_->closeAllPlayers();
   liveManager_->cleanContactUserlist();
-  if (auto vip = RoomPanelMaker::shared().vipCenter(roomId, anchors, kNobilityPage)) {
+  if (auto vip = context_->router->screenFor(VipCenterRoute{roomId, anchors, VipCenterRoute::Page::kNobility})) {
     customPushViewController(vip, std::function<void()>([] {}));
   }
 }
@@ -66,8 +67,8 @@ void QVLiveRoomViewController::onRechargeBtnClicked() {
 void QVLiveRoomViewController::enterRechargePage() {
   const bool modeChooser = services_->currentUser()->isIAPPage == "0";
   const std::string roomId = roomItem_ ? roomItem_->roomId.value_or("") : "";
-  if (auto screen =
-          RoomPanelMaker::shared().recharge(modeChooser, roomId, liveManager_->availableMicUserIDs(), std::nullopt)) {
+  if (auto screen = context_->router->screenFor(
+          RechargeRoute{rechargeEntry(modeChooser), roomId, liveManager_->availableMicUserIDs(), std::nullopt})) {
     customPushViewController(screen);
   }
 }
@@ -77,8 +78,8 @@ void QVLiveRoomViewController::enterRechargePageWithKuvCoins(const std::string& 
   const std::string roomId = roomItem_ ? roomItem_->roomId.value_or("") : "";
   // Only the payment-mode chooser takes the shortfall.
   const std::optional<std::string> shortfall = modeChooser ? std::optional<std::string>(amount) : std::nullopt;
-  if (auto screen =
-          RoomPanelMaker::shared().recharge(modeChooser, roomId, liveManager_->availableMicUserIDs(), shortfall)) {
+  if (auto screen = context_->router->screenFor(
+          RechargeRoute{rechargeEntry(modeChooser), roomId, liveManager_->availableMicUserIDs(), shortfall})) {
     customPushViewController(screen);
   }
 }

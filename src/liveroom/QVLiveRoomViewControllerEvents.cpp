@@ -12,12 +12,12 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVMediaPlayerViewController.h"
-#include "liveroom/RoomActivities.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/Label.h"
+#include "roomkit/RoomActivities.h"
 #include "screens/QVSlideSwitchView.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/CqsSessionManager.h"
@@ -448,10 +448,7 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
   reopenObserver_ =
       center().observe(QVLiveCASReopenNotificationName, nullptr,
                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedReopenCASNotification));
-  auto login = RoomPanelMaker::shared().remindLogin(2);
-  if (!login) return;
-  if (auto hub = std::dynamic_pointer_cast<RemindLoginViewController>(login)) hub->setDelegate(weakSelf());
-  customPushViewController(login);
+  if (auto login = context_->router->screenFor(LoginRoute{2, weakSelf()})) customPushViewController(login);
 }
 
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {

@@ -49,7 +49,7 @@ void QVLiveRoomViewController::giftItemDidClicked(bool loggedIn) {
 
 void QVLiveRoomViewController::loadNimbleGiftViewController() {
   if (nimbleGiftViewController_) return;
-  nimbleGiftViewController_ = RoomPanelMaker::shared().nimbleGiftPanel();
+  nimbleGiftViewController_ = context_->panels->nimbleGiftPanel(context_);
   if (!nimbleGiftViewController_) return;
   nimbleGiftViewController_->setDelegate(weakSelf());
   addChildViewController(nimbleGiftViewController_);

@@ -6,7 +6,6 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
-#include "liveroom/RoomActivities.h"
 #include "platform/Analytics.h"
 #include "platform/Timer.h"
 #include "platform/WeakCallback.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
+#include "roomkit/RoomActivities.h"
 #include "screens/QVSlideSwitchView.h"
 
 namespace ui = platform::ui;
@@ -37,7 +37,7 @@ bool alertWindowIsKey() {
 
 void QVLiveRoomViewController::loadChatViewController() {
   if (chatViewController_) return;
-  chatViewController_ = RoomPanelMaker::shared().chatPanel();
+  chatViewController_ = context_->panels->chatPanel(context_);
   addChildViewController(chatViewController_);
   chatViewController_->setDelegate(weakSelf());
   if (viewMainBackground_) {

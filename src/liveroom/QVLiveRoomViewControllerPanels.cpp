@@ -76,7 +76,7 @@ void QVLiveRoomViewController::onClickedInputButton() {
 
 void QVLiveRoomViewController::loadGiftViewController() {
   if (!giftViewController_) {
-    giftViewController_ = RoomPanelMaker::shared().giftPanel();
+    giftViewController_ = context_->panels->giftPanel(context_);
     if (!giftViewController_) return;
     giftViewController_->setDelegate(weakSelf());
     addChildViewController(giftViewController_);

@@ -1,9 +1,9 @@
 // The room screen's recharge prompts, shown when a gift failed for lack of coins: the activity
 // manager chooses the kind and calls one of the four entries below.
 #include "liveroom/QVLiveRoomViewController.h"
-#include "liveroom/RoomActivities.h"
 #include "platform/Notification.h"
 #include "platform/ui/CustomAlertView.h"
+#include "roomkit/RoomActivities.h"
 
 namespace ui = platform::ui;
 

@@ -1,13 +1,13 @@
 #include "liveroom/QVRollingNewsView.h"
 
 #include "dataservice/UserItem.h"
-#include "gifts/GiftDataBase.h"
 #include "platform/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutBindings.h"
 #include "platform/ui/LayoutLoader.h"
+#include "roomkit/RoomStores.h"
 #include "screens/AsyncImageView.h"
 #include "signalling/PresentGoodsItem.h"
 
@@ -28,8 +28,8 @@ bool sameWorldGift(const PresentGoodsItem& a, const PresentGoodsItem& b) {
          a.goodId == b.goodId && a.presentDateDesc == b.presentDateDesc;
 }
 
-void lookUpInGiftDataBase(const std::string& baseGoodId, std::function<void(std::optional<GiftItem>)> completed) {
-  GiftDataBase::sharedDataBase()->selectGiftItemWithGiftId(baseGoodId, std::move(completed));
+void lookUpInGiftCatalogue(const std::string& baseGoodId, std::function<void(std::optional<GiftItem>)> completed) {
+  RoomStores::selectGiftItemWithGiftId(baseGoodId, std::move(completed));
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::shared_ptr<QVRollingNewsView> QVRollingNewsView::loadFromLayout() {
   return view;
 }
 
-QVRollingNewsView::QVRollingNewsView() : giftLookup_(lookUpInGiftDataBase) {
+QVRollingNewsView::QVRollingNewsView() : giftLookup_(lookUpInGiftCatalogue) {
   setClipsToBounds(true);
   setAutoresizesSubviews(true);
 }

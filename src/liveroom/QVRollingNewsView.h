@@ -73,7 +73,7 @@ class QVRollingNewsView : public platform::ui::View {
   void animationDidStop();
 
   void setDelegate(std::weak_ptr<QVRollingNewsViewDelegate> delegate) { delegate_ = std::move(delegate); }
-  // GiftDataBase's look-up by default.
+  // the gift catalogue's look-up (RoomStores) by default.
   void setGiftLookup(GiftLookup lookup) { giftLookup_ = std::move(lookup); }
   platform::ui::ImageRef bkImage() const { return bkImage_; }
   void setBkImage(platform::ui::ImageRef image);

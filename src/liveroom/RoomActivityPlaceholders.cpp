@@ -24,13 +24,13 @@ std::shared_ptr<ui::View> PlaceholderActivityManager::roomAlertViewContentView()
   return content;
 }
 
-RoomActivities& RoomActivities::shared() {
-  static RoomActivities activities{std::make_shared<PlaceholderActivityManager>(),
-                                   std::make_shared<PlaceholderLotteryManager>()};
-  return activities;
+void fillMissingRoomActivities() {
+  auto& activities = RoomActivities::shared();
+  if (!activities.activityManager) activities.activityManager = std::make_shared<PlaceholderActivityManager>();
+  if (!activities.lotteryManager) activities.lotteryManager = std::make_shared<PlaceholderLotteryManager>();
 }
 
-void RoomActivities::resetToPlaceholders() {
-  shared() =
+void resetRoomActivitiesToPlaceholders() {
+  RoomActivities::shared() =
       RoomActivities{std::make_shared<PlaceholderActivityManager>(), std::make_shared<PlaceholderLotteryManager>()};
 }

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "liveroom/RoomActivities.h"
 #include "liveroom/RoomPanelPlaceholders.h"
+#include "roomkit/RoomActivities.h"
 
 // Stand-ins for the activity and lottery managers until the activities subsystem is built: they
 // record the calls ("name(args)") and answer from settable fields. Main thread only.
@@ -43,3 +43,8 @@ class PlaceholderLotteryManager : public LotteryManager {
   bool roomOpen = false;
   bool showBadge = true;
 };
+
+// Fills the managers app/ left null with the stand-ins (done when a room screen is made).
+void fillMissingRoomActivities();
+// Both managers back to fresh stand-ins (tests).
+void resetRoomActivitiesToPlaceholders();

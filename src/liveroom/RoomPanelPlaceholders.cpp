@@ -143,36 +143,25 @@ void PlaceholderPromptBar::playPromptAnimationWithSrcUserName(const std::string&
 
 namespace {
 
-RoomPanelMaker placeholders() {
+RoomPanelMaker panelPlaceholders() {
   RoomPanelMaker m;
-  m.chatPanel = [] { return std::make_shared<PlaceholderChatViewController>(); };
-  m.chatBoard = [](bool isPublic) { return std::make_shared<PlaceholderChatBoard>(isPublic); };
-  m.anchorStrip = [](const std::shared_ptr<QVRoomItem>&) { return std::make_shared<PlaceholderAnchorStrip>(); };
-  m.roomInfoTab = [] { return std::make_shared<PlaceholderRoomInfoTab>(); };
-  m.moreTab = [](const std::string&) { return std::make_shared<PlaceholderMoreTab>(); };
-  m.giftPanel = [] { return std::make_shared<PlaceholderGiftPanel>(); };
-  m.remindLogin = [](int32_t pushType) { return std::make_shared<PlaceholderRemindLogin>(pushType); };
-  m.vipCenter = [](const std::string& roomId, const std::string& anchorIds, int32_t page) {
-    return std::make_shared<PlaceholderScreen>("VIP",
-                                               std::vector<std::string>{roomId, anchorIds, std::to_string(page)});
+  m.chatPanel = [](const RoomContextPtr&) { return std::make_shared<PlaceholderChatViewController>(); };
+  m.chatBoard = [](const RoomContextPtr&, bool isPublic) { return std::make_shared<PlaceholderChatBoard>(isPublic); };
+  m.anchorStrip = [](const RoomContextPtr&, const std::shared_ptr<QVRoomItem>&) {
+    return std::make_shared<PlaceholderAnchorStrip>();
   };
-  m.recharge = [](bool modeChooser, const std::string& roomId, const std::string& anchorIds,
-                  const std::optional<std::string>& amount) {
-    return std::make_shared<PlaceholderScreen>(modeChooser ? "recharge mode" : "recharge IAP",
-                                               std::vector<std::string>{roomId, anchorIds, amount.value_or("")});
-  };
+  m.roomInfoTab = [](const RoomContextPtr&) { return std::make_shared<PlaceholderRoomInfoTab>(); };
+  m.moreTab = [](const RoomContextPtr&, const std::string&) { return std::make_shared<PlaceholderMoreTab>(); };
+  m.giftPanel = [](const RoomContextPtr&) { return std::make_shared<PlaceholderGiftPanel>(); };
   m.animationPlayManager = [](const std::shared_ptr<ui::View>&, const std::shared_ptr<ui::View>&) {
     return std::make_shared<PlaceholderAnimationPlayManager>();
   };
   m.userGiftAnimationView = [](const ui::Rect& frame) {
     return std::make_shared<PlaceholderUserGiftAnimationView>(frame);
   };
-  // Voice input, song requests, user pop-up and the "more" tab.
-  m.requestSongSheet = [] { return std::make_shared<PlaceholderRequestSongSheet>(); };
-
-  // Gift panel delegate, quick gift, flowers and prompt bar.
-  m.nimbleGiftPanel = [] { return std::make_shared<PlaceholderNimbleGiftPanel>(); };
-  m.flowerSendPanel = [] { return std::make_shared<PlaceholderFlowerSendPanel>(); };
+  m.requestSongSheet = [](const RoomContextPtr&) { return std::make_shared<PlaceholderRequestSongSheet>(); };
+  m.nimbleGiftPanel = [](const RoomContextPtr&) { return std::make_shared<PlaceholderNimbleGiftPanel>(); };
+  m.flowerSendPanel = [](const RoomContextPtr&) { return std::make_shared<PlaceholderFlowerSendPanel>(); };
   m.flowerImageView = [](const ui::ImageRef& image, ui::Size size) {
     auto view = std::make_shared<PlaceholderFlowerImageView>(ui::Rect{0, 0, size.width, size.height});
     view->record(image ? "image" : "no image");
@@ -189,11 +178,54 @@ RoomPanelMaker placeholders() {
   return m;
 }
 
-}  // namespace
-
-RoomPanelMaker& RoomPanelMaker::shared() {
-  static RoomPanelMaker maker = placeholders();
-  return maker;
+RoomRouter routePlaceholders() {
+  RoomRouter r;
+  r.login = [](const LoginRoute& route) {
+    auto hub = std::make_shared<PlaceholderRemindLogin>(route.pushType);
+    hub->setDelegate(route.delegate);
+    return hub;
+  };
+  r.vipCenter = [](const VipCenterRoute& route) {
+    return std::make_shared<PlaceholderScreen>(
+        "VIP", std::vector<std::string>{route.roomId, route.anchorIds, std::to_string(static_cast<int>(route.page))});
+  };
+  r.recharge = [](const RechargeRoute& route) {
+    return std::make_shared<PlaceholderScreen>(
+        route.entry == RechargeRoute::Entry::kModeChooser ? "recharge mode" : "recharge IAP",
+        std::vector<std::string>{route.roomId, route.anchorIds, route.amount.value_or("")});
+  };
+  return r;
 }
 
-void RoomPanelMaker::resetToPlaceholders() { shared() = placeholders(); }
+}  // namespace
+
+void fillMissingRoomPanels() {
+  auto& m = RoomPanelMaker::shared();
+  const auto p = panelPlaceholders();
+  const auto fill = [](auto& maker, const auto& standIn) {
+    if (!maker) maker = standIn;
+  };
+  fill(m.chatPanel, p.chatPanel);
+  fill(m.chatBoard, p.chatBoard);
+  fill(m.anchorStrip, p.anchorStrip);
+  fill(m.roomInfoTab, p.roomInfoTab);
+  fill(m.moreTab, p.moreTab);
+  fill(m.giftPanel, p.giftPanel);
+  fill(m.nimbleGiftPanel, p.nimbleGiftPanel);
+  fill(m.flowerSendPanel, p.flowerSendPanel);
+  fill(m.requestSongSheet, p.requestSongSheet);
+  fill(m.animationPlayManager, p.animationPlayManager);
+  fill(m.userGiftAnimationView, p.userGiftAnimationView);
+  fill(m.flowerImageView, p.flowerImageView);
+  fill(m.promptBar, p.promptBar);
+  auto& r = RoomRouter::shared();
+  const auto routes = routePlaceholders();
+  fill(r.login, routes.login);
+  fill(r.vipCenter, routes.vipCenter);
+  fill(r.recharge, routes.recharge);
+}
+
+void resetRoomPanelsToPlaceholders() {
+  RoomPanelMaker::shared() = panelPlaceholders();
+  RoomRouter::shared() = routePlaceholders();
+}

@@ -63,7 +63,7 @@ void LiveRoomScreenTest::SetUp() {
   ui::AnimationLog::shared().clear();
   platform::Analytics::shared().clear();
   ScreenHooks::reset();
-  RoomPanelMaker::resetToPlaceholders();
+  resetRoomPanelsToPlaceholders();
   window = std::make_shared<ui::Window>();
   window->makeKeyAndVisible();
   navigation = QVNavigationController::withRootViewController(std::make_shared<ui::ViewController>());

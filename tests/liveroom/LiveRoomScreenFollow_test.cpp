@@ -7,13 +7,14 @@
 
 #include "LiveRoomScreenFixture.h"
 #include "dataservice/ResponseItem.h"
-#include "liveroom/RoomActivities.h"
+#include "liveroom/RoomActivityPlaceholders.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Analytics.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
+#include "roomkit/RoomActivities.h"
 #include "screens/QVSlideSwitchView.h"
 
 namespace livetest {
@@ -56,7 +57,7 @@ ResponsePtr failure(const std::string& errorInfo, int64_t state) {
 class LiveRoomScreenFollowTest : public LiveRoomScreenTest {
  protected:
   void SetUp() override {
-    RoomActivities::resetToPlaceholders();
+    resetRoomActivitiesToPlaceholders();
     LiveRoomScreenTest::SetUp();
   }
 

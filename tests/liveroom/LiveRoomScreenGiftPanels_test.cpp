@@ -395,7 +395,7 @@ TEST_F(LiveRoomScreenGiftPanels, AQuickGiftWithoutARememberedGiftOpensTheGiftPan
 }
 
 TEST_F(LiveRoomScreenGiftPanels, AQuickGiftIsRefusedWhenNoGiftPanelCanBeMade) {
-  RoomPanelMaker::shared().giftPanel = [] { return std::shared_ptr<QVGiftViewController>(); };
+  RoomPanelMaker::shared().giftPanel = [](const RoomContextPtr&) { return std::shared_ptr<QVGiftViewController>(); };
   EXPECT_FALSE(screen->onReceivedNimbleGiftClick());
   EXPECT_FALSE(screen->isShowingGiftView());
 }

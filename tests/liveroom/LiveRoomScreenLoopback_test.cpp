@@ -78,7 +78,7 @@ class LiveRoomScreenLoopback : public ::testing::Test {
     user.setMeck("0");
     ui::Application::shared().reset();
     ui::Screen::main().reset();
-    RoomPanelMaker::resetToPlaceholders();
+    resetRoomPanelsToPlaceholders();
     window = std::make_shared<ui::Window>();
     window->makeKeyAndVisible();
     navigation = QVNavigationController::withRootViewController(std::make_shared<ui::ViewController>());

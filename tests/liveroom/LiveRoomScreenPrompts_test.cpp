@@ -5,7 +5,6 @@
 
 #include "LiveRoomScreenFixture.h"
 #include "liveroom/LiveRoomNotifications.h"
-#include "liveroom/RoomActivities.h"
 #include "liveroom/RoomActivityPlaceholders.h"
 #include "platform/Analytics.h"
 #include "platform/NotificationCenter.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "roomkit/RoomActivities.h"
 #include "screens/QVSlideSwitchView.h"
 
 namespace livetest {
@@ -24,7 +24,7 @@ using S = QVLiveRoomViewController;
 class LiveRoomScreenPromptsTest : public LiveRoomScreenTest {
  protected:
   void SetUp() override {
-    RoomActivities::resetToPlaceholders();
+    resetRoomActivitiesToPlaceholders();
     LiveRoomScreenTest::SetUp();
     activities = std::dynamic_pointer_cast<PlaceholderActivityManager>(RoomActivities::shared().activityManager);
     lottery = std::dynamic_pointer_cast<PlaceholderLotteryManager>(RoomActivities::shared().lotteryManager);
@@ -33,7 +33,7 @@ class LiveRoomScreenPromptsTest : public LiveRoomScreenTest {
     for (const auto& alert : ui::CustomAlertView::visible()) alert->dismiss(false);
     loop.runUntilIdle();
     LiveRoomScreenTest::TearDown();
-    RoomActivities::resetToPlaceholders();
+    resetRoomActivitiesToPlaceholders();
   }
 
   // A gift failed for lack of coins.

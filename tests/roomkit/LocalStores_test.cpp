@@ -55,6 +55,7 @@ class Delegate : public GiftDataBaseInsertCompletedDelegate {
 
 std::vector<std::string> names(const std::vector<GiftItem>& gifts) {
   std::vector<std::string> out;
+  out.reserve(gifts.size());
   for (const auto& g : gifts) out.push_back(g.gift_Name.value_or("?"));
   return out;
 }

@@ -7,10 +7,7 @@
 
 #include "platform/ui/View.h"
 
-// The activity manager's room prompts and the lottery switches as the room screen uses them.
-// Both managers belong to the activities subsystem; the room screen reaches them through
-// RoomActivities, so the real managers replace the placeholders
-// (RoomActivityPlaceholders.h) without a change to the room screen. Main thread only.
+// The activity manager (activities subsystem) as the room screen uses it. Main thread only.
 
 // The room prompts the activity manager asks its room delegate to show when a gift failed for
 // lack of coins. Held weakly; an entry the delegate does not override shows nothing.
@@ -49,26 +46,4 @@ class QVActivityManager {
   [[nodiscard]] virtual std::optional<std::string> getUserNeedNumberOfKuvCoinsToSendGift() = 0;
   // A 280 by 125 view: the prompt text (280 by 30) over the first-recharge picture.
   [[nodiscard]] virtual std::shared_ptr<platform::ui::View> roomAlertViewContentView() = 0;
-};
-
-class LotteryManager {
- public:
-  virtual ~LotteryManager() = default;
-  // The init configuration's room lottery switch.
-  [[nodiscard]] virtual bool isLotteryRoomOpen() const = 0;
-  // YES unless the badge was cleared today.
-  [[nodiscard]] virtual bool isShowBadgeState() const = 0;
-};
-
-// Posted when the lottery badge state or an entrance switch changes; no payload.
-inline constexpr char LuckyDrawEntranceBadgeShowStateNotification[] = "LuckyDrawEntranceBadgeShowStateNotification";
-
-// The managers in use (the placeholders unless the activities subsystem installed its own).
-struct RoomActivities {
-  std::shared_ptr<QVActivityManager> activityManager;
-  std::shared_ptr<LotteryManager> lotteryManager;
-
-  static RoomActivities& shared();
-  // Both back to their placeholders.
-  static void resetToPlaceholders();
 };

@@ -1,0 +1,6 @@
+#include "roomkit/RoomActivities.h"
+
+RoomActivities& RoomActivities::shared() {
+  static RoomActivities activities;
+  return activities;
+}

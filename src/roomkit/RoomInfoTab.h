@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "screens/BaseUIViewController.h"
+
+// The audience tab of the room screen (room chat subsystem). Main thread only.
+
+// The audience tab's calls to the room screen.
+class QVRoomInfoLiteViewControllerDelegate {
+ public:
+  virtual ~QVRoomInfoLiteViewControllerDelegate() = default;
+  // The tab's follow button was pressed; the type is not read.
+  virtual void receiveFollowRoomButtonPressedWithButtonType(int32_t /*type*/) {}
+  // The audience list now holds `count` users.
+  virtual void receiveUserListChangedWithCount(int64_t /*count*/) {}
+};
+
+class QVRoomInfoLiteViewController : public BaseUIViewController {
+ public:
+  using BaseUIViewController::BaseUIViewController;
+  // 0 follow, 1 unfollow, 2 busy.
+  virtual void loadCollectionBtnStateWithType(int32_t type) = 0;
+  virtual void loadRoomInfo() = 0;
+  virtual void updateTableViewData() = 0;
+  virtual void setDelegate(std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate) = 0;
+};

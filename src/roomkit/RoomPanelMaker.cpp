@@ -1,0 +1,6 @@
+#include "roomkit/RoomPanelMaker.h"
+
+RoomPanelMaker& RoomPanelMaker::shared() {
+  static RoomPanelMaker maker;
+  return maker;
+}

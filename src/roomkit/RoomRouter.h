@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/ui/ViewController.h"
+
+class LoginSuccessDelegate;
+
+// The screens a room panel opens, each a typed route. app/ installs one maker per route kind
+// (the owning subsystem's screen); the live room's grey stand-ins fill a maker left empty.
+// The router only makes the screen; RoomActions::open pushes it. Main thread only.
+
+// The VIP centre of a room for its performers (comma-joined ids).
+struct VipCenterRoute {
+  enum class Page : int32_t { kRedDiamonds = 1, kNobility = 2 };
+  std::string roomId;
+  std::string anchorIds;
+  Page page = Page::kRedDiamonds;
+};
+
+// The recharge screen: the payment-mode chooser, or the in-app purchase screen; `amount`
+// pre-fills a room shortfall (chooser only).
+struct RechargeRoute {
+  enum class Entry : int32_t { kInAppPurchase = 0, kModeChooser = 1 };
+  Entry entry = Entry::kModeChooser;
+  std::string roomId;
+  std::string anchorIds;
+  std::optional<std::string> amount;
+};
+
+// The login hub ("RemindLoginViewController") with its push type; `delegate` hears the login.
+struct LoginRoute {
+  int32_t pushType = 0;
+  std::weak_ptr<LoginSuccessDelegate> delegate;
+};
+
+using RoomRoute = std::variant<VipCenterRoute, RechargeRoute, LoginRoute>;
+
+struct RoomRouter {
+  using ScreenPtr = std::shared_ptr<platform::ui::ViewController>;
+  std::function<ScreenPtr(const VipCenterRoute&)> vipCenter;
+  std::function<ScreenPtr(const RechargeRoute&)> recharge;
+  std::function<ScreenPtr(const LoginRoute&)> login;
+
+  // The screen of `route`, or null when no maker is installed or the maker made none.
+  [[nodiscard]] ScreenPtr screenFor(const RoomRoute& route) const;
+
+  // The makers in use for the run.
+  static RoomRouter& shared();
+};
