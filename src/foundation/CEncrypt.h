@@ -2,9 +2,8 @@
 
 #include <mutex>
 
+#include "foundation/AesEcbBlocks.h"
 #include "foundation/IEncrypt.h"
-
-typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 // AES (FIPS-197) in ECB mode through OpenSSL's EVP, with padding off: the
 // zero-filled last block is done here. Encrypt and Decrypt each use their own
@@ -14,22 +13,21 @@ typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 class CEncrypt : public IEncrypt {
  public:
   CEncrypt();
-  ~CEncrypt() override;
+  ~CEncrypt() override = default;
 
   CEncrypt(const CEncrypt&) = delete;
   CEncrypt& operator=(const CEncrypt&) = delete;
 
   // False when the contexts could not be allocated; CreateEncrypt checks it.
-  bool IsUsable() const { return encCtx_ != nullptr && decCtx_ != nullptr; }
+  [[nodiscard]] bool IsUsable() const { return enc_.IsUsable() && dec_.IsUsable(); }
 
   bool SetEncryptKey(const char* key, int keyLen) override;
   bool Encrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) override;
   bool Decrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) override;
 
  private:
-  EVP_CIPHER_CTX* encCtx_;
-  EVP_CIPHER_CTX* decCtx_;
-  bool keyed_ = false;
+  AesEcbBlocks enc_{AesEcbBlocks::Direction::kEncipher};
+  AesEcbBlocks dec_{AesEcbBlocks::Direction::kDecipher};
   std::mutex encLock_;
   std::mutex decLock_;
 };

@@ -1,5 +1,8 @@
 #include "foundation/CTcpPackBuf.h"
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -37,30 +40,48 @@ uint16_t ReadU16(const char* p) {
 
 CTcpPackBuf::CTcpPackBuf() : m_wSendTimestamp(RandomCounterStart()) { RecvBuffCacheList(); }
 
-CTcpPackBuf::~CTcpPackBuf() { ReleaseRecvBuff(m_pTcpRecvBuff); }
+CTcpPackBuf::~CTcpPackBuf() {
+  ReleaseRecvBuff(m_pTcpRecvBuff);
+  platform::MutexLock lock(m_oKeyLock);
+  OPENSSL_cleanse(m_key.data(), m_key.size());
+}
 
 bool CTcpPackBuf::SetEncryptKey(const char* key, int keyLen) {
-  std::lock_guard lock(m_oKeyLock);
-  if (!m_pEncrypt) m_pEncrypt.reset(CreateEncrypt());
-  if (!m_pEncrypt) return false;
-  m_pEncrypt->SetEncryptKey(key, keyLen);
+  if (!m_sendCipher.IsUsable() || !m_recvCipher.IsUsable()) return false;
+  platform::MutexLock lock(m_oKeyLock);
+  // A refused length is kept as given: both sides then fail to key and stay unkeyed.
+  const int stored = key == nullptr ? 0 : std::clamp(keyLen, 0, kMaxKeyLen);
+  OPENSSL_cleanse(m_key.data(), m_key.size());
+  if (stored > 0) std::memcpy(m_key.data(), key, static_cast<size_t>(stored));
+  m_keyLen = key == nullptr ? 0 : keyLen;
+  // Generation 0 means "never keyed", so the count skips it when it wraps.
+  uint32_t next = m_keyGeneration.load(std::memory_order_relaxed) + 1;
+  if (next == 0) next = 1;
+  m_keyGeneration.store(next, std::memory_order_release);
   return true;
+}
+
+void CTcpPackBuf::Rekey(AesEcbBlocks& cipher, uint32_t& keyedGeneration) {
+  platform::MutexLock lock(m_oKeyLock);
+  cipher.SetKey(m_key.data(), m_keyLen);
+  keyedGeneration = m_keyGeneration.load(std::memory_order_relaxed);
 }
 
 int CTcpPackBuf::Pack(const char* in, unsigned short inLen, char* out, unsigned short outCap, unsigned char encType) {
   if (inLen > outCap || inLen + 100 > kMaxPackLen) return 0;
+  TakeNewestKey(m_sendCipher, m_sendKeyGeneration);
   const int rounded = (inLen + 15) / 16 * 16;
   const bool fits = outCap >= kFrameOverhead + rounded;
-  // The fast path enciphers straight into the frame; an output too small for
-  // the frame is only found out after enciphering, as the counter still moves.
+  // The fast path enciphers straight into the frame (where the body may already lie); an
+  // output too small for the frame is only found out after enciphering, as the counter still
+  // moves.
   char spare[kMaxPackLen];
-  char* body = fits ? out + 11 : spare;
-  unsigned short packLen = fits ? static_cast<unsigned short>(outCap - kFrameOverhead) : sizeof spare;
-  {
-    std::lock_guard lock(m_oKeyLock);
-    if (!m_pEncrypt || !m_pEncrypt->Encrypt(encType, in, inLen, body, packLen)) return 0;
-  }
-  const uint16_t counter = static_cast<uint16_t>(m_wSendTimestamp.fetch_add(1) + 1);
+  char* body = fits ? out + kBodyOffset : spare;
+  const unsigned room = fits ? static_cast<unsigned>(outCap - kFrameOverhead) : sizeof spare;
+  const int sealedLen = m_sendCipher.RunZeroFilled(in, inLen, body, room);
+  if (sealedLen < 0) return 0;
+  const uint16_t packLen = static_cast<uint16_t>(sealedLen);
+  const uint16_t counter = ++m_wSendTimestamp;
   if (!fits) return 0;
   const uint16_t pad = static_cast<uint16_t>(packLen - inLen);
   auto* o = reinterpret_cast<unsigned char*>(out);
@@ -70,7 +91,7 @@ int CTcpPackBuf::Pack(const char* in, unsigned short inLen, char* out, unsigned 
   o[6] = encType;
   std::memcpy(o + 7, &packLen, 2);
   std::memcpy(o + 9, &pad, 2);
-  std::memcpy(o + 11 + packLen, kTail, 3);
+  std::memcpy(o + kBodyOffset + packLen, kTail, 3);
   return kFrameOverhead + packLen;
 }
 
@@ -97,29 +118,50 @@ bool CTcpPackBuf::AppendRecvData(const char* data, unsigned short len) {
   return true;
 }
 
-// Tests the held bytes from `start` against the frame layout, as far as they
-// go. kFrame: a whole frame with head, header limits and tail. kIncomplete:
-// what is there fits a frame that has not fully arrived (or is shorter than
-// the 15 bytes a scan needs). kInvalid: no frame can start here.
-CTcpPackBuf::Candidate CTcpPackBuf::Examine(int start, int& packLen) const {
-  const char* p = m_pTcpRecvBuff->pBuff.get() + start;
-  const int avail = m_nRecvDataLen - start;
+bool CTcpPackBuf::AppendAll(std::span<const char> data) {
+  bool appended = true;
+  for (size_t offset = 0; offset < data.size();) {
+    const size_t piece = std::min<size_t>(data.size() - offset, 0xFFFF);
+    appended = AppendRecvData(data.data() + offset, static_cast<unsigned short>(piece)) && appended;
+    offset += piece;
+  }
+  return appended;
+}
+
+// Tests `avail` bytes from `p` against the frame layout, as far as they go.
+// kFrame: a whole frame with head, header limits and tail. kIncomplete: what
+// is there fits a frame that has not fully arrived (or is shorter than the 15
+// bytes a scan needs). kInvalid: no frame can start here.
+CTcpPackBuf::Candidate CTcpPackBuf::Examine(const char* p, int avail, int& packLen) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  // The common case first: a whole header, and (mostly) the whole frame, at hand.
+  if (avail >= kBodyOffset) {
+    if (u[0] != kHead[0] || u[1] != kHead[1] || u[2] != kHead[2] || u[3] != kVersion || u[6] > kMaxEncryptType) {
+      return Candidate::kInvalid;
+    }
+    const int n = ReadU16(p + 7);
+    if (n > kMaxPackLen || ReadU16(p + 9) > kMaxPad) return Candidate::kInvalid;
+    const int tail = kBodyOffset + n;
+    for (int i = 0; i < 3 && tail + i < avail; ++i) {
+      if (u[tail + i] != kTail[i]) return Candidate::kInvalid;
+    }
+    // A scan needs 15 bytes, so an empty-body frame waits for one more byte.
+    if (avail < kFrameOverhead + n || avail < 15) return Candidate::kIncomplete;
+    packLen = n;
+    return Candidate::kFrame;
+  }
   for (int i = 0; i < 3 && i < avail; ++i) {
     if (static_cast<unsigned char>(p[i]) != kHead[i]) return Candidate::kInvalid;
   }
   if (avail > 3 && static_cast<unsigned char>(p[3]) != kVersion) return Candidate::kInvalid;
   if (avail > 6 && static_cast<unsigned char>(p[6]) > kMaxEncryptType) return Candidate::kInvalid;
-  if (avail < 9) return Candidate::kIncomplete;
-  const int n = ReadU16(p + 7);
-  if (n > kMaxPackLen) return Candidate::kInvalid;
-  if (avail >= 11 && ReadU16(p + 9) > kMaxPad) return Candidate::kInvalid;
-  for (int i = 0; i < 3 && 11 + n + i < avail; ++i) {
-    if (static_cast<unsigned char>(p[11 + n + i]) != kTail[i]) return Candidate::kInvalid;
-  }
-  // A scan needs 15 bytes, so an empty-body frame waits for one more byte.
-  if (avail < kFrameOverhead + n || avail < 15) return Candidate::kIncomplete;
-  packLen = n;
-  return Candidate::kFrame;
+  // Fewer than 11 bytes: the body length is all that is left to test.
+  if (avail >= 9 && ReadU16(p + 7) > kMaxPackLen) return Candidate::kInvalid;
+  return Candidate::kIncomplete;
+}
+
+CTcpPackBuf::Candidate CTcpPackBuf::ExamineHeld(int start, int& packLen) const {
+  return Examine(m_pTcpRecvBuff->pBuff.get() + start, m_nRecvDataLen - start, packLen);
 }
 
 void CTcpPackBuf::DropFront(int count) {
@@ -134,8 +176,21 @@ void CTcpPackBuf::DropFront(int count) {
 void CTcpPackBuf::KeepPossibleFrameStart() {
   int start = 0;
   int unused = 0;
-  while (start < m_nRecvDataLen && Examine(start, unused) == Candidate::kInvalid) ++start;
+  while (start < m_nRecvDataLen && ExamineHeld(start, unused) == Candidate::kInvalid) ++start;
   DropFront(start);
+}
+
+bool CTcpPackBuf::DecipherFrame(const char* frame, int packLen, char* out, unsigned short outCap,
+                                unsigned short& outLen, unsigned short& counter) {
+  TakeNewestKey(m_recvCipher, m_recvKeyGeneration);
+  // The cipher reads whole blocks: a frame of whole blocks (every sender rounds up) is
+  // deciphered where it lies; any other is placed in `out` and zero-filled to the next block.
+  const int plainLen = m_recvCipher.RunZeroFilled(frame + kBodyOffset, static_cast<unsigned>(packLen), out, outCap);
+  const int pad = ReadU16(frame + 9);
+  if (plainLen < 0 || pad > plainLen) return false;
+  outLen = static_cast<unsigned short>(plainLen - pad);
+  counter = ReadU16(frame + 4);
+  return true;
 }
 
 bool CTcpPackBuf::UnPack(char* out, unsigned short outCap, unsigned short& outLen, unsigned short& counter) {
@@ -145,40 +200,37 @@ bool CTcpPackBuf::UnPack(char* out, unsigned short outCap, unsigned short& outLe
     int start = 0;
     int packLen = 0;
     for (; m_nRecvDataLen - start >= 15; ++start) {
-      if (Examine(start, packLen) == Candidate::kFrame) break;
+      if (ExamineHeld(start, packLen) == Candidate::kFrame) break;
     }
     if (m_nRecvDataLen - start < 15) {
       KeepPossibleFrameStart();
       return false;
     }
-
-    const char* frame = m_pTcpRecvBuff->pBuff.get() + start;
-    const uint16_t frameCounter = ReadU16(frame + 4);
-    const unsigned char type = static_cast<unsigned char>(frame[6]);
-    const int pad = ReadU16(frame + 9);
-    // The cipher reads whole blocks. A frame of whole blocks (every sender
-    // rounds up) is deciphered where it lies; any other is first copied and
-    // zero-filled to the next block.
-    const char* sealed = frame + 11;
-    char block[kMaxPackLen];
-    if (packLen % 16 != 0) {
-      std::memcpy(block, sealed, packLen);
-      std::memset(block + packLen, 0, (packLen + 15) / 16 * 16 - packLen);
-      sealed = block;
-    }
-    unsigned short plainLen = outCap;
-    bool deciphered = false;
-    {
-      std::lock_guard lock(m_oKeyLock);
-      deciphered = m_pEncrypt && m_pEncrypt->Decrypt(type, sealed, static_cast<unsigned short>(packLen), out, plainLen);
-    }
+    const bool deciphered = DecipherFrame(m_pTcpRecvBuff->pBuff.get() + start, packLen, out, outCap, outLen, counter);
     DropFront(start + kFrameOverhead + packLen);
     // An undecipherable frame is dropped; the next one may be fine.
-    if (!deciphered || pad > plainLen) continue;
-    outLen = static_cast<unsigned short>(plainLen - pad);
-    counter = frameCounter;
-    return true;
+    if (deciphered) return true;
+    outLen = 0;
   }
+}
+
+bool CTcpPackBuf::UnPackFrom(std::span<const char>& data, char* out, unsigned short outCap, unsigned short& outLen,
+                             unsigned short& counter) {
+  outLen = 0;
+  while (!data.empty() && m_nRecvDataLen == 0) {
+    int packLen = 0;
+    const int avail = static_cast<int>(std::min<size_t>(data.size(), kMaxFrameLen + 1));
+    if (Examine(data.data(), avail, packLen) != Candidate::kFrame) break;
+    const bool deciphered = DecipherFrame(data.data(), packLen, out, outCap, outLen, counter);
+    data = data.subspan(static_cast<size_t>(kFrameOverhead) + static_cast<size_t>(packLen));
+    if (deciphered) return true;
+    outLen = 0;  // an undecipherable frame is dropped; the next one may be fine
+  }
+  if (!data.empty()) {
+    AppendAll(data);
+    data = {};
+  }
+  return UnPack(out, outCap, outLen, counter);
 }
 
 std::unique_ptr<CTcpPackBuf::STRU_TCP_BUFF_INFO> CTcpPackBuf::MallocRecvBuff(int len) {

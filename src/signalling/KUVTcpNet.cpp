@@ -1,6 +1,7 @@
 #include "signalling/KUVTcpNet.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/DispatchQueue.h"
 #include "platform/TcpSocket.h"
@@ -214,19 +215,15 @@ void KUVTcpNet::socketDidRead(int32_t generation, platform::TcpSocket& socket, c
   const CallbackScope scope(this);
   const auto keep = weak_from_this().lock();
   if (!keep || shouldExitForSocket(generation)) return;
-  for (size_t offset = 0; offset < data.size();) {
-    const size_t piece = std::min<size_t>(data.size() - offset, 0xFFFF);
-    m_oTcpPackBuff.AppendRecvData(reinterpret_cast<const char*>(data.data() + offset),
-                                  static_cast<unsigned short>(piece));
-    offset += piece;
-  }
+  // Whole frames are deciphered where the read left them; only a remainder is held.
+  std::span<const char> unread(reinterpret_cast<const char*>(data.data()), data.size());
   for (;;) {
     // Each frame is unframed only after the body before it has been handed over, so a body that
     // re-keys the connection takes effect for the frame right behind it.
-    char body[kBodyCapacity] = {};
+    char body[kBodyCapacity];
     unsigned short bodyLength = 0;
     unsigned short counter = 0;
-    if (!m_oTcpPackBuff.UnPack(body, kBodyCapacity, bodyLength, counter)) break;
+    if (!m_oTcpPackBuff.UnPackFrom(unread, body, kBodyCapacity, bodyLength, counter)) break;
     if (shouldExitForSocket(generation)) return;
     if (auto d = delegate()) d->tcpNet(*this, std::vector<uint8_t>(body, body + bodyLength));
   }

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstring>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -60,6 +62,17 @@ std::vector<Body> Drain(CTcpPackBuf& buf) {
   char out[2048];
   unsigned short len = 0, counter = 0;
   while (buf.UnPack(out, sizeof out, len, counter)) bodies.push_back({std::string(out, len), counter});
+  return bodies;
+}
+
+// Everything UnPackFrom gives for one read, until it answers false.
+std::vector<Body> DrainFrom(CTcpPackBuf& buf, std::string_view read) {
+  std::vector<Body> bodies;
+  std::span<const char> unread(read.data(), read.size());
+  char out[2048];
+  unsigned short len = 0, counter = 0;
+  while (buf.UnPackFrom(unread, out, sizeof out, len, counter)) bodies.push_back({std::string(out, len), counter});
+  EXPECT_TRUE(unread.empty());
   return bodies;
 }
 
@@ -156,6 +169,74 @@ TEST(CTcpPackBufTest, RoundTripThroughOurOwnScanner) {
   EXPECT_EQ(receiver->GetRecvDataLen(), 0);
 }
 
+// A read of whole frames is unframed where it lies; only a frame cut by the end of the read is
+// held, and the next read completes it.
+TEST(CTcpPackBufTest, UnPackFromHoldsOnlyTheFrameCutByTheRead) {
+  auto sender = Keyed();
+  auto receiver = Keyed();
+  std::string stream;
+  for (const std::string body : {"one", "two", "three"}) {
+    char out[64];
+    const int len = sender->Pack(body.data(), static_cast<unsigned short>(body.size()), out, sizeof out, 1);
+    stream.append(out, static_cast<size_t>(len));
+  }
+  const size_t cut = stream.size() - 5;
+  const auto first = DrainFrom(*receiver, std::string_view(stream).substr(0, cut));
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].bytes, "one");
+  EXPECT_EQ(first[1].bytes, "two");
+  EXPECT_EQ(receiver->GetRecvDataLen(), static_cast<int>(cut) - 2 * 30) << "the cut frame alone is held";
+  const auto second = DrainFrom(*receiver, std::string_view(stream).substr(cut));
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].bytes, "three");
+  EXPECT_EQ(second[0].counter, static_cast<unsigned short>(first[1].counter + 1));
+  EXPECT_EQ(receiver->GetRecvDataLen(), 0);
+}
+
+// A key set between two bodies of one read deciphers the second (the chat session re-keys on
+// the body that carries the new key).
+TEST(CTcpPackBufTest, AKeySetBetweenBodiesOfOneReadDeciphersTheNext) {
+  const std::string newKey = "0123456789abcdef0123456789abcdef";
+  auto oldSender = Keyed();
+  CTcpPackBuf newSender;
+  ASSERT_TRUE(newSender.SetEncryptKey(newKey.data(), 32));
+  std::string stream;
+  char out[64];
+  stream.append(out, static_cast<size_t>(oldSender->Pack("rekey", 5, out, sizeof out, 1)));
+  stream.append(out, static_cast<size_t>(newSender.Pack("after", 5, out, sizeof out, 1)));
+
+  auto receiver = Keyed();
+  std::span<const char> unread(stream.data(), stream.size());
+  char body[2048];
+  unsigned short len = 0, counter = 0;
+  ASSERT_TRUE(receiver->UnPackFrom(unread, body, sizeof body, len, counter));
+  EXPECT_EQ(std::string(body, len), "rekey");
+  ASSERT_TRUE(receiver->SetEncryptKey(newKey.data(), 32));
+  ASSERT_TRUE(receiver->UnPackFrom(unread, body, sizeof body, len, counter));
+  EXPECT_EQ(std::string(body, len), "after");
+  EXPECT_FALSE(receiver->UnPackFrom(unread, body, sizeof body, len, counter));
+}
+
+// A body already placed where the frame carries it is enciphered there, into the same frame as
+// a body handed in from elsewhere.
+TEST(CTcpPackBufTest, ABodyPlacedInTheFrameGivesTheSameFrame) {
+  std::mt19937 rng(13);
+  auto buf = Keyed();
+  for (size_t size : {0, 2, 15, 16, 17, 1000, 1948}) {
+    const std::string body = RandomBody(rng, size);
+    char apart[2100], inPlace[2100];
+    const int len = buf->Pack(body.data(), static_cast<unsigned short>(size), apart, sizeof apart, 1);
+    std::memcpy(inPlace + CTcpPackBuf::kBodyOffset, body.data(), size);
+    const int lenInPlace =
+        buf->Pack(inPlace + CTcpPackBuf::kBodyOffset, static_cast<unsigned short>(size), inPlace, sizeof inPlace, 1);
+    ASSERT_EQ(lenInPlace, len) << size;
+    // The counters differ by one; everything else is the same.
+    EXPECT_EQ(toHex(inPlace, 4) + toHex(inPlace + 6, static_cast<size_t>(len) - 6),
+              toHex(apart, 4) + toHex(apart + 6, static_cast<size_t>(len) - 6))
+        << size;
+  }
+}
+
 // A stream of oracle frames with garbage between them, delivered at split
 // points of every kind, gives the bodies and counters in order.
 TEST(CTcpPackBufTest, ScannerFindsFramesAtAnySplitAndAfterGarbage) {
@@ -173,16 +254,24 @@ TEST(CTcpPackBufTest, ScannerFindsFramesAtAnySplitAndAfterGarbage) {
     stream += frames[i];
   }
 
-  for (const std::string mode : {"whole", "bytewise", "random"}) {
+  // Each split through both receive calls: appended then unpacked, and unpacked straight from
+  // the bytes read.
+  for (const std::string mode :
+       {"whole", "bytewise", "random", "whole from read", "bytewise from read", "random from read"}) {
+    const bool fromRead = mode.ends_with("from read");
     auto buf = Keyed();
     std::vector<Body> got;
     size_t pos = 0;
     while (pos < stream.size()) {
-      size_t chunk = mode == "whole" ? stream.size() : mode == "bytewise" ? 1 : 1 + rng() % 700;
+      size_t chunk = mode.starts_with("whole") ? stream.size() : mode.starts_with("bytewise") ? 1 : 1 + rng() % 700;
       chunk = std::min(chunk, stream.size() - pos);
-      ASSERT_TRUE(buf->AppendRecvData(stream.data() + pos, static_cast<unsigned short>(chunk)));
+      if (fromRead) {
+        for (auto& b : DrainFrom(*buf, std::string_view(stream).substr(pos, chunk))) got.push_back(b);
+      } else {
+        ASSERT_TRUE(buf->AppendRecvData(stream.data() + pos, static_cast<unsigned short>(chunk)));
+        for (auto& b : Drain(*buf)) got.push_back(b);
+      }
       pos += chunk;
-      for (auto& b : Drain(*buf)) got.push_back(b);
       EXPECT_LT(buf->GetRecvDataLen(), CTcpPackBuf::kMaxFrameLen) << mode;
     }
     ASSERT_EQ(got.size(), bodies.size()) << mode;
