@@ -9,12 +9,16 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "BenchTempDir.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/NetworkManager.h"
 #include "dataservice/ResponseItem.h"
@@ -29,8 +33,7 @@ constexpr auto kServiceDelay = std::chrono::milliseconds(20);
 
 struct World {
   World() {
-    char tmpl[] = "/tmp/kuv-bench-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = benchsupport::MakeTempDir("kuv-bench");
     platform::AppFolders::setSandboxRoot(root);
     peers::HttpServicePeer::Reply reply;
     reply.delay = kServiceDelay;
@@ -71,6 +74,8 @@ RequestPtr request(const std::shared_ptr<int>& target, const std::string& url, i
   return item;
 }
 
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
 void BM_DataCenterThroughput(benchmark::State& state) {
   auto& w = world();
   const int count = 1000;
@@ -109,8 +114,6 @@ void BM_DataCenterSequential(benchmark::State& state) {
 }
 BENCHMARK(BM_DataCenterSequential)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
-
 void BM_BareCurlSequential(benchmark::State& state) {
   auto& w = world();
   int i = 0;
@@ -127,5 +130,41 @@ void BM_BareCurlSequential(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareCurlSequential)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// The floor of the throughput run: the same 1,000 requests from 8 bare libcurl threads, each
+// keeping its connection open between its requests.
+void BM_BareCurlKeepAliveThroughput(benchmark::State& state) {
+  auto& w = world();
+  const int count = 1000;
+  const int width = NetworkManager::sharedNetManager().maxThreadCount();
+  double measuredMs = 0;
+  for (auto _ : state) {
+    std::atomic<int> next{0};
+    std::atomic<int> failed{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(width));
+    for (int t = 0; t < width; ++t) {
+      threads.emplace_back([&] {
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        for (int i = next++; i < count; i = next++) {
+          const std::string url = w.service.baseUrl() + "/bare-kept/" + std::to_string(i) + ".do";
+          curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+          if (curl_easy_perform(curl) != CURLE_OK) ++failed;
+        }
+        curl_easy_cleanup(curl);
+      });
+    }
+    for (auto& t : threads) t.join();
+    measuredMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (failed > 0) state.SkipWithError("bare request failed");
+  }
+  const double idealMs = count * static_cast<double>(kServiceDelay.count()) / width;
+  state.counters["ideal_ms"] = idealMs;
+  state.counters["measured_over_ideal"] = measuredMs / idealMs;
+}
+BENCHMARK(BM_BareCurlKeepAliveThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -48,7 +48,12 @@ void HttpServicePeer::start() {
   // Enough workers for the widest request queue plus room to see any excess; the
   // library's API takes ownership of a raw pointer here.
   server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  server.set_keep_alive_max_count(1);
+  // Connections stay open between requests, as a real web server keeps them (HTTP/1.1
+  // keep-alive): each one holds a worker while it waits for its next request.
+  server.set_keep_alive_max_count(1000);
+  // Without it a reply written in two pieces on a kept connection waits for the client's
+  // delayed acknowledgement (about 40 ms).
+  server.set_tcp_nodelay(true);
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     const int now = ++inFlight_;
     int seen = maxInFlight_.load();
@@ -60,6 +65,7 @@ void HttpServicePeer::start() {
     record.body = req.body;
     for (const auto& [k, v] : req.headers) record.headers[lower(k)] = v;
     record.contentType = req.get_header_value("Content-Type");
+    record.remotePort = req.remote_port;
     for (const auto& [k, v] : req.params) record.params[k] = v;
     for (const auto& [k, v] : req.files) record.files[k] = v.content;
     if (const auto q = req.target.find('?'); q != std::string::npos) record.query = req.target.substr(q + 1);

@@ -47,6 +47,8 @@ class HttpServicePeer : public Peer {
     std::map<std::string, std::string> headers;  // names in lower case
     std::map<std::string, std::string> params;   // query or form fields, decoded
     std::map<std::string, std::string> files;    // multipart parts by name
+    // The client's end of the connection: requests with equal ports came over one connection.
+    int remotePort = 0;
   };
 
   HttpServicePeer();

@@ -31,6 +31,15 @@ struct MimeCloser {
   void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
+// Each thread that runs requests keeps one multi handle for its life: its connection cache
+// holds the connections of finished requests open (HTTP keep-alive), so the thread's next
+// request to the same host skips the TCP (and TLS) set-up. Per thread, because libcurl does
+// not support sharing a connection cache between threads that run transfers at once.
+CURLM* threadMultiHandle() {
+  thread_local const std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+  return multi.get();
+}
+
 struct BodySink {
   std::string* body;
   size_t limit;
@@ -244,7 +253,7 @@ void CustomFormRequest::perform() {
     return;
   }
   std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
-  std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+  CURLM* const multi = threadMultiHandle();
   if (!easy || !multi) {
     failure_ = Failure::InternalConnection;
     return;
@@ -255,8 +264,6 @@ void CustomFormRequest::perform() {
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(HttpTimeOutScale::scaled(timeOutMs_)));
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // gzip and deflate, decoded for us
@@ -320,17 +327,17 @@ void CustomFormRequest::perform() {
     method_ = "POST";
   }
 
-  curl_multi_add_handle(multi.get(), e);
+  curl_multi_add_handle(multi, e);
   {
     std::lock_guard lock(wakeMutex_);
-    multi_ = multi.get();
+    multi_ = multi;
   }
   int running = 1;
   CURLMcode mc = CURLM_OK;
   while (running && !cancelled_) {
-    mc = curl_multi_perform(multi.get(), &running);
+    mc = curl_multi_perform(multi, &running);
     if (mc != CURLM_OK || !running || cancelled_) break;
-    mc = curl_multi_poll(multi.get(), nullptr, 0, 200, nullptr);
+    mc = curl_multi_poll(multi, nullptr, 0, 200, nullptr);
     if (mc != CURLM_OK) break;
   }
   {
@@ -350,10 +357,10 @@ void CustomFormRequest::perform() {
   } else {
     CURLcode result = CURLE_FAILED_INIT;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
       if (msg->msg == CURLMSG_DONE) result = msg->data.result;
     }
     failure_ = failureOf(result, status_);
   }
-  curl_multi_remove_handle(multi.get(), e);
+  curl_multi_remove_handle(multi, e);
 }

@@ -14,8 +14,9 @@
 class ResponseCache;
 
 // One HTTP exchange run synchronously on the calling thread through libcurl: a GET, or
-// a POST with a URL-encoded or multipart form. No cookies are sent or kept, no
-// connection is reused, TLS peers are verified. A body larger than ReplyLimits' size
+// a POST with a URL-encoded or multipart form. No cookies are kept, TLS peers are
+// verified. The connection is kept open afterwards for the calling thread's next request to
+// the same host (each thread keeps its own). A body larger than ReplyLimits' size
 // stops the transfer, and only a body the data service can read is stored in the cache.
 // cancel() may come from any thread and ends the exchange as cancelled.
 class CustomFormRequest {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <thread>
 
 #include "CatalogueFixture.h"
 #include "dataservice/CustomFormRequest.h"
@@ -27,6 +29,15 @@ class RequestPipeline : public dstest::CatalogueTest {
   void narrowToFour() {
     network.setStatus(platform::NetworkStatus::ReachableViaWWAN);
     ASSERT_TRUE(dstest::runMainUntil([&] { return net().maxThreadCount() == 4; }));
+  }
+  // The network header and the width are the process's: a test that narrowed them leaves Wi-Fi
+  // behind for the next test.
+  void TearDown() override {
+    if (net().maxThreadCount() != 8) {
+      network.setStatus(platform::NetworkStatus::ReachableViaWiFi);
+      EXPECT_TRUE(dstest::runMainUntil([&] { return net().maxThreadCount() == 8; }));
+    }
+    dstest::CatalogueTest::TearDown();
   }
   void slowPath(const std::string& path, int ms) {
     HttpServicePeer::Reply slow;
@@ -246,6 +257,27 @@ TEST_F(RequestPipeline, ARaisedTimeOutFactorLetsAReplyLaterThanTheRequestsTimeOu
     EXPECT_EQ(caller->ok.size(), factor > 1 ? 1u : 0u) << factor;
     EXPECT_EQ(caller->failed.size(), factor > 1 ? 0u : 1u) << factor;
   }
+}
+
+// A thread's requests to one host go over one kept connection; another thread has its own.
+TEST_F(RequestPipeline, AThreadsNextRequestToTheSameHostReusesItsConnection) {
+  for (const char* path : {"/keep/1.do", "/keep/2.do", "/keep/3.do"}) {
+    auto request = CustomFormRequest::requestWithURL(url(path), 1, 10);
+    request->startSynchronous();
+    ASSERT_EQ(request->failure(), CustomFormRequest::Failure::None) << path;
+  }
+  std::thread([&] {
+    auto request = CustomFormRequest::requestWithURL(url("/keep/other.do"), 2, 10);
+    request->startSynchronous();
+    EXPECT_EQ(request->failure(), CustomFormRequest::Failure::None);
+  }).join();
+  std::map<std::string, int> ports;
+  for (const auto& seen : service.requests()) ports[seen.path] = seen.remotePort;
+  ASSERT_EQ(ports.size(), 4u);
+  EXPECT_NE(ports["/keep/1.do"], 0);
+  EXPECT_EQ(ports["/keep/2.do"], ports["/keep/1.do"]);
+  EXPECT_EQ(ports["/keep/3.do"], ports["/keep/1.do"]);
+  EXPECT_NE(ports["/keep/other.do"], ports["/keep/1.do"]);
 }
 
 TEST_F(RequestPipeline, ReplyCookiesByNameWithTheLaterOfTwoWinning) {
