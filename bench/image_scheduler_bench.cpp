@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchTempDir.h"
 #include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "peers/HttpServicePeer.h"
@@ -41,8 +42,7 @@ int pictureCount() {
 
 struct World {
   World() {
-    char tmpl[] = "/tmp/kuv-bench-images-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = benchsupport::MakeTempDir("kuv-bench-images");
     platform::AppFolders::setSandboxRoot(root);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     for (int i = 0; i < pictureCount(); ++i) {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -214,6 +215,9 @@ void BM_RoomSwitches(benchmark::State& state) {
         if (delegate->firstPicture) firstPictureMs.push_back(MillisecondsBetween(start, delegate->firstPicture));
         playAskedMs.push_back(MillisecondsBetween(start, delegate->playAsked));
         readyMs.push_back(MillisecondsBetween(start, delegate->ready));
+        // Every room's own line (stderr: the JSON output stays whole on stdout).
+        std::fprintf(stderr, "room %3d: first picture %7.1f ms, play asked %7.1f ms, slot ready %7.1f ms\n", i + 1,
+                     MillisecondsBetween(start, delegate->firstPicture), playAskedMs.back(), readyMs.back());
         const auto leaving = Clock::now();
         manager->closeAllPlayers();
         leaveMs.push_back(MillisecondsBetween(leaving, Clock::now()));
@@ -226,6 +230,9 @@ void BM_RoomSwitches(benchmark::State& state) {
       }
     }
     loop.runUntil([&] { return livetest::threadCount() <= threadsBefore; }, 10s);
+    const double firstRoomMs = firstPictureMs.empty() ? 0.0 : firstPictureMs.front();
+    const double laterRoomsMaxMs =
+        firstPictureMs.size() < 2 ? 0.0 : *std::max_element(firstPictureMs.begin() + 1, firstPictureMs.end());
     std::sort(firstPictureMs.begin(), firstPictureMs.end());
     const auto percentile = [&](double p) {
       return firstPictureMs.empty()
@@ -249,6 +256,8 @@ void BM_RoomSwitches(benchmark::State& state) {
     state.counters["jitter_delay_ms"] = kJitterDelayMs;
     state.counters["first_picture_median_ms"] = percentile(0.5);
     state.counters["first_picture_max_ms"] = percentile(1.0);
+    state.counters["first_picture_first_room_ms"] = firstRoomMs;
+    state.counters["first_picture_later_rooms_max_ms"] = laterRoomsMaxMs;
     state.counters["play_asked_mean_ms"] = Mean(playAskedMs);
     state.counters["slot_ready_mean_ms"] = Mean(readyMs);
     state.counters["leave_mean_ms"] = Mean(leaveMs);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "peers/HttpServicePeer.h"
 #include "peers/PeerHost.h"
@@ -29,7 +30,12 @@ int main(int argc, char** argv) {
   g_host = &host;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
-  peers::addRoomPeers(host);
+  // The media server first: the rooms' microphones are announced on its port, so a client
+  // that enters a room plays the clips.
+  auto media = peers::StartLoopbackMediaServer(mediaClips, std::chrono::seconds(lifetime));
+  std::optional<uint16_t> mediaPort;
+  if (media) mediaPort = media->port();
+  peers::addRoomPeers(host, mediaPort);
   {
     // The HTTP service lists the room-query server that addRoomPeers started.
     std::vector<peers::HttpServicePeer::Server> servers;
@@ -40,8 +46,7 @@ int main(int argc, char** argv) {
     http->installDemoService(servers);
     host.add(std::move(http));
   }
-  if (auto media = peers::StartLoopbackMediaServer(mediaClips, std::chrono::seconds(lifetime)))
-    host.add(std::move(media));
+  if (media) host.add(std::move(media));
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::fflush(stdout);
   host.runFor(std::chrono::seconds(lifetime));

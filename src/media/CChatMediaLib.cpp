@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -306,7 +305,9 @@ void CChatMediaLib::SendLoginMsRQ(uint8_t micType, int16_t mic) {
   rq.mic = mic;
   char buffer[1024];
   const int length = rq.Pack(buffer, sizeof(buffer));
-  std::printf("$$$$$$$$$ lnPackLen length=%d   $$$$$$$$$ \n", length);
+  // A debugging line of the original engine: it goes to the engine's trace, not to stdout
+  // (where it broke the benchmarks' JSON output).
+  MEDIA_TRACE(3, "CChatMediaLib::SendLoginMsRQ: lnPackLen length=" << length);
   if (length > 0) SendCtrlDataToMcs(micType, mic, buffer, length, true, 0);
 }
 
