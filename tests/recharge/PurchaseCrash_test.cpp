@@ -139,8 +139,16 @@ TEST(PurchaseCrashChild, DISABLED_Run) {
     manager->purchase(kProduct, env("KUV_IAP_ORDER"), "1", [&](int32_t c, const std::string&) { code = c; });
     ASSERT_TRUE(runMainUntil([&] { return !posted.empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(code, 0);
-    // Until an accepted receipt's row is gone (a kill point lies after its deletion).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    if (!killAt.empty()) {
+      // A kill point of this phase may lie after the success was posted (the row's deletion is
+      // reported later on main): run on until the point kills the process. Reaching the deadline
+      // means the point was never passed, which the parent reports.
+      while (std::chrono::steady_clock::now() < deadline) {
+        platform::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
+      }
+    }
+    // Until an accepted receipt's row is gone.
     while (posted.front() == std::optional<bool>(true) && rowCount() != 0) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the accepted receipt's row stayed";
       platform::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
