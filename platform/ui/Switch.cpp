@@ -17,10 +17,17 @@ void Switch::setOn(bool on, bool) {
   setNeedsDisplay();
 }
 
-void Switch::setOnTintColor(Color color) {
-  onTint_ = color;
+void Switch::setColor(Color& slot, Color color) {
+  slot = color;
   setNeedsDisplay();
 }
+
+void Switch::setOnTintColor(Color color) { setColor(onTint_, color); }
+void Switch::setTintColor(Color color) { setColor(tint_, color); }
+void Switch::setThumbTintColor(Color color) { setColor(thumbTint_, color); }
+void Switch::setActiveColor(Color color) { setColor(active_, color); }
+void Switch::setInactiveColor(Color color) { setColor(inactive_, color); }
+void Switch::setThumbShadowColor(Color color) { setColor(shadow_, color); }
 
 unsigned Switch::willSendTouchUpInside() {
   setOn(!on_, true);
@@ -30,17 +37,24 @@ unsigned Switch::willSendTouchUpInside() {
 void Switch::draw(GraphicsContext& g, const Rect&) {
   const Rect b = bounds();
   const double r = b.height() / 2;
+  // A disabled switch shows its colours at half strength.
+  const double fade = isEnabled() ? 1 : 0.5;
+  auto faded = [fade](Color c) { return c.withAlpha(c.a * fade); };
   const Path track = Path::roundedRect(b, r);
   if (on_) {
-    g.fillPath(track, isEnabled() ? onTint_ : onTint_.withAlpha(0.5));
+    g.fillPath(track, faded(onTint_));
   } else {
-    g.fillPath(track, Color::white());
-    g.strokePath(Path::roundedRect(b.insetBy(0.75, 0.75), r - 0.75), Color::rgb255(229, 229, 229), 1.5);
+    g.fillPath(track, faded(isHighlighted() ? active_ : inactive_));
+    g.strokePath(Path::roundedRect(b.insetBy(0.75, 0.75), r - 0.75), faded(tint_), 1.5);
   }
   const double knob = b.height() - 4;
   const double x = on_ ? b.maxX() - 2 - knob : b.x() + 2;
-  g.fillPath(Path::ellipse({x, b.y() + 2, knob, knob}), Color::white());
-  g.strokePath(Path::ellipse({x, b.y() + 2, knob, knob}), Color::black().withAlpha(0.1), 0.5);
+  const Rect thumb{x, b.y() + 2, knob, knob};
+  // The shadow falls below the thumb and fades out over two rings.
+  g.fillPath(Path::ellipse(thumb.offsetBy(0, 1.5).insetBy(-1, -1)), faded(shadow_.withAlpha(shadow_.a * 0.15)));
+  g.fillPath(Path::ellipse(thumb.offsetBy(0, 1)), faded(shadow_.withAlpha(shadow_.a * 0.3)));
+  g.fillPath(Path::ellipse(thumb), faded(thumbTint_));
+  g.strokePath(Path::ellipse(thumb), faded(shadow_.withAlpha(shadow_.a * 0.4)), 0.5);
 }
 
 // ---- ActivityIndicatorView ---------------------------------------------------------------------

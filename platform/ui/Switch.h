@@ -6,6 +6,11 @@ namespace platform::ui {
 
 // An on/off control of the device's fixed size. A touch up inside flips it and sends value
 // changed after the touch's own actions.
+//
+// Colours: the track is filled with the on-tint while on; while off it is filled with the
+// inactive colour and outlined with the tint, and while a finger holds it off it is filled with
+// the active colour. The thumb is filled with the thumb tint over a shadow of the thumb-shadow
+// colour (the view's own layer shadow is another thing).
 class Switch : public Control {
  public:
   Switch();
@@ -17,6 +22,16 @@ class Switch : public Control {
   void setOn(bool on, bool animated = false);
   Color onTintColor() const { return onTint_; }
   void setOnTintColor(Color color);
+  Color tintColor() const { return tint_; }
+  void setTintColor(Color color);
+  Color thumbTintColor() const { return thumbTint_; }
+  void setThumbTintColor(Color color);
+  Color activeColor() const { return active_; }
+  void setActiveColor(Color color);
+  Color inactiveColor() const { return inactive_; }
+  void setInactiveColor(Color color);
+  Color thumbShadowColor() const { return shadow_; }
+  void setThumbShadowColor(Color color);
 
   Size sizeThatFits(Size) const override { return kSize; }
   void draw(GraphicsContext& context, const Rect& dirty) override;
@@ -27,8 +42,16 @@ class Switch : public Control {
   unsigned willSendTouchUpInside() override;
 
  private:
+  // Sets one colour and redraws.
+  void setColor(Color& slot, Color color);
+
   bool on_ = false;
   Color onTint_ = Color::rgb255(76, 217, 100);
+  Color tint_ = Color::rgb255(229, 229, 229);
+  Color thumbTint_ = Color::white();
+  Color active_ = Color::rgb255(229, 229, 229);
+  Color inactive_ = Color::white();
+  Color shadow_ = Color::black().withAlpha(0.25);
 };
 
 // The spinning wait indicator. Hidden while stopped unless told otherwise.

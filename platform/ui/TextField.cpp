@@ -63,6 +63,15 @@ void TextField::setTextAlignment(TextAlignment alignment) {
   setNeedsDisplay();
 }
 
+void TextField::setSecureTextEntry(bool secure) {
+  if (secure_ == secure) return;
+  secure_ = secure;
+  // An open menu loses copy and cut at once.
+  const auto& menu = EditMenu::shared();
+  if (secure && menu.isMenuVisible() && menu.targetView().get() == this) showEditMenu();
+  setNeedsDisplay();
+}
+
 void TextField::setSelectedRange(Utf16Range range) {
   editable_.setSelection(range);
   setNeedsDisplay();
@@ -80,6 +89,7 @@ bool TextField::canPerformAction(EditAction action, const void* /*sender*/) cons
       return hasText() && !selection;
     case EditAction::Copy:
     case EditAction::Cut:
+      return selection && !secure_;  // a password never leaves its field
     case EditAction::Delete:
       return selection;
     case EditAction::Paste:
@@ -152,7 +162,8 @@ bool TextField::replaceRange(Utf16Range range, std::string_view replacement) {
 }
 
 void TextField::insertText(std::string_view utf8) {
-  if (!utf8.empty()) replaceRange(editable_.rangeForInsert(), utf8);
+  const std::string keys = keysOfKeyboard(keyboardType_, utf8);
+  if (!keys.empty()) replaceRange(editable_.rangeForInsert(), keys);
 }
 
 void TextField::deleteBackward() {
@@ -185,9 +196,14 @@ void TextField::draw(GraphicsContext& g, const Rect& /*dirty*/) {
     if (!placeholder_.empty()) g.drawText(placeholder_, r, style);
   } else {
     style.color = textColor_;
-    g.drawText(text(), r, style);
+    g.drawText(secure_ ? maskedText(text()) : text(), r, style);
   }
-  if (editing_) drawCaret(g, r, text(), selectedRange().location, font_, alignment_);
+  if (!editing_) return;
+  if (secure_) {
+    drawCaret(g, r, maskedText(text()), maskedOffset(text(), selectedRange().location), font_, alignment_);
+  } else {
+    drawCaret(g, r, text(), selectedRange().location, font_, alignment_);
+  }
 }
 
 }  // namespace platform::ui

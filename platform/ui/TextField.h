@@ -9,6 +9,7 @@
 #include "platform/ui/EditableText.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/TextInputTraits.h"
 
 namespace platform::ui {
 
@@ -68,6 +69,16 @@ class TextField : public Control, public KeyInput {
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment);
 
+  // Secure entry (passwords): the field draws one bullet per character, never the text, and its
+  // edit menu offers neither copy nor cut. Switching it while editing (a show-password box)
+  // keeps the text, the caret and the editing.
+  bool isSecureTextEntry() const { return secure_; }
+  void setSecureTextEntry(bool secure);
+  // The keyboard the field asks for; a pad's missing keys are dropped from typed text
+  // (TextInputTraits.h).
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
 
@@ -93,6 +104,7 @@ class TextField : public Control, public KeyInput {
 
   // ---- KeyInput ------------------------------------------------------------------------------
   bool hasText() const override { return !text().empty(); }
+  // Typed keys: what the keyboard type lacks is dropped first.
   void insertText(std::string_view utf8) override;
   void deleteBackward() override;
   void returnKey() override;
@@ -115,6 +127,8 @@ class TextField : public Control, public KeyInput {
   Font font_ = Font::systemFont(17);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Left;
+  bool secure_ = false;
+  KeyboardType keyboardType_ = KeyboardType::Default;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
   std::shared_ptr<LongPressGestureRecognizer> longPress_;

@@ -1,5 +1,8 @@
 // The layout-file kinds and properties of the kit's own controls.
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/LayoutValues.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/ViewKinds.h"
+#include "platform/ui/WebView.h"
 
 namespace platform::ui {
 
@@ -155,6 +159,21 @@ void registerSwitchAndIndicator(ViewKinds& kinds) {
     s.setOn(v.get<bool>());
     return "";
   });
+  using SwitchColor = void (Switch::*)(Color);
+  for (const auto& entry : {std::pair<const char*, SwitchColor>{"onTintColor", &Switch::setOnTintColor},
+                            {"tintColor", &Switch::setTintColor},
+                            {"thumbTintColor", &Switch::setThumbTintColor},
+                            {"activeColor", &Switch::setActiveColor},
+                            {"inactiveColor", &Switch::setInactiveColor},
+                            {"thumbShadowColor", &Switch::setThumbShadowColor}}) {
+    const SwitchColor setter = entry.second;
+    kinds.registerProperty<Switch>(entry.first, [setter](Switch& s, const json& v) -> std::string {
+      auto c = layoutColor(v);
+      if (!c) return kNotAColor;
+      (s.*setter)(*c);
+      return "";
+    });
+  }
   kinds.registerKind<ActivityIndicatorView>("UIActivityIndicatorView");
   kinds.registerProperty<ActivityIndicatorView>("style", [](ActivityIndicatorView& a, const json& v) {
     using S = ActivityIndicatorView::Style;
@@ -171,6 +190,35 @@ void registerSwitchAndIndicator(ViewKinds& kinds) {
                                                 });
 }
 
+// A page in a layout file (a terms page): the view's engine comes from the installed factory.
+void registerWebView(ViewKinds& kinds) {
+  kinds.registerKind<WebView>("UIWebView");
+  // "none", "all", or a list of "phoneNumber", "link", "address", "calendarEvent".
+  kinds.registerProperty<WebView>("dataDetectorTypes", [](WebView& w, const json& v) -> std::string {
+    static constexpr std::pair<const char*, unsigned> kTypes[] = {{"phoneNumber", DataDetectorTypePhoneNumber},
+                                                                  {"link", DataDetectorTypeLink},
+                                                                  {"address", DataDetectorTypeAddress},
+                                                                  {"calendarEvent", DataDetectorTypeCalendarEvent}};
+    const char* expected =
+        "\"none\", \"all\" or a list of \"phoneNumber\", \"link\", \"address\", \"calendarEvent\" "
+        "is expected";
+    unsigned types = DataDetectorTypeNone;
+    if (v == "all") {
+      types = DataDetectorTypeAll;
+    } else if (v != "none") {
+      if (!v.is_array()) return expected;
+      for (const auto& item : v) {
+        const auto* found =
+            std::find_if(std::begin(kTypes), std::end(kTypes), [&item](const auto& t) { return item == t.first; });
+        if (found == std::end(kTypes)) return expected;
+        types |= found->second;
+      }
+    }
+    w.setDataDetectorTypes(types);
+    return "";
+  });
+}
+
 }  // namespace
 
 void registerKitViewKinds(ViewKinds& kinds) {
@@ -178,6 +226,7 @@ void registerKitViewKinds(ViewKinds& kinds) {
   registerButton(kinds);
   registerImageView(kinds);
   registerSwitchAndIndicator(kinds);
+  registerWebView(kinds);
 }
 
 }  // namespace platform::ui
