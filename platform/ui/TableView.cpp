@@ -17,17 +17,45 @@ constexpr Color kDeleteRed{0.96, 0.23, 0.19, 1};
 
 TableView::TableView() { init(); }
 
-TableView::TableView(const Rect& frame) : ScrollView(frame) { init(); }
+TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) { init(); }
 
 void TableView::init() {
   setAlwaysBounceVertical(true);
-  setBackgroundColor(Color::white());
+  applyStyle();
   swipe_ = std::make_shared<SwipeGestureRecognizer>();
   swipe_->setDirection(SwipeDirectionLeft);
   swipe_->addAction(this, [](GestureRecognizer& r) {
     if (auto table = std::dynamic_pointer_cast<TableView>(r.view()))
       table->onSwipe(static_cast<SwipeGestureRecognizer&>(r));
   });
+}
+
+namespace {
+Color groundOf(TableViewStyle style) {
+  return style == TableViewStyle::Grouped ? TableView::kGroupedBackgroundColor : Color::white();
+}
+double sectionGapOf(TableViewStyle style) {
+  return style == TableViewStyle::Grouped ? TableView::kGroupedSectionGap : 0;
+}
+}  // namespace
+
+void TableView::applyStyle() {
+  setBackgroundColor(groundOf(style_));
+  sectionHeaderHeight_ = sectionGapOf(style_);
+  sectionFooterHeight_ = sectionGapOf(style_);
+}
+
+void TableView::setStyle(TableViewStyle style) {
+  const TableViewStyle old = style_;
+  style_ = style;
+  // Values already set otherwise (a layout entry's properties come in name order) stay.
+  if (backgroundColor() == groundOf(old)) setBackgroundColor(groundOf(style));
+  if (sectionHeaderHeight_ == sectionGapOf(old)) sectionHeaderHeight_ = sectionGapOf(style);
+  if (sectionFooterHeight_ == sectionGapOf(old)) sectionFooterHeight_ = sectionGapOf(style);
+  if (!loaded_) return;
+  computeGeometry();
+  tile();
+  updateSeparators();
 }
 
 void TableView::willMoveToWindow(Window* window) {
@@ -48,6 +76,20 @@ void TableView::setRowHeight(double height) {
   tile();
 }
 
+void TableView::setSectionHeaderHeight(double height) {
+  sectionHeaderHeight_ = std::max(0.0, height);
+  if (!loaded_) return;
+  computeGeometry();
+  tile();
+}
+
+void TableView::setSectionFooterHeight(double height) {
+  sectionFooterHeight_ = std::max(0.0, height);
+  if (!loaded_) return;
+  computeGeometry();
+  tile();
+}
+
 void TableView::setTableHeaderView(std::shared_ptr<View> header) {
   if (header_) header_->removeFromSuperview();
   header_ = std::move(header);
@@ -61,19 +103,46 @@ void TableView::setTableHeaderView(std::shared_ptr<View> header) {
   tile();
 }
 
+void TableView::setTableFooterView(std::shared_ptr<View> footer) {
+  if (footer_) footer_->removeFromSuperview();
+  footer_ = std::move(footer);
+  if (footer_) {
+    footer_->setAutoresizingMask(footer_->autoresizingMask() | AutoresizingFlexibleWidth);
+    addSubview(footer_);
+  }
+  if (!loaded_) return;
+  computeGeometry();
+  tile();
+}
+
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
   separatorStyle_ = style;
-  for (const auto& [row, cell] : visible_) updateSeparator(*cell);
+  updateSeparators();
 }
 
 void TableView::setSeparatorColor(Color color) {
   separatorColor_ = color;
-  for (const auto& [row, cell] : visible_) updateSeparator(*cell);
+  updateSeparators();
 }
 
-void TableView::updateSeparator(TableViewCell& cell) const {
-  cell.setSeparatorColor(separatorStyle_ == TableViewCellSeparatorStyle::SingleLine ? std::optional(separatorColor_)
-                                                                                    : std::nullopt);
+void TableView::setSeparatorInset(EdgeInsets inset) {
+  separatorInset_ = inset;
+  updateSeparators();
+}
+
+void TableView::updateSeparator(TableViewCell& cell, IndexPath indexPath) const {
+  CellSeparator separator;
+  if (separatorStyle_ == TableViewCellSeparatorStyle::SingleLine) separator.color = separatorColor_;
+  separator.inset = separatorInset_;
+  if (style_ == TableViewStyle::Grouped) {
+    separator.topEdge = indexPath.row == 0;
+    separator.bottomFullWidth = indexPath.row == numberOfRowsInSection(indexPath.section) - 1;
+  }
+  cell.setSeparator(separator);
+}
+
+void TableView::updateSeparators() {
+  for (const auto& [row, cell] : visible_) updateSeparator(*cell, indexPathOfFlat(row));
 }
 
 // ---- Cells -----------------------------------------------------------------------------------
@@ -129,40 +198,71 @@ IndexPath TableView::indexPathOfFlat(int flat) const {
   return {s, flat};
 }
 
-double TableView::rowsTop() const { return header_ ? header_->frame().height() : 0; }
+double TableView::tableHeaderHeight() const { return header_ ? header_->frame().height() : 0; }
 
 void TableView::computeGeometry() {
   loaded_ = true;
   auto ds = dataSource();
   auto d = tableDelegate();
   rowCounts_.clear();
+  sections_.clear();
   rowTops_.clear();
   rowHeights_.clear();
   const int sections = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
   for (int s = 0; s < sections; ++s) rowCounts_.push_back(std::max(0, ds->numberOfRowsInSection(*this, s)));
-  double y = 0;
+  auto answered = [](std::optional<double> h, double fallback) { return std::max(0.0, h.value_or(fallback)); };
+  double y = tableHeaderHeight();
   for (int s = 0; s < sections; ++s) {
+    SectionGeometry section;
+    section.headerTop = y;
+    section.headerHeight = answered(d ? d->heightForHeaderInSection(*this, s) : std::nullopt, sectionHeaderHeight_);
+    y += section.headerHeight;
     for (int r = 0; r < rowCounts_[std::size_t(s)]; ++r) {
-      std::optional<double> h;
-      if (d) h = d->heightForRowAtIndexPath(*this, {s, r});
-      const double height = std::max(0.0, h.value_or(rowHeight_));
+      const double height = answered(d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt, rowHeight_);
       rowTops_.push_back(y);
       rowHeights_.push_back(height);
       y += height;
     }
+    section.footerTop = y;
+    section.footerHeight = answered(d ? d->heightForFooterInSection(*this, s) : std::nullopt, sectionFooterHeight_);
+    y += section.footerHeight;
+    sections_.push_back(section);
   }
-  setContentSize({bounds().width(), rowsTop() + y});
+  footerTop_ = y;
+  setContentSize({bounds().width(), y + (footer_ ? footer_->frame().height() : 0)});
 }
 
 Rect TableView::rectForRowAtIndexPath(IndexPath indexPath) const {
   const int flat = flatIndex(indexPath);
   if (flat < 0) return {};
-  return {0, rowsTop() + rowTops_[std::size_t(flat)], bounds().width(), rowHeights_[std::size_t(flat)]};
+  return {0, rowTops_[std::size_t(flat)], bounds().width(), rowHeights_[std::size_t(flat)]};
+}
+
+Rect TableView::rectForHeaderInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  const auto& g = sections_[std::size_t(section)];
+  return {0, g.headerTop, bounds().width(), g.headerHeight};
+}
+
+Rect TableView::rectForFooterInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  const auto& g = sections_[std::size_t(section)];
+  return {0, g.footerTop, bounds().width(), g.footerHeight};
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(int section) const {
+  auto it = visibleHeaders_.find(section);
+  return it == visibleHeaders_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<View> TableView::footerViewForSection(int section) const {
+  auto it = visibleFooters_.find(section);
+  return it == visibleFooters_.end() ? nullptr : it->second;
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
-  const double y = p.y - rowsTop();
-  if (y < 0 || rowTops_.empty()) return std::nullopt;
+  const double y = p.y;
+  if (rowTops_.empty()) return std::nullopt;
   const auto it = std::upper_bound(rowTops_.begin(), rowTops_.end(), y);
   const int flat = static_cast<int>(it - rowTops_.begin()) - 1;
   if (flat < 0 || y >= rowTops_[std::size_t(flat)] + rowHeights_[std::size_t(flat)]) return std::nullopt;
@@ -206,8 +306,56 @@ void TableView::layoutSubviews() {
 
 void TableView::contentOffsetDidChange() { tile(); }
 
+void TableView::tileSectionViews(SectionEdge edge, double top, double bottom) {
+  auto& shown = edge == SectionEdge::Header ? visibleHeaders_ : visibleFooters_;
+  std::set<int> wanted;
+  for (int s = 0; s < numberOfSections(); ++s) {
+    const Rect r = edge == SectionEdge::Header ? rectForHeaderInSection(s) : rectForFooterInSection(s);
+    if (r.height() > 0 && r.y() < bottom && r.maxY() > top) wanted.insert(s);
+  }
+  for (auto it = shown.begin(); it != shown.end();) {
+    if (wanted.count(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second) it->second->removeFromSuperview();
+    it = shown.erase(it);
+  }
+  auto d = tableDelegate();
+  for (int s : wanted) {
+    if (shown.count(s)) continue;
+    std::shared_ptr<View> view;
+    // Asked once per appearance; a null answer is remembered until the section leaves the view.
+    if (d)
+      view = edge == SectionEdge::Header ? d->viewForHeaderInSection(*this, s) : d->viewForFooterInSection(*this, s);
+    if (view) {
+      view->setAutoresizingMask(view->autoresizingMask() | AutoresizingFlexibleWidth);
+      insertSubviewAt(view, 0);
+    }
+    shown[s] = std::move(view);
+  }
+}
+
+void TableView::placeSupplementaryViews() {
+  auto place = [](const std::shared_ptr<View>& view, const Rect& frame) {
+    if (view && view->frame() != frame) view->setFrame(frame);
+  };
+  for (const auto& [s, view] : visibleHeaders_) place(view, rectForHeaderInSection(s));
+  for (const auto& [s, view] : visibleFooters_) place(view, rectForFooterInSection(s));
+  if (footer_) place(footer_, {0, footerTop_, bounds().width(), footer_->frame().height()});
+}
+
+void TableView::removeSectionViews() {
+  for (auto* shown : {&visibleHeaders_, &visibleFooters_}) {
+    for (const auto& [s, view] : *shown) {
+      if (view) view->removeFromSuperview();
+    }
+    shown->clear();
+  }
+}
+
 void TableView::tile() {
-  const double top = contentOffset().y - rowsTop();
+  const double top = contentOffset().y;
   const double bottom = top + bounds().height();
   int first = 0;
   if (!rowTops_.empty()) {
@@ -229,7 +377,7 @@ void TableView::tile() {
   }
   const double width = bounds().width();
   for (int row : wanted) {
-    const Rect frame{0, rowsTop() + rowTops_[std::size_t(row)], width, rowHeights_[std::size_t(row)]};
+    const Rect frame{0, rowTops_[std::size_t(row)], width, rowHeights_[std::size_t(row)]};
     auto found = visible_.find(row);
     if (found != visible_.end()) {
       if (found->second->frame() != frame) found->second->setFrame(frame);
@@ -239,12 +387,15 @@ void TableView::tile() {
     auto cell = makeCell(ip);
     cell->setFrame(frame);
     cell->setAutoresizingMask(AutoresizingFlexibleWidth);  // rows follow the table's width
-    updateSeparator(*cell);
+    updateSeparator(*cell, ip);
     cell->setSelected(selected_ == ip && cell->selectionStyle() != TableViewCellSelectionStyle::None);
     if (auto d = tableDelegate()) d->willDisplayCell(*this, *cell, ip);
     insertSubviewAt(cell, 0);
     visible_[row] = cell;
   }
+  tileSectionViews(SectionEdge::Header, top, bottom);
+  tileSectionViews(SectionEdge::Footer, top, bottom);
+  placeSupplementaryViews();
 }
 
 // ---- Changes ---------------------------------------------------------------------------------
@@ -256,6 +407,7 @@ void TableView::reloadData() {
   for (const auto& [row, cell] : old) enqueue(cell);
   selected_.reset();
   touchedRow_.reset();
+  removeSectionViews();
   computeGeometry();
   tile();
 }
@@ -272,6 +424,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     enqueue(cell);
   }
   tile();
+  updateSeparators();
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation) {
@@ -330,11 +483,13 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     const double width = bounds().width();
     animate(AnimationParams{.name = "deleteRowMove", .duration = kRowAnimationSeconds, .completion = {}}, [&] {
       for (const auto& [row, cell] : visible_) {
-        cell->setFrame({0, rowsTop() + rowTops_[std::size_t(row)], width, rowHeights_[std::size_t(row)]});
+        cell->setFrame({0, rowTops_[std::size_t(row)], width, rowHeights_[std::size_t(row)]});
       }
+      placeSupplementaryViews();
     });
   }
   tile();
+  updateSeparators();
 }
 
 void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated) {

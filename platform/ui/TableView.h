@@ -26,6 +26,10 @@ struct IndexPath {
 enum class TableViewRowAnimation { None, Fade, Automatic };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewCellSeparatorStyle { None, SingleLine };
+// Plain: rows run edge to edge, sections meet unless headers or footers are asked for.
+// Grouped: sections stand apart on a grey ground, with a gap above and below each (the
+// section header and footer heights), each closed by lines along its top and bottom edges.
+enum class TableViewStyle { Plain, Grouped };
 
 // Rows and their cells. Held weakly by the table.
 class TableViewDataSource {
@@ -54,15 +58,30 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void willDisplayCell(TableView& /*table*/, TableViewCell& /*cell*/, IndexPath /*indexPath*/) {}
   // A tap selected the row (not sent for selectRowAtIndexPath from code).
   virtual void didSelectRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {}
+
+  // A section's header and footer: their heights (the table's sectionHeaderHeight() and
+  // sectionFooterHeight() when nothing is answered), and the views shown there, asked for each
+  // time the header or footer comes into view (null: the gap stays empty).
+  virtual std::optional<double> heightForHeaderInSection(TableView& /*table*/, int /*section*/) { return std::nullopt; }
+  virtual std::optional<double> heightForFooterInSection(TableView& /*table*/, int /*section*/) { return std::nullopt; }
+  virtual std::shared_ptr<View> viewForHeaderInSection(TableView& /*table*/, int /*section*/) { return nullptr; }
+  virtual std::shared_ptr<View> viewForFooterInSection(TableView& /*table*/, int /*section*/) { return nullptr; }
 };
 
 // A vertical list of rows in sections, drawn by cells that are made only for the rows in view
 // and reused as rows scroll away.
 //
-// Geometry: the header view (when set) sits at the top; rows follow it, section after section,
-// each as tall as the delegate answers (rowHeight() otherwise). The content size follows.
-// The cells in view are placed whenever the offset changes, the table is reloaded or rows are
-// deleted, so visibleCells() and indexPathsForVisibleRows() answer for the offset at once.
+// Geometry: the table header view (when set) sits at the top; the sections follow it, each as
+// its header, its rows (each as tall as the delegate answers, rowHeight() otherwise) and its
+// footer; the table footer view comes last. The content size follows. Section headers and
+// footers scroll with their rows (they do not stay pinned at the top in the plain style).
+// The cells and section views in view are placed whenever the offset changes, the table is
+// reloaded or rows are deleted, so visibleCells() and indexPathsForVisibleRows() answer for
+// the offset at once.
+//
+// Separators: a line under each row from the separator inset's left to the width less its
+// right (a cell may have its own inset); in the grouped style each section's first row also
+// has one along its top and its last row one across the whole width.
 //
 // Touches: a tap on a row highlights it while the finger is down and selects it on release
 // (didSelectRowAtIndexPath); a drag cancels that. A left swipe on a row that the data source
@@ -76,9 +95,18 @@ class TableView : public ScrollView {
   // Rows deleted with a fade fade out, and the rows after them move up, in this time.
   static constexpr double kRowAnimationSeconds = 0.3;
 
+  // The grey ground of the grouped style.
+  static constexpr Color kGroupedBackgroundColor = Color::rgb255(239, 239, 244);
+  // The gap above and below each section of a grouped table unless the delegate answers.
+  static constexpr double kGroupedSectionGap = 18;
+
   TableView();
-  explicit TableView(const Rect& frame);
+  explicit TableView(const Rect& frame, TableViewStyle style = TableViewStyle::Plain);
   std::string className() const override { return "UITableView"; }
+  TableViewStyle style() const { return style_; }
+  // For tables made before their style is known (layout files): the ground and the section
+  // gaps become the style's, unless they were set to something else already.
+  void setStyle(TableViewStyle style);
 
   void setDataSource(std::weak_ptr<TableViewDataSource> source) { dataSource_ = std::move(source); }
   std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
@@ -88,13 +116,25 @@ class TableView : public ScrollView {
 
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double height);
+  // Section header and footer heights unless the delegate answers: 0 in the plain style,
+  // kGroupedSectionGap in the grouped one.
+  double sectionHeaderHeight() const { return sectionHeaderHeight_; }
+  void setSectionHeaderHeight(double height);
+  double sectionFooterHeight() const { return sectionFooterHeight_; }
+  void setSectionFooterHeight(double height);
   const std::shared_ptr<View>& tableHeaderView() const { return header_; }
   // Placed at the top at its own height, as wide as the table.
   void setTableHeaderView(std::shared_ptr<View> header);
+  const std::shared_ptr<View>& tableFooterView() const { return footer_; }
+  // Placed under the last section at its own height, as wide as the table.
+  void setTableFooterView(std::shared_ptr<View> footer);
   TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(TableViewCellSeparatorStyle style);
   Color separatorColor() const { return separatorColor_; }
   void setSeparatorColor(Color color);
+  // Left and right are used: 15 pt from the left by default.
+  EdgeInsets separatorInset() const { return separatorInset_; }
+  void setSeparatorInset(EdgeInsets inset);
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 
@@ -118,6 +158,12 @@ class TableView : public ScrollView {
   void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
 
   Rect rectForRowAtIndexPath(IndexPath indexPath) const;
+  // A section's header and footer areas (empty for a section that does not exist).
+  Rect rectForHeaderInSection(int section) const;
+  Rect rectForFooterInSection(int section) const;
+  // The header or footer view shown for a section in view, else null.
+  std::shared_ptr<View> headerViewForSection(int section) const;
+  std::shared_ptr<View> footerViewForSection(int section) const;
   std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
   std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
   // The cell of a row in view, else null.
@@ -154,6 +200,8 @@ class TableView : public ScrollView {
 
  private:
   void init();
+  // The style's ground colour and section gaps.
+  void applyStyle();
   // Row counts and tops from the data source and delegate; the content size.
   void computeGeometry();
   // Puts cells on the rows in view and takes them off the others.
@@ -163,23 +211,47 @@ class TableView : public ScrollView {
   int flatIndex(IndexPath indexPath) const;  // -1 when out of range
   IndexPath indexPathOfFlat(int flat) const;
   int rowCount() const { return static_cast<int>(rowTops_.size()); }
-  double rowsTop() const;
+  double tableHeaderHeight() const;
+  // Asks for the section views that came into view, drops those that left.
+  enum class SectionEdge { Header, Footer };
+  void tileSectionViews(SectionEdge edge, double top, double bottom);
+  // Puts the section views in view and the table footer view where the geometry says.
+  void placeSupplementaryViews();
+  void removeSectionViews();
   void onSwipe(SwipeGestureRecognizer& swipe);
   void commitDelete(IndexPath indexPath);
-  void updateSeparator(TableViewCell& cell) const;
+  void updateSeparator(TableViewCell& cell, IndexPath indexPath) const;
+  void updateSeparators();
+
+  // Where a section lies in the content: its header, its rows, its footer.
+  struct SectionGeometry {
+    double headerTop = 0;
+    double headerHeight = 0;
+    double footerTop = 0;
+    double footerHeight = 0;
+  };
 
   std::weak_ptr<TableViewDataSource> dataSource_;
   std::weak_ptr<TableViewDelegate> tableDelegate_;
+  TableViewStyle style_ = TableViewStyle::Plain;
   double rowHeight_ = TableViewCell::kDefaultHeight;
+  double sectionHeaderHeight_ = 0;
+  double sectionFooterHeight_ = 0;
   std::shared_ptr<View> header_;
+  std::shared_ptr<View> footer_;
   TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
   Color separatorColor_{0.88, 0.88, 0.88, 1};
+  EdgeInsets separatorInset_{0, 15, 0, 0};
   bool allowsSelection_ = true;
 
-  std::vector<int> rowCounts_;   // per section
-  std::vector<double> rowTops_;  // per row, all sections flattened, from the first row's top
+  std::vector<int> rowCounts_;  // per section
+  std::vector<SectionGeometry> sections_;
+  std::vector<double> rowTops_;  // per row, all sections flattened, in content coordinates
   std::vector<double> rowHeights_;
+  double footerTop_ = 0;                                   // of the table footer view
   std::map<int, std::shared_ptr<TableViewCell>> visible_;  // flat row → cell
+  std::map<int, std::shared_ptr<View>> visibleHeaders_;    // section → its header view in view
+  std::map<int, std::shared_ptr<View>> visibleFooters_;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusable_;
   std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
   std::optional<IndexPath> selected_;

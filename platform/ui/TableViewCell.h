@@ -15,6 +15,19 @@ class Button;
 // How a selected or touched row shows it.
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
+// The mark a cell draws at its right edge: a chevron (the row opens something) or a tick.
+enum class TableViewCellAccessoryType { None, DisclosureIndicator, Checkmark };
+
+// The lines a table has its cells draw: along the bottom edge from `inset.left` to the width
+// less `inset.right` and, on the first row of a grouped section, along the whole top edge.
+// No colour: no lines.
+struct CellSeparator {
+  std::optional<Color> color;
+  EdgeInsets inset;
+  bool topEdge = false;
+  bool bottomFullWidth = false;  // the last row of a grouped section closes it edge to edge
+  friend bool operator==(const CellSeparator&, const CellSeparator&) = default;
+};
 
 // The view that holds a row's content inside its cell. Touch filters compare its class name
 // ("UITableViewCellContentView") to leave drags that start on a row to the table.
@@ -24,10 +37,11 @@ class TableViewCellContentView : public View {
   std::string className() const override { return "UITableViewCellContentView"; }
 };
 
-// One row of a table. Its content goes into contentView(), which fills the cell (less the
-// delete button while a swipe shows it). Cells are reused: a table keeps cells that scrolled
-// away under their reuse identifier and hands them out again (TableView::dequeue…); the table
-// calls prepareForReuse() first. Main thread only.
+// One row of a table. Its content goes into contentView(), which fills the cell less the
+// accessory (at the right edge, 15 pt in, centred vertically, 10 pt clear of the content) or,
+// while a swipe shows it, the delete button. Cells are reused: a table keeps cells that
+// scrolled away under their reuse identifier and hands them out again (TableView::dequeue…);
+// the table calls prepareForReuse() first. Main thread only.
 class TableViewCell : public View {
  public:
   static constexpr double kDefaultHeight = 44;
@@ -62,12 +76,28 @@ class TableViewCell : public View {
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted, bool animated = false);
 
+  // ---- Accessory ----------------------------------------------------------------------------
+  static constexpr double kAccessoryMargin = 15;  // from the cell's right edge
+  static constexpr double kAccessoryGap = 10;     // between the content and the accessory
+  TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
+  void setAccessoryType(TableViewCellAccessoryType type);
+  // A view of the caller's (a switch) in place of the type's mark; null for none.
+  const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
+  void setAccessoryView(std::shared_ptr<View> view);
+  // Where the accessory sits in the cell (empty without one).
+  Rect accessoryRect() const;
+
+  // The separator's left and right inset (top and bottom are not used): the table's until the
+  // cell is given its own.
+  EdgeInsets separatorInset() const { return ownSeparatorInset_.value_or(separator_.inset); }
+  void setSeparatorInset(EdgeInsets inset);
+
   // Called by the table before the cell is handed out again; resets selection and alpha.
   virtual void prepareForReuse();
 
   // ---- Set by the table --------------------------------------------------------------------
-  // The line along the bottom edge (none when empty).
-  void setSeparatorColor(std::optional<Color> color);
+  void setSeparator(const CellSeparator& separator);
+  const CellSeparator& separator() const { return separator_; }
   // The delete button a swipe shows at the right edge (null when none).
   const std::shared_ptr<Button>& deleteConfirmationButton() const { return deleteButton_; }
   void showDeleteConfirmation(std::shared_ptr<Button> button);
@@ -86,6 +116,11 @@ class TableViewCell : public View {
   // A view cannot be the superview of anything while it is being made (nothing holds it yet):
   // the content view joins the cell once the cell is held.
   void attachContentView() const;
+  // The content view's frame: the bounds less the accessory or the delete button.
+  Rect contentRect() const;
+  // The accessory's size: the view's, or the type's mark.
+  Size accessorySize() const;
+  void drawAccessoryMark(GraphicsContext& g) const;
 
   std::string reuseIdentifier_;
   std::shared_ptr<View> contentView_;
@@ -93,7 +128,10 @@ class TableViewCell : public View {
   TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
   bool selected_ = false;
   bool highlighted_ = false;
-  std::optional<Color> separatorColor_;
+  TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
+  std::shared_ptr<View> accessoryView_;
+  CellSeparator separator_;
+  std::optional<EdgeInsets> ownSeparatorInset_;
 };
 
 using TableViewCellPtr = std::shared_ptr<TableViewCell>;

@@ -106,6 +106,31 @@ void registerTableView(ViewKinds& kinds) {
     return "";
   });
   color<TableView>(kinds, "separatorColor", &TableView::setSeparatorColor);
+  kinds.registerProperty<TableView>("style", [](TableView& t, const json& v) -> std::string {
+    if (v == "plain")
+      t.setStyle(TableViewStyle::Plain);
+    else if (v == "grouped")
+      t.setStyle(TableViewStyle::Grouped);
+    else
+      return "\"plain\" or \"grouped\" is expected";
+    return "";
+  });
+  kinds.registerProperty<TableView>("sectionHeaderHeight", [](TableView& t, const json& v) -> std::string {
+    if (!v.is_number() || v.get<double>() < 0) return "a height is expected";
+    t.setSectionHeaderHeight(v.get<double>());
+    return "";
+  });
+  kinds.registerProperty<TableView>("sectionFooterHeight", [](TableView& t, const json& v) -> std::string {
+    if (!v.is_number() || v.get<double>() < 0) return "a height is expected";
+    t.setSectionFooterHeight(v.get<double>());
+    return "";
+  });
+  // [left, right]: where the separator lines start and end.
+  kinds.registerProperty<TableView>("separatorInset", [](TableView& t, const json& v) -> std::string {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return "[left, right] is expected";
+    t.setSeparatorInset({0, v[0].get<double>(), 0, v[1].get<double>()});
+    return "";
+  });
   flag<TableView>(kinds, "allowsSelection", &TableView::setAllowsSelection);
 }
 
@@ -115,6 +140,13 @@ void registerTextInputs(ViewKinds& kinds) {
   text<TextField>(kinds, "placeholder", &TextField::setPlaceholder);
   font<TextField>(kinds, &TextField::setFont);
   color<TextField>(kinds, "textColor", &TextField::setTextColor);
+  flag<TextField>(kinds, "secureTextEntry", &TextField::setSecureTextEntry);
+  kinds.registerProperty<TextField>("keyboardType", [](TextField& f, const json& v) -> std::string {
+    const auto type = v.is_string() ? keyboardTypeNamed(v.get<std::string>()) : std::nullopt;
+    if (!type) return "a keyboard name (\"default\", \"numberPad\", \"decimalPad\", …) is expected";
+    f.setKeyboardType(*type);
+    return "";
+  });
   kinds.registerKind<TextView>("UITextView");
   text<TextView>(kinds, "text", &TextView::setText);
   font<TextView>(kinds, &TextView::setFont);

@@ -11,12 +11,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LazyScrollView.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewKinds.h"
+#include "platform/ui/WebView.h"
 #include "support/TestSupport.h"
 
 namespace ui = platform::ui;
@@ -293,4 +295,60 @@ TEST(LayoutLoader, ScrollingAndTextKindsTakeTheirProperties) {
       "Bad", R"({ "objects": [ { "kind": "UITableView", "separatorStyle": "dotted" } ] })", {nullptr, nullptr},
       ui::LayoutBindings::of<ui::View>());
   EXPECT_NE(bad.error.find("separatorStyle"), std::string::npos) << bad.error;
+}
+
+// Layout files name the pieces of the settings, login and terms screens.
+TEST(LayoutLoader, FormSettingsAndPageKindsTakeTheirProperties) {
+  UiTestEnvironment env;
+  const char* text = R"({ "objects": [ { "kind": "UIView", "frame": [0, 0, 320, 568], "subviews": [
+      { "kind": "UITextField", "tag": 1, "secureTextEntry": true, "keyboardType": "numberPad" },
+      { "kind": "UISwitch", "tag": 2, "onTintColor": "#FF64E3", "tintColor": "#D6D6D6", "activeColor": "#D6D6D6",
+        "inactiveColor": "#D6D6D6", "thumbTintColor": "#FFFFFF", "thumbShadowColor": "#000000" },
+      { "kind": "UITableView", "tag": 3, "backgroundColor": "clear", "style": "grouped", "sectionFooterHeight": 4,
+        "separatorInset": [10, 10] },
+      { "kind": "UIWebView", "tag": 4, "frame": [0, 64, 320, 504], "dataDetectorTypes": "none" },
+      { "kind": "UIWebView", "tag": 5, "dataDetectorTypes": ["link", "phoneNumber"] } ] } ] })";
+  auto result = ui::LayoutLoader::loadFromText("Pieces", text, {nullptr, nullptr}, ui::LayoutBindings::of<ui::View>());
+  ASSERT_TRUE(result.ok()) << result.error;
+  auto root = result.topLevelObjects.at(0);
+  auto field = std::dynamic_pointer_cast<ui::TextField>(root->viewWithTag(1));
+  ASSERT_TRUE(field);
+  EXPECT_TRUE(field->isSecureTextEntry());
+  EXPECT_EQ(field->keyboardType(), ui::KeyboardType::NumberPad);
+  auto sw = std::dynamic_pointer_cast<ui::Switch>(root->viewWithTag(2));
+  ASSERT_TRUE(sw);
+  EXPECT_EQ(sw->onTintColor(), ui::Color::rgb255(255, 100, 227));
+  EXPECT_EQ(sw->inactiveColor(), ui::Color::rgb255(214, 214, 214));
+  EXPECT_EQ(sw->thumbShadowColor(), ui::Color::black());
+  auto table = std::dynamic_pointer_cast<ui::TableView>(root->viewWithTag(3));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->style(), ui::TableViewStyle::Grouped);
+  EXPECT_EQ(table->backgroundColor(), ui::Color::clear());  // named before the style, kept
+  EXPECT_EQ(table->sectionHeaderHeight(), ui::TableView::kGroupedSectionGap);
+  EXPECT_EQ(table->sectionFooterHeight(), 4);
+  EXPECT_EQ(table->separatorInset(), (ui::EdgeInsets{0, 10, 0, 10}));
+  auto page = std::dynamic_pointer_cast<ui::WebView>(root->viewWithTag(4));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "UIWebView");
+  EXPECT_EQ(page->dataDetectorTypes(), unsigned(ui::DataDetectorTypeNone));
+  EXPECT_EQ(page->frame(), (ui::Rect{0, 64, 320, 504}));
+  auto linked = std::dynamic_pointer_cast<ui::WebView>(root->viewWithTag(5));
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(linked->dataDetectorTypes(), unsigned(ui::DataDetectorTypeLink | ui::DataDetectorTypePhoneNumber));
+
+  struct Case {
+    const char* entry;
+    const char* property;
+  };
+  const Case bad[] = {{R"({ "kind": "UITextField", "keyboardType": "digits" })", "keyboardType"},
+                      {R"({ "kind": "UITextField", "secureTextEntry": "yes" })", "secureTextEntry"},
+                      {R"({ "kind": "UISwitch", "thumbTintColor": "white" })", "thumbTintColor"},
+                      {R"({ "kind": "UITableView", "style": "inset" })", "style"},
+                      {R"({ "kind": "UITableView", "separatorInset": [10] })", "separatorInset"},
+                      {R"({ "kind": "UIWebView", "dataDetectorTypes": ["email"] })", "dataDetectorTypes"}};
+  for (const auto& c : bad) {
+    const std::string doc = std::string(R"({ "objects": [ )") + c.entry + " ] }";
+    auto r = ui::LayoutLoader::loadFromText("Bad", doc, {nullptr, nullptr}, ui::LayoutBindings::of<ui::View>());
+    EXPECT_NE(r.error.find(std::string("property \"") + c.property + "\""), std::string::npos) << r.error;
+  }
 }
