@@ -23,6 +23,7 @@
 #include "ScreenMakers.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
+#include "platform/ApplicationNotifications.h"
 #include "platform/HeapArenas.h"
 #include "platform/PaymentConfirmer.h"
 #include "platform/RunLoop.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
   client->start();
   loop.performAfterDelay(client.get(), "stop", platform::seconds(seconds), [&loop] { loop.stop(); });
   loop.run();
+  platform::postApplicationEvent(platform::ApplicationEvent::WillTerminate);
 
   const bool entered = client->enteredRoom();
   client->stop();

@@ -14,6 +14,8 @@ const char* applicationNotificationName(ApplicationEvent event) {
       return UIApplicationDidEnterBackgroundNotification;
     case ApplicationEvent::WillEnterForeground:
       return UIApplicationWillEnterForegroundNotification;
+    case ApplicationEvent::WillTerminate:
+      return UIApplicationWillTerminateNotification;
   }
   return "";
 }

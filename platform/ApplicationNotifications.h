@@ -7,9 +7,17 @@ inline constexpr char UIApplicationWillResignActiveNotification[] = "UIApplicati
 inline constexpr char UIApplicationDidBecomeActiveNotification[] = "UIApplicationDidBecomeActiveNotification";
 inline constexpr char UIApplicationDidEnterBackgroundNotification[] = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr char UIApplicationWillEnterForegroundNotification[] = "UIApplicationWillEnterForegroundNotification";
+// The last word before the process ends: posted once, after the main loop has stopped, so what
+// its observers post to the loop never runs. Observers finish their work inside the handler.
 inline constexpr char UIApplicationWillTerminateNotification[] = "UIApplicationWillTerminateNotification";
 
-enum class ApplicationEvent { WillResignActive, DidBecomeActive, DidEnterBackground, WillEnterForeground };
+enum class ApplicationEvent {
+  WillResignActive,
+  DidBecomeActive,
+  DidEnterBackground,
+  WillEnterForeground,
+  WillTerminate
+};
 
 const char* applicationNotificationName(ApplicationEvent event);
 

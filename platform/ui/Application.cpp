@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/RunLoop.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -46,6 +48,57 @@ bool Application::handleIncomingURL(const std::string& url, const std::string& s
   return d ? d->openURL(url, sourceApplication) : false;
 }
 
-void Application::reset() { *this = Application(); }
+void Application::setStatusBarHidden(bool hidden, StatusBarAnimation animation) {
+  statusBarHidden_ = hidden;
+  statusBarAnimation_ = animation;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style, bool /*animated*/) { statusBarStyle_ = style; }
+
+Rect Application::statusBarFrame() const {
+  if (statusBarHidden_) return {};
+  return {0, 0, Screen::main().bounds().width(), kStatusBarHeight};
+}
+
+void Application::tellDelegateLater(std::function<void(ApplicationDelegate&)> tell) {
+  // The system answers registrations asynchronously; so does the stand-in.
+  RunLoop::main().postAsync([generation = generation_, tell = std::move(tell)] {
+    auto& app = Application::shared();
+    if (app.generation_ != generation) return;
+    if (auto d = app.delegate()) tell(*d);
+  });
+}
+
+void Application::registerUserNotificationSettings(UserNotificationSettings settings) {
+  userNotificationSettings_ = settings;
+  tellDelegateLater([settings](ApplicationDelegate& d) { d.didRegisterUserNotificationSettings(settings); });
+}
+
+void Application::registerForRemoteNotifications() {
+  RemoteNotificationRegistration answer;
+  if (registrar_) {
+    answer = registrar_();
+  } else {
+    answer.error = kNoPushServiceError;
+  }
+  if (answer.deviceToken.empty()) {
+    if (answer.error.empty()) answer.error = kNoPushServiceError;
+    tellDelegateLater(
+        [error = answer.error](ApplicationDelegate& d) { d.didFailToRegisterForRemoteNotificationsWithError(error); });
+    return;
+  }
+  registeredForRemote_ = true;
+  tellDelegateLater([token = std::move(answer.deviceToken)](ApplicationDelegate& d) {
+    d.didRegisterForRemoteNotificationsWithDeviceToken(token);
+  });
+}
+
+void Application::unregisterForRemoteNotifications() { registeredForRemote_ = false; }
+
+void Application::reset() {
+  const uint64_t generation = generation_ + 1;
+  *this = Application();
+  generation_ = generation;
+}
 
 }  // namespace platform::ui

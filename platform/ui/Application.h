@@ -1,13 +1,35 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Geometry.h"
+
 namespace platform::ui {
 
 class Window;
+
+// How notifications may reach the user (bit values of the phone's kit).
+enum UserNotificationType : unsigned {
+  UserNotificationTypeNone = 0,
+  UserNotificationTypeBadge = 1u << 0,
+  UserNotificationTypeSound = 1u << 1,
+  UserNotificationTypeAlert = 1u << 2,
+};
+
+struct UserNotificationSettings {
+  unsigned types = UserNotificationTypeNone;
+  friend bool operator==(const UserNotificationSettings&, const UserNotificationSettings&) = default;
+};
+
+// What the push service answers a registration: the device token, or why there is none.
+struct RemoteNotificationRegistration {
+  std::vector<uint8_t> deviceToken;  // empty: refused
+  std::string error;
+};
 
 // What the application tells its delegate (the app shell implements it).
 class ApplicationDelegate {
@@ -15,15 +37,29 @@ class ApplicationDelegate {
   virtual ~ApplicationDelegate() = default;
   // A URL that another application opened this one with; answers whether it was handled.
   virtual bool openURL(const std::string& /*url*/, const std::string& /*sourceApplication*/) { return false; }
+  // The answers to the registrations for notifications, each on a later turn of the main loop.
+  virtual void didRegisterUserNotificationSettings(const UserNotificationSettings& /*settings*/) {}
+  virtual void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& /*deviceToken*/) {}
+  virtual void didFailToRegisterForRemoteNotificationsWithError(const std::string& /*error*/) {}
 };
 
 enum class ApplicationState { Active, Inactive, Background };
 
+// The status bar's text colour: dark (Default) or light (LightContent, over dark screens).
+enum class StatusBarStyle { Default, LightContent };
+// How the status bar shows or hides.
+enum class StatusBarAnimation { None, Fade, Slide };
+
 // The application object: its windows, the key window, the values it records for the system
-// (icon badge, status bar, idle timer), and URLs going out and coming in. Main thread only.
+// (icon badge, status bar, idle timer), URLs going out and coming in, and the registrations for
+// notifications. Main thread only.
 //
 // Opening URLs goes through a recorder: by default it remembers every URL and opens nothing;
 // tests (and the desktop shell) set their own.
+//
+// Remote notifications: this platform has no push service of its own, so a registration fails
+// ("no push service") unless a registrar is installed (tests, a stand-in service). The user is
+// never asked: the notification settings registered are the ones granted.
 class Application {
  public:
   static Application& shared();
@@ -41,13 +77,38 @@ class Application {
   ApplicationState applicationState() const { return state_; }
   void setApplicationState(ApplicationState s) { state_ = s; }
   bool isStatusBarHidden() const { return statusBarHidden_; }
-  void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+  void setStatusBarHidden(bool hidden) { setStatusBarHidden(hidden, StatusBarAnimation::None); }
+  void setStatusBarHidden(bool hidden, StatusBarAnimation animation);
+  // How the last show or hide was asked to animate.
+  [[nodiscard]] StatusBarAnimation statusBarAnimation() const { return statusBarAnimation_; }
+  [[nodiscard]] StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  void setStatusBarStyle(StatusBarStyle style, bool animated = false);
+  // The band the status bar covers: kStatusBarHeight across the top of the main screen, or an
+  // empty rectangle while hidden.
+  [[nodiscard]] Rect statusBarFrame() const;
+  static constexpr double kStatusBarHeight = 20;
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
   void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
   // The system version the screens branch on: one fixed value.
   static std::string systemVersion() { return "8.0"; }
   static double systemVersionNumber() { return 8.0; }
+
+  // ---- Notifications ----------------------------------------------------------------------
+  // Grants `settings` and tells the delegate (didRegisterUserNotificationSettings) on a later
+  // turn.
+  void registerUserNotificationSettings(UserNotificationSettings settings);
+  [[nodiscard]] UserNotificationSettings currentUserNotificationSettings() const { return userNotificationSettings_; }
+  // Asks the push service for a device token; the delegate hears the token or the failure on a
+  // later turn.
+  void registerForRemoteNotifications();
+  void unregisterForRemoteNotifications();
+  // Whether a device token was handed out (and not unregistered since).
+  [[nodiscard]] bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }
+  // The push service's answer to a registration (none installed: the registration fails).
+  using RemoteNotificationRegistrar = std::function<RemoteNotificationRegistration()>;
+  void setRemoteNotificationRegistrar(RemoteNotificationRegistrar registrar) { registrar_ = std::move(registrar); }
+  static constexpr char kNoPushServiceError[] = "no push service";
 
   // ---- URLs -------------------------------------------------------------------------------
   struct UrlOpener {
@@ -66,7 +127,8 @@ class Application {
   // An incoming URL, handed to the delegate; false without one.
   bool handleIncomingURL(const std::string& url, const std::string& sourceApplication = "");
 
-  // Forgets windows, recorded values, URLs, opener and delegate (test set-up).
+  // Forgets windows, recorded values, URLs, opener, registrar and delegate, and drops answers
+  // still on their way (test set-up).
   void reset();
 
  private:
@@ -74,13 +136,22 @@ class Application {
   Application() = default;
   void registerWindow(const std::shared_ptr<Window>& window);
   void setKeyWindow(const std::shared_ptr<Window>& window);
+  // Runs `tell` with the delegate on a later turn, unless the application was reset meanwhile.
+  void tellDelegateLater(std::function<void(ApplicationDelegate&)> tell);
 
   std::vector<std::weak_ptr<Window>> windows_;
   std::weak_ptr<Window> keyWindow_;
   long badge_ = 0;
   ApplicationState state_ = ApplicationState::Active;
   bool statusBarHidden_ = false;
+  StatusBarAnimation statusBarAnimation_ = StatusBarAnimation::None;
+  StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool idleTimerDisabled_ = false;
+  UserNotificationSettings userNotificationSettings_;
+  bool registeredForRemote_ = false;
+  RemoteNotificationRegistrar registrar_;
+  // Counts resets, so that an answer posted before one is dropped.
+  uint64_t generation_ = 0;
   UrlOpener opener_;
   std::vector<std::string> opened_;
   std::weak_ptr<ApplicationDelegate> delegate_;
