@@ -60,12 +60,12 @@ std::optional<KeyboardType> keyboardTypeNamed(std::string_view name) {
 
 std::string maskedText(std::string_view text) {
   std::string masked;
-  for (std::size_t i = 0; i < decodeUtf8(text).size(); ++i) masked += kBullet;
+  for (std::size_t i = 0; i < graphics::decodeUtf8(text).size(); ++i) masked += kBullet;
   return masked;
 }
 
 std::size_t maskedOffset(std::string_view text, std::size_t offset) {
-  return decodeUtf8(utf16Prefix(text, offset)).size();
+  return graphics::decodeUtf8(utf16Prefix(text, offset)).size();
 }
 
 }  // namespace platform::ui

@@ -9,6 +9,7 @@
 #include "platform/ui/LayoutLoader.h"
 #include "roomkit/RoomStores.h"
 #include "screens/AsyncImageView.h"
+#include "screens/ScreenViewKinds.h"
 #include "signalling/PresentGoodsItem.h"
 
 namespace ui = platform::ui;
@@ -35,7 +36,7 @@ void lookUpInGiftCatalogue(const std::string& baseGoodId, std::function<void(std
 }  // namespace
 
 std::shared_ptr<QVRollingNewsView> QVRollingNewsView::loadFromLayout() {
-  AsyncImageView::registerLayoutKind();
+  registerScreenViewKinds();  // the layout names the remote picture's kind
   auto view = std::make_shared<QVRollingNewsView>();
   ui::LayoutOwner owner;
   owner.view = view;

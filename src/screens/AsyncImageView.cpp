@@ -10,7 +10,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/ViewKinds.h"
 
 namespace ui = platform::ui;
 
@@ -83,8 +82,6 @@ void AsyncImageView::didMoveToSuperview() {
 }
 
 AsyncImageView::~AsyncImageView() { scheduler().cancelDownloadWithOwner(this); }
-
-void AsyncImageView::registerLayoutKind() { ui::ViewKinds::shared().registerKind<AsyncImageView>("AsyncImageView"); }
 
 // ---- Loading -------------------------------------------------------------------------------------
 

@@ -68,8 +68,6 @@ class AsyncImageView : public platform::ui::View {
   explicit AsyncImageView(const platform::ui::Rect& frame);
   ~AsyncImageView() override;
   std::string className() const override { return "AsyncImageView"; }
-  // Lets layout files name the kind "AsyncImageView".
-  static void registerLayoutKind();
 
   // ---- Loading --------------------------------------------------------------------------------
   // Button presentation unless named otherwise; each clears the fallback URL, the placeholder

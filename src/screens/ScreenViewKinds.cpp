@@ -4,6 +4,7 @@
 
 #include "platform/ui/LayoutValues.h"
 #include "platform/ui/ViewKinds.h"
+#include "screens/AsyncImageView.h"
 #include "screens/KuvSegmentButton.h"
 #include "screens/NoPasteTextField.h"
 #include "screens/PageControl.h"
@@ -50,6 +51,7 @@ void registerScreenViewKinds() {
     return "";
   });
 
+  kinds.registerKind<AsyncImageView>("AsyncImageView");
   kinds.registerKind<QVAttributedLabel>("QVAttributedLabel");
   kinds.registerKind<NoPasteTextField>("NoPasteTextField");
 

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutLoader.h"
+#include "screens/AsyncImageView.h"
 #include "screens/QVLoadingView.h"
 #include "screens/ScreenViewKinds.h"
 #include "screens/ScreensTestEnvironment.h"
@@ -116,3 +117,19 @@ TEST(WaitingViews, FourQuarterTurnsMakeOneTurnIn096Seconds) {
 }
 
 }  // namespace
+
+// The remote picture is a kind of the base screens' own: a layout names it with no other screen
+// having registered it first.
+TEST(ScreenViewKinds, LayoutFilesNameTheRemotePicture) {
+  ScreensTestEnvironment env;
+  registerScreenViewKinds();
+  ui::LayoutOwner owner;
+  owner.view = std::make_shared<ui::View>();
+  const auto loaded = ui::LayoutLoader::loadFromText(
+      "Banner", R"({ "objects": [ { "kind": "AsyncImageView", "frame": [6, 70, 308, 150] } ] })", owner,
+      ui::LayoutBindings());
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  const auto banner = std::dynamic_pointer_cast<AsyncImageView>(loaded.topLevelObjects.at(0));
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->frame(), (ui::Rect{6, 70, 308, 150}));
+}
