@@ -1,7 +1,9 @@
 #include "dataservice/TokenManager.h"
 
+#include "dataservice/GuestIdentity.h"
 #include "dataservice/SavedUserStores.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -69,24 +71,58 @@ std::string TokenManager::getUserCurrentId() const { return defaults().stringFor
 std::string TokenManager::getUserCurrentName() const { return defaults().stringForKey(kDefaultUserCurrentName); }
 
 void TokenManager::savingGuestId(const std::string& guestId, const std::string& nickName) {
-  saveDefault(KDefaultGuestUid, guestId);
-  saveDefault(kDefaultGuestNickName, nickName);
+  // Kept in memory first: a sandbox that cannot be written still keeps the identity for the run.
+  if (!guestId.empty() && guestidentity::isValidId(guestId)) rememberGuest(KDefaultGuestUid, guestId);
+  if (!nickName.empty() && guestidentity::isValidName(nickName)) rememberGuest(kDefaultGuestNickName, nickName);
 }
 
-std::string TokenManager::getGuestId() const { return defaults().stringForKey(KDefaultGuestUid); }
-std::string TokenManager::getGuestName() const { return defaults().stringForKey(kDefaultGuestNickName); }
+std::string TokenManager::getGuestId() const { return guestValue(KDefaultGuestUid, guestidentity::isValidId); }
+std::string TokenManager::getGuestName() const { return guestValue(kDefaultGuestNickName, guestidentity::isValidName); }
 
 std::string TokenManager::getGuestIdWithRandom() {
   const uint64_t id = 10000010000ULL + platform::Device::random32() % 899990000U;
   const std::string text = std::to_string(id);
-  defaults().setString(KDefaultGuestUid, text);
+  rememberGuest(KDefaultGuestUid, text);
   return text;
 }
 
 std::string TokenManager::getGuestNickNameWithRandom() {
   const std::string text = std::to_string(1000 + platform::Device::random32() % 9000U);
-  defaults().setString(kDefaultGuestNickName, text);
+  rememberGuest(kDefaultGuestNickName, text);
   return text;
+}
+
+void TokenManager::rememberGuest(const char* key, const std::string& value) {
+  {
+    std::lock_guard lock(mutex_);
+    GuestMemory& memory = guestMemory();
+    memory.values[key] = value;
+  }
+  if (!defaults().setString(key, value)) {
+    platform::Log::warn("the guest identity could not be stored; it is kept for this run only");
+  }
+}
+
+std::string TokenManager::guestValue(const char* key, bool (*valid)(std::string_view)) const {
+  {
+    std::lock_guard lock(mutex_);
+    GuestMemory& memory = guestMemory();
+    if (auto it = memory.values.find(key); it != memory.values.end()) return it->second;
+  }
+  std::string stored = defaults().stringForKey(key);
+  if (stored.empty() || valid(stored)) return stored;
+  // A value an older client stored unchecked would make every later request invalid.
+  platform::Log::warn("a stored guest identity is not valid and was dropped");
+  defaults().removeObjectForKey(key);
+  return {};
+}
+
+TokenManager::GuestMemory& TokenManager::guestMemory() const {
+  // The identity in memory belongs to one preferences file: a sandbox that moved (tests, a
+  // new sandbox root) starts from what its own file holds.
+  const auto file = defaults().file();
+  if (guestMemory_.file != file) guestMemory_ = GuestMemory{file, {}};
+  return guestMemory_;
 }
 
 std::string TokenManager::hexOfDeviceToken(const std::vector<uint8_t>& token) {

@@ -1,13 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Keeps what the client remembers between runs to act for a user or a guest: the
 // three login tokens (in the keychain), the current user's id and name, the guest
 // identity and the push device token (in the user defaults). Reads give "" when unset.
+//
+// The guest identity is also kept in memory for the run (a read-only sandbox still keeps the
+// one the service handed out). Only a valid one is taken (see GuestIdentity.h): savingGuestId
+// ignores an id or name that fails the check, and a stored one that fails it is dropped from
+// the defaults when first read, at start-up.
 class TokenManager {
  public:
   static TokenManager& shareTokenManager();
@@ -24,6 +32,7 @@ class TokenManager {
   std::string getUserCurrentId() const;
   std::string getUserCurrentName() const;
 
+  // Each value that is valid is kept; an empty or invalid one leaves the current value.
   void savingGuestId(const std::string& guestId, const std::string& nickName);
   std::string getGuestId() const;
   std::string getGuestName() const;
@@ -49,6 +58,15 @@ class TokenManager {
   std::string token(const char* key) const;
   void saveToken(const char* key, const std::string& value);
 
+  struct GuestMemory {
+    std::filesystem::path file;  // the preferences file the values belong to
+    std::map<std::string, std::string> values;
+  };
+  void rememberGuest(const char* key, const std::string& value);
+  std::string guestValue(const char* key, bool (*valid)(std::string_view)) const;
+  GuestMemory& guestMemory() const;  // requires mutex_
+
   mutable std::mutex mutex_;
   std::string deviceTokenString_;
+  mutable GuestMemory guestMemory_;
 };

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "dataservice/CatalogueRequest.h"
+#include "dataservice/GuestIdentity.h"
 #include "dataservice/IndexAnchorItem.h"
 #include "dataservice/JsonReading.h"
 #include "dataservice/NetConfiguration.h"
@@ -37,6 +39,21 @@ void parseInitRequestData(const Json& data) {
   }
   NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
   NetConfiguration::sharedNetConfig().saveInitDataWithDictionary(&data);
+}
+
+// Why an init reply's guest identity cannot be taken; nothing when it can. An absent or empty
+// value is no fault: the stored one stays.
+std::optional<std::string> guestIdentityFault(const Json& data) {
+  const std::string guestId = R::text(data, "guest_id");
+  const std::string guestName = R::text(data, "guest_name");
+  if (!guestId.empty() && !guestidentity::isValidId(guestId)) {
+    return "init reply refused: the guest id is not 1 to " + std::to_string(guestidentity::kMaxIdDigits) + " digits";
+  }
+  if (!guestName.empty() && !guestidentity::isValidName(guestName)) {
+    return "init reply refused: the guest name is not 1 to " + std::to_string(guestidentity::kMaxNameBytes) +
+           " bytes of text";
+  }
+  return std::nullopt;
 }
 
 // Shared by the three logins and the two registrations.
@@ -107,8 +124,21 @@ void loginBuilder(const Json& data, std::vector<std::any>&) { parseLoginRequestD
 }  // namespace
 
 int32_t UserCenterRequests::sendInitRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {
-  return CR::send(get(
-      "system/init.do", t, s, f, [](const Json& d, auto&) { parseInitRequestData(d); }, 0));
+  // A reply whose guest identity fails the check is refused whole: nothing of it is stored.
+  auto item = CR::makeWithParser(CR::urlWithPath("system/init.do"), std::move(t), std::move(s), std::move(f),
+                                 [](const ResponsePtr& r) {
+                                   if (r && r->returnCode == 0 && r->responseDict) {
+                                     if (auto fault = guestIdentityFault(*r->responseDict)) {
+                                       r->returnCode = -1000;
+                                       r->failureReason = std::move(*fault);
+                                       DataCenter::sharedDataCenter().sendFailResponseData(r);
+                                       return;
+                                     }
+                                   }
+                                   CR::finish(r, [](const Json& d, auto&) { parseInitRequestData(d); });
+                                 });
+  item->cachePolicy = 0;
+  return CR::send(item);
 }
 
 int32_t UserCenterRequests::sendThirdPlatUserLoginRequestWithOpenId(

@@ -5,6 +5,7 @@
 #include "dataservice/TokenManager.h"
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
+#include "platform/AppFolders.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -72,6 +73,85 @@ TEST_F(UserSessionTest, FailedInitChangesNothing) {
   init(0);
   EXPECT_TRUE(users.isLogin());
   EXPECT_EQ(tokens.getLoginToken(), "L");
+}
+
+// A hostile init reply must not store what would make every later request invalid (a header
+// a server refuses for its size, a NUL that cuts it, CR/LF that ends it): it is refused whole.
+TEST_F(UserSessionTest, InitReplyWithAnUnusableGuestIdentityIsRefusedAndStoresNothing) {
+  const struct {
+    const char* name;
+    nlohmann::json guest;
+  } cases[] = {
+      {"100000-digit id", {{"guest_id", std::string(100000, '7')}, {"guest_name", "g"}}},
+      {"21-digit id", {{"guest_id", std::string(21, '1')}}},
+      {"id with NUL",
+       {{"guest_id", std::string("123\0"
+                                 "456",
+                                 7)}}},
+      {"id with CR/LF", {{"guest_id", "123\r\nX-Evil: 1"}}},
+      {"id with letters", {{"guest_id", "12ab"}}},
+      {"negative id", {{"guest_id", "-12"}}},
+      {"1 MB name", {{"guest_id", "10000099999"}, {"guest_name", std::string(1 << 20, 'n')}}},
+      {"name with LF", {{"guest_id", "10000099999"}, {"guest_name", "a\nb"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tokens.savingGuestId("10000012345", "7788");
+    NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
+    nlohmann::json content = c.guest;
+    content["is_login"] = "0";
+    replyWith("/system/init.do", content.dump());
+    auto caller = std::make_shared<dstest::Caller>();
+    UserCenterRequests::sendInitRequestWithTarget(caller, okOf(caller), failOf(caller));
+    ASSERT_TRUE(waitFor(caller, 1));
+    ASSERT_EQ(caller->failed.size(), 1u);
+    EXPECT_NE(caller->failed[0]->failureReason.find("init reply refused"), std::string::npos)
+        << caller->failed[0]->failureReason;
+    EXPECT_EQ(tokens.getGuestId(), "10000012345");
+    EXPECT_EQ(tokens.getGuestName(), "7788");
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("KDefaultGuestUid"), "10000012345");
+    EXPECT_EQ(header("kuvkuv_id"), "10000012345");
+  }
+}
+
+TEST_F(UserSessionTest, AStoredGuestIdentityThatFailsTheCheckIsDroppedAtStartUp) {
+  const struct {
+    std::string id;
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {std::string(100000, '9'), std::string(100000, 'n'), false},
+      {"12\r\n34", "a\tb", false},
+      {"10000012345", "7788", true},
+  };
+  for (const auto& c : cases) {
+    // What an older client wrote unchecked, found by a new process.
+    platform::AppFolders::setSandboxRoot(sandbox.path() / ("run-" + std::to_string(&c - cases)));
+    auto& defaults = platform::UserDefaults::standard();  // now over the new sandbox's file
+    ASSERT_TRUE(defaults.setString("KDefaultGuestUid", c.id));
+    ASSERT_TRUE(defaults.setString("kDefaultGuestNickName", c.name));
+    EXPECT_EQ(tokens.getGuestId(), c.kept ? c.id : "");
+    EXPECT_EQ(tokens.getGuestName(), c.kept ? c.name : "");
+    EXPECT_EQ(defaults.hasKey("KDefaultGuestUid"), c.kept);
+    EXPECT_EQ(defaults.hasKey("kDefaultGuestNickName"), c.kept);
+    NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
+    EXPECT_EQ(header("kuvkuv_id"), c.kept ? c.id : "0");
+  }
+}
+
+TEST_F(UserSessionTest, AReadOnlySandboxKeepsTheServicesGuestForTheRun) {
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.reset();
+  // A directory where the preferences file belongs: no write can succeed (even as root).
+  std::filesystem::create_directories(defaults.file());
+  replyWith("/system/init.do", R"({"is_login":"0","guest_id":"10000054321","guest_name":"6655"})");
+  init();
+  EXPECT_EQ(users.userItem()->userID, "10000054321");
+  EXPECT_EQ(users.userItem()->userName, "6655");
+  EXPECT_EQ(tokens.getGuestId(), "10000054321");
+  EXPECT_EQ(header("kuvkuv_id"), "10000054321");
+  EXPECT_FALSE(defaults.hasKey("KDefaultGuestUid"));
+  std::filesystem::remove(defaults.file());
 }
 
 TEST_F(UserSessionTest, LoginReplyStoresTokensAndIdentity) {
