@@ -56,7 +56,10 @@ ResponsePtr DataCenter::parseReturnData(const ResponsePtr& response) {
       response->returnCode = 0;
     } else {
       refuse();
-      if (response->replyRefusal != ReplyRefusal::kNone) {
+      if (response->httpStatus >= 400) {
+        // An error page (HTML for a 500) is the status's doing, not a fault of the reply's format.
+        response->failureReason = "HTTP status " + std::to_string(response->httpStatus);
+      } else if (response->replyRefusal != ReplyRefusal::kNone) {
         response->failureReason = DataParser::describe(response->replyRefusal);
       } else {
         response->failureReason = response->oriResponseString ? "malformed reply (not a JSON object)" : "empty reply";

@@ -362,11 +362,11 @@ void NetworkManager::sendNetRequestWithRequestItem(const RequestPtr& item) {
   const int status = request->responseStatusCode();
   std::optional<std::string> bytes;
   if (!request->responseData().empty()) bytes = request->responseData();
-  handleResultWithReturnCode(code, bytes, item, status != 304);
+  handleResultWithReturnCode(code, bytes, item, status != 304, status);
 }
 
 void NetworkManager::handleResultWithReturnCode(int32_t code, const std::optional<std::string>& data,
-                                                const RequestPtr& item, bool hasUpdate) {
+                                                const RequestPtr& item, bool hasUpdate, int httpStatus) {
   const long id = static_cast<long>(item->requestId.load());
   item->requestState = kHandled;
   DataCenterDebugLog(4, "%ld 网络请求结果:%s", id, getReturnCodeDesc(code).c_str());
@@ -382,6 +382,7 @@ void NetworkManager::handleResultWithReturnCode(int32_t code, const std::optiona
   if (code == 0) item->requestState = kParsed;
   auto response = ResponseItem::responseItemWithRequestItem(item, code, data);
   response->hasUpdate = hasUpdate;
+  response->httpStatus = httpStatus;
   const ResponseHandler& next = code == 0 ? item->mainParserMethod : item->parseMethod;
   if (!item->targetCenter || !next) {
     DataCenterDebugLog(5, "%s 无法响应 %s", "DataCenter", code == 0 ? "mainParserReturnData:" : "parseMethod");

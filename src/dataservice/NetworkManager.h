@@ -52,8 +52,9 @@ class NetworkManager {
   // of being merged into the answered one, while an equal request sent any earlier still
   // shares this answer. The queue slot stays taken until the operation ends.
   void requestAnswered(const RequestPtr& item) EXCLUDES(lock_);
+  // `httpStatus` is the exchange's HTTP status (0 when none was received).
   void handleResultWithReturnCode(int32_t code, const std::optional<std::string>& data, const RequestPtr& item,
-                                  bool hasUpdate);
+                                  bool hasUpdate, int httpStatus = 0);
 
   // Cancel every request of a target, or one request by its id, waiting or running: its
   // exchange is aborted and no callback follows.

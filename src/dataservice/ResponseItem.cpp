@@ -35,5 +35,6 @@ ResponsePtr ResponseItem::simpleResponseItemWithResponseItemData(const ResponseI
   copy->returnDataArray = response.returnDataArray;
   copy->state = response.state;
   copy->failureReason = response.failureReason;
+  copy->httpStatus = response.httpStatus;
   return copy;
 }

@@ -42,4 +42,6 @@ class ResponseItem {
   // "reply too large (over 4194304 bytes)"); empty when nothing failed. errorInfo stays
   // the text shown to the user.
   std::string failureReason;
+  // The HTTP status of the exchange; 0 when none was received or the reply came from the store.
+  int httpStatus = 0;
 };

@@ -167,6 +167,31 @@ TEST_F(HostileReplyTest, RedirectLoopAndTruncationAreNamed) {
   EXPECT_EQ(caller->failed[0]->failureReason, "empty reply");
 }
 
+TEST_F(HostileReplyTest, AnErrorStatusIsNamedNotTheBodyItCarries) {
+  const struct {
+    int status;
+    std::string body;
+    std::string reason;
+  } cases[] = {
+      {500, "<html><body>Internal Server Error</body></html>", "HTTP status 500"},
+      {503, "", "HTTP status 503"},
+      {404, "{\"a\":" + nested(5000) + "}", "HTTP status 404"},
+      {200, "<html><body>portal</body></html>", "malformed reply (not a JSON object or array)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    const std::string path = "/status" + std::to_string(c.status) + ".do";
+    service.setReply(path, replyWith(c.body, [&](auto& r) {
+                       r.status = c.status;
+                       r.contentType = "text/html";
+                     }));
+    auto response = fetch(path, 0);
+    ASSERT_TRUE(response);
+    EXPECT_NE(response->returnCode, 0);
+    EXPECT_EQ(response->failureReason, c.reason);
+  }
+}
+
 TEST_F(HostileReplyTest, AStoredReplyThatCannotBeReadIsDeletedWhenRead) {
   // A reply stored by an earlier client (or a damaged file) is read once, then gone.
   const std::string path = "/old.do";
