@@ -78,7 +78,11 @@ std::optional<std::string> ImageFakeDownloadCache::keyForURL(const std::string& 
 }
 
 std::string ImageFakeDownloadCache::extensionForURL(const std::string& url) {
-  std::string path = url.substr(0, url.find_first_of("?#"));
+  // Read from the text the key is made of (no "kuvst", one trailing "/" dropped): URLs that share
+  // a key share one file.
+  std::string text = stringbyDeletingUrlParameter(url, "kuvst");
+  if (!text.empty() && text.back() == '/') text.pop_back();
+  std::string path = text.substr(0, text.find_first_of("?#"));
   if (const auto scheme = path.find("://"); scheme != std::string::npos) {
     const auto slash = path.find('/', scheme + 3);
     path = slash == std::string::npos ? std::string() : path.substr(slash);
@@ -153,17 +157,13 @@ std::optional<ImageFakeDownloadCache::Stored> ImageFakeDownloadCache::storedLock
   if (!fs::is_regular_file(*image, ec)) return std::nullopt;
   const auto text = platform::AtomicFile::read(*headersFile, kMaxHeadersFile);
   if (!text) return std::nullopt;
-  const auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
-  if (!json.is_object()) return std::nullopt;
+  // The headers file has the response cache's form.
+  ResponseCache::Stored read;
+  if (!ResponseCache::readStoredHeaders(*text, read)) return std::nullopt;
   Stored out;
   out.bodyPath = *image;
-  for (const auto& [k, v] : json.items()) {
-    if (k == kExpiresEntry && v.is_number()) {
-      out.expiry = v.get<double>();
-    } else if (v.is_string()) {
-      out.headers.set(k, v.get<std::string>());
-    }
-  }
+  out.headers = std::move(read.headers);
+  out.expiry = read.expiry;
   return out;
 }
 

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "dataservice/HttpFreshness.h"
 #include "foundation/KuvApplication.h"
 #include "foundation/MD5Extended.h"
 #include "platform/AppFolders.h"
@@ -46,12 +48,6 @@ std::optional<std::string> readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 }  // namespace
 
 ResponseCache& ResponseCache::sharedCache() {
@@ -83,7 +79,9 @@ std::string ResponseCache::keyForURL(const std::string& url) {
 }
 
 std::string ResponseCache::extensionForURL(const std::string& url) {
+  // The key drops one trailing "/", so the extension does too: both spellings name one file.
   std::string path = url;
+  if (!path.empty() && path.back() == '/') path.pop_back();
   if (const auto scheme = path.find("://"); scheme != std::string::npos) {
     const auto slash = path.find('/', scheme + 3);
     path = slash == std::string::npos ? std::string() : path.substr(slash);
@@ -114,21 +112,10 @@ bool ResponseCache::shouldStore(int status, const StringDict& headers, const std
 
 double ResponseCache::expiryFor(double now, double freshness, const StringDict& headers) {
   if (freshness != 0) return now + freshness;
-  const std::string cacheControl = lower(header(headers, "Cache-Control"));
-  if (const auto pos = cacheControl.find("max-age"); pos != std::string::npos) {
-    size_t i = cacheControl.find('=', pos);
-    if (i != std::string::npos) {
-      const std::string digits = trim(cacheControl.substr(i + 1));
-      char* end = nullptr;
-      const double maxAge = std::strtod(digits.c_str(), &end);
-      if (end != digits.c_str()) return now + maxAge;
-    }
-  }
-  const std::string expires = header(headers, "Expires");
-  if (!expires.empty()) {
-    std::tm tm{};
-    if (strptime(expires.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm)) return static_cast<double>(timegm(&tm));
-  }
+  // A max-age that is not plain digits ("inf", "1e300") is no max-age: the reply is not fresh
+  // for ever because a server said so in another grammar.
+  if (const auto maxAge = httpfreshness::maxAgeSeconds(header(headers, "Cache-Control"))) return now + *maxAge;
+  if (const auto expires = httpfreshness::imfFixdateSeconds(header(headers, "Expires"))) return *expires;
   return now;  // never fresh
 }
 
@@ -140,19 +127,31 @@ bool ResponseCache::readStored(const std::string& folder, const std::string& url
   auto body = readFile(dir / (key + "." + extensionForURL(url)));
   auto headers = readFile(dir / (key + "." + kHeadersExtension));
   if (!body || !headers) return false;
-  const auto json = nlohmann::ordered_json::parse(*headers, nullptr, false);
+  Stored stored;
+  if (!readStoredHeaders(*headers, stored)) return false;
+  stored.body = std::move(*body);
+  out = std::move(stored);
+  return true;
+}
+
+bool ResponseCache::readStoredHeaders(std::string_view text, Stored& out) {
+  const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
   if (!json.is_object()) return false;
-  out = Stored();
-  out.body = std::move(*body);
+  Stored stored;
   for (const auto& [k, v] : json.items()) {
     if (k == kExpiresHeader && v.is_number()) {
-      out.expiry = v.get<double>();
+      const double expiry = v.get<double>();
+      stored.expiry = std::isfinite(expiry) ? expiry : 0;
     } else if (k == kStatusHeader && v.is_number_integer()) {
-      out.status = v.get<int>();
+      // A status outside HTTP's three digits (a damaged file) is not replayed as one.
+      const auto status = v.get<int64_t>();
+      stored.status = status >= 100 && status <= 599 ? static_cast<int>(status) : 200;
     } else if (v.is_string()) {
-      out.headers.set(k, v.get<std::string>());
+      stored.headers.set(k, v.get<std::string>());
     }
   }
+  stored.body = std::move(out.body);
+  out = std::move(stored);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dataservice/StringDict.h"
 
@@ -34,6 +35,10 @@ class ResponseCache {
   // Expiry of a reply stored now: now + freshness, else max-age, else Expires, else now.
   static double expiryFor(double now, double freshness, const StringDict& headers);
   static double now();
+  // The headers, expiry and status of a stored headers file (its JSON text) into `out`;
+  // false, leaving `out` as it was, when the text is not a JSON object. Entries of the wrong
+  // kind are skipped; an expiry that is not a finite number counts as stale.
+  static bool readStoredHeaders(std::string_view json, Stored& out);
 
   // The stored reply of a URL (permanent store first); nothing when none.
   std::optional<Stored> storedResponse(const std::string& url);

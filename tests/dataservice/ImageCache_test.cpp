@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -60,6 +64,21 @@ TEST(ImageCacheRules, KeysIgnoreKuvstAndOneTrailingSlash) {
   EXPECT_EQ(ImageFakeDownloadCache::keyForURL("http://h/a/"), ImageFakeDownloadCache::keyForURL("http://h/a"));
   EXPECT_NE(ImageFakeDownloadCache::keyForURL("http://h/a//"), ImageFakeDownloadCache::keyForURL("http://h/a"));
   EXPECT_FALSE(ImageFakeDownloadCache::keyForURL(""));
+}
+
+TEST_F(ImageCacheTest, URLsThatShareAKeyShareOneFile) {
+  const std::string plain = "http://img.example.com/cover/12.png";
+  for (const std::string& other : {plain + "/", plain + "?kuvst=5", plain + "/?kuvst=5"}) {
+    EXPECT_EQ(ImageFakeDownloadCache::keyForURL(other), ImageFakeDownloadCache::keyForURL(plain)) << other;
+    EXPECT_EQ(cache().pathToStoreCachedImage(other), cache().pathToStoreCachedImage(plain)) << other;
+  }
+  // A picture stored under one spelling is found under the other, not downloaded again.
+  ASSERT_TRUE(cache().storeResponse(plain, "png-bytes", StringDict{}));
+  EXPECT_TRUE(ImageFileManager::fileExistsForResourceAtURL(plain + "/"));
+  EXPECT_TRUE(cache().storedResponse(plain + "/"));
+  // The same holds for the response cache's own stores.
+  EXPECT_EQ(ResponseCache::extensionForURL("http://h/list.json/"),
+            ResponseCache::extensionForURL("http://h/list.json"));
 }
 
 TEST(ImageCacheRules, ExtensionComesFromTheRawLastSegmentOnly) {
@@ -180,6 +199,34 @@ TEST_F(ImageCacheTest, FolderSizesCountsAndClearing) {
   EXPECT_EQ(error, "FailedToTraverseCacheDirectory");
   EXPECT_EQ(ImageFileManager::imageStorageFilePath(), folder().string());  // made again
   EXPECT_EQ(modeOf(folder()), 0700u);
+}
+
+// Sets or clears the file system's immutable flag of a file (which even root cannot remove);
+// false where the file system or the process's capabilities do not allow it.
+bool setImmutable(const fs::path& file, bool on) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+TEST_F(ImageCacheTest, AFileThatCannotBeRemovedEndsTheClearingWithItsError) {
+  const fs::path stuck = putImage("STUCK.png", 10, 0);
+  if (!setImmutable(stuck, true)) GTEST_SKIP() << "no immutable files here (file system or capabilities)";
+  std::string error;
+  const bool cleared = cache().clearCache(&error);
+  setImmutable(stuck, false);
+  EXPECT_FALSE(cleared);
+  EXPECT_EQ(error, "FailedToRemoveCacheFile");
+  EXPECT_TRUE(fs::exists(stuck));
+  EXPECT_TRUE(cache().clearCache(&error));
+  EXPECT_FALSE(fs::exists(stuck));
 }
 
 TEST_F(ImageCacheTest, RemovingAPictureTakesItsHeadersAlong) {

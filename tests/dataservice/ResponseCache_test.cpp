@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "PipelineFixture.h"
@@ -60,6 +61,7 @@ TEST(ResponseCacheRules, KeysAndFileNames) {
       {"http://h/a.b/c", "html"},
       {"http://h/a./", "html"},
       {"http://h", "html"},
+      {"http://h/list.json/", "json"},  // the key drops the "/", so the file name does too
   };
   for (const auto& c : cases) {
     const std::string ext = ResponseCache::extensionForURL(c.url);
@@ -73,6 +75,45 @@ TEST(ResponseCacheRules, Expiry) {
   EXPECT_DOUBLE_EQ(ResponseCache::expiryFor(1000, 0, StringDict{{"Cache-Control", "public, max-age=60"}}), 1060);
   EXPECT_DOUBLE_EQ(ResponseCache::expiryFor(1000, 0, StringDict{{"Expires", "Thu, 01 Jan 1970 01:00:00 GMT"}}), 3600);
   EXPECT_DOUBLE_EQ(ResponseCache::expiryFor(1000, 0, StringDict{}), 1000);
+}
+
+// A server's freshness headers are read by their grammar only: what strtod or strptime would
+// also take ("inf", "1e300", a date in another locale's words) makes nothing fresh.
+TEST(ResponseCacheRules, FreshnessHeadersOutsideTheirGrammarAreIgnored) {
+  const struct {
+    std::string cacheControl;
+    std::string expires;
+    double expiry;
+  } cases[] = {
+      {"max-age=inf", "", 1000},
+      {"max-age=infinity", "", 1000},
+      {"max-age=1e300", "", 1000},
+      {"max-age=nan", "", 1000},
+      {"max-age=-5", "", 1000},
+      {"max-age=0x10", "", 1000},
+      {"max-age=12.5", "", 1000},
+      {"max-age=", "", 1000},
+      {"max-age=60abc", "", 1000},
+      {"MAX-AGE = \"60\"", "", 1060},
+      {"no-cache, max-age=99999999999999999999999", "", 1000 + 2147483648.0},  // capped at 2^31 s
+      {"max-age=inf", "Thu, 01 Jan 1970 01:00:00 GMT", 3600},
+      {"", "Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
+      {"", "Sun, 06 Nov 1994 08:49:37 GMT trailing", 1000},
+      {"", "Son, 06 Nov 1994 08:49:37 GMT", 1000},  // a weekday in another language
+      {"", "Sun, 06 Okt 1994 08:49:37 GMT", 1000},
+      {"", "Sun, 06 Nov 99999 08:49:37 GMT", 1000},
+      {"", "Sun, 6 Nov 1994 08:49:37 GMT", 1000},
+      {"", "Sun, 06 Nov 1994 25:49:37 GMT", 1000},
+      {"", "1e300", 1000},
+  };
+  for (const auto& c : cases) {
+    StringDict headers;
+    if (!c.cacheControl.empty()) headers.set("Cache-Control", c.cacheControl);
+    if (!c.expires.empty()) headers.set("Expires", c.expires);
+    const double expiry = ResponseCache::expiryFor(1000, 0, headers);
+    EXPECT_DOUBLE_EQ(expiry, c.expiry) << c.cacheControl << " | " << c.expires;
+    EXPECT_TRUE(std::isfinite(expiry));
+  }
 }
 
 TEST(DataCenterDebugLogTest, LoggedUrlsCarryNoQueryAndNoLoginToken) {
