@@ -70,7 +70,14 @@ std::shared_ptr<ConfigurationDataBase> ConfigurationDataBase::sharedDataBase() {
 bool ConfigurationDataBase::openDB() {
   std::error_code ec;
   std::filesystem::remove(localDBPath(kOldDBName), ec);
-  copyDataBaseFromPath(PackageResources::pathForResource(kDBName), kDBName);
+  // The seed is copied only where no file is: a damaged or empty file goes aside first, or the
+  // configuration table would never come back.
+  const std::string seed = PackageResources::pathForResource(kDBName);
+  if (!isOpen()) {
+    const auto seedBytes = std::filesystem::file_size(seed, ec);
+    setAsideIfDamaged(kDBName, !ec && seedBytes > 0);
+  }
+  copyDataBaseFromPath(seed, kDBName);
   if (!isOpen()) {
     DBItem item;
     item.dbName = kDBName;

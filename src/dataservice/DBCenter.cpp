@@ -1,5 +1,6 @@
 #include "dataservice/DBCenter.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "foundation/KuvApplication.h"
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -46,9 +48,49 @@ void DBCenter::copyDataBaseFromPath(const std::string& sourcePath, const std::st
   platform::AtomicFile::write(target, bytes, 0600);
 }
 
+bool DBCenter::setAsideIfDamaged(const std::string& dbName, bool emptyIsDamaged) {
+  if (dbName.empty()) return false;
+  const fs::path file = localDBPath(dbName);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  std::string why;
+  if (fs::file_size(file, ec) == 0 && !ec) {
+    if (!emptyIsDamaged) return false;
+    why = "empty file";
+  } else {
+    SqliteConnection probe;
+    if (!probe.open(file.string()) || probe.checkHealth(&why) != SqliteConnection::Health::kDamaged) return false;
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  fs::path aside = file;
+  aside += ".corrupt-" + std::to_string(seconds);
+  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+    aside = file;
+    aside += ".corrupt-" + std::to_string(seconds) + "-" + std::to_string(n);
+  }
+  fs::rename(file, aside, ec);
+  if (ec) {
+    platform::Log::error("database %s is damaged (%s) and could not be moved aside", dbName.c_str(), why.c_str());
+    return false;
+  }
+  // A journal left by the damaged file would be played into the fresh one.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    fs::path journal = file;
+    journal += suffix;
+    fs::path journalAside = aside;
+    journalAside += suffix;
+    if (fs::exists(fs::symlink_status(journal, ec))) fs::rename(journal, journalAside, ec);
+  }
+  platform::Log::warn("database %s is damaged (%s): moved aside to %s, a fresh one is created", dbName.c_str(),
+                      why.c_str(), aside.filename().c_str());
+  return true;
+}
+
 bool DBCenter::openDB(const DBItem& item) {
   std::lock_guard lock(dbLock_);
   if (isOpen_) return true;
+  setAsideIfDamaged(item.dbName);
   currentDBName_ = item.dbName;
   isOpen_ = !item.dbName.empty() && localDataBase_.open(localDBPath(item.dbName));
   if (!isOpen_) localDataBase_.close();

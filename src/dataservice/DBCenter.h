@@ -38,8 +38,15 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   void copyDataBaseFromPath(const std::string& sourcePath, const std::string& dbName);
 
   // Opens the file named by the item's dbName unless already open; a store stays bound
-  // to the first file it opened.
+  // to the first file it opened. A file that fails SQLite's check is moved aside (see
+  // setAsideIfDamaged) and a fresh one is opened in its place.
   bool openDB(const DBItem& item);
+  // When the file `dbName` exists and is damaged (SQLite's quick_check fails, or it is no
+  // database; with `emptyIsDamaged`, also when it has no bytes) it is renamed
+  // "<dbName>.corrupt-<seconds since 1970>", its journals with it, and the log says so. The
+  // store's data is lost either way; the renamed file is kept for whoever wants to look.
+  // True when a file was moved.
+  bool setAsideIfDamaged(const std::string& dbName, bool emptyIsDamaged = false);
   // Runs one schema statement synchronously; the outcome is not reported.
   void createTableWithSQLStr(const DBStatement& statement);
   void closeDB();

@@ -119,3 +119,29 @@ std::optional<DBResultSet> SqliteConnection::query(const DBStatement& statement)
 }
 
 std::string SqliteConnection::lastError() const { return db_ ? sqlite3_errmsg(db_) : std::string(); }
+
+SqliteConnection::Health SqliteConnection::checkHealth(std::string* why) {
+  if (!db_) return Health::kUnknown;
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
+  StatementPtr stmt(raw);
+  std::string first;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(stmt.get(), 0);
+      first = text ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    }
+  }
+  if (rc == SQLITE_OK) {
+    if (first == "ok") return Health::kSound;
+    if (why) *why = first.substr(0, 200);
+    return Health::kDamaged;
+  }
+  if (why) *why = sqlite3_errstr(rc);
+  // Only SQLite's own verdict on the bytes condemns a file; a lock or an I/O error says
+  // nothing about them.
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Health::kDamaged : Health::kUnknown;
+}

@@ -31,6 +31,12 @@ class SqliteConnection {
   // The last error text, for the store's log; empty when none.
   std::string lastError() const;
 
+  // What SQLite's own check (PRAGMA quick_check) says of the open file: sound, damaged (the
+  // check found faults, or the file is no database at all), or unknown (the check could not
+  // run: no file open, busy, an I/O error) with `why` telling which faults or error.
+  enum class Health { kSound, kDamaged, kUnknown };
+  Health checkHealth(std::string* why = nullptr);
+
  private:
   sqlite3* db_ = nullptr;
 };

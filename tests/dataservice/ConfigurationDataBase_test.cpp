@@ -50,6 +50,32 @@ TEST_F(ConfigurationDataBaseTest, FirstStartSeedsAndMigratesThenKeepsSavedValues
   EXPECT_EQ(again->selectConfigurationDBItem()->requestSongGiftId, "7001");
 }
 
+// A configuration file left empty (a full disk at the first start) or garbled is moved aside and
+// seeded again: the configuration table comes back instead of being lost for good.
+TEST_F(ConfigurationDataBaseTest, AnEmptyOrGarbledFileIsSeededAgain) {
+  for (const std::string& content : {std::string(), std::string("garbage, no database")}) {
+    SCOPED_TRACE(content.size());
+    std::filesystem::create_directories(dbFile().parent_path());
+    std::ofstream(dbFile(), std::ios::trunc | std::ios::binary) << content;
+    auto store = ConfigurationDataBase::make();
+    ASSERT_TRUE(store->isOpen());
+    EXPECT_EQ(column("requestSongGiftId"), "6542\n");
+    size_t aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dbFile().parent_path())) {
+      if (entry.path().filename().string().rfind("db_initconf.corrupt-", 0) == 0) {
+        ++aside;
+        std::filesystem::remove(entry.path());
+      }
+    }
+    EXPECT_EQ(aside, 1u);
+    ConfigurationItem item;
+    item.base_url = "http://127.0.0.1:1/api";
+    EXPECT_TRUE(save(*store, item));
+    store.reset();
+    std::filesystem::remove(dbFile());
+  }
+}
+
 TEST_F(ConfigurationDataBaseTest, SavedItemIsStoredInItsStoredFormsAndReadsBack) {
   auto store = ConfigurationDataBase::make();
   ConfigurationItem item;

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "DataServiceTestSupport.h"
 #include "dataservice/SqliteConnection.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -41,6 +44,80 @@ bool updateAndWait(DBCenter& store, const DBItem& item) {
   store.updateDBWithItem(item, [&](bool ok) { result = ok; });
   EXPECT_TRUE(dstest::runMainUntil([&] { return result.has_value(); }));
   return result.value_or(false);
+}
+
+// The files beside `file` whose names start with its name and ".corrupt-".
+std::vector<std::filesystem::path> setAside(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().rfind(file.filename().string() + ".corrupt-", 0) == 0) {
+      out.push_back(entry.path());
+    }
+  }
+  return out;
+}
+
+// A store file truncated, garbled or replaced is found by SQLite's check when the store opens:
+// it is moved aside (kept for a look), a fresh file takes its place, and the log says so.
+TEST_F(DBCenterTest, ADamagedFileIsMovedAsideAndAFreshOneCreated) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+  } cases[] = {
+      {"truncated",
+       [](const std::filesystem::path& f) {
+         std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2 + 100);
+       }},
+      {"garbled",
+       [](const std::filesystem::path& f) {
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096 + 8);  // inside the second page: a table's b-tree page
+         const std::string junk(2000, '\xA5');
+         io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       }},
+      {"replaced", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc) << "not a database\n"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto store = std::make_shared<WordStore>();
+      ASSERT_TRUE(store->open());
+      DBItem batch;
+      batch.sqlStringArray.emplace();
+      for (int i = 0; i < 400; ++i) batch.sqlStringArray->push_back(insertWord("word" + std::to_string(i)));
+      ASSERT_TRUE(updateAndWait(*store, batch));
+    }
+    c.damage(dbFile());
+    testsupport::LogCapture log;
+    auto store = std::make_shared<WordStore>();
+    ASSERT_TRUE(store->open());
+    const auto aside = setAside(dbFile());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(log.contains("database db_words is damaged")) << c.name;
+    // The fresh file works and holds nothing of the old one.
+    DBItem one;
+    one.sqlString = insertWord("fresh");
+    EXPECT_TRUE(updateAndWait(*store, one));
+    EXPECT_EQ(dstest::sqlite3Tool(dbFile(), "PRAGMA quick_check; SELECT word FROM t"), "ok\nfresh\n");
+    store.reset();
+    for (const auto& path : aside) std::filesystem::remove(path);
+    std::filesystem::remove(dbFile());
+  }
+}
+
+TEST_F(DBCenterTest, ASoundFileAndAnEmptyOneStay) {
+  {
+    auto store = std::make_shared<WordStore>();
+    ASSERT_TRUE(store->open());
+  }
+  auto store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  EXPECT_TRUE(setAside(dbFile()).empty());
+  store.reset();
+  std::ofstream(dbFile(), std::ios::trunc).close();  // an empty file is an empty database
+  store = std::make_shared<WordStore>();
+  ASSERT_TRUE(store->open());
+  EXPECT_TRUE(setAside(dbFile()).empty());
 }
 
 TEST_F(DBCenterTest, BatchRunsEveryStatementAndReportsAFailure) {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "LogCapture.h"
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "LogCapture.h"
 #include "platform/AppFolders.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 namespace {
