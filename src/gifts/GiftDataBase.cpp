@@ -150,8 +150,10 @@ void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts) { 
 
 void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts,
                                           const std::function<void(bool)>& completed) {
+  if (auto hook = syncHook_.lock()) hook->giftCatalogueRewriteStarted();
   if (!openDB()) {
     if (completed) completed(false);
+    if (auto hook = syncHook_.lock()) hook->giftCatalogueRewriteEnded(false);
     return;
   }
   DBItem wipe;
@@ -172,6 +174,7 @@ void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts,
     }
     self->updateDBWithItem(batch, [self](bool allInserted) {
       platform::NotificationCenter::defaultCenter().post(kUpdateGiftListCompletedNotification);
+      if (auto hook = self->syncHook_.lock()) hook->giftCatalogueRewriteEnded(allInserted);
       if (!allInserted) return;
       if (auto delegate = self->delegate_.lock()) delegate->giftDataBaseInsertCompleted();
     });

@@ -16,6 +16,17 @@ class GiftDataBaseInsertCompletedDelegate {
   virtual void giftDataBaseInsertCompleted() = 0;
 };
 
+// What the catalogue sync (the gift resource front and its update centre) hears of a rewrite, on
+// the main thread: the start, where it marks itself updating, and the end, where it clears the
+// mark and, only after a rewrite whose every insert succeeded, saves the catalogue's pending time
+// stamp (so a failed rewrite is asked for again with the old stamp).
+class GiftCatalogueSyncHook {
+ public:
+  virtual ~GiftCatalogueSyncHook() = default;
+  virtual void giftCatalogueRewriteStarted() = 0;
+  virtual void giftCatalogueRewriteEnded(bool allInserted) = 0;
+};
+
 // Posted on the main thread after every rewrite of the catalogue, whatever its result.
 inline constexpr char kUpdateGiftListCompletedNotification[] = "kUpdateGiftListCompletedNotification";
 
@@ -53,8 +64,10 @@ class GiftDataBase : public DBCenter {
   void selectGiftListWithSQL(const DBStatement& query, ListCompletion completed);
 
   // Replaces the whole table with `gifts` (delete, then one insert per gift in list order, not
-  // one transaction); then posts kUpdateGiftListCompletedNotification and, when every insert
-  // succeeded, tells the delegate. `completed` hears false only when the file cannot be opened.
+  // one transaction). The sync hook hears the start at once; at the end, in this order: the
+  // notification kUpdateGiftListCompletedNotification, the hook's end (whatever the result) and,
+  // when every insert succeeded, the delegate. `completed` hears false only when the file cannot
+  // be opened (the hook's end then follows its start at once).
   void insertGiftListDataWith(const std::vector<GiftItem>& gifts);
   void insertGiftListDataWith(const std::vector<GiftItem>& gifts, const std::function<void(bool)>& completed);
 
@@ -66,9 +79,11 @@ class GiftDataBase : public DBCenter {
   std::string getSuperGiftUrl_suffix() const;
 
   void setDelegate(std::weak_ptr<GiftDataBaseInsertCompletedDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setSyncHook(std::weak_ptr<GiftCatalogueSyncHook> hook) { syncHook_ = std::move(hook); }
 
   std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result) override;
 
  private:
   std::weak_ptr<GiftDataBaseInsertCompletedDelegate> delegate_;
+  std::weak_ptr<GiftCatalogueSyncHook> syncHook_;
 };

@@ -14,4 +14,19 @@ TEST(GiftItem, DescriptionPrintsAbsentFields) {
   EXPECT_EQ(g.description(), "3,(null),(null),6542,(null),,(null)");
 }
 
+TEST(GiftItem, DescriptionKeepsSevenFieldsWhenLeadingOnesAreEmpty) {
+  GiftItem g;
+  g.gift_Cid = "";
+  g.gift_Cname = "";
+  g.gift_Desc = "d";
+  g.gift_Icon = "";
+  EXPECT_EQ(g.description(), ",,d,(null),(null),(null),");
+  GiftItem empty;
+  for (auto* field : {&empty.gift_Cid, &empty.gift_Cname, &empty.gift_Desc, &empty.gift_baseGoodId, &empty.gift_goodId,
+                      &empty.gift_isSuper, &empty.gift_Icon}) {
+    *field = "";
+  }
+  EXPECT_EQ(empty.description(), ",,,,,,");
+}
+
 }  // namespace

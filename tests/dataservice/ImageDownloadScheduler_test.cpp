@@ -231,6 +231,47 @@ TEST_F(ImageSchedulerTest, CancellingAnOwnerWithdrawsOnlyItsWaitingItems) {
   EXPECT_EQ(peer.requestCount(ImageRoutes::kGif), 0u);
 }
 
+TEST_F(ImageSchedulerTest, CancellingAllStopsTheDownloadInProgressAndEmptiesTheWaitingList) {
+  ImageDownLoadManager::Settings one;
+  one.maxWorkers = 1;
+  auto& m = manager(one);
+  // A reply that never ends: only a cancel ends this download.
+  peers::HttpServicePeer::Reply endless = peers::pictureReply(peers::pngPicture({16, 16, 2}));
+  endless.dripEvery = std::chrono::milliseconds(50);
+  peer.setReply("/img/endless.png", endless);
+  const std::string stalled = url("/img/endless.png");
+  m.addToWaitQueueWithUrl(stalled, {}, this, false, false);
+  ASSERT_TRUE(dstest::runMainUntil([&] { return m.isImageInLoadingQueue(stalled); }, kGenerous));
+  m.addToWaitQueueWithUrl(url(ImageRoutes::kGif), {}, this, false, false);
+  m.addToWaitQueueWithUrl(url(ImageRoutes::kTagged), {}, nullptr, true, false);
+  m.cancelAllDownload();
+  EXPECT_TRUE(m.waitingUrls().empty());
+  ASSERT_TRUE(
+      dstest::runMainUntil([&] { return !m.isImageInLoadingQueue(stalled) && m.workerCount() == 0; }, kGenerous));
+  for (const auto& f : finished) {
+    ASSERT_TRUE(f.item);
+    EXPECT_NE(f.errorCode, 0) << "a cancelled download delivers no picture: " << f.item->imageUrl;
+  }
+  EXPECT_EQ(peer.requestCount(ImageRoutes::kGif), 0u);
+  EXPECT_EQ(peer.requestCount(ImageRoutes::kTagged), 0u);
+  // The scheduler still takes new work (the cancelled download's own notice may come late).
+  const std::string gif = url(ImageRoutes::kGif);
+  m.addToWaitQueueWithUrl(gif, {}, this, false, false);
+  const auto gifFinished = [&]() -> const Finished* {
+    for (const auto& f : finished) {
+      if (f.item && f.item->imageUrl == gif) return &f;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(dstest::runMainUntil([&] { return gifFinished() != nullptr; }, kGenerous));
+  EXPECT_EQ(gifFinished()->errorCode, 0);
+  for (const auto& f : finished) {
+    if (f.item->imageUrl == stalled) {
+      EXPECT_NE(f.errorCode, 0) << "the cancelled download delivers no picture";
+    }
+  }
+}
+
 TEST_F(ImageSchedulerTest, AtMostNineDownloadsAtOnce) {
   auto& m = manager();
   constexpr int kCount = 30;
