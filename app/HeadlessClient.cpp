@@ -239,6 +239,10 @@ void HeadlessClient::enterRoom(const std::string& roomId, const std::string& roo
   steps_->begin(kLookUpStep, kLookUpTimeOut, [] {
     const auto manager = CqsSessionManager::sharedManager();
     if (manager->cqsList().empty()) return std::string("no room-query server list was received");
+    if (manager->closedBeforeAnswerCount() > 0) {
+      return "the room-query server closed " + std::to_string(manager->closedBeforeAnswerCount()) +
+             " connections before answering";
+    }
     if (!manager->cqsSessionConnected()) return std::string("no room-query server could be reached");
     return std::string("the room-query server did not answer");
   });
@@ -274,8 +278,10 @@ void HeadlessClient::onRoomInfo(const platform::Notification& n) {
 void HeadlessClient::onRoomFail(const platform::Notification& n) {
   const auto* room = n.value<std::shared_ptr<QVRoomItem>>(CqsSessionManagerRoomInfoRequestFailNotificationItemKey);
   if (!room || !*room || (*room)->roomId.value_or("") != roomId_) return;
-  if (steps_->pending(kLookUpStep))
-    steps_->fail(kLookUpStep, "refused: the room-query servers could not resolve the room");
+  if (!steps_->pending(kLookUpStep)) return;
+  // A look-up that failed for want of a working connection says so; otherwise it was refused.
+  const std::string& reason = CqsSessionManager::sharedManager()->lastFailureReason();
+  steps_->fail(kLookUpStep, reason.empty() ? "refused: the room-query servers could not resolve the room" : reason);
 }
 
 void HeadlessClient::onLogin(const platform::Notification& /*n*/) {

@@ -290,6 +290,7 @@ ClosingPeer::ClosingPeer() {
       if (::poll(&p, 1, 50) <= 0) continue;
       const int client = ::accept(fd_, nullptr, nullptr);
       if (client < 0) continue;
+      ++connections_;
       char buffer[4096];
       (void)::recv(client, buffer, sizeof(buffer), 0);  // read the request, answer nothing
       ::close(client);

@@ -117,12 +117,15 @@ class ClosingPeer : public Peer {
   std::string name() const override { return "closing"; }
   uint16_t port() const override { return port_; }
   void stop() override;
+  // Connections accepted so far.
+  int connections() const { return connections_; }
 
  private:
   int fd_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
   std::atomic<bool> stopped_{false};
+  std::atomic<int> connections_{0};
 };
 
 }  // namespace peers

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <random>
 
 #include "dataservice/CqsListRqItem.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr auto kAnswerTimeOut = platform::seconds(1.0);
 constexpr auto kCleanInterval = platform::seconds(2.0);
+// Reconnects after failures in a row wait 1, 2, 4 ... s, at most 30 s, as the room screen's
+// chat session does: a server that accepts and closes at once is not reconnected in a loop.
+constexpr double kFirstRetryDelaySeconds = 1.0;
+constexpr double kMaxRetryDelaySeconds = 30.0;
 
 // Digits with an optional sign, white space around them allowed, nothing else.
 bool isWholeInteger(const std::string& text) {
@@ -56,6 +61,7 @@ std::shared_ptr<CqsSessionManager> CqsSessionManager::sharedManager() {
 CqsSessionManager::~CqsSessionManager() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (scheduleCleanTimer_) scheduleCleanTimer_->invalidate();
+  if (retryTimer_) retryTimer_->invalidate();
   if (cqsSession_) cqsSession_->close();
 }
 
@@ -87,6 +93,7 @@ void CqsSessionManager::closeSessionManager() {
   connectCqsInProcessing_ = false;
   cqsSessionConnected_ = false;
   stopCleanTimer();
+  stopRetryTimer();
   closeSession();
   cqsSession_.reset();
   {
@@ -125,7 +132,8 @@ void CqsSessionManager::requestCasAddrWithRoomId(const std::string& roomId) {
     std::lock_guard lock(waitRequestCasRoomIdListLock_);
     waitRequestCasRoomIdList_.push_back(item);
   }
-  if (requestCqsListInProcessing_ || connectCqsInProcessing_) return;
+  // A reconnect waiting out its back-off takes the new look-up along when it runs.
+  if (requestCqsListInProcessing_ || connectCqsInProcessing_ || retryTimer_) return;
   bool hasServers;
   {
     std::lock_guard lock(cqsListLock_);
@@ -194,6 +202,7 @@ void CqsSessionManager::requestCqsListFail(const ResponsePtr& /*response*/) {
   requestCqsListInProcessing_ = false;
   if (cqsListRequstFailCount_ > 3) {
     cqsListRequstFailCount_ = 0;
+    lastFailureReason_.clear();
     removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
     removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
     return;
@@ -237,7 +246,8 @@ bool CqsSessionManager::isCurrent(const std::shared_ptr<CqsSession>& session) co
 void CqsSessionManager::cqsSessionDidConnectToHost(const std::shared_ptr<CqsSession>& session) {
   // A session that was replaced meanwhile no longer speaks for the manager.
   if (!isCurrent(session)) return;
-  cqsConnectFailCount_ = 0;
+  // Connecting is not yet success: only a useful answer ends a run of failures (a server that
+  // accepts and closes at once would otherwise reset the count on every connect).
   cqsSessionConnected_ = true;
   connectCqsInProcessing_ = false;
   startCleanTimer();
@@ -253,9 +263,10 @@ void CqsSessionManager::cqsSessionDidConnectToHost(const std::shared_ptr<CqsSess
 
 void CqsSessionManager::cqsSessionDidDisconnectToHost(const std::shared_ptr<CqsSession>& session) {
   if (!isCurrent(session)) return;
+  if (cqsSessionConnected_) ++closedBeforeAnswerCount_;
   connectCqsInProcessing_ = false;
   ++cqsConnectFailCount_;
-  disconnectCqsAndRetry();
+  disconnectCqsAndRetry(RetryPace::kBackOff);
 }
 
 void CqsSessionManager::startCleanTimer() {
@@ -284,6 +295,7 @@ void CqsSessionManager::checkTimeOutRequestItem() {
       timedOut = true;
       int& count = requestRoomInfoFailCountDict_[it->roomId];
       if (count >= 3) {
+        lastFailureReason_.clear();  // reached, but the room was not resolved
         requestRoomInfoFailCountDict_.erase(it->roomId);
         postFail(it->roomId);
         it = requestingCasRoomIdList_.erase(it);
@@ -300,22 +312,25 @@ void CqsSessionManager::checkTimeOutRequestItem() {
     for (auto& item : requestingCasRoomIdList_) waitRequestCasRoomIdList_.push_back(item);
     requestingCasRoomIdList_.clear();
   }
-  ++cqsConnectFailCount_;
-  disconnectCqsAndRetry();
+  // The connection held until the check: the server is up, only slow. That ends a run of early
+  // closes, and the slow answer costs one failure (each room's own count bounds the rounds).
+  cqsConnectFailCount_ = 1;
+  disconnectCqsAndRetry(RetryPace::kAtOnce);
 }
 
 void CqsSessionManager::closeSession() {
   if (cqsSession_) cqsSession_->close();
 }
 
-void CqsSessionManager::disconnectCqsAndRetry() {
+void CqsSessionManager::disconnectCqsAndRetry(RetryPace pace) {
   cqsSessionConnected_ = false;
   closeSession();
   stopCleanTimer();
-  retryConnectIfNeeded();
+  retryConnectIfNeeded(pace);
 }
 
-void CqsSessionManager::retryConnectIfNeeded() {
+void CqsSessionManager::retryConnectIfNeeded(RetryPace pace) {
+  stopRetryTimer();
   int64_t n;
   {
     std::lock_guard lock(cqsListLock_);
@@ -323,13 +338,45 @@ void CqsSessionManager::retryConnectIfNeeded() {
   }
   const int64_t c = cqsConnectFailCount_;
   if (c > 2 * n) {
+    lastFailureReason_ = closedBeforeAnswerCount_ > 0
+                             ? "the room-query server closed " + std::to_string(closedBeforeAnswerCount_) +
+                                   " connections before answering"
+                             : std::string("no room-query server could be reached");
     cqsConnectFailCount_ = 0;
+    closedBeforeAnswerCount_ = 0;
     removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
     removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
     return;
   }
   if (!checkNetIsEnable()) return;
-  if (c <= n && loadNextUseCqsSrvItem()) {
+  if (c <= 0 || pace == RetryPace::kAtOnce) {
+    retryConnectNow();
+    return;
+  }
+  const double delay =
+      std::min(kMaxRetryDelaySeconds, kFirstRetryDelaySeconds * std::pow(2.0, static_cast<double>(c - 1)));
+  std::weak_ptr<CqsSessionManager> weak = weak_from_this();
+  retryTimer_ = platform::Timer::scheduledTimer(platform::seconds(delay), false, [weak] {
+    if (auto self = weak.lock()) {
+      self->retryTimer_.reset();
+      self->retryConnectNow();
+    }
+  });
+}
+
+void CqsSessionManager::stopRetryTimer() {
+  if (retryTimer_) retryTimer_->invalidate();
+  retryTimer_.reset();
+}
+
+void CqsSessionManager::retryConnectNow() {
+  if (!checkNetIsEnable()) return;
+  int64_t n;
+  {
+    std::lock_guard lock(cqsListLock_);
+    n = static_cast<int64_t>(cqsList_.size());
+  }
+  if (cqsConnectFailCount_ <= n && loadNextUseCqsSrvItem()) {
     loadCqsSession();
   } else {
     requestCqsList();
@@ -356,6 +403,10 @@ void CqsSessionManager::onRoomsListInfoGot(const platform::Notification& notific
   const auto* rooms =
       notification.value<std::vector<std::shared_ptr<QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
   if (!rooms) return;
+  // A useful answer: the connection works, the run of failures is over.
+  cqsConnectFailCount_ = 0;
+  closedBeforeAnswerCount_ = 0;
+  lastFailureReason_.clear();
   for (const auto& room : *rooms) {
     if (!room) continue;
     const std::string roomId = room->roomId.value_or("");
@@ -384,6 +435,7 @@ void CqsSessionManager::onNetworkStatusChanged() {
   connectCqsInProcessing_ = false;
   if (listRequestTarget_) DataCenter::sharedDataCenter().cancelDataRequest(listRequestTarget_);
   stopCleanTimer();
+  stopRetryTimer();
   closeSession();
   removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
   removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);

@@ -33,7 +33,9 @@ inline constexpr char CqsSessionManagerRoomInfoRequestFailNotificationItemKey[] 
 // keeps one session connected to one of them and resolves rooms to their chat servers:
 // a look-up ends in a room-info or a fail notification (main thread, later turn). Each
 // look-up has 1 s to be answered (checked every 2 s); failures rotate to the next server,
-// then fetch a new list, then fail every pending room. Main thread only.
+// then fetch a new list, then fail every pending room. A connection that closes before a
+// useful answer (a room's address) is a failure, and reconnects after failures in a row wait
+// 1, 2, 4 ... s (at most 30 s). Main thread only.
 class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_from_this<CqsSessionManager> {
  public:
   static std::shared_ptr<CqsSessionManager> sharedManager();
@@ -72,6 +74,15 @@ class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_f
   bool requestCqsListInProcessing() const { return requestCqsListInProcessing_; }
   int64_t cqsConnectFailCount() const { return cqsConnectFailCount_; }
   int64_t cqsListRequstFailCount() const { return cqsListRequstFailCount_; }
+  // Connections of the current run of failures that were made and then closed by the server
+  // before it answered anything useful (0 after a useful answer).
+  int64_t closedBeforeAnswerCount() const { return closedBeforeAnswerCount_; }
+  // Why the last look-ups failed for want of a working connection ("the room-query server
+  // closed 3 connections before answering", "no room-query server could be reached"); empty
+  // while none did.
+  const std::string& lastFailureReason() const { return lastFailureReason_; }
+  // Whether a reconnect is waiting out its back-off.
+  bool retryPending() const { return retryTimer_ != nullptr; }
   size_t waitingCount() const;
   size_t requestingCount() const;
 
@@ -82,8 +93,13 @@ class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_f
   void requestCqsList();
   bool loadNextUseCqsSrvItem();
   void loadCqsSession();
-  void disconnectCqsAndRetry();
-  void retryConnectIfNeeded();
+  // A lost connection backs off; one dropped for a slow answer (the server is up) is replaced
+  // at once.
+  enum class RetryPace { kBackOff, kAtOnce };
+  void disconnectCqsAndRetry(RetryPace pace);
+  void retryConnectIfNeeded(RetryPace pace);
+  void retryConnectNow();
+  void stopRetryTimer();
   void startCleanTimer();
   void stopCleanTimer();
   void closeSession();
@@ -117,6 +133,9 @@ class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_f
 
   int64_t cqsListRequstFailCount_ = 0;
   int64_t cqsConnectFailCount_ = 0;
+  int64_t closedBeforeAnswerCount_ = 0;
+  std::string lastFailureReason_;
+  std::shared_ptr<platform::Timer> retryTimer_;
   std::shared_ptr<platform::Timer> scheduleCleanTimer_;
   // The target of the current list fetch. Each fetch has its own, so that a fetch sent
   // from the previous fetch's callback is never merged into that finished request.

@@ -59,22 +59,6 @@ class CqsSessionManagerTest : public ::testing::Test {
   std::shared_ptr<CqsSessionManager> manager = CqsSessionManager::make();
 };
 
-TEST_F(CqsSessionManagerTest, TwoDeadServersRotateThenRefetchThenFailThePendingRooms) {
-  serveList({{"127.0.0.1", peers::HttpServicePeer::closedPort(), 0, "a"},
-             {"127.0.0.1", peers::HttpServicePeer::closedPort(), 0, "b"}});
-  manager->requestCasAddrWithRoomId("300");
-  manager->requestCasAddrWithRoomId("300");  // waiting already: queued once
-  ASSERT_TRUE(waitUntil([&] { return log.count(CqsSessionManagerRoomInfoRequestFailNotification) > 0; }));
-  // Losses 1 and 2 move to the other server, 3 and 4 fetch the list, 5 gives up.
-  EXPECT_EQ(listFetches(), 3u);
-  EXPECT_EQ(log.count(CqsSessionManagerRoomInfoRequestFailNotification), 1u);
-  EXPECT_EQ(roomIdOf(log.last(CqsSessionManagerRoomInfoRequestFailNotification),
-                     CqsSessionManagerRoomInfoRequestFailNotificationItemKey),
-            "300");
-  EXPECT_EQ(manager->cqsConnectFailCount(), 0);
-  EXPECT_EQ(manager->waitingCount() + manager->requestingCount(), 0u);
-}
-
 TEST_F(CqsSessionManagerTest, TheFourthFailedListFetchFailsThePendingRooms) {
   peers::HttpServicePeer::Reply refused;
   refused.body = peers::HttpServicePeer::envelope("1", "", "{}");
@@ -164,6 +148,64 @@ class CqsSessionManagerVirtualTest : public CqsSessionManagerTest {
  protected:
   CqsSessionManagerVirtualTest() : CqsSessionManagerTest(platform::ClockMode::Virtual) {}
 };
+
+// Runs the loop for real events and moves the virtual clock in small steps between them, until
+// `pred` holds or `maxVirtual` has passed on the virtual clock.
+bool drive(platform::TestMainLoop& loop, const std::function<bool()>& pred, platform::Duration maxVirtual) {
+  const auto end = loop.now() + maxVirtual;
+  while (loop.now() < end) {
+    if (loop.runUntil(pred, 20ms)) return true;
+    loop.advance(100ms);
+  }
+  return pred();
+}
+
+TEST_F(CqsSessionManagerVirtualTest, TwoDeadServersRotateThenRefetchThenFailThePendingRooms) {
+  serveList({{"127.0.0.1", peers::HttpServicePeer::closedPort(), 0, "a"},
+             {"127.0.0.1", peers::HttpServicePeer::closedPort(), 0, "b"}});
+  manager->requestCasAddrWithRoomId("300");
+  manager->requestCasAddrWithRoomId("300");  // waiting already: queued once
+  const auto start = loop.now();
+  ASSERT_TRUE(drive(
+      loop, [&] { return log.count(CqsSessionManagerRoomInfoRequestFailNotification) > 0; }, 60s));
+  // Losses 1 and 2 move to the other server, 3 and 4 fetch the list, 5 gives up; the
+  // reconnects wait 1, 2, 4 and 8 s.
+  EXPECT_GE(loop.now() - start, platform::seconds(15.0));
+  EXPECT_EQ(listFetches(), 3u);
+  EXPECT_EQ(log.count(CqsSessionManagerRoomInfoRequestFailNotification), 1u);
+  EXPECT_EQ(roomIdOf(log.last(CqsSessionManagerRoomInfoRequestFailNotification),
+                     CqsSessionManagerRoomInfoRequestFailNotificationItemKey),
+            "300");
+  EXPECT_EQ(manager->cqsConnectFailCount(), 0);
+  EXPECT_EQ(manager->waitingCount() + manager->requestingCount(), 0u);
+  EXPECT_EQ(manager->lastFailureReason(), "no room-query server could be reached");
+}
+
+// A room-query server that accepts and closes at once: each such connection is a failure, the
+// reconnects back off, and the look-up fails after a bounded number of connections, saying why.
+TEST_F(CqsSessionManagerVirtualTest, AServerThatClosesAtOnceIsRetriedWithBackOffNotInALoop) {
+  peers::ClosingPeer closing;
+  serveList({{"127.0.0.1", closing.port(), 0, "c"}});
+  manager->requestCasAddrWithRoomId("305");
+  std::vector<platform::Duration> waits;
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(loop.runUntil(
+        [&] { return manager->retryPending() || log.count(CqsSessionManagerRoomInfoRequestFailNotification) > 0; },
+        20s));
+    if (!manager->retryPending()) break;
+    const auto before = loop.now();
+    ASSERT_TRUE(loop.advanceUntil([&] { return !manager->retryPending(); }, 60s));
+    waits.push_back(loop.now() - before);
+  }
+  ASSERT_TRUE(waitUntil([&] { return log.count(CqsSessionManagerRoomInfoRequestFailNotification) == 1; }));
+  EXPECT_EQ(waits, (std::vector<platform::Duration>{platform::seconds(1.0), platform::seconds(2.0)}));
+  EXPECT_EQ(closing.connections(), 3);
+  EXPECT_EQ(manager->lastFailureReason(), "the room-query server closed 3 connections before answering");
+  // Nothing more is tried until someone asks again.
+  loop.advance(60s);
+  loop.runUntil([] { return false; }, 100ms);
+  EXPECT_EQ(closing.connections(), 3);
+}
 
 TEST_F(CqsSessionManagerVirtualTest, AnUnansweredRoomFailsAtItsFourthTimeOut) {
   peers::RoomQueryServer query({});  // knows no room: look-ups stay unanswered
