@@ -50,8 +50,18 @@ constexpr int32_t kAudioBacklogFloorMs = 500;
 // afresh: a mixer tick (20 ms) and an audio packet (43 ms) of lateness fit below it.
 constexpr int32_t kLateBaseMs = 100;
 
-// Time stamps and local times are 32-bit millisecond clocks compared by their difference.
+// Time stamps and local times are 32-bit millisecond clocks that wrap (every 49.7 days, and a
+// sender's stamps may start anywhere). Two readings of one clock are compared by their
+// difference taken modulo 2^32 and read as signed: the nearer way round, in [-2^31, 2^31).
 int32_t Gap(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
+
+// How far a frame is behind its time on a shared base, in ms: the local time elapsed since the
+// base minus the sender's time from the base's stamp to the frame's. Each gap is read by the
+// rule above; their difference, of two clocks, is taken in 64 bits, where it always fits
+// (stamps from a hostile sender may sit 2^31 ms away from the base in either direction).
+int64_t BehindBase(uint32_t now, uint32_t local, uint32_t stamp, uint32_t remote) {
+  return static_cast<int64_t>(Gap(now, local)) - static_cast<int64_t>(Gap(stamp, remote));
+}
 
 }  // namespace
 
@@ -322,7 +332,7 @@ bool CRecvChannel::CanReadVideoOnSharedBase(uint32_t stamp) {
   // Only video that is itself a second behind its time on the shared base catches up: video
   // behind the audio's stamps but on time (a slow pull) keeps every frame.
   const bool behindItsTime =
-      Gap(Now(), m_pNotify->GetLocalTimeStamp()) - Gap(stamp, m_pNotify->GetRemoteTimeStamp()) > m_videoLagLimitMs;
+      BehindBase(Now(), m_pNotify->GetLocalTimeStamp(), stamp, m_pNotify->GetRemoteTimeStamp()) > m_videoLagLimitMs;
   if (VideoLagsAudio(stamp) && behindItsTime && NewestDueKeyFrame(keyStamp)) {
     // Catch up with the audio where pictures can resume: throw away the frames before the
     // newest key frame that is due, the head's time read afresh at each step. Without a due

@@ -236,6 +236,34 @@ TEST_F(CRecvChannelTest, VideoThatLagsTheAudioBySecondsIsThrownAway) {
   }
 }
 
+// Stamps a hostile sender chose nearly 2^31 ms before the shared base: the frame is 24.8 days
+// behind its time, not ahead of it (in 32-bit arithmetic "3070 - -2147483250" overflowed and
+// the frame counted as early). Frames before the newest due key frame are thrown away.
+TEST_F(CRecvChannelTest, AStampNearlyHalfTheClockBeforeTheBaseIsFarBehindItsTime) {
+  const auto units = splitAccessUnits(readFile("media/v320.h264"));
+  ASSERT_TRUE(units[0].key && units[10].key);
+  PacketiseOptions o;
+  o.ssrc = 8;
+  o.baseTs = 100000;
+  const auto packets = packetiseVideo(std::vector<AccessUnit>(units.begin(), units.begin() + 12), o);
+  STRU_ENDPOINT_INFO speaker(1);
+  CRecvChannel channel(1, &speaker);
+  Recorder recorder;
+  CChannelConfig config = videoConfig(320, 240, 600, 1200);
+  config.mediaHook = &recorder;
+  ASSERT_EQ(channel.CreateChannel(1, &config), 1);
+  for (const auto& p : packets) insert(channel, p);
+  // The base's stamp lies 2147483250 ms after the first frame's, modulo 2^32.
+  const uint32_t remoteBase = 100000u + 2147483250u;
+  speaker.OnTimeStampChange(static_cast<unsigned>(clock.Now()), remoteBase);
+  speaker.SetPlayTimeStamp(3900, 5000);  // the audio leads the video by 1.1 s
+  clock.Advance(3070);
+  pullAll(channel);
+  ASSERT_FALSE(recorder.stamps.empty());
+  EXPECT_EQ(recorder.stamps.front(), 100000u + 10 * 40) << "resumes at the newest due key frame";
+  for (uint32_t stamp : recorder.stamps) EXPECT_GE(stamp, 100000u + 10 * 40) << "nothing before it is shown";
+}
+
 TEST_F(CRecvChannelTest, AudioCatchUpDropsFramesWhileTheBufferHoldsTooMuch) {
   ASSERT_TRUE(open(audioConfig(120, 2000)));
   const auto& p = audioPackets();
