@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "media/FFmpegLog.h"
 #include "media/FFmpegPtr.h"
 #include "media/QVMovieFrame.h"
+#include "platform/Log.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -54,6 +56,7 @@ void AACDec::SetOutputFormat(int sampleRate, int channels) {
 
 bool AACDec::Init(unsigned, unsigned, unsigned, unsigned) {
   if (impl_) return false;
+  RouteFFmpegLogToHouseLog();
   auto impl = std::make_unique<Impl>();
   impl->m_pAACDec = avcodec_find_decoder(AV_CODEC_ID_AAC);
   if (impl->m_pAACDec) impl->m_pContext.reset(avcodec_alloc_context3(impl->m_pAACDec));
@@ -61,7 +64,7 @@ bool AACDec::Init(unsigned, unsigned, unsigned, unsigned) {
   impl->packet.reset(av_packet_alloc());
   if (!impl->m_pContext || !impl->audioFrame || !impl->packet ||
       avcodec_open2(impl->m_pContext.get(), impl->m_pAACDec, nullptr) < 0) {
-    std::fputs("could not open codec\n", stderr);
+    platform::Log::error("could not open codec");
     return false;
   }
   impl_ = std::move(impl);

@@ -8,8 +8,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "media/FFmpegLog.h"
 #include "media/FFmpegPtr.h"
 #include "media/QVMovieFrame.h"
+#include "platform/Log.h"
 
 struct FFH264Decoder::Impl {
   const AVCodec* m_pFFH264Dec = nullptr;
@@ -24,6 +26,7 @@ FFH264Decoder::~FFH264Decoder() { Close(); }
 
 bool FFH264Decoder::Init() {
   if (impl_) return false;
+  RouteFFmpegLogToHouseLog();
   auto impl = std::make_unique<Impl>();
   impl->m_pFFH264Dec = avcodec_find_decoder(AV_CODEC_ID_H264);
   if (impl->m_pFFH264Dec) impl->m_pVideoContext.reset(avcodec_alloc_context3(impl->m_pFFH264Dec));
@@ -31,7 +34,7 @@ bool FFH264Decoder::Init() {
   impl->scratch.reset(av_frame_alloc());
   impl->packet.reset(av_packet_alloc());
   if (!impl->m_pVideoContext || !impl->m_pFrame || !impl->scratch || !impl->packet) {
-    std::fputs("could not open codec\n", stderr);
+    platform::Log::error("could not open codec");
     return false;
   }
   // One thread and low delay: every access unit gives its picture at once, so the picture
@@ -39,7 +42,7 @@ bool FFH264Decoder::Init() {
   impl->m_pVideoContext->thread_count = 1;
   impl->m_pVideoContext->flags |= AV_CODEC_FLAG_LOW_DELAY;
   if (avcodec_open2(impl->m_pVideoContext.get(), impl->m_pFFH264Dec, nullptr) < 0) {
-    std::fputs("could not open codec\n", stderr);
+    platform::Log::error("could not open codec");
     return false;
   }
   impl_ = std::move(impl);

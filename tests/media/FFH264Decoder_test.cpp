@@ -1,12 +1,16 @@
 #include "media/FFH264Decoder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "MediaClips.h"
 #include "media/QVMovieFrame.h"
+#include "platform/Log.h"
 
 using namespace mediatest;
 
@@ -76,6 +80,50 @@ TEST(FFH264Decoder, FramesKeptWhileTheDecoderMovesOnHoldTheirPictures) {
       frames[i]->release();
     }
   }
+}
+
+// The decoder's complaints about damaged input reach the house log, never stderr.
+TEST(FFH264Decoder, MessagesAboutDamagedInputGoToTheLogNotToStderr) {
+  auto units = splitAccessUnits(readFile("media/v320.h264"));
+  ASSERT_GE(units.size(), 8u);
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  const auto threshold = platform::Log::threshold();
+  platform::Log::setThreshold(platform::Log::Level::Debug);
+  platform::Log::setSink([&](platform::Log::Level, std::string_view line) {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(line);
+  });
+  // Standard error goes to a file while the damaged units decode.
+  std::fflush(stderr);
+  FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  const int savedStderr = ::dup(2);
+  ::dup2(::fileno(captured), 2);
+  {
+    FFH264Decoder dec;
+    ASSERT_TRUE(dec.Init());
+    for (size_t i = 0; i < 8; ++i) {
+      auto bytes = units[i].bytes;
+      // Past the NAL headers, every 7th byte of the slice data is garbled.
+      if (i > 0) {
+        for (size_t b = 24; b < bytes.size(); b += 7) bytes[b] ^= 0xA5;
+      }
+      YuvPictureView pic;
+      (void)dec.DecodePicture(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), pic);
+    }
+  }
+  std::fflush(stderr);
+  ::dup2(savedStderr, 2);
+  ::close(savedStderr);
+  platform::Log::setSink({});
+  platform::Log::setThreshold(threshold);
+  const off_t stderrBytes = ::lseek(::fileno(captured), 0, SEEK_END);
+  std::fclose(captured);
+  EXPECT_EQ(stderrBytes, 0);
+  size_t fromFFmpeg = 0;
+  for (const auto& line : lines) fromFFmpeg += line.find("ffmpeg: [h264 @") != std::string::npos ? 1 : 0;
+  EXPECT_GT(fromFFmpeg, 0u);
 }
 
 TEST(FFH264Decoder, RefusesMissingInput) {
