@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "media/CBaseThread.h"
 #include "media/CMediaSettings.h"
@@ -33,18 +34,24 @@ QVMobileRTPMicTrans::~QVMobileRTPMicTrans() = default;
 
 void QVMobileRTPMicTrans::AddAudioFrame(const QVAudioFrame* frame) {
   if (!frame || !frame->data) return;
-  auto ref = RetainConst(frame);           // retained outside the lock; released outside it when refused
-  std::deque<QVRef<QVAudioFrame>> behind;  // released after the lock
+  auto ref = RetainConst(frame);          // retained outside the lock; released outside it when refused
+  std::vector<QVRef<QVAudioFrame>> gone;  // released after the lock: dropped and played frames
   platform::MutexLock lock(audioLock_);
+  while (!playedAudio_.empty()) gone.push_back(playedAudio_.pop_front());
   if (audioState_ == kSwitchedOff) return;
   const auto newest = static_cast<uint32_t>(ref->timeStamp);
+  size_t dropped = 0;
+  if (audioQueue_.full()) {
+    gone.push_back(audioQueue_.pop_front());
+    ++dropped;
+  }
   audioQueue_.push_back(std::move(ref));
   while (audioQueue_.size() > 1 &&
          StampDiff(newest, static_cast<uint32_t>(audioQueue_.front()->timeStamp)) > queuedAudioLimitMs_) {
-    behind.push_back(std::move(audioQueue_.front()));
-    audioQueue_.pop_front();
+    gone.push_back(audioQueue_.pop_front());
+    ++dropped;
   }
-  droppedAudio_.fetch_add(behind.size());
+  droppedAudio_.fetch_add(dropped);
 }
 
 void QVMobileRTPMicTrans::AddVideoFrame(const QVVideoFrame* frame) {
@@ -106,10 +113,11 @@ void QVMobileRTPMicTrans::SwitchVideo(bool on) {
 }
 
 void QVMobileRTPMicTrans::CleanAudioFrames() {
-  std::deque<QVRef<QVAudioFrame>> gone;  // released after the lock
+  std::vector<QVRef<QVAudioFrame>> gone;  // released after the lock
   platform::MutexLock lock(audioLock_);
-  gone.swap(audioQueue_);
-  current_.reset();
+  while (!audioQueue_.empty()) gone.push_back(audioQueue_.pop_front());
+  while (!playedAudio_.empty()) gone.push_back(playedAudio_.pop_front());
+  gone.push_back(std::move(current_));
 }
 
 void QVMobileRTPMicTrans::CleanVideoFrames() {
@@ -140,8 +148,7 @@ unsigned QVMobileRTPMicTrans::AudioCallbackFillData(float* buffer, unsigned fram
       platform::MutexLock lock(audioLock_);
       if (!current_) {
         if (!audioQueue_.empty()) {
-          QVRef<QVAudioFrame> frame = std::move(audioQueue_.front());
-          audioQueue_.pop_front();
+          current_ = audioQueue_.pop_front();
           audioFlowing_.store(true);
           {
             platform::MutexLock events(eventLock_);
@@ -154,9 +161,8 @@ unsigned QVMobileRTPMicTrans::AudioCallbackFillData(float* buffer, unsigned fram
             }
           }
           lastAudioTime_.store(NowMs32());
-          audioClock_.store(static_cast<uint32_t>(frame->timeStamp));
+          audioClock_.store(static_cast<uint32_t>(current_->timeStamp));
           consumed_ = 0;
-          current_ = QVRef<CQVDataBuf>::Retain(frame->data);
         } else if (audioFlowing_.load() && NowMs32() - lastAudioTime_.load() >= kStallMs) {
           platform::MutexLock events(eventLock_);
           if (event_ == kQVMobileRTPEventNoVideo || event_ == kQVMobileRTPEventPlaying) {
@@ -172,12 +178,16 @@ unsigned QVMobileRTPMicTrans::AudioCallbackFillData(float* buffer, unsigned fram
         written = wanted;
         ended = true;
       } else {
-        const size_t left = static_cast<size_t>(current_->GetLength() - consumed_);
+        const CQVDataBuf& data = *current_->data;
+        const size_t left = static_cast<size_t>(data.GetLength() - consumed_);
         const size_t n = std::min(left, wanted - written);
-        std::memcpy(out + written, current_->GetBuffer() + consumed_, n);
+        std::memcpy(out + written, data.GetBuffer() + consumed_, n);
         written += n;
         if (n == left) {
-          current_.reset();
+          // Parked, not released: the last reference may be ours, and a release here would free.
+          // The ring has room for every frame that left the queue; a full one would mean the
+          // producer has stopped, and then the release happens here after all.
+          if (!playedAudio_.push_back(std::move(current_))) current_.reset();
         } else {
           consumed_ += static_cast<int>(n);
         }

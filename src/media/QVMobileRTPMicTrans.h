@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 
+#include "media/FixedRing.h"
 #include "media/IQVMovieGLView_DataSource.h"
 #include "media/QVAudioManager.h"
 #include "media/QVMobileRTPTypes.h"
@@ -23,6 +24,9 @@ class PlayoutEventOutbox;
 //   render threads (through the engine bridge).
 // - AudioCallbackFillData: the audio render thread, with the object retained for the call.
 // - scheduleTickVideoFrame, Switch*, SetQVMobileRTPEvent, DetachEvents: the main thread.
+// The audio render thread never frees memory: the audio queue is a ring allocated once, and
+// a frame it has played is parked in a second ring and released by the next AddAudioFrame or
+// CleanAudioFrames (the render threads or main), never on the audio thread.
 // The audio lock guards the audio queue, the current buffer and the audio state; the video
 // lock the video queue and the video state; the event lock (taken inside either) the event
 // and the outbox. Events are queued under the event lock and delivered after every lock is
@@ -36,6 +40,9 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
   static constexpr int32_t kAvSyncWindowMs = 300;
   // No frame for this long while frames had been flowing is a stall.
   static constexpr uint32_t kStallMs = 5000;
+  // Audio frames the queue holds at most: 5.4 s of 1024-sample frames at 48 kHz, far beyond
+  // the queued-sound bound; a full queue drops its oldest frame to take a new one.
+  static constexpr size_t kAudioQueueSlots = 256;
 
   // Switch states.
   enum : int32_t { kSwitchedOff = 0, kOnFirstPending = 1, kOnReported = 2 };
@@ -99,8 +106,11 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
 
   platform::Mutex audioLock_;
   int32_t audioState_ GUARDED_BY(audioLock_) = kOnFirstPending;
-  std::deque<QVRef<QVAudioFrame>> audioQueue_ GUARDED_BY(audioLock_);
-  QVRef<CQVDataBuf> current_ GUARDED_BY(audioLock_);
+  FixedRing<QVRef<QVAudioFrame>> audioQueue_ GUARDED_BY(audioLock_){kAudioQueueSlots};
+  // Frames played on the audio thread, waiting to be released elsewhere. One more slot than
+  // the queue: every frame in it came out of the queue, plus the one that was playing.
+  FixedRing<QVRef<QVAudioFrame>> playedAudio_ GUARDED_BY(audioLock_){kAudioQueueSlots + 1};
+  QVRef<QVAudioFrame> current_ GUARDED_BY(audioLock_);  // the frame whose bytes are being played
   int consumed_ GUARDED_BY(audioLock_) = 0;
 
   platform::Mutex videoLock_;

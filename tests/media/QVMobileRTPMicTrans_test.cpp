@@ -11,6 +11,7 @@
 
 #include "PlayoutTestKit.h"
 #include "StepClock.h"
+#include "media/CQVDataBuf.h"
 #include "media/PlayoutEventOutbox.h"
 #include "platform/TestMainLoop.h"
 
@@ -133,6 +134,46 @@ TEST_F(MicTrans, FillSpansFramesAndKeepsTheRestOfABuffer) {
   EXPECT_EQ(out, (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f}));
   trans_->AudioCallbackFillData(out.data(), 4, 2, 4);
   EXPECT_EQ(out, (std::vector<float>{0.5f, 0.5f, 0, 0, 0, 0, 0, 0})) << "the rest of the second frame, then silence";
+}
+
+// An audio frame that notes the thread it is destroyed on.
+class TracedAudioFrame : public QVAudioFrame {
+ public:
+  explicit TracedAudioFrame(std::vector<std::thread::id>* destroyedOn) : destroyedOn_(destroyedOn) {}
+
+ protected:
+  ~TracedAudioFrame() override { destroyedOn_->push_back(std::this_thread::get_id()); }
+
+ private:
+  std::vector<std::thread::id>* destroyedOn_;
+};
+
+// The audio render thread must not free memory: a frame it has played is released by the
+// next frame's arrival (or the clean-up), on that caller's thread.
+TEST_F(MicTrans, PlayedAudioFramesAreNeverReleasedOnTheAudioThread) {
+  std::vector<std::thread::id> destroyedOn;  // written by whichever thread destroys a frame
+  auto add = [&](uint32_t stamp) {
+    auto frame = QVRef<QVAudioFrame>::Adopt(new TracedAudioFrame(&destroyedOn));
+    frame->timeStamp = stamp;
+    const std::vector<float> samples(96, 0.25f);
+    frame->data = new CQVDataBuf(samples.data(), static_cast<int>(samples.size() * sizeof(float)));
+    trans_->AddAudioFrame(frame.get());  // the object keeps the only reference
+  };
+  for (uint32_t s = 1000; s < 1100; s += 20) add(s);
+  std::thread::id audioThread;
+  std::thread render([&] {
+    audioThread = std::this_thread::get_id();
+    std::vector<float> out(96 * 2);
+    for (int i = 0; i < 8; ++i) trans_->AudioCallbackFillData(out.data(), 96, 2, 4);  // plays all five
+  });
+  render.join();
+  EXPECT_EQ(trans_->QueuedAudioFrames(), 0u);
+  EXPECT_TRUE(destroyedOn.empty()) << "frames were released on the audio thread";
+  add(1100);  // releases the played frames here
+  EXPECT_EQ(destroyedOn.size(), 5u);
+  for (const auto& id : destroyedOn) EXPECT_NE(id, audioThread);
+  trans_->CleanAudioFrames();
+  EXPECT_EQ(destroyedOn.size(), 6u);
 }
 
 TEST_F(MicTrans, SoundQueuedFurtherBehindThanTheBoundIsDroppedFromTheHead) {
