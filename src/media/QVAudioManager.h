@@ -25,10 +25,17 @@ class IQVAudioManager_DataSource : public virtual QVObject {
 
 // Where the process's audio output goes: the device to open and the format to ask it for.
 // The app plays through SDL2; tests install the null, paced or WAV devices.
+//
+// A device that cannot be opened (no sound card) is tried once per process: that activation
+// and every later one play to the silent sink instead, which paces the playout as a sound card
+// would, so the room plays on without sound and no microphone waits on the device again.
+// SetOutputConfig gives a new device its own first try.
 struct AudioOutputConfig {
   AudioFormat preferred{48000, 2, 2, true};
   // Null: an SdlAudioDevice.
   std::function<std::shared_ptr<AudioDevice>()> makeDevice;
+  // The silent sink. Null: a ThreadedAudioDevice.
+  std::function<std::shared_ptr<AudioDevice>()> makeSilentSink;
 };
 
 // The process's audio output: five mixer buses, each fed by one data source, mixed with its

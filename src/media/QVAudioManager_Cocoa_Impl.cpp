@@ -7,6 +7,8 @@
 #include "media/AudioSampleConvert.h"
 #include "media/MediaTrace.h"
 #include "media/SdlAudioDevice.h"
+#include "media/ThreadedAudioDevice.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -21,6 +23,11 @@ std::atomic<QVAudioManager*>& ManagerSlot() {
 AudioOutputConfig& PendingConfig() {
   static AudioOutputConfig config;
   return config;
+}
+// Set once the configured device refused to open: later activations skip it.
+std::atomic<bool>& DeviceRefused() {
+  static std::atomic<bool> refused{false};
+  return refused;
 }
 
 }  // namespace
@@ -42,6 +49,7 @@ void QVAudioManager::releaseAudioManager() {
 void QVAudioManager::SetOutputConfig(AudioOutputConfig config) {
   std::lock_guard lock(ManagerMutex());
   PendingConfig() = std::move(config);
+  DeviceRefused().store(false);
 }
 
 QVAudioManager_Cocoa_Impl::QVAudioManager_Cocoa_Impl(AudioOutputConfig config)
@@ -65,13 +73,21 @@ AudioFormat QVAudioManager_Cocoa_Impl::OutputFormat() const {
 
 bool QVAudioManager_Cocoa_Impl::ActivateAudioSession() {
   if (active_) return true;
-  std::shared_ptr<AudioDevice> device = config_.makeDevice ? config_.makeDevice() : std::make_shared<SdlAudioDevice>();
-  if (!device) return false;
   auto pull = [this](void* const* buffers, int bufferCount, unsigned frames) { Render(buffers, bufferCount, frames); };
-  if (!device->Open(config_.preferred, pull)) {
-    MEDIA_TRACE(1, "QVAudioManager: the audio device refused " << config_.preferred.sampleRate << " Hz, "
-                                                               << config_.preferred.channels << " channels");
-    return false;
+  std::shared_ptr<AudioDevice> device;
+  if (!DeviceRefused().load()) {
+    device = config_.makeDevice ? config_.makeDevice() : std::make_shared<SdlAudioDevice>();
+    if (device && !device->Open(config_.preferred, pull)) {
+      MEDIA_TRACE(1, "QVAudioManager: the audio device refused " << config_.preferred.sampleRate << " Hz, "
+                                                                 << config_.preferred.channels << " channels");
+      platform::Log::warn("no audio output could be opened: the rooms play without sound for the rest of the run");
+      DeviceRefused().store(true);
+      device.reset();
+    }
+  }
+  if (!device) {
+    device = config_.makeSilentSink ? config_.makeSilentSink() : std::make_shared<ThreadedAudioDevice>();
+    if (!device || !device->Open(config_.preferred, pull)) return false;
   }
   const AudioFormat& format = device->Format();
   samplingRate_ = format.sampleRate;

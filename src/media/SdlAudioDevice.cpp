@@ -4,13 +4,24 @@
 
 #include <cstring>
 
+namespace {
+
+// SDL's audio subsystem is started once per process and kept: quitting it joins SDL's threads,
+// and starting it again probes every driver (seconds without a sound card), each time a device
+// closes or fails to open. A failed start is not tried again.
+bool SdlAudioStarted() {
+  static const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  return started;
+}
+
+}  // namespace
+
 SdlAudioDevice::~SdlAudioDevice() { Close(); }
 
 bool SdlAudioDevice::Open(const AudioFormat& format, PullCallback pull) {
   Close();
   if (!Supported(format) || !format.interleaved || !pull) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  m_bSubsystem = true;
+  if (!SdlAudioStarted()) return false;
   SDL_AudioSpec want{};
   want.freq = format.sampleRate;
   want.format = format.bytesPerSample == 4 ? AUDIO_F32SYS : AUDIO_S16SYS;
@@ -43,8 +54,6 @@ void SdlAudioDevice::Stop() {
 void SdlAudioDevice::Close() {
   if (m_device != 0) SDL_CloseAudioDevice(m_device);  // waits for a callback in progress
   m_device = 0;
-  if (m_bSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  m_bSubsystem = false;
   m_pull = nullptr;
 }
 

@@ -5,7 +5,8 @@
 #include "media/AudioDevice.h"
 
 // A device that plays through SDL2, for a person to listen to. SDL's audio thread asks
-// for interleaved samples; planar formats are refused.
+// for interleaved samples; planar formats are refused. SDL's audio subsystem is started by the
+// first Open of the process and kept for the rest of it.
 class SdlAudioDevice : public AudioDevice {
  public:
   static constexpr unsigned kDefaultFrames = 1024;
@@ -27,5 +28,4 @@ class SdlAudioDevice : public AudioDevice {
   AudioFormat m_format;
   PullCallback m_pull;
   uint32_t m_device = 0;
-  bool m_bSubsystem = false;
 };

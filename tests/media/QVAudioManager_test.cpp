@@ -131,6 +131,45 @@ TEST(QVAudioManager, PausedOutputPlaysSilenceWithoutAskingTheSource) {
   manager->PausePlayWithDataSource(source.get());
 }
 
+// A sound card that is not there: every Open fails, and each one is counted.
+class AbsentDevice : public NullAudioDevice {
+ public:
+  bool Open(const AudioFormat&, PullCallback) override {
+    ++opens;
+    return false;
+  }
+  int opens = 0;
+};
+
+// Without a sound card the device is tried once per process; that room and every later one
+// play to the silent sink (which still pulls the sources), and no microphone waits on the
+// device again.
+TEST(QVAudioManager, ADeviceThatCannotOpenIsTriedOnceThenTheSilentSinkPlays) {
+  auto absent = std::make_shared<AbsentDevice>();
+  auto sink = std::make_shared<NullAudioDevice>();
+  AudioOutputConfig config;
+  config.preferred = AudioFormat{48000, 2, 2, true};
+  config.makeDevice = [absent] { return absent; };
+  config.makeSilentSink = [sink] { return sink; };
+  QVAudioManager::SetOutputConfig(config);
+  const CMediaSettings saved = CMediaSettings::Get();
+  for (int room = 0; room < 3; ++room) {
+    SCOPED_TRACE(room);
+    QVAudioManager* manager = QVAudioManager::audioManager();
+    auto source = Source({0.5f});
+    ASSERT_TRUE(manager->AddDataSource(source.get()));
+    for (int microphone = 0; microphone < 4; ++microphone) ASSERT_TRUE(manager->Play());
+    ASSERT_TRUE(sink->Pull(16));
+    EXPECT_FALSE(source->calls.empty()) << "the sink pulls the sources";
+    manager->PausePlayWithDataSource(source.get());
+    manager->DeactivateAudioSession();
+    QVAudioManager::releaseAudioManager();
+  }
+  EXPECT_EQ(absent->opens, 1);
+  QVAudioManager::SetOutputConfig(AudioOutputConfig{});
+  CMediaSettings::Set(saved);
+}
+
 // The manager takes the device's format and renders it in slices of at most 8192 / C frames.
 struct DeviceCase {
   AudioFormat format;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -31,12 +32,14 @@ class RecordingLib : public CChatMediaLibV1 {
   struct Log {
     int creates = 0;
     int createdSessionKey = 0;
+    std::string createdNickName = "<none>";
     std::map<int, std::tuple<int64_t, int, int>> speakers;
     int closes = 0;
   };
   explicit RecordingLib(Log* log) : log_(log) {}
-  int Create(int, int64_t, const char*, const char*, uint16_t version) override {
+  int Create(int, int64_t, const char* nickName, const char*, uint16_t version) override {
     ++log_->creates;
+    log_->createdNickName = nickName ? nickName : "<null>";
     created_ = version == 29;
     return created_ ? 1 : 0;
   }
@@ -280,6 +283,71 @@ TEST_F(Facade, ScheduledTickHoldsTheFacadeWeakly) {
   facade_.reset();
   EXPECT_TRUE(weak.expired()) << "the pending tick does not keep it";
   loop_.advance(100ms);
+}
+
+// A nickname that is absent counts as set (the identity is complete) and reaches the library as
+// the empty text, never as a null pointer.
+TEST_F(Facade, AnAbsentNickNameCompletesTheIdentityAsTheEmptyText) {
+  SetSlot(0);
+  facade_->setRoomId("8800");
+  facade_->setUserId("123456789");
+  facade_->setPasswordMD5("0123456789abcdef0123456789abcdef");
+  facade_->setSessionKey("4242");
+  EXPECT_EQ(log_.creates, 0);
+  facade_->setUserNickName(std::nullopt);
+  EXPECT_EQ(log_.creates, 1);
+  EXPECT_EQ(log_.createdNickName, "");
+  SetServer();
+  EXPECT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), 1);
+}
+
+// A new speaker on a playing slot keeps its event (2 stays 2); from then on the engine routes the
+// new speaker's frames to the slot and no longer the old one's.
+TEST_F(Facade, ReplacingTheSpeakerOfAPlayingSlotKeepsItsEventAndRoutesTheNewSpeaker) {
+  SetIdentity();
+  SetServer();
+  SetSlot(0, kSpeaker);
+  ASSERT_TRUE(facade_->playWithMicIndex(0));
+  Video(1000);
+  loop_.advance(30ms);
+  ASSERT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), 2);
+  delegate_->Take();
+  SetSlot(0, kSpeaker + 5);
+  EXPECT_TRUE(delegate_->Take().empty());
+  EXPECT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), 2);
+  EXPECT_EQ(std::get<0>(log_.speakers[0]), kSpeaker + 5);
+  auto playout = facade_->bridge().Playout(0);
+  ASSERT_TRUE(playout);
+  const size_t before = playout->QueuedVideoFrames();
+  Video(1040, kSpeaker);  // the old speaker: no longer this slot's
+  EXPECT_EQ(playout->QueuedVideoFrames(), before);
+  Video(1080, kSpeaker + 5);
+  EXPECT_EQ(playout->QueuedVideoFrames(), before + 1);
+}
+
+// Closing drops the engine's speaker of the slot; playing it again without a new speaker reports
+// 6 and then nothing, since no frame of the old speaker reaches it.
+TEST_F(Facade, ReplayingAfterACloseWithoutANewSpeakerReportsSixThenNothing) {
+  SetIdentity();
+  SetServer();
+  SetSlot(0);
+  ASSERT_TRUE(facade_->playWithMicIndex(0));
+  Video(1000);
+  loop_.advance(30ms);
+  ASSERT_TRUE(facade_->closeWithMicIndex(0));
+  delegate_->Take();
+  ASSERT_TRUE(facade_->playWithMicIndex(0));
+  EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{1, 6, 0}}));
+  EXPECT_EQ(std::get<0>(log_.speakers[0]), 0) << "the engine knows no speaker for the slot";
+  for (uint32_t stamp = 2000; stamp < 2300; stamp += 40) {
+    Video(stamp);
+    Audio(stamp);
+  }
+  ASSERT_TRUE(device_->Pull(480));
+  loop_.advance(300ms);
+  EXPECT_TRUE(delegate_->Take().empty());
+  EXPECT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), 6);
+  EXPECT_EQ(facade_->getPresentMoviewViewWithMicIndex(0)->presentCount(), 0u);
 }
 
 TEST_F(Facade, EventsOfAClosedSlotRaisedBeforeTheCloseArriveBeforeItsZero) {
