@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/CLocaleNumbers.h"
+
 namespace {
 
 // Bounded so that a mistyped value can neither shorten a time-out nor make it endless.
@@ -15,9 +17,9 @@ double clamped(double factor) { return factor >= 1 ? std::min(factor, kMaxFactor
 double fromEnvironment() {
   const char* text = std::getenv("KUV_TEST_HTTP_TIMEOUT_SCALE");
   if (text == nullptr) return 1;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  return end != text && *end == '\0' ? clamped(value) : 1;
+  size_t end = 0;
+  const double value = clocale::leadingDouble(text, &end);
+  return end != 0 && text[end] == '\0' ? clamped(value) : 1;
 }
 
 std::atomic<double>& current() {

@@ -4,11 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "dataservice/JsonReading.h"
+#include "foundation/CLocaleNumbers.h"
 
 namespace {
 
 // A decimal number at the start of the text, 0 when there is none.
-float leadingFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+float leadingFloat(const std::string& text) { return static_cast<float>(clocale::leadingDouble(text)); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dataservice/JsonReading.h"
+#include "foundation/CLocaleNumbers.h"
 
 LuckyDrawGiftItem::LuckyDrawGiftItem(const nlohmann::ordered_json& dict) {
   using R = JsonReading;
@@ -27,14 +28,14 @@ RectD LuckyDrawGiftItem::rectFromString(const std::string& text) {
   const char* p = text.c_str();
   while (*p && numbers.size() < 4) {
     if (*p == '-' || *p == '+' || *p == '.' || (*p >= '0' && *p <= '9')) {
-      char* end = nullptr;
-      const double v = std::strtod(p, &end);
-      if (end == p) {
+      size_t used = 0;
+      const double v = clocale::leadingDouble(p, &used);
+      if (used == 0) {
         ++p;
         continue;
       }
       numbers.push_back(v);
-      p = end;
+      p += used;
     } else {
       ++p;
     }

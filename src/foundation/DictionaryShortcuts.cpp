@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "foundation/CLocaleNumbers.h"
+
 namespace dict {
 
 namespace {
@@ -20,7 +22,7 @@ std::optional<double> doubleReading(const Json* value) {
   if (!value) return std::nullopt;
   if (value->is_boolean()) return value->get<bool>() ? 1.0 : 0.0;
   if (value->is_number()) return value->get<double>();
-  if (value->is_string()) return std::strtod(value->get_ref<const std::string&>().c_str(), nullptr);
+  if (value->is_string()) return clocale::leadingDouble(value->get_ref<const std::string&>());
   return std::nullopt;
 }
 

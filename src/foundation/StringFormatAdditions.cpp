@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "foundation/CLocaleNumbers.h"
 #include "foundation/StringAdditions.h"
 #include "foundation/Utf8.h"
 
@@ -40,8 +41,9 @@ std::string trimHourStringFromTime(long long seconds) {
 
 std::string stringWithFormatedFileSize(long long bytes) {
   if (bytes < 1024) return Printf("%lldb", bytes);
-  if (bytes >= 1048576) return Printf("%0.2fM", static_cast<double>(bytes) / 1048576.0);
-  return Printf("%.1fkb", static_cast<double>(bytes / 1024));
+  // A "." in any locale, as everywhere numbers become text.
+  if (bytes >= 1048576) return clocale::fixed(static_cast<double>(bytes) / 1048576.0, 2) + "M";
+  return clocale::fixed(static_cast<double>(bytes / 1024), 1) + "kb";
 }
 
 long long secondsValue(std::string_view text) {

@@ -3,20 +3,21 @@
 #include <chrono>
 #include <cstdio>
 
+#include "foundation/CLocaleNumbers.h"
+
 namespace {
 
 constexpr char kDBName[] = "db_vh";
 
 DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
 
-// Seconds since 1970 with six decimals ("%f"), as the table orders visits.
+// Seconds since 1970 with six decimals and a "." in any locale ("%f" of the C locale), as the
+// table orders visits by this text.
 std::string nowText() {
   const auto micros =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", static_cast<double>(micros) / 1e6);
-  return text;
+  return clocale::fixed(static_cast<double>(micros) / 1e6, 6);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "dataservice/QVNewbieTaskItem.h"
 #include "dataservice/RechargeItem.h"
 #include "dataservice/UserItem.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -92,6 +93,13 @@ TEST(ResponseModels, PrizeOfTheBoardAndOfADraw) {
   EXPECT_EQ(prize.prizeFrame, (RectD{1.5, 2, 30, 40}));
   EXPECT_EQ(prize.lotterypPrizeID, "5");
   EXPECT_FALSE(LuckyDrawGiftItem(Json::parse(R"({"red_diamond_user":"no"})")).isRedDiamondPrize);
+}
+
+// Numbers inside texts of a reply read with a "." whatever the process's locale.
+TEST(ResponseModels, NumbersInTextsReadTheSameUnderACommaLocale) {
+  testsupport::CommaLocale comma;
+  ASSERT_TRUE(comma.active());
+  EXPECT_EQ(LuckyDrawGiftItem::rectFromString("{{1.5, 2.25}, {30.5, 40}}"), (RectD{1.5, 2.25, 30.5, 40}));
 }
 
 TEST(ResponseModels, RechargeListsInPriceOrderAndByPurchasePage) {

@@ -10,6 +10,7 @@
 #include "platform/TestMainLoop.h"
 #include "platform/UserDefaults.h"
 #include "shell/HistoryManager.h"
+#include "support/CommaLocale.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -116,6 +117,54 @@ TEST_F(StoreTest, ARewriteReplacesTheCatalogueAndLookupsTakeTheFirstRow) {
   EXPECT_THAT(cats, ElementsAre("2:豪华", "1:热门", "3:新"));
   EXPECT_EQ((**categories)[0].gift_Name, "(null)");
   EXPECT_THAT(names(*store->selectGiftListWithGiftCategoryID("1")), ElementsAre("first", "second"));
+}
+
+// Stands in for the catalogue sync: keeps its updating mark and the pending time stamp.
+class SyncHook : public GiftCatalogueSyncHook {
+ public:
+  void giftCatalogueRewriteStarted() override {
+    isUpdating = true;
+    events.push_back("start");
+  }
+  void giftCatalogueRewriteEnded(bool allInserted) override {
+    isUpdating = false;
+    events.push_back(allInserted ? "end ok" : "end failed");
+    if (allInserted) savedTimestamp = pendingTimestamp;
+  }
+  bool isUpdating = false;
+  std::string pendingTimestamp;
+  std::string savedTimestamp;
+  std::vector<std::string> events;
+};
+
+TEST_F(StoreTest, TheSyncHookMarksTheRewriteAndSavesTheStampOnlyWhenEveryInsertSucceeded) {
+  auto store = GiftDataBase::make();
+  auto delegate = std::make_shared<Delegate>();
+  auto hook = std::make_shared<SyncHook>();
+  store->setDelegate(delegate);
+  store->setSyncHook(hook);
+  auto token = platform::NotificationCenter::defaultCenter().observe(
+      kUpdateGiftListCompletedNotification, nullptr, [&](const platform::Notification&) {
+        hook->events.push_back(hook->isUpdating ? "posted while updating" : "posted after");
+      });
+
+  hook->pendingTimestamp = "1700000000";
+  store->insertGiftListDataWith({gift("1", "热门", "10", "a")});
+  EXPECT_TRUE(hook->isUpdating);  // marked at once, before the worker runs
+  ASSERT_TRUE(loop.runUntil([&] { return !hook->isUpdating; }, 30s));
+  EXPECT_EQ(hook->savedTimestamp, "1700000000");
+  EXPECT_EQ(delegate->calls, 1);
+
+  // A gift without a category breaks its insert (cID is NOT NULL): the stamp stays the old one.
+  hook->pendingTimestamp = "1800000000";
+  GiftItem broken = gift("1", "热门", "11", "b");
+  broken.gift_Cid.reset();
+  store->insertGiftListDataWith({gift("1", "热门", "12", "c"), broken});
+  ASSERT_TRUE(loop.runUntil([&] { return !hook->isUpdating; }, 30s));
+  EXPECT_EQ(hook->savedTimestamp, "1700000000");
+  EXPECT_EQ(delegate->calls, 1);
+  EXPECT_THAT(hook->events,
+              ElementsAre("start", "posted while updating", "end ok", "start", "posted while updating", "end failed"));
 }
 
 TEST_F(StoreTest, TheSuperGiftAddressHalvesLiveInTheUserDefaults) {

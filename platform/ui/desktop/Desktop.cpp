@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/ui/WebEngine.h"
@@ -14,7 +15,12 @@ bool startDesktop() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    return gtk_init_check(nullptr, nullptr) == TRUE;
+    const bool ok = gtk_init_check(nullptr, nullptr) == TRUE;
+    // GTK took the whole locale from the environment; numbers stay in the C locale, so a
+    // printf or strtod nobody converted still writes and reads a "." (texts, sorting and
+    // messages keep the user's locale).
+    std::setlocale(LC_NUMERIC, "C");
+    return ok;
   }();
   return started;
 }
