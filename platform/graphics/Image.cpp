@@ -12,6 +12,7 @@
 #include <numeric>
 #include <string>
 
+#include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
 #include "platform/graphics/GifLayout.h"
 
@@ -223,9 +224,8 @@ std::vector<uint8_t> Image::pngData() const {
 bool Image::writePNG(const std::filesystem::path& path) const {
   const auto bytes = pngData();
   if (bytes.empty()) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
+  // Whole or not at all: a full disk leaves the previous file, never a truncated picture.
+  return AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // ---- The application bundle ------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -82,6 +84,37 @@ TEST(ImageDecode, PngDataRoundTrips) {
   auto again = ui::Image::fromData(gif->frames()[1]->pngData());
   ASSERT_TRUE(again);
   EXPECT_EQ(again->pixelAt(3, 3), ui::Color::green());
+}
+
+// A PNG written where the disk fills up (here: the process's file size limit, which fails the
+// write as a full disk would) leaves the previous picture whole, never a truncated one.
+TEST(ImageOutput, AWriteThatFailsLeavesThePreviousFile) {
+  testsupport::TempDir dir;
+  const auto path = dir.path() / "snapshot.png";
+  auto small = ui::Image::fromFile(dataPath("ui/rgba_half_red.png"));
+  ASSERT_TRUE(small && small->writePNG(path));
+  const auto before = readFile(path);
+  // A picture of noise does not compress: far larger than the limit below.
+  std::vector<uint8_t> noise(256 * 256 * 4);
+  uint32_t x = 12345;
+  for (auto& b : noise) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  auto large = ui::Image::fromRGBA(256, 256, noise, 1);
+  ASSERT_TRUE(large);
+  ASSERT_GT(large->pngData().size(), before.size() + 4096);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = saved;
+  tight.rlim_cur = before.size() + 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const bool written = large->writePNG(path);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(readFile(path), before);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 }
 
 TEST_F(BundleImageTest, NamesFollowTheTwoTimesAndExtensionRule) {
