@@ -95,7 +95,7 @@ TEST(ImageOutput, AWriteThatFailsLeavesThePreviousFile) {
   ASSERT_TRUE(small && small->writePNG(path));
   const auto before = readFile(path);
   // A picture of noise does not compress: far larger than the limit below.
-  std::vector<uint8_t> noise(256 * 256 * 4);
+  std::vector<uint8_t> noise(size_t{256} * 256 * 4);
   uint32_t x = 12345;
   for (auto& b : noise) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
   auto large = ui::Image::fromRGBA(256, 256, noise, 1);
