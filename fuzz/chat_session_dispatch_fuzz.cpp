@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "SessionBodies.h"
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/UserItem.h"
 #include "platform/TestMainLoop.h"
@@ -41,15 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::TestMainLoop loop;  // the session's notifications go to the main loop
   static const std::shared_ptr<KUVTcpNet> net = KUVTcpNet::create();
   auto session = makeSession();
-  size_t at = 0;
-  while (at + 2 <= size) {
-    const uint16_t id = kMessageIds[data[at] % kMessageIds.size()];
-    const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-    std::vector<uint8_t> body = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
-    body.insert(body.end(), data + at + 2, data + at + 2 + length);
-    session->tcpNet(*net, body);
-    at += 2 + length;
-  }
+  feedSessionBodies(*session, *net, kMessageIds, data, size);
   session->waitUntilDispatched();
   session->close();
   loop.runUntilIdle();

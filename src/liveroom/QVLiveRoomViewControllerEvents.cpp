@@ -287,7 +287,7 @@ void QVLiveRoomViewController::onReceiveGotNewSystemMessageNotification(const pl
     writeWelcomeLineIfNeeded();
   }
   if (!board) return;
-  const bool took = board->loadJsData(dict, QVLiveChatWebViewController::kSystemNotice);
+  const bool took = board->loadJsData({ChatBoardNotice::kSystem, dict});
   if (board == privateChatWebViewController_ && !isSelectedViewController(privateChatWebViewController_) && took) {
     loadNewMessageAlertViewWithHidden(false);
   }
@@ -307,15 +307,14 @@ void QVLiveRoomViewController::writeWelcomeLineIfNeeded() {
     return;
   }
   const platform::UserInfo welcome{{kNewSystemMsgIDNotificationTypeKey, 8}, {kSystemMsgIDNotificationMsgKey, line}};
-  publicChatWebViewController_->loadJsData(welcome, QVLiveChatWebViewController::kSystemNotice);
+  publicChatWebViewController_->loadJsData({ChatBoardNotice::kSystem, welcome});
 }
 
 // ---- Gifts, flowers, entries ----------------------------------------------------------------------------
 
 void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform::Notification& n) {
   const platform::UserInfo dict = dictionaryOf(n);
-  if (publicChatWebViewController_)
-    publicChatWebViewController_->loadJsData(dict, QVLiveChatWebViewController::kGiftNotice);
+  if (publicChatWebViewController_) publicChatWebViewController_->loadJsData({ChatBoardNotice::kGift, dict});
   const std::string giftId = textOf(dict, PRESENT_INROOM_GIFT_ID_KEY);
   const std::string sender = textOf(dict, PRESENT_INROOM_SRCUSER_ID_KEY);
   const int count = intOf(dict, PRESENT_INROOM_GIFT_NUMBER_KEY);
@@ -334,13 +333,16 @@ void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform:
 }
 
 void QVLiveRoomViewController::onReceivePresentFlowersNotification(const platform::Notification& n) {
-  if (publicChatWebViewController_)
-    publicChatWebViewController_->loadJsData(n.object, QVLiveChatWebViewController::kFlowerNotice);
+  if (!publicChatWebViewController_) return;
+  const auto* item = std::any_cast<std::shared_ptr<PresentFlowerItem>>(&n.object);
+  publicChatWebViewController_->loadJsData(
+      {ChatBoardNotice::kFlower, std::shared_ptr<const PresentFlowerItem>(item ? *item : nullptr)});
 }
 
 void QVLiveRoomViewController::onReceiveUserEnterNotification(const platform::Notification& n) {
-  if (publicChatWebViewController_)
-    publicChatWebViewController_->loadJsData(n.object, QVLiveChatWebViewController::kEnterNotice);
+  if (!publicChatWebViewController_) return;
+  const auto* user = std::any_cast<platform::UserInfo>(&n.object);
+  publicChatWebViewController_->loadJsData({ChatBoardNotice::kEnter, user ? *user : platform::UserInfo{}});
 }
 
 void QVLiveRoomViewController::onReceiveSendDailyGiftFailNotice(const platform::Notification& n) {

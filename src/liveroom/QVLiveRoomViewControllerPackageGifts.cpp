@@ -24,13 +24,13 @@ void QVLiveRoomViewController::onReceiveSendDailyGiftNotice(const platform::Noti
   const bool fromMe = event.srcUserItem && event.srcUserItem->userID == me;
   const bool toMe = event.dstUserItem && event.dstUserItem->userID == me;
   if ((fromMe || toMe) && privateChatWebViewController_) {
-    const bool took = privateChatWebViewController_->loadJsData(dict, QVLiveChatWebViewController::kGiftNotice);
+    const bool took = privateChatWebViewController_->loadJsData({ChatBoardNotice::kGift, dict});
     if (toMe && took && !isSelectedViewController(privateChatWebViewController_)) {
       loadNewMessageAlertViewWithHidden(false);
     }
   }
   if (publicChatWebViewController_) {
-    publicChatWebViewController_->loadJsData(dict, QVLiveChatWebViewController::kGiftNotice);
+    publicChatWebViewController_->loadJsData({ChatBoardNotice::kGift, dict});
   }
   const auto& rated = ratedPackageGiftNumber();
   if (std::find(rated.begin(), rated.end(), std::to_string(event.goodNumber)) != rated.end()) {

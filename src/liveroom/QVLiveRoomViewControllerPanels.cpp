@@ -37,11 +37,11 @@ void QVLiveRoomViewController::showChatMessageWithSendMessageItem(const std::sha
   if (!item) return;
   if (item->isPrivate) {
     if (privateChatWebViewController_) {
-      privateChatWebViewController_->loadJsData(item, QVLiveChatWebViewController::kChatLineNotice);
+      privateChatWebViewController_->loadJsData({ChatBoardNotice::kChatLine, item});
     }
     loadNewMessageAlertViewWithHidden(false);
   } else if (publicChatWebViewController_) {
-    publicChatWebViewController_->loadJsData(item, QVLiveChatWebViewController::kChatLineNotice);
+    publicChatWebViewController_->loadJsData({ChatBoardNotice::kChatLine, item});
   }
 }
 

@@ -21,7 +21,7 @@ void QVLiveRoomViewController::loadRequestSongLayoutWithRoomItem(const QVRoomIte
   if (item.isInRequestSongType && publicChatWebViewController_) {
     const platform::UserInfo line{{kNewSystemMsgIDNotificationTypeKey, kRequestSongLineType},
                                   {kSystemMsgIDNotificationMsgKey, kRequestSongLineText}};
-    publicChatWebViewController_->loadJsData(line, QVLiveChatWebViewController::kSystemNotice);
+    publicChatWebViewController_->loadJsData({ChatBoardNotice::kSystem, line});
   }
   if (roomTabMoreInfoViewController_) {
     roomTabMoreInfoViewController_->loadLayoutWithEnableRqSongButton(item.isInRequestSongType);

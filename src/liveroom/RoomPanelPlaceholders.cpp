@@ -41,9 +41,9 @@ void PlaceholderChatViewController::switchDisplayType(int32_t type) {
 
 void PlaceholderChatBoard::viewDidLoad() { drawLabelledBox(view(), isPublicBoard ? "public chat" : "private chat"); }
 
-bool PlaceholderChatBoard::loadJsData(const std::any& data, int32_t noticeType) {
-  record("loadJsData(" + std::to_string(noticeType) + ")");
-  lines.push_back(data);
+bool PlaceholderChatBoard::loadJsData(const ChatBoardLine& line) {
+  record("loadJsData(" + std::to_string(static_cast<int32_t>(line.notice)) + ")");
+  lines.push_back(line);
   return true;
 }
 

@@ -63,10 +63,10 @@ class PlaceholderChatBoard : public QVLiveChatWebViewController, public PanelPla
     delegate_ = std::move(delegate);
   }
   // Records "loadJsData(<notice type>)" and keeps the data; takes every line at once.
-  bool loadJsData(const std::any& data, int32_t noticeType) override;
+  bool loadJsData(const ChatBoardLine& line) override;
   void clearChat() override { record("clearChat"); }
   const bool isPublicBoard;
-  std::vector<std::any> lines;
+  std::vector<ChatBoardLine> lines;
 
  private:
   std::weak_ptr<QVLiveChatWebViewControllerDelegate> delegate_;

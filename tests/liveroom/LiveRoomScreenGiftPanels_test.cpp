@@ -103,7 +103,7 @@ TEST_F(LiveRoomScreenGiftPanels, APackageGiftToTheUserGoesOnBothBoardsWithThePac
   ASSERT_EQ(privateBoard()->lines.size(), 1u);
   EXPECT_EQ(privateBoard()->count("loadJsData(1)"), 1u);
   EXPECT_EQ(publicBoard()->count("loadJsData(1)"), 1u);
-  const auto* line = std::any_cast<platform::UserInfo>(&publicBoard()->lines.back());
+  const auto* line = std::get_if<platform::UserInfo>(&publicBoard()->lines.back().data);
   ASSERT_TRUE(line);
   const auto text = [&](const char* key) { return std::any_cast<std::string>(line->at(key)); };
   EXPECT_EQ(text(PRESENT_INROOM_GIFT_NAME_KEY), "爱心");
@@ -126,7 +126,7 @@ TEST_F(LiveRoomScreenGiftPanels, APackageGiftBetweenOthersGoesOnlyOnThePublicBoa
   EXPECT_FALSE(badgeShown());
   // A gift the package store does not know still writes its line, without a name.
   packageGift(QVLiveReceiveDailyVotesGiftNotificationName, kOtherUser, kPerformer, 5, "7999");
-  const auto* line = std::any_cast<platform::UserInfo>(&publicBoard()->lines.back());
+  const auto* line = std::get_if<platform::UserInfo>(&publicBoard()->lines.back().data);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->count(PRESENT_INROOM_GIFT_NAME_KEY), 0u);
 }

@@ -174,7 +174,7 @@ TEST_F(LiveRoomScreenPanels, ASongRoomWritesItsLineAndShowsTheMoreTabsSongButton
   answerRoomInfo(true);
   EXPECT_EQ(more->count("loadLayoutWithEnableRqSongButton(1)"), 1u);
   ASSERT_EQ(publicBoard()->count("loadJsData(0)"), 1u);
-  const auto* line = std::any_cast<platform::UserInfo>(&publicBoard()->lines.back());
+  const auto* line = std::get_if<platform::UserInfo>(&publicBoard()->lines.back().data);
   ASSERT_TRUE(line);
   EXPECT_EQ(std::any_cast<int32_t>(line->at(kNewSystemMsgIDNotificationTypeKey)), 13);
   EXPECT_EQ(std::any_cast<int32_t>(line->at(kSystemMsgIDNotificationMsgKey)), 2);

@@ -42,8 +42,8 @@ void postCasFailure(const std::string& roomId) {
       {{CqsSessionManagerRoomInfoRequestFailNotificationItemKey, room(roomId)}});
 }
 
-std::string messageOf(const std::any& line) {
-  const auto* dict = std::any_cast<platform::UserInfo>(&line);
+std::string messageOf(const ChatBoardLine& line) {
+  const auto* dict = std::get_if<platform::UserInfo>(&line.data);
   if (!dict) return "<not a dictionary>";
   const auto it = dict->find(kSystemMsgIDNotificationMsgKey);
   if (it == dict->end()) return "<no text>";
@@ -51,8 +51,8 @@ std::string messageOf(const std::any& line) {
   return text ? *text : "<not text>";
 }
 
-int typeOf(const std::any& line) {
-  const auto* dict = std::any_cast<platform::UserInfo>(&line);
+int typeOf(const ChatBoardLine& line) {
+  const auto* dict = std::get_if<platform::UserInfo>(&line.data);
   if (!dict) return -1;
   const auto it = dict->find(kNewSystemMsgIDNotificationTypeKey);
   const int* type = it == dict->end() ? nullptr : std::any_cast<int>(&it->second);
