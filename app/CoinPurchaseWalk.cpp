@@ -47,6 +47,7 @@ void CoinPurchaseWalk::start(const std::shared_ptr<QVLiveRoomViewController>& ro
     return;
   }
   screen_ = screen;
+  covers_ = true;
   success_ = platform::NotificationCenter::defaultCenter().observe(
       IAPSuccessNotification, nullptr,
       platform::bindWeak(weak_from_this(), [](CoinPurchaseWalk& self, const std::optional<bool>& accepted) {
@@ -90,6 +91,8 @@ void CoinPurchaseWalk::answered(bool accepted) {
                                               [](CoinPurchaseWalk& self) {
                                                 self.snapshot_("recharged", "with the recharge success alert");
                                                 self.printBalance("after");
+                                                self.stop();
+                                                if (self.onBack_) self.onBack_();
                                               });
 }
 
@@ -110,6 +113,7 @@ void CoinPurchaseWalk::stop() {
   if (poll_) poll_->invalidate();
   platform::RunLoop::main().cancelPerforms(this);
   success_.reset();
+  covers_ = false;
   const auto screen = screen_.lock();
   if (!screen || !navigation_) return;
   BaseUIViewController::alertViewExist();

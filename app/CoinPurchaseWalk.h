@@ -26,8 +26,12 @@ class CoinPurchaseWalk : public std::enable_shared_from_this<CoinPurchaseWalk> {
   ~CoinPurchaseWalk();
 
   void start(const std::shared_ptr<QVLiveRoomViewController>& room);
-  // Back to the room: the alert closes and the coin list pops.
+  // Back to the room: the alert closes and the coin list pops. The walk does so itself once the
+  // balance after the purchase was asked for, and then calls `onBack`.
   void stop();
+  void setOnBack(std::function<void()> onBack) { onBack_ = std::move(onBack); }
+  // From the start until the walk is back in the room.
+  bool covers() const { return covers_; }
   bool accepted() const { return accepted_; }
 
  private:
@@ -41,6 +45,8 @@ class CoinPurchaseWalk : public std::enable_shared_from_this<CoinPurchaseWalk> {
   std::weak_ptr<RechargeIAPViewController> screen_;
   std::shared_ptr<platform::Timer> poll_;
   platform::ObserverToken success_;
+  std::function<void()> onBack_;
+  bool covers_ = false;
   bool bought_ = false;
   bool accepted_ = false;
 };

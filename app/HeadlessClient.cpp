@@ -299,6 +299,14 @@ void HeadlessClient::onLogin(const platform::Notification& /*n*/) {
                                                            if (const auto client = weak.lock())
                                                              client->snapshot(name, what);
                                                          });
+        self.coins_->setOnBack([weak] {
+          const auto client = weak.lock();
+          if (!client) return;
+          // What happened in the room while the coin list covered it is drawn now.
+          if (client->giftWaiting_) client->snapshot("gift", "after a gift");
+          client->giftWaiting_ = false;
+          client->checkPlaying();
+        });
         self.coins_->start(self.roomScreen_.lock());
       });
 }
@@ -319,6 +327,10 @@ void HeadlessClient::onGift(const platform::Notification& /*n*/) {
   if (sawGift_) return;
   sawGift_ = true;
   say("kuvkuv: a gift was given in the room");
+  if (coins_ && coins_->covers()) {
+    giftWaiting_ = true;  // drawn once the room shows again
+    return;
+  }
   snapshot("gift", "after a gift");
 }
 
@@ -334,7 +346,7 @@ bool HeadlessClient::videoPlays() const {
 }
 
 void HeadlessClient::checkPlaying() {
-  if (sawPlaying_ || !videoPlays()) return;
+  if (sawPlaying_ || !videoPlays() || (coins_ && coins_->covers())) return;
   sawPlaying_ = true;
   if (playCheck_) playCheck_->invalidate();
   say("kuvkuv: the video area plays microphone %s", std::to_string(QVLiveManager::manager()->currentMicIndex()));

@@ -87,4 +87,5 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   bool loggedIn_ = false;
   bool sawPlaying_ = false;
   bool sawGift_ = false;
+  bool giftWaiting_ = false;
 };
