@@ -74,7 +74,16 @@ void HttpServicePeer::start() {
     {
       std::lock_guard lock(mutex_);
       seen_.push_back(record);
-      if (const auto h = handlers_.find(req.path); h != handlers_.end()) routeHandler = h->second;
+      if (const auto h = handlers_.find(req.path); h != handlers_.end()) {
+        routeHandler = h->second;
+      } else if (replies_.count(req.path) == 0) {
+        for (const auto& [pattern, prefixed] : handlers_) {
+          if (!pattern.empty() && pattern.back() == '*' &&
+              req.path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0) {
+            routeHandler = prefixed;
+          }
+        }
+      }
       auto it = replies_.find(req.path);
       reply = it == replies_.end() ? defaultReply_ : it->second;
     }

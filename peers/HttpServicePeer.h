@@ -67,7 +67,8 @@ class HttpServicePeer : public Peer {
   void setDefaultReply(Reply reply);
   // A route that computes its reply from the request (a stateful service). Handlers run on the
   // service's worker threads, several at once: whatever they share they guard themselves.
-  // A handler takes precedence over a scripted reply of the same path.
+  // A handler takes precedence over a scripted reply of the same path. A path ending in "*" is
+  // every path that begins with the rest (when no handler or reply names the path itself).
   using Handler = std::function<Reply(const Seen& request)>;
   void setHandler(const std::string& path, Handler handler);
   // An envelope {"state":..,"message":..,"content":..} with `content` as JSON text.

@@ -33,7 +33,10 @@ void playClipsOnMics(ChatRoomSetup& room, uint16_t mediaPort) {
 }  // namespace
 
 void addRoomPeers(PeerHost& host, std::optional<uint16_t> clipMediaPort) {
-  std::vector<ChatRoomSetup> rooms = demoRooms();
+  addRoomPeers(host, demoRooms(), clipMediaPort);
+}
+
+void addRoomPeers(PeerHost& host, std::vector<ChatRoomSetup> rooms, std::optional<uint16_t> clipMediaPort) {
   if (clipMediaPort) {
     for (auto& room : rooms) playClipsOnMics(room, *clipMediaPort);
   }

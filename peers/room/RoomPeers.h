@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "peers/PeerHost.h"
+#include "peers/room/ChatRoomSetup.h"
 
 namespace peers {
 
@@ -16,5 +18,7 @@ namespace peers {
 // by its speaker 1001 + i (the member who held it takes that id) on the clips' channels and
 // formats.
 void addRoomPeers(PeerHost& host, std::optional<uint16_t> clipMediaPort = std::nullopt);
+// The same for the given rooms instead of the demo's.
+void addRoomPeers(PeerHost& host, std::vector<ChatRoomSetup> rooms, std::optional<uint16_t> clipMediaPort);
 
 }  // namespace peers

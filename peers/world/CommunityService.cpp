@@ -1,0 +1,77 @@
+#include "peers/world/CommunityService.h"
+
+#include <optional>
+#include <vector>
+
+#include "peers/HttpServicePeer.h"
+#include "peers/media/LoopbackMediaStarter.h"
+#include "peers/room/ChatRoomSetup.h"
+#include "peers/room/RoomPeers.h"
+#include "peers/world/WorldAreas.h"
+
+namespace peers {
+
+namespace {
+
+// The chat server's picture of each world room: the demo rooms as they are, every other room
+// made after the demo's chat room with its own id, name, anchor and microphones.
+std::vector<ChatRoomSetup> chatRoomsOf(const CommunityWorld& world) {
+  const auto demo = demoRooms();
+  std::vector<ChatRoomSetup> rooms;
+  for (const auto& room : world.rooms()) {
+    bool known = false;
+    for (const auto& d : demo) {
+      if (d.roomId == room.roomId) {
+        rooms.push_back(d);
+        known = true;
+      }
+    }
+    if (known) continue;
+    ChatRoomSetup setup = demo[1];
+    setup.roomId = room.roomId;
+    setup.name = room.name;
+    setup.password = room.password;
+    setup.notice = "欢迎来到" + room.name + ",文明聊天。";
+    const int64_t anchor = std::stoll(room.anchorId);
+    const std::string anchorName = room.anchorName.empty() ? room.name : room.anchorName;
+    setup.members = {{anchor, anchorName, 95, 0x1BC26D7B, 0, 0}, {anchor + 500000, "听众", 0, 0x1BC26D7B, 0, 0}};
+    setup.mics.clear();
+    for (int i = 0; i < room.mics; ++i) {
+      const int64_t speaker = i == 0 ? anchor : anchor + 600000 + i;
+      if (i > 0) setup.members.push_back({speaker, "麦手" + std::to_string(i), 0, 0x1BC26D7B, 0, 0});
+      setup.mics.push_back({static_cast<int16_t>(i), speaker, 120000 + i, 220000 + i});
+    }
+    setup.videos.assign(static_cast<size_t>(room.mics), setup.videos.front());
+    rooms.push_back(std::move(setup));
+  }
+  return rooms;
+}
+
+}  // namespace
+
+CommunityService::CommunityService(Options options)
+    : world_(std::make_shared<CommunityWorld>(CommunityWorld::makeDemo())) {
+  std::unique_ptr<Peer> media;
+  std::optional<uint16_t> mediaPort;
+  if (!options.mediaClips.empty()) {
+    auto server = StartLoopbackMediaServer(options.mediaClips.string(), options.mediaLifetime);
+    if (server) {
+      mediaPort = server->port();
+      media = std::move(server);
+    }
+  }
+  playsMedia_ = mediaPort.has_value();
+  addRoomPeers(host_, chatRoomsOf(*world_), mediaPort);
+  std::vector<HttpServicePeer::Server> servers;
+  for (const auto& peer : host_.peers()) {
+    if (peer->name() == "room-query-server") servers.push_back({"127.0.0.1", peer->port(), 0, "cqs-1"});
+  }
+  auto http = std::make_unique<HttpServicePeer>();
+  WorldContext context{world_, *http, servers};
+  installWorld(context);
+  baseUrl_ = http->baseUrl();
+  host_.add(std::move(http));
+  if (media) host_.add(std::move(media));
+}
+
+}  // namespace peers

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "peers/PeerHost.h"
+#include "peers/world/CommunityWorld.h"
+
+namespace peers {
+
+// The whole loopback community on 127.0.0.1: the HTTP service answering every area of the world
+// (WorldAreas.h), the room-query and chat servers carrying the world's rooms (chat lines, gifts
+// and flowers every few seconds), and, when the clip folder holds the fixture clips, the media
+// server whose clips the rooms' microphones play.
+class CommunityService {
+ public:
+  struct Options {
+    std::filesystem::path mediaClips;  // empty or missing: no media server, the rooms play nothing
+    std::chrono::seconds mediaLifetime{std::chrono::minutes(10)};
+  };
+
+  explicit CommunityService(Options options);
+  CommunityService(const CommunityService&) = delete;
+  CommunityService& operator=(const CommunityService&) = delete;
+
+  std::string baseUrl() const { return baseUrl_; }
+  bool playsMedia() const { return playsMedia_; }
+  PeerHost& host() { return host_; }
+  const CommunityWorld& world() const { return *world_; }
+
+ private:
+  PeerHost host_;
+  std::shared_ptr<CommunityWorld> world_;
+  std::string baseUrl_;
+  bool playsMedia_ = false;
+};
+
+}  // namespace peers

@@ -1,0 +1,143 @@
+#include "peers/world/CommunityWorld.h"
+
+#include <array>
+
+namespace peers {
+
+namespace {
+
+// Room names and anchors of the generated rooms, per category: enough different texts that a
+// list of 30 rooms reads like one.
+constexpr std::array<const char*, 10> kMusicNames = {"夜听电台", "民谣小屋", "钢琴夜话", "K歌之王", "古风雅韵",
+                                                     "摇滚现场", "情歌对唱", "吉他弹唱", "爵士酒廊", "校园歌声"};
+constexpr std::array<const char*, 10> kChatNames = {"深夜食堂", "情感树洞", "同城交友", "游戏开黑", "读书会",
+                                                    "旅行日记", "美食分享", "电影夜谈", "职场茶话", "萌宠乐园"};
+constexpr std::array<const char*, 10> kTalentNames = {"舞蹈教室", "脱口秀场", "魔术奇缘", "书法小筑", "绘画时光",
+                                                      "相声茶馆", "模仿达人", "乐器演奏", "戏曲名段", "街舞联盟"};
+constexpr std::array<const char*, 12> kAnchors = {"小鹿", "阿宁", "糖豆", "星星", "木子", "晴天",
+                                                  "大熊", "可乐", "七七", "米粒", "安安", "若雨"};
+
+void addGenerated(std::vector<WorldRoom>& rooms, const std::string& categoryId, int firstId,
+                  const std::array<const char*, 10>& names, int count) {
+  for (int i = 0; i < count; ++i) {
+    WorldRoom room;
+    room.roomId = firstId + i;
+    room.name = std::string(names[static_cast<size_t>(i) % names.size()]) + std::to_string(i / 10 + 1) + "号厅";
+    room.categoryId = categoryId;
+    room.anchorId = std::to_string(890000 + firstId % 1000 + i);
+    // Every seventh room's anchor has not set a name: the lists show the room's name instead.
+    room.anchorName = i % 7 == 3 ? "" : kAnchors[static_cast<size_t>(i + firstId) % kAnchors.size()];
+    room.online = 40 + (i * 37 + firstId) % 900;
+    room.weekRank = i < 3 ? i + 1 : 0;
+    room.mics = 1 + i % 3;
+    rooms.push_back(room);
+  }
+}
+
+}  // namespace
+
+CommunityWorld::CommunityWorld(const CommunityWorld& other)
+    : guest_(other.guest_),
+      accounts_(other.accounts_),
+      categories_(other.categories_),
+      rooms_(other.rooms_),
+      sectionsByTab_(other.sectionsByTab_) {
+  std::lock_guard lock(other.mutex_);
+  tokens_ = other.tokens_;
+  nextToken_ = other.nextToken_;
+}
+
+CommunityWorld CommunityWorld::makeDemo() {
+  CommunityWorld world;
+  world.guest_ = {"10000012345", "游客1234", "", 0, 0, 0, 0};
+  // Test accounts of the loopback world only.
+  world.accounts_ = {
+      {"880001", "小夜曲", "kuv-demo-1", 128000, 3, 2, 5},
+      {"880002", "阿杰", "kuv-demo-2", 600, 0, 0, 0},
+  };
+
+  WorldCategory hot{"1", "热门推荐", "1", "1", {}, {}};
+  hot.tabs = {{"1", "正在直播", "/index/gethot.do?tab=1", "1"},
+              {"2", "火爆房间", "/index/gethot.do?tab=2", "1"},
+              // A third tab: the home index shows two tabs at most.
+              {"3", "活动", "/web/activity.html", "3"}};
+  world.categories_ = {hot,
+                       {"2", "音乐", "0", "2", {}, {}},
+                       {"3", "聊天", "0", "3", {}, {}},
+                       {"4", "才艺", "0", "4", {}, {}},
+                       {"5", "活动专区", "2", "5", {}, "/web/activity.html"}};
+
+  // The rooms of the chat server's demo (ChatRoomSetup.h) lead their categories.
+  world.rooms_ = {{12345, "午夜音乐厅", "2", "880001", "小夜曲", 1280, 1, 3, ""},
+                  {23456, "聊天室", "3", "880011", "主持人", 560, 0, 1, ""},
+                  {34567, "贵宾房", "4", "880021", "贵宾", 88, 0, 1, "1234"}};
+  addGenerated(world.rooms_, "2", 100101, kMusicNames, 29);
+  addGenerated(world.rooms_, "3", 100201, kChatNames, 29);
+  addGenerated(world.rooms_, "4", 100301, kTalentNames, 29);
+
+  // The hot lists: a section per room-list category (its title is the category's name, so its
+  // "more" opens that category) with four rooms, and one of two rookies.
+  world.sectionsByTab_["1"] = {{"11", "音乐", "229,118,167", {12345, 100101, 100102, 100103}},
+                               {"12", "聊天", "90,160,230", {23456, 100201, 100202, 100203}},
+                               {"13", "才艺", "240,170,60", {100301, 100302, 100303, 100304}},
+                               {"14", "新人主播", "120,200,120", {100110, 100211}}};
+  world.sectionsByTab_["2"] = {{"21", "音乐", "229,118,167", {100104, 100105, 100106, 100107}},
+                               {"22", "聊天", "90,160,230", {100204, 100205, 100206}},
+                               {"23", "才艺", "240,170,60", {100305, 100306, 100307, 100308}}};
+  return world;
+}
+
+const std::vector<WorldSection>& CommunityWorld::hotSections(const std::string& tabId) const {
+  static const std::vector<WorldSection> kNone;
+  const auto it = sectionsByTab_.find(tabId);
+  return it == sectionsByTab_.end() ? kNone : it->second;
+}
+
+const WorldRoom* CommunityWorld::room(int roomId) const {
+  for (const auto& r : rooms_) {
+    if (r.roomId == roomId) return &r;
+  }
+  return nullptr;
+}
+
+std::vector<const WorldRoom*> CommunityWorld::roomsOf(const std::string& categoryId) const {
+  std::vector<const WorldRoom*> out;
+  for (const auto& r : rooms_) {
+    if (r.categoryId == categoryId) out.push_back(&r);
+  }
+  return out;
+}
+
+int CommunityWorld::totalOnline() const {
+  int total = 0;
+  for (const auto& r : rooms_) total += r.online;
+  return total;
+}
+
+std::optional<WorldUser> CommunityWorld::logIn(const std::string& userId, const std::string& password,
+                                               std::string& token) {
+  for (const auto& user : accounts_) {
+    if (user.userId != userId || user.password.empty() || user.password != password) continue;
+    std::lock_guard lock(mutex_);
+    token = "meck-" + user.userId + "-" + std::to_string(nextToken_++);
+    tokens_[token] = user.userId;
+    return user;
+  }
+  return std::nullopt;
+}
+
+std::optional<WorldUser> CommunityWorld::userOfToken(const std::string& token) const {
+  std::string userId;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = tokens_.find(token);
+    if (it == tokens_.end()) return std::nullopt;
+    userId = it->second;
+  }
+  for (const auto& user : accounts_) {
+    if (user.userId == userId) return user;
+  }
+  return std::nullopt;
+}
+
+}  // namespace peers

@@ -1,0 +1,25 @@
+#include "peers/world/WorldAreas.h"
+
+namespace peers {
+
+// Each defined in its own file of this folder.
+void installSystemRoutes(WorldContext& context);
+void installAccountRoutes(WorldContext& context);
+void installHomeRoutes(WorldContext& context);
+void installPictureRoutes(WorldContext& context);
+
+const std::vector<WorldArea>& worldAreas() {
+  static const std::vector<WorldArea> areas = {
+      {"system", installSystemRoutes},      // init, room-query servers, push token
+      {"account", installAccountRoutes},    // logins
+      {"home", installHomeRoutes},          // categories, hot lists, room lists, banners, pages
+      {"pictures", installPictureRoutes},   // anchors' pictures
+  };
+  return areas;
+}
+
+void installWorld(WorldContext& context) {
+  for (const auto& area : worldAreas()) area.install(context);
+}
+
+}  // namespace peers

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "peers/HttpServicePeer.h"
+#include "peers/world/CommunityWorld.h"
+
+namespace peers {
+
+// What an area's routes answer from: the world, the service they are installed on, and the
+// room-query servers the service lists.
+struct WorldContext {
+  std::shared_ptr<CommunityWorld> world;
+  HttpServicePeer& http;
+  std::vector<HttpServicePeer::Server> roomQueryServers;
+};
+
+// One area of the loopback community service: its name and the function, in its own file
+// (<Area>Routes.cpp), that installs its routes on the service.
+struct WorldArea {
+  const char* name;
+  void (*install)(WorldContext& context);
+};
+
+// Every area, in the order they are installed (WorldAreas.cpp). A later screen's requests get a
+// file of their own with one install function, and one line in that list.
+const std::vector<WorldArea>& worldAreas();
+
+// Installs every area's routes.
+void installWorld(WorldContext& context);
+
+}  // namespace peers

@@ -1,0 +1,89 @@
+// The loopback community service answers the client's requests from its world, over HTTP.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "peers/world/CommunityService.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class CommunityWorldTest : public ::testing::Test {
+ protected:
+  // No clips: the world's HTTP side and room servers only.
+  peers::CommunityService service{{}};
+
+  // The "content" of a reply to `path`, with its state.
+  Json get(const std::string& path, std::string* state = nullptr) {
+    httplib::Client client(service.baseUrl());
+    const auto result = client.Get(path);
+    EXPECT_TRUE(result) << path;
+    if (!result) return {};
+    EXPECT_EQ(result->status, 200) << path;
+    const auto json = Json::parse(result->body, nullptr, false);
+    if (state) *state = json.value("state", "");
+    return json.contains("content") ? json["content"] : Json();
+  }
+};
+
+TEST_F(CommunityWorldTest, CategoriesCoverEveryKindAndTheirListsAnswer) {
+  const auto list = get("/index/gethothubcate.do")["list"];
+  ASSERT_GE(list.size(), 4u);
+  std::set<std::string> types;
+  for (const auto& category : list) {
+    types.insert(category["cat_type"].get<std::string>());
+    if (category["cat_type"] == "1") {
+      // Three tabs, so the home index has one to leave out.
+      ASSERT_EQ(category["tablist"].size(), 3u);
+      const std::string tabUrl = category["tablist"][0]["tab_url"];
+      const auto hot = get(tabUrl.substr(service.baseUrl().size()) + "?page=1")["list"];
+      ASSERT_FALSE(hot.empty());
+      EXPECT_EQ(hot[0]["list"].size(), 4u);
+    }
+  }
+  EXPECT_EQ(types, (std::set<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(CommunityWorldTest, ACategoryOfThirtyRoomsComesInThreePages) {
+  int rooms = 0;
+  for (int page = 1; page <= 3; ++page) {
+    const auto content = get("/index/getroomlist.do?cat=2&page=" + std::to_string(page));
+    EXPECT_EQ(content["page"]["totalpage"], "3");
+    EXPECT_EQ(content["page"]["curpage"], std::to_string(page));
+    for (const auto& room : content["list"]) {
+      EXPECT_NE(room["roomid"], "");
+      EXPECT_NE(room["roomid"], "0");
+      ++rooms;
+    }
+  }
+  EXPECT_EQ(rooms, 30);
+}
+
+TEST_F(CommunityWorldTest, AnAccountLogsInWithItsPasswordAndAgainWithItsToken) {
+  std::string state;
+  get("/user/login.do?kuvkuv_id=880001&password=wrong", &state);
+  EXPECT_EQ(state, "201");
+  const auto& account = service.world().accounts().front();
+  const auto answer = get("/user/login.do?kuvkuv_id=" + account.userId + "&password=" + account.password, &state);
+  EXPECT_EQ(state, "0");
+  EXPECT_EQ(answer["kuvkuv_name"], account.name);
+  const std::string token = answer["meck"];
+  get("/mcheck=" + token, &state);
+  EXPECT_EQ(state, "0");
+  get("/mcheck=unknown", &state);
+  EXPECT_EQ(state, "202");
+}
+
+TEST_F(CommunityWorldTest, AnchorPicturesArePngs) {
+  httplib::Client client(service.baseUrl());
+  const auto result = client.Get("/pic/anchor/890101_hd.png");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(result->body.substr(1, 3), "PNG");
+}
+
+}  // namespace
