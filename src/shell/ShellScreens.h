@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class BaseUIViewController;
+class LoginSuccessDelegate;
+
+// The screens of other subsystems that the app shell opens, one maker each. Until a subsystem
+// installs its own (one line in app/), each maker gives a ComingSoonScreen that names the screen
+// and records how it was asked for, so every road leads somewhere with a way back.
+//
+// Main thread only.
+struct ShellScreens {
+  // The notices tab ("MessageViewController").
+  std::function<std::shared_ptr<BaseUIViewController>()> messages;
+  // The personal-centre tab ("PersonalCenterPageController").
+  std::function<std::shared_ptr<BaseUIViewController>(bool isShowRecomment)> personalCenter;
+  // The login reminder ("RemindLoginViewController", from 1): `pushType` 1 makes its skip post
+  // remindLoginPagePopNotification, 2 pops it; `canDragBackType` 2 keeps swipe-back off.
+  std::function<std::shared_ptr<BaseUIViewController>(int pushType, int canDragBackType,
+                                                      std::weak_ptr<LoginSuccessDelegate> delegate)>
+      remindLogin;
+  // The search screen ("SearchViewController").
+  std::function<std::shared_ptr<BaseUIViewController>()> search;
+  // The browsing history ("BrowsingHistoryViewController").
+  std::function<std::shared_ptr<BaseUIViewController>()> browsingHistory;
+  // A web page of the home index: a web tab or a web category ("IndexWebViewController").
+  std::function<std::shared_ptr<BaseUIViewController>(const std::string& url)> indexWebPage;
+
+  // The makers in use.
+  static ShellScreens& shared();
+  // Every maker back to its stand-in.
+  static void resetToPlaceholders();
+};

@@ -1,0 +1,70 @@
+// Start-up's steps answered by the subsystems that exist: the data service, the user session,
+// the usage log and the room-query manager. The steps of subsystems still to come are named
+// no-ops that say so in the log.
+#include "dataservice/HomeIndexRequests.h"
+#include "dataservice/LogCenter.h"
+#include "dataservice/NetConfiguration.h"
+#include "dataservice/TokenManager.h"
+#include "dataservice/UserCenterRequests.h"
+#include "dataservice/UserManager.h"
+#include "platform/Analytics.h"
+#include "platform/Log.h"
+#include "shell/start/StartUpServices.h"
+#include "signalling/CqsSessionManager.h"
+
+namespace {
+
+void notBuiltYet(const char* step) { platform::Log::debug("start-up: %s: not built yet", step); }
+
+class DefaultStartUpServices : public StartUpServices {
+ public:
+  void sendInitRequest(Target t, ResponseHandler s, ResponseHandler f) override {
+    UserCenterRequests::sendInitRequestWithTarget(std::move(t), std::move(s), std::move(f));
+  }
+  void sendMeckLogin(const std::string& meck, Target t, ResponseHandler s, ResponseHandler f) override {
+    UserCenterRequests::sendUserLoginRequestWithCurrentMeck(meck, std::move(t), std::move(s), std::move(f));
+  }
+  void requestHomeList(const std::string& url, Target t, ResponseHandler s, ResponseHandler f) override {
+    HomeIndexRequests::requestIndexTabRoomListDataWithTarget(std::move(t), std::move(s), std::move(f), false, 1, url);
+  }
+
+  bool isLogin() override { return UserManager::shareUserManager().isLogin(); }
+  void setIsLogin(bool on) override { UserManager::shareUserManager().setIsLogin(on); }
+  std::string meckToken() override { return TokenManager::shareTokenManager().getKuvMeckToken(); }
+  bool hasSavedAccount() override { return UserManager::shareUserManager().checkIsExistLocalUserData(); }
+  void restorePreviousLogin() override {
+    auto& users = UserManager::shareUserManager();
+    users.fillUserItemWithPreviousLoginStatus();
+    users.setIsLogin(true);
+    NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
+  }
+  void becomeGuest() override { UserManager::shareUserManager().fillUserItemWithGuestStatus(); }
+  void reportDeviceToken(const std::string& loginType) override {
+    TokenManager::shareTokenManager().sendDeviceTokenWithLoginType(loginType);
+  }
+  bool isNetworkReachable() override { return NetConfiguration::sharedNetConfig().checkNetIsEnable(); }
+  void addGrayscaleHeader() override { NetConfiguration::sharedNetConfig().addRequestHeaderWithGrayscale(); }
+  std::string grayscale() override { return NetConfiguration::sharedNetConfig().getGrayscale(); }
+  void startAnalytics(const std::string& grayscale) override {
+    // The analytics client here is the platform's recorder: the start is one event.
+    platform::Analytics::shared().event("analyticsStart", {{"key", grayscale == "1" ? "grayscale" : "normal"}});
+  }
+
+  void updateGiftResourceData() override { notBuiltYet("gift catalogue sync"); }
+  void startPackageGifts() override { notBuiltYet("package gifts"); }
+  void registerForRemoteNotifications() override { notBuiltYet("remote notifications"); }
+  void startTrackLog() override { LogCenter::sharedLogCenter().startTrackLog(); }
+  void openRoomQuerySessions() override { CqsSessionManager::sharedManager()->openSessionManager(); }
+  void copyChatBoardPagesIfNeeded() override { notBuiltYet("chat-board page bundle"); }
+
+  void updateChatBoardPages() override { notBuiltYet("chat-board page update"); }
+  void showTermsIfNeverAgreed() override { notBuiltYet("terms page"); }
+  void requestCheckAppVersion() override { notBuiltYet("version check"); }
+  bool versionCheckSucceeded() override { return false; }
+  void requestDailyActivity() override { notBuiltYet("daily activity"); }
+  void updatePaymentAmounts() override { notBuiltYet("price list"); }
+};
+
+}  // namespace
+
+std::shared_ptr<StartUpServices> makeDefaultStartUpServices() { return std::make_shared<DefaultStartUpServices>(); }
