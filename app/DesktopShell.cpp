@@ -16,26 +16,28 @@ namespace desktop = platform::ui::desktop;
 
 struct DesktopShell::Parts {
   desktop::GlibLoop glib;
-  std::shared_ptr<platform::ui::Window> rootWindow;
   std::unique_ptr<desktop::DesktopWindow> window;
   // A person at the window hears the kit's sounds; the previous output is back once it closes.
   std::unique_ptr<platform::ui::ScopedSoundOutput> sound;
 };
 
-std::unique_ptr<DesktopShell> DesktopShell::start(double scale) {
+std::unique_ptr<DesktopShell> DesktopShell::start(std::optional<double> requestedScale) {
   if (!desktop::startDesktop()) {
     std::printf("kuvkuv: no display to open; running headless\n");
     return nullptr;
   }
   desktop::installWebKitEngine();
   platform::SKPaymentQueue::defaultQueue().setConfirmer(std::make_shared<desktop::GtkPaymentConfirmer>());
+  double scale = requestedScale.value_or(2);
+  if (!requestedScale) {
+    // The window's frame and title bar take some of the usable height.
+    constexpr double kWindowDecoration = 60;
+    const auto screen = platform::ui::Screen::main().bounds().size;
+    const auto area = desktop::monitorWorkArea();
+    if (area && (screen.height * 2 + kWindowDecoration > area->height || screen.width * 2 > area->width)) scale = 1;
+  }
   platform::ui::Screen::main().setScale(scale);
   auto parts = std::make_unique<Parts>();
-  if (!platform::ui::Application::shared().keyWindow()) {
-    parts->rootWindow = std::make_shared<platform::ui::Window>();
-    parts->rootWindow->setBackgroundColor(platform::ui::Color::white());
-    parts->rootWindow->makeKeyAndVisible();
-  }
   parts->window =
       std::make_unique<desktop::DesktopWindow>(parts->glib, desktop::DesktopWindow::Options{scale, "kuvkuv"});
   parts->window->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 // The client on a real screen (`--window`): GTK and WebKit started on the display, GLib sharing
 // the main thread with the run loop, web views made with WebKitGTK, and the desktop window showing
@@ -8,8 +9,9 @@
 // show). Without a display nothing of GTK starts and the client stays headless. Main thread.
 class DesktopShell {
  public:
-  // Null (after saying so) when there is no display to open.
-  static std::unique_ptr<DesktopShell> start(double scale);
+  // Null (after saying so) when there is no display to open. Without a scale, the largest of 2
+  // and 1 at which the window fits the screen's usable area.
+  static std::unique_ptr<DesktopShell> start(std::optional<double> scale);
   struct Parts;
   explicit DesktopShell(std::unique_ptr<Parts> parts);
   ~DesktopShell();

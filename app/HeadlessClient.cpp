@@ -2,9 +2,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "CoinPurchaseWalk.h"
 #include "MainJobSteps.h"
+#include "Walk.h"
+#include "dataservice/NetConfiguration.h"
+#include "shell/main/MainViewController.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/start/StartUpServices.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/IndexRoomItem.h"
@@ -61,17 +67,10 @@ std::string nameOf(const std::shared_ptr<const UserItem>& user) {
   return printable(user->userName.empty() ? user->userID : user->userName);
 }
 
-// What failed and why, for a failed request.
-std::string reasonOf(const ResponsePtr& response) {
-  if (!response) return "no answer";
-  if (!response->failureReason.empty()) return response->failureReason;
-  return printable(response->errorInfo);
-}
 
 // The steps of the main job and their own time-outs: each request's 10 s plus slack, the
 // room look-up's list fetch, connection and answer, and the chat server's connection and login.
 constexpr char kInitStep[] = "init";
-constexpr char kIndexStep[] = "index page";
 constexpr char kLookUpStep[] = "room look-up";
 constexpr char kChatStep[] = "chat server login";
 constexpr auto kRequestStepTimeOut = std::chrono::seconds(12);
@@ -81,6 +80,68 @@ constexpr auto kChatTimeOut = std::chrono::seconds(15);
 constexpr double kPlayCheckSeconds = 0.25;
 // Longer than a push's slide, so a snapshot shows the settled screen.
 constexpr double kSettleSeconds = 0.6;
+
+// What failed and why, for a failed request.
+std::string reasonOf(const ResponsePtr& response) {
+  if (!response) return "no answer";
+  if (!response->failureReason.empty()) return response->failureReason;
+  return printable(response->errorInfo);
+}
+
+// The start-up services of the product, with the init answer reported to the main job's steps
+// (the application delegate reads no answer: it only learns success or failure).
+class ReportingStartUpServices : public StartUpServices {
+ public:
+  using InitAnswer = std::function<void(const ResponsePtr&, bool ok)>;
+  ReportingStartUpServices(std::shared_ptr<StartUpServices> inner, InitAnswer answered)
+      : inner_(std::move(inner)), answered_(std::move(answered)) {}
+
+  void sendInitRequest(Target t, ResponseHandler s, ResponseHandler f) override {
+    inner_->sendInitRequest(
+        std::move(t),
+        [answered = answered_, s = std::move(s)](const ResponsePtr& r) {
+          answered(r, true);
+          if (s) s(r);
+        },
+        [answered = answered_, f = std::move(f)](const ResponsePtr& r) {
+          answered(r, false);
+          if (f) f(r);
+        });
+  }
+  void sendMeckLogin(const std::string& m, Target t, ResponseHandler s, ResponseHandler f) override {
+    inner_->sendMeckLogin(m, std::move(t), std::move(s), std::move(f));
+  }
+  void requestHomeList(const std::string& u, Target t, ResponseHandler s, ResponseHandler f) override {
+    inner_->requestHomeList(u, std::move(t), std::move(s), std::move(f));
+  }
+  bool isLogin() override { return inner_->isLogin(); }
+  void setIsLogin(bool on) override { inner_->setIsLogin(on); }
+  std::string meckToken() override { return inner_->meckToken(); }
+  bool hasSavedAccount() override { return inner_->hasSavedAccount(); }
+  void restorePreviousLogin() override { inner_->restorePreviousLogin(); }
+  void becomeGuest() override { inner_->becomeGuest(); }
+  void reportDeviceToken(const std::string& type) override { inner_->reportDeviceToken(type); }
+  bool isNetworkReachable() override { return inner_->isNetworkReachable(); }
+  void addGrayscaleHeader() override { inner_->addGrayscaleHeader(); }
+  std::string grayscale() override { return inner_->grayscale(); }
+  void startAnalytics(const std::string& flag) override { inner_->startAnalytics(flag); }
+  void updateGiftResourceData() override { inner_->updateGiftResourceData(); }
+  void startPackageGifts() override { inner_->startPackageGifts(); }
+  void registerForRemoteNotifications() override { inner_->registerForRemoteNotifications(); }
+  void startTrackLog() override { inner_->startTrackLog(); }
+  void openRoomQuerySessions() override { inner_->openRoomQuerySessions(); }
+  void copyChatBoardPagesIfNeeded() override { inner_->copyChatBoardPagesIfNeeded(); }
+  void updateChatBoardPages() override { inner_->updateChatBoardPages(); }
+  void showTermsIfNeverAgreed() override { inner_->showTermsIfNeverAgreed(); }
+  void requestCheckAppVersion() override { inner_->requestCheckAppVersion(); }
+  bool versionCheckSucceeded() override { return inner_->versionCheckSucceeded(); }
+  void requestDailyActivity() override { inner_->requestDailyActivity(); }
+  void updatePaymentAmounts() override { inner_->updatePaymentAmounts(); }
+
+ private:
+  std::shared_ptr<StartUpServices> inner_;
+  InitAnswer answered_;
+};
 
 }  // namespace
 
@@ -119,24 +180,75 @@ void HeadlessClient::start() {
   observers_.push_back(center.observe(
       QVLiveRoomUserListChangedNotificationName, nullptr,
       platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.printMembers(); })));
+  observers_.push_back(center.observe(
+      InitRequestSuccessNotification, nullptr,
+      platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.onInitAnswered(); })));
   say("kuvkuv: HTTP service %s", options_.baseUrl);
-  showRootStack();
-  sendInit();
+  clearSnapshots();
+  launch();
 }
 
-// The root stack in the key window (the desktop window's root window, or one made here).
-void HeadlessClient::showRootStack() {
-  auto window = platform::ui::Application::shared().keyWindow();
-  if (!window) {
-    window_ = std::make_shared<platform::ui::Window>();
-    window_->makeKeyAndVisible();
-    window = window_;
-  }
-  rootScreen_ = std::make_shared<BaseUIViewController>();
-  navigation_ = QVNavigationController::withRootViewController(rootScreen_);
-  window->setRootViewController(navigation_);
-  ScreenHooks::setRootNavigationController(navigation_);
+// The application as the system starts it: the delegate builds the window and the root, puts up
+// the splash and sends the init request; the room screen is made through the room hook.
+void HeadlessClient::launch() {
   QVLiveRoomViewController::installAsLiveRoomScreenMaker();
+  const auto host = NetConfiguration::hostOfBaseUrl(options_.baseUrl).value_or("127.0.0.1");
+  const auto port = options_.baseUrl.rfind(':');
+  const bool hasPort = port != std::string::npos && port > options_.baseUrl.find("://") + 2;
+  AppDelegate::Settings settings{hasPort ? host + options_.baseUrl.substr(port) : host};
+  auto services = std::make_shared<ReportingStartUpServices>(
+      makeDefaultStartUpServices(), [weak = weak_from_this()](const ResponsePtr& r, bool ok) {
+        auto self = weak.lock();
+        if (!self || !self->steps_->pending(kInitStep)) return;
+        if (ok) {
+          self->steps_->succeed(kInitStep);
+          return;
+        }
+        self->steps_->fail(kInitStep, reasonOf(r));
+        // Without the service's init nothing of the walk or the room can work: end now.
+        if (self->onFinished_) platform::RunLoop::main().postAsync([finished = self->onFinished_] { finished(); });
+      });
+  app_ = AppDelegate::make(settings, services);
+  say("kuvkuv: init request (system/init.do), first home page (index/getindex.do?type=1&page=1)");
+  steps_->begin(kInitStep, kRequestStepTimeOut);
+  app_->didFinishLaunchingWithOptions();
+  if (options_.walk && !options_.roomId) startWalk();
+}
+
+void HeadlessClient::onInitAnswered() {
+  auto& users = UserManager::shareUserManager();
+  say("kuvkuv: init answered: %s, user %s", users.isLogin() ? "logged in" : "guest",
+      printable(users.userItem()->userID));
+  if (options_.roomId) enterRoom(*options_.roomId, {});
+}
+
+void HeadlessClient::startWalk() {
+  WalkContext context{app_, {}};
+  walk_ = std::make_shared<Walk>(
+      context, walkStops(),
+      [weak = weak_from_this()](const std::string& name, const std::string& what) {
+        auto self = weak.lock();
+        if (self) self->snapshot(name, what);
+        return self != nullptr;
+      },
+      [weak = weak_from_this()](bool allStops) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->walkEnded_ = true;
+        if (!allStops) self->steps_->fail("walk", "a stop's screen never showed");
+        say(allStops ? "kuvkuv: the walk is done" : "kuvkuv: the walk stopped early");
+        if (self->onFinished_) self->onFinished_();
+      });
+  walk_->start();
+}
+
+// A run's snapshots replace the previous run's.
+void HeadlessClient::clearSnapshots() {
+  const auto folder = platform::AppFolders::documents() / "snapshots";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 void HeadlessClient::stop() {
@@ -147,90 +259,24 @@ void HeadlessClient::stop() {
     DataCenter::sharedDataCenter().cancelDataRequest(coins_);
     coins_->stop();
   }
-  if (auto screen = roomScreen_.lock()) {
-    say("kuvkuv: leaving room %s", roomId_);
+  if (walk_ && !walk_->done() && !walkEnded_) {
+    steps_->fail("walk", "stop \"" + walk_->currentStop() + "\" not finished when the run ended");
+  }
+  walk_.reset();
+  auto screen = roomScreen_.lock();
+  if (!screen && app_ && app_->qvNavigationController()) {
+    screen = std::dynamic_pointer_cast<QVLiveRoomViewController>(app_->qvNavigationController()->topViewController());
+  }
+  if (screen) {
+    say("kuvkuv: leaving the room");
     screen->onClickedShutdownButton();
   }
   observers_.clear();
   DataCenter::sharedDataCenter().cancelDataRequest(shared_from_this());
   CqsSessionManager::sharedManager()->closeSessionManager();
   ScreenHooks::reset();
-  navigation_.reset();
-  rootScreen_.reset();
-  window_.reset();
+  app_.reset();
   steps_->endRun();
-}
-
-void HeadlessClient::sendInit() {
-  say("kuvkuv: init request (system/init.do)");
-  steps_->begin(kInitStep, kRequestStepTimeOut);
-  std::weak_ptr<HeadlessClient> weak = weak_from_this();
-  auto next = [weak](const ResponsePtr& r, bool ok) {
-    auto self = weak.lock();
-    if (!self) return;
-    // An answer after the step's own time-out (already printed) still lets the run go on.
-    if (self->steps_->pending(kInitStep)) {
-      if (ok) {
-        self->steps_->succeed(kInitStep);
-      } else {
-        self->steps_->fail(kInitStep, reasonOf(r));
-      }
-    }
-    auto& users = UserManager::shareUserManager();
-    if (!ok) users.fillUserItemWithGuestStatus();
-    say(ok ? "kuvkuv: init answered: %s, user %s" : "kuvkuv: going on without init: %s, user %s",
-        users.isLogin() ? "logged in" : "guest", printable(users.userItem()->userID));
-    // The room-query server list is fetched now, the first index page beside it.
-    say("kuvkuv: room-query server list (system/getserver.do?type=cqs)");
-    CqsSessionManager::sharedManager()->openSessionManager();
-    self->fetchIndex();
-  };
-  UserCenterRequests::sendInitRequestWithTarget(
-      weak_from_this(), [next](const ResponsePtr& r) { next(r, true); },
-      [next](const ResponsePtr& r) { next(r, false); });
-}
-
-void HeadlessClient::fetchIndex() {
-  const std::string url = options_.baseUrl + "/index/getindex.do?type=1";
-  say("kuvkuv: first index page (index/getindex.do?type=1&page=1)");
-  steps_->begin(kIndexStep, kRequestStepTimeOut);
-  std::weak_ptr<HeadlessClient> weak = weak_from_this();
-  HomeIndexRequests::requestIndexTabRoomListDataWithTarget(
-      weak_from_this(),
-      [weak](const ResponsePtr& r) {
-        auto self = weak.lock();
-        if (!self || !self->steps_->pending(kIndexStep)) return;
-        self->steps_->succeed(kIndexStep);
-        std::optional<std::string> first;
-        std::string firstName;
-        for (const auto& model : *r->returnDataArray) {
-          const auto* room = std::any_cast<IndexRoomItem>(&model);
-          if (!room) continue;
-          if (!isRoomId(room->index_roomId)) {
-            say("kuvkuv: index entry skipped: room id is not a number");
-            continue;
-          }
-          say("  room %s  %s  (%s online)", room->index_roomId, printable(room->index_roomName),
-              printable(room->index_roomOnline));
-          if (!first) {
-            first = room->index_roomId;
-            firstName = room->index_roomName;
-          }
-        }
-        const auto chosen = self->options_.roomId ? self->options_.roomId : first;
-        if (!chosen) {
-          self->steps_->fail("room choice", "the index lists no room to enter");
-          return;
-        }
-        self->enterRoom(*chosen, self->options_.roomId ? std::string() : firstName);
-      },
-      [weak](const ResponsePtr& r) {
-        auto self = weak.lock();
-        if (!self || !self->steps_->pending(kIndexStep)) return;
-        self->steps_->fail(kIndexStep, reasonOf(r));
-        if (self->options_.roomId) self->enterRoom(*self->options_.roomId, {});
-      },
-      false, 1, url);
 }
 
 void HeadlessClient::enterRoom(const std::string& roomId, const std::string& roomName) {
@@ -249,8 +295,8 @@ void HeadlessClient::enterRoom(const std::string& roomId, const std::string& roo
   auto room = std::make_shared<QVRoomItem>();
   room->roomId = roomId;
   if (!roomName.empty()) room->roomName = roomName;
-  rootScreen_->enterLiveRoomWithRoomItem(room, std::nullopt);
-  roomScreen_ = std::dynamic_pointer_cast<QVLiveRoomViewController>(navigation_->topViewController());
+  app_->mainViewController()->enterLiveRoomWithRoomItem(room, std::nullopt);
+  roomScreen_ = std::dynamic_pointer_cast<QVLiveRoomViewController>(app_->qvNavigationController()->topViewController());
   playCheck_ = platform::Timer::scheduledTimer(platform::seconds(kPlayCheckSeconds), true,
                                                platform::bindWeak(weak_from_this(), &HeadlessClient::checkPlaying));
 }
@@ -282,19 +328,22 @@ void HeadlessClient::onRoomFail(const platform::Notification& n) {
   // A look-up that failed for want of a working connection says so; otherwise it was refused.
   const std::string& reason = CqsSessionManager::sharedManager()->lastFailureReason();
   steps_->fail(kLookUpStep, reason.empty() ? "refused: the room-query servers could not resolve the room" : reason);
+  // Nothing else of the run can go on without the room.
+  if (onFinished_) onFinished_();
 }
 
 void HeadlessClient::onLogin(const platform::Notification& /*n*/) {
   if (loggedIn_) return;
   loggedIn_ = true;
   if (steps_->pending(kChatStep)) steps_->succeed(kChatStep);
-  say("kuvkuv: entered room %s", roomId_);
+  say("kuvkuv: entered the room");
+  if (walk_) return;  // the walk takes its own snapshots
   // Once the room screen's push has slid in.
   platform::RunLoop::main().performAfterDelay(
       shared_from_this(), "entrySnapshot", platform::seconds(kSettleSeconds), [](HeadlessClient& self) {
         self.snapshot("entered", "after the entry");
         const std::weak_ptr<HeadlessClient> weak = self.weak_from_this();
-        self.coins_ = std::make_shared<CoinPurchaseWalk>(self.navigation_,
+        self.coins_ = std::make_shared<CoinPurchaseWalk>(self.app_->qvNavigationController(),
                                                          [weak](const std::string& name, const std::string& what) {
                                                            if (const auto client = weak.lock())
                                                              client->snapshot(name, what);
@@ -331,7 +380,7 @@ void HeadlessClient::onGift(const platform::Notification& /*n*/) {
     giftWaiting_ = true;  // drawn once the room shows again
     return;
   }
-  snapshot("gift", "after a gift");
+  if (!walk_) snapshot("gift", "after a gift");
 }
 
 bool HeadlessClient::videoPlays() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,34 +16,38 @@ namespace platform::ui {
 class View;
 class Window;
 }  // namespace platform::ui
-class BaseUIViewController;
+class AppDelegate;
 class CoinPurchaseWalk;
 class MainJobSteps;
+class Walk;
 class QVLiveRoomViewController;
 class QVNavigationController;
 
-// The client's start-up, server side, and its road into one room: the init request, the
-// room-query server list, the first index page, then the room screen of the chosen room pushed
-// on the root stack of the key window (the desktop window's, or one of its own when headless).
-// The room screen looks the room up, logs in to its chat server and plays its microphones; the
-// client prints the look-up, the login, the room's members, microphones and chat lines, and
-// writes PNG snapshots of the key window after the entry, once the video plays and after the
-// first gift (in Documents/snapshots of the sandbox), saying where. Once in the room it buys coins
-// from the room's recharge page (CoinPurchaseWalk), with snapshots of the coin list and of the
-// success alert. Prints what it does; each
-// step that fails, runs out of its own time or is still under way when the run ends is printed
-// as "<step> failed: <reason>". Main thread only.
+// The whole client: the application delegate launches it (window, root stack, drawer, main
+// screen, splash, init request, first home page) and the user, or the walk, goes from there.
+// Headless, the walk (WalkStops.cpp) goes splash, login reminder, home, drawer, a category, a
+// room, home again, and writes a PNG snapshot of the key window per stop (Documents/snapshots of
+// the sandbox, emptied first), printing each path; with --room it enters that room directly.
+// The client prints the room's look-up, login, members, microphones and chat lines; in a room
+// entered with --room it buys coins from the room's recharge page (CoinPurchaseWalk), with
+// snapshots of the coin list and of the success alert. Each step
+// that fails, runs out of its own time or is still under way when the run ends is printed as
+// "<step> failed: <reason>". Main thread only.
 class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
  public:
   struct Options {
     std::string baseUrl;
-    std::optional<std::string> roomId;  // none: the first room of the index page
+    std::optional<std::string> roomId;  // enter this room at once
+    bool walk = true;                   // run the walk (headless)
+    bool verbose = false;
   };
 
   explicit HeadlessClient(Options options);
   ~HeadlessClient();
 
   void start();
+  // Called when the run should end now (the walk is over, or a step failed that the run needs).
+  void setOnFinished(std::function<void()> finished) { onFinished_ = std::move(finished); }
   // Ends the run: leaves the room (the screen is popped, the players and the chat session
   // close), cancels the requests under way, closes the room-query connection, and reports the
   // steps that did not finish.
@@ -57,9 +62,10 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   static bool isRoomId(const std::string& text);
 
  private:
-  void sendInit();
-  void fetchIndex();
-  void showRootStack();
+  void launch();
+  void onInitAnswered();
+  void startWalk();
+  void clearSnapshots();
   void enterRoom(const std::string& roomId, const std::string& roomName);
   void onRoomInfo(const platform::Notification& n);
   void onRoomFail(const platform::Notification& n);
@@ -77,9 +83,9 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   Options options_;
   std::string roomId_;
   std::vector<platform::ObserverToken> observers_;
-  std::shared_ptr<platform::ui::Window> window_;  // when no desktop window made one
-  std::shared_ptr<QVNavigationController> navigation_;
-  std::shared_ptr<BaseUIViewController> rootScreen_;
+  std::shared_ptr<AppDelegate> app_;
+  std::shared_ptr<Walk> walk_;
+  std::function<void()> onFinished_;
   std::weak_ptr<QVLiveRoomViewController> roomScreen_;
   std::shared_ptr<CoinPurchaseWalk> coins_;
   std::shared_ptr<platform::Timer> playCheck_;
@@ -88,4 +94,5 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   bool sawPlaying_ = false;
   bool sawGift_ = false;
   bool giftWaiting_ = false;
+  bool walkEnded_ = false;
 };

@@ -1,28 +1,30 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "peers/PeerHost.h"
+#include "peers/world/CommunityService.h"
 
 namespace peers {
 class RechargeWorld;
 }
 
-// The loopback service the headless client starts when no service is named: the room
-// servers of the demo world and the HTTP service that lists them, with a first index page
-// of the demo rooms and the recharge routes. Orders are signed with the deployment's signing
+// The loopback service the client starts when no service is named: the community service (its
+// world's HTTP areas, room servers and, when `mediaClips` holds the fixture clips, the media
+// server) with the recharge routes. Orders are signed with the deployment's signing
 // text, or, when none is set, with a random one made for this run and given to the client too.
 class LoopbackService {
  public:
-  LoopbackService();
-  std::string baseUrl() const { return baseUrl_; }
-  peers::PeerHost& host() { return host_; }
+  explicit LoopbackService(const std::filesystem::path& mediaClips);
+  std::string baseUrl() const { return community_.baseUrl(); }
+  bool playsMedia() const { return community_.playsMedia(); }
+  peers::PeerHost& host() { return community_.host(); }
   // The recharge side of the service: orders, receipts, balances.
   [[nodiscard]] const std::shared_ptr<peers::RechargeWorld>& recharge() const { return recharge_; }
 
  private:
-  peers::PeerHost host_;
-  std::string baseUrl_;
+  peers::CommunityService community_;
   std::shared_ptr<peers::RechargeWorld> recharge_;
 };

@@ -1,10 +1,5 @@
-// The client's main job: start-up's server side and the road into the first room, against
-// the loopback service it starts itself or against the service named by --base-url.
-//
-//   kuvkuv [--base-url URL] [--seconds N] [--room ID] [--window [--scale 1|2]]
-//
-// --window shows the client in a desktop window (GTK) when there is a display; without one, or
-// without the option, it runs headless.
+// The client's main job: the whole client against the loopback community service it starts
+// itself, or against the service named by --base-url. Run with --help for the options.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,20 +21,31 @@
 #include "dataservice/NetConfiguration.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/HeapArenas.h"
+#include "platform/Log.h"
 #include "platform/PaymentConfirmer.h"
 #include "platform/RunLoop.h"
 #include "platform/SKPaymentQueue.h"
-#include "signalling/BaseSession.h"
-#include "signalling/KUVTcpNet.h"
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr, "usage: kuvkuv [--base-url URL] [--seconds N] [--room ID] [--window [--scale 1|2]]\n");
-}
+constexpr char kHelp[] =
+    "usage: kuvkuv [options]\n"
+    "\n"
+    "Runs the whole client. Without --window it runs headless: a scripted walk (splash, login\n"
+    "reminder, home, drawer, a category, a room, home again) writes one PNG snapshot per stop.\n"
+    "\n"
+    "  --window          show the client in a desktop window when there is a display; it stays\n"
+    "                    until you close it (click = tap, drag = pan, wheel = scroll)\n"
+    "  --scale 1|2       pixels per point of the window (default: what fits the screen)\n"
+    "  --seconds N       end the run after N seconds (headless default 60; a window: none)\n"
+    "  --room ID         enter room ID at once instead of walking (ID: 1 to 18 digits)\n"
+    "  --base-url URL    use the service at URL instead of the loopback community service\n"
+    "  --verbose         also print the log (analytics, protocol details, audio device)\n"
+    "  --help            print this help\n";
 
 // The longest run: a day. Longer (or infinite) runs would overflow the loop's clock.
 constexpr double kMaxSeconds = 86400;
+constexpr double kHeadlessSeconds = 60;
 
 // A positive finite number of seconds up to kMaxSeconds, written whole; nothing otherwise.
 std::optional<double> parseSeconds(const char* text) {
@@ -50,46 +57,61 @@ std::optional<double> parseSeconds(const char* text) {
   return value;
 }
 
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "kuvkuv: %s (see kuvkuv --help)\n", message.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::limitHeapArenas();
+  // Each line as it is printed, also into a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::optional<std::string> baseUrl;
   std::optional<std::string> roomId;
-  double seconds = 15;
+  std::optional<double> seconds;
   bool window = false;
-  double scale = 2;
+  bool verbose = false;
+  std::optional<double> scale;
   for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "--base-url") == 0 && hasValue) {
+    const std::string option = argv[i];
+    const bool takesValue = option == "--base-url" || option == "--seconds" || option == "--room" || option == "--scale";
+    if (takesValue && i + 1 >= argc) return refuse(option + " needs a value");
+    if (option == "--help" || option == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (option == "--base-url") {
       baseUrl = argv[++i];
-    } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
-      const auto parsed = parseSeconds(argv[++i]);
-      if (!parsed) {
-        std::fprintf(stderr, "kuvkuv: --seconds takes a number of seconds above 0 and at most %.0f, not \"%s\"\n",
-                     kMaxSeconds, argv[i]);
-        return 2;
+    } else if (option == "--seconds") {
+      seconds = parseSeconds(argv[++i]);
+      if (!seconds) {
+        return refuse("--seconds takes a number of seconds above 0 and at most 86400, not \"" + std::string(argv[i]) +
+                      "\"");
       }
-      seconds = *parsed;
-    } else if (std::strcmp(argv[i], "--room") == 0 && hasValue) {
+    } else if (option == "--room") {
       roomId = argv[++i];
       if (!HeadlessClient::isRoomId(*roomId)) {
-        std::fprintf(stderr, "kuvkuv: --room takes a room id of 1 to 18 digits, not \"%s\"\n", argv[i]);
-        return 2;
+        return refuse("--room takes a room id of 1 to 18 digits, not \"" + *roomId + "\"");
       }
-    } else if (std::strcmp(argv[i], "--window") == 0) {
+    } else if (option == "--window") {
       window = true;
-    } else if (std::strcmp(argv[i], "--scale") == 0 && hasValue) {
+    } else if (option == "--verbose") {
+      verbose = true;
+    } else if (option == "--scale") {
       const std::string value = argv[++i];
-      if (value != "1" && value != "2") {
-        std::fprintf(stderr, "kuvkuv: --scale takes 1 or 2, not \"%s\"\n", value.c_str());
-        return 2;
-      }
+      if (value != "1" && value != "2") return refuse("--scale takes 1 or 2, not \"" + value + "\"");
       scale = value == "1" ? 1 : 2;
     } else {
-      usage();
-      return 2;
+      return refuse("unknown option \"" + option + "\"");
     }
+  }
+  if (!verbose) {
+    platform::Log::setThreshold(platform::Log::Level::Error);
+    // Without a sound card ALSA fills the terminal with its complaints each time a device is
+    // tried: the rooms then play into SDL's silent driver instead (unless one is named).
+    std::error_code ec;
+    if (!std::filesystem::exists("/proc/asound/cards", ec)) ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
   // Everything the client writes in its sandbox is the user's alone: files 0600, folders 0700.
@@ -109,11 +131,14 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<LoopbackService> loopback;
   if (!baseUrl) {
-    loopback = std::make_unique<LoopbackService>();
+    loopback = std::make_unique<LoopbackService>(KUV_MEDIA_CLIPS_DIR);
     baseUrl = loopback->baseUrl();
-    std::printf("kuvkuv: started the loopback service:");
+    std::printf("kuvkuv: started the loopback community service:");
     for (const auto& peer : loopback->host().peers()) std::printf(" %s:%u", peer->name().c_str(), peer->port());
     std::printf("\n");
+    if (!loopback->playsMedia()) {
+      std::printf("kuvkuv: no media clips in %s: the rooms play nothing\n", KUV_MEDIA_CLIPS_DIR);
+    }
   }
   if (!NetConfiguration::isAcceptableBaseUrl(*baseUrl)) {
     std::fprintf(stderr, "kuvkuv: not an http or https URL: %s\n", baseUrl->c_str());
@@ -125,10 +150,14 @@ int main(int argc, char** argv) {
   config.base_url = *baseUrl;
   NetConfiguration::sharedNetConfig().setConfigItem(config);
 
-  std::printf("kuvkuv: running for %g s\n", seconds);
-  auto client = std::make_shared<HeadlessClient>(HeadlessClient::Options{*baseUrl, roomId});
+  // A window stays until it is closed; headless, the walk ends the run (bounded all the same).
+  const bool shown = desktop != nullptr;
+  const std::optional<double> bound = seconds ? seconds : shown ? std::nullopt : std::optional(kHeadlessSeconds);
+  if (bound) std::printf("kuvkuv: running for at most %g s\n", *bound);
+  auto client = std::make_shared<HeadlessClient>(HeadlessClient::Options{*baseUrl, roomId, !shown, verbose});
+  client->setOnFinished([&loop] { loop.stop(); });
   client->start();
-  loop.performAfterDelay(client.get(), "stop", platform::seconds(seconds), [&loop] { loop.stop(); });
+  if (bound) loop.performAfterDelay(client.get(), "stop", platform::seconds(*bound), [&loop] { loop.stop(); });
   loop.run();
   platform::postApplicationEvent(platform::ApplicationEvent::WillTerminate);
 
@@ -138,6 +167,6 @@ int main(int argc, char** argv) {
   client.reset();
   desktop.reset();
   if (loopback) loopback->host().stop();
-  std::printf("kuvkuv: %s; done\n", entered ? "the room was entered" : "no room was entered");
-  return entered && !failed ? 0 : 1;
+  std::printf("kuvkuv: %s; done\n", entered ? "a room was entered" : "no room was entered");
+  return (entered || shown) && !failed ? 0 : 1;
 }

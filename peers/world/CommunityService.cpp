@@ -70,6 +70,7 @@ CommunityService::CommunityService(Options options)
   WorldContext context{world_, *http, servers};
   installWorld(context);
   baseUrl_ = http->baseUrl();
+  http_ = http.get();
   host_.add(std::move(http));
   if (media) host_.add(std::move(media));
 }

@@ -9,6 +9,8 @@
 
 namespace peers {
 
+class HttpServicePeer;
+
 // The whole loopback community on 127.0.0.1: the HTTP service answering every area of the world
 // (WorldAreas.h), the room-query and chat servers carrying the world's rooms (chat lines, gifts
 // and flowers every few seconds), and, when the clip folder holds the fixture clips, the media
@@ -27,11 +29,14 @@ class CommunityService {
   std::string baseUrl() const { return baseUrl_; }
   bool playsMedia() const { return playsMedia_; }
   PeerHost& host() { return host_; }
+  // The HTTP service, for routes the world does not hold (the app's recharge routes).
+  HttpServicePeer& http() { return *http_; }
   const CommunityWorld& world() const { return *world_; }
 
  private:
   PeerHost host_;
   std::shared_ptr<CommunityWorld> world_;
+  HttpServicePeer* http_ = nullptr;  // owned by host_
   std::string baseUrl_;
   bool playsMedia_ = false;
 };

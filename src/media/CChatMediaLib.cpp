@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/Log.h"
 #include "media/CBaseNetWork.h"
 #include "media/CBaseThread.h"
 #include "media/CMediaSettings.h"

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -138,10 +139,6 @@ TEST_P(HostileHttpService, ClientEndsInTimeAndSaysWhatFailed) {
   expectCleanEnd(run, c.seconds);
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_TRUE(contains(run.out, c.said)) << run.out;
-  if (c.mode == peers::HostileHttpMode::kWrongTypes) {
-    EXPECT_TRUE(contains(run.out, "index entry skipped: room id is not a number")) << run.out;
-    EXPECT_TRUE(contains(run.out, "  room 77  nnnn")) << run.out;
-  }
   // A value of the wrong kind never shows up as text.
   EXPECT_FALSE(contains(run.out, "{\"a\":1}")) << run.out;
   EXPECT_FALSE(contains(run.out, "[1,2]")) << run.out;
@@ -156,8 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HttpCase{peers::HostileHttpMode::kDeepNesting, "init failed: malformed reply (nested deeper than", true},
         HttpCase{peers::HostileHttpMode::kHugeBody, "init failed: reply too large", true},
-        HttpCase{peers::HostileHttpMode::kWrongTypes, "room look-up failed: refused", false, 10},
-        HttpCase{peers::HostileHttpMode::kNulls, "room choice failed: the index lists no room", false, 10},
+        // The init answer is taken, but no category list comes: the walk never reaches the home.
+        HttpCase{peers::HostileHttpMode::kWrongTypes, "walk failed: stop \"home\" not finished", false, 10},
+        HttpCase{peers::HostileHttpMode::kNulls, "walk failed: stop \"home\" not finished", false, 10},
         HttpCase{peers::HostileHttpMode::kTruncated, "init failed: connection closed mid-reply", true},
         HttpCase{peers::HostileHttpMode::kSlowDrip, "init failed: not finished when the run ended", true},
         HttpCase{peers::HostileHttpMode::kRedirectLoop, "init failed: redirect loop", true},
@@ -233,30 +231,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostileChatServer, ::testing::ValuesIn(peers::al
                            return name;
                          });
 
-TEST(ClientRunBound, TheDemoRunEntersTheRoomAndEndsInTime) {
+// The walk of the main job: every stop's snapshot written, the room entered and left.
+TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
   testsupport::TempDir sandbox;
-  // Long enough to enter the room on a loaded machine; the bound is checked against it.
-  const double seconds = 10;
-  const auto run = runClient(sandbox.path(), {"--seconds", "10"});
+  // A bound for a loaded machine; the walk ends the run by itself well before.
+  const double seconds = 90;
+  // A snapshot of an earlier run is cleared.
+  const auto folder = sandbox.path() / "Documents" / "snapshots";
+  fs::create_directories(folder);
+  { std::ofstream(folder / "old.png") << "x"; }
+  fs::permissions(sandbox.path(), fs::perms::owner_all);
+  const auto run = runClient(sandbox.path(), {"--seconds", "90"});
   expectCleanEnd(run, seconds);
   EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(contains(run.out, "kuvkuv: entered room")) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
-  // The room screen was shown: its snapshot after the entry is written where the client says.
-  const auto entered = sandbox.path() / "Documents" / "snapshots" / "entered.png";
-  EXPECT_TRUE(contains(run.out, "kuvkuv: snapshot after the entry: " + entered.string())) << run.out;
-  EXPECT_TRUE(fs::exists(entered)) << entered;
-  EXPECT_TRUE(contains(run.out, "kuvkuv: leaving room")) << run.out;
+  EXPECT_FALSE(fs::exists(folder / "old.png"));
+  for (const char* stop : {"01-splash", "02-login-reminder", "03-home", "04-drawer", "05-category", "06-room",
+                           "07-back-home"}) {
+    const auto path = folder / (std::string(stop) + ".png");
+    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(contains(run.out, ": " + path.string())) << run.out;
+  }
+  EXPECT_TRUE(contains(run.out, "kuvkuv: entered the room")) << run.out;
+  // Quiet by default: no log lines, no engine trace.
+  EXPECT_FALSE(contains(run.out, " INFO ")) << run.out;
+  EXPECT_FALSE(contains(run.out, "lnPackLen")) << run.out;
+}
+
+TEST(ClientRoom, ARoomNamedOnTheCommandLineIsEnteredDirectly) {
+  testsupport::TempDir sandbox;
+  const auto run = runClient(sandbox.path(), {"--seconds", "10", "--room", "12345"});
+  expectCleanEnd(run, 10);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: entered the room")) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: leaving the room")) << run.out;
   expectPrivateSandbox(sandbox.path());
 }
 
-// Once in the room, the main job buys coins from the room's recharge page: the store's payment
+// Once in a room named with --room, the main job buys coins from the room's recharge page: the store's payment
 // (approved by script headless), the receipt accepted, the balance risen; the coin list and the
 // success alert are drawn.
 TEST(ClientRunBound, TheDemoRunBuysCoinsAndTheBalanceRises) {
   testsupport::TempDir sandbox;
   const double seconds = 20;
-  const auto run = runClient(sandbox.path(), {"--seconds", "20"});
+  const auto run = runClient(sandbox.path(), {"--seconds", "20", "--room", "12345"});
   expectCleanEnd(run, seconds);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_TRUE(contains(run.out, "products; balance 0 coins")) << run.out;
@@ -268,13 +287,49 @@ TEST(ClientRunBound, TheDemoRunBuysCoinsAndTheBalanceRises) {
   expectPrivateSandbox(sandbox.path());
 }
 
+TEST(ClientRoom, NoSuchRoomEndsTheRunAtOnce) {
+  testsupport::TempDir sandbox;
+  const auto run = runClient(sandbox.path(), {"--seconds", "60", "--room", "999999"});
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(contains(run.out, "room look-up failed: refused")) << run.out;
+  EXPECT_LT(run.seconds, 30) << run.out;
+}
+
+TEST(ClientCommandLine, HelpListsEveryOptionOnStandardOutput) {
+  const auto result = testsupport::runProcess({KUV_CLIENT_BINARY, "--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  for (const char* option : {"--window", "--scale", "--seconds", "--room", "--base-url", "--verbose", "--help"}) {
+    EXPECT_TRUE(contains(result.out, option)) << option << "\n" << result.out;
+  }
+}
+
+TEST(ClientCommandLine, AnUnknownOptionOrAMissingValueSaysWhich) {
+  testsupport::TempDir sandbox;
+  auto run = runClient(sandbox.path(), {"--colour"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(contains(run.out, "unknown option \"--colour\"")) << run.out;
+  run = runClient(sandbox.path(), {"--room"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(contains(run.out, "--room needs a value")) << run.out;
+}
+
+TEST(ClientCommandLine, NoServiceAtTheBaseUrlEndsTheRunAtOnce) {
+  testsupport::TempDir sandbox;
+  const auto run = runClient(
+      sandbox.path(),
+      {"--base-url", "http://127.0.0.1:" + std::to_string(peers::HttpServicePeer::closedPort()), "--seconds", "60"});
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(contains(run.out, "init failed: ")) << run.out;
+  EXPECT_LT(run.seconds, 30) << run.out;
+}
+
 TEST(ClientWindow, WithoutADisplayTheWindowOptionRunsHeadless) {
   testsupport::TempDir sandbox;
-  const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "10"}, true);
-  expectCleanEnd(run, 10);
+  const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "90"}, true);
+  expectCleanEnd(run, 90);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_TRUE(contains(run.out, "no display to open; running headless")) << run.out;
-  EXPECT_TRUE(contains(run.out, "kuvkuv: entered room")) << run.out;
+  EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
 }
 
 }  // namespace

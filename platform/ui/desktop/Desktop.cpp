@@ -29,4 +29,16 @@ void installWebKitEngine() {
   setWebEngineFactory([]() -> std::shared_ptr<WebEngine> { return WebKitWebEngine::make(); });
 }
 
+std::optional<Size> monitorWorkArea() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  const int factor = gdk_monitor_get_scale_factor(monitor);
+  return Size{double(area.width * factor), double(area.height * factor)};
+}
+
 }  // namespace platform::ui::desktop

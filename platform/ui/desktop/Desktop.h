@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "platform/ui/Geometry.h"
+
 namespace platform::ui::desktop {
 
 // Opens GTK on the display named by DISPLAY or WAYLAND_DISPLAY, once; false (and nothing of GTK
@@ -9,5 +13,8 @@ bool startDesktop();
 // Makes every web view created from now on a WebKitGTK one (WebEngine.h's factory). Call after
 // startDesktop() answered true.
 void installWebKitEngine();
+// The usable area of the primary (else the first) monitor in pixels, panels left out; none
+// before startDesktop() answered true or without a monitor.
+std::optional<Size> monitorWorkArea();
 
 }  // namespace platform::ui::desktop

@@ -1,0 +1,104 @@
+// The stops of the main job's walk, in order. A later screen adds its stop here: what to do to
+// reach it, and when it is ready to be looked at.
+#include <memory>
+
+#include "Walk.h"
+#include "dataservice/QVRoomItem.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVLiveRoomViewController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/DrawerController.h"
+#include "platform/ui/TableView.h"
+#include "screens/QVNavigationController.h"
+#include "shell/ShellNotifications.h"
+#include "shell/drawer/CategoryViewController.h"
+#include "shell/home/IndexHotDetailListViewController.h"
+#include "shell/home/IndexHotViewController.h"
+#include "shell/home/IndexViewController.h"
+#include "shell/main/MainViewController.h"
+#include "shell/start/AppDelegate.h"
+
+namespace {
+
+std::shared_ptr<IndexViewController> homeIndex(const WalkContext& c) {
+  return c.app && c.app->mainViewController() ? c.app->mainViewController()->indexViewController() : nullptr;
+}
+
+// The page the home index shows of type T with rows, if any.
+template <class T>
+std::shared_ptr<T> homePage(const WalkContext& c) {
+  const auto index = homeIndex(c);
+  if (!index) return nullptr;
+  for (const auto& [id, page] : index->indexControllersDict()) {
+    if (auto typed = std::dynamic_pointer_cast<T>(page)) return typed;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<platform::ui::ViewController> topScreen(const WalkContext& c) {
+  return c.app && c.app->qvNavigationController() ? c.app->qvNavigationController()->topViewController() : nullptr;
+}
+
+bool homeShows(const WalkContext& c) {
+  const auto hot = homePage<IndexHotViewController>(c);
+  return topScreen(c) == c.app->drawerController() && hot && !hot->sections().empty();
+}
+
+}  // namespace
+
+std::vector<WalkStop> walkStops() {
+  std::vector<WalkStop> stops;
+  stops.push_back({"splash", "the splash while the init request is out", nullptr,
+                   [](WalkContext& c) { return c.app->showsSplash(); }, std::chrono::seconds(15), 0});
+  stops.push_back({"login-reminder", "the login reminder a guest meets first", nullptr,
+                   [](WalkContext& c) {
+                     return !c.app->showsSplash() && c.app->mainViewController()->isLoadRemindLoginPage();
+                   }});
+  stops.push_back({"home", "the home index with its hot list",
+                   [](WalkContext&) {
+                     // The reminder's skip.
+                     platform::NotificationCenter::defaultCenter().post(remindLoginPagePopNotification);
+                   },
+                   homeShows});
+  stops.push_back({"drawer", "the category drawer",
+                   [](WalkContext& c) { c.app->drawerController()->openDrawerSide(platform::ui::DrawerSide::Left, true); },
+                   [](WalkContext& c) {
+                     const auto& drawer = c.app->categoryViewController();
+                     return c.app->drawerController()->openSide() == platform::ui::DrawerSide::Left &&
+                            !drawer->categoryListArray().empty();
+                   }});
+  stops.push_back({"category", "a category's room list",
+                   [](WalkContext& c) {
+                     // The second category: the first room-list category of the loopback world.
+                     const auto& drawer = c.app->categoryViewController();
+                     if (drawer->categoryTableView() && drawer->categoryListArray().size() > 1) {
+                       drawer->didSelectRowAtIndexPath(*drawer->categoryTableView(), platform::ui::IndexPath{0, 1});
+                     }
+                   },
+                   [](WalkContext& c) {
+                     const auto list = homePage<IndexHotDetailListViewController>(c);
+                     return c.app->drawerController()->openSide() == platform::ui::DrawerSide::None && list &&
+                            !list->rooms().empty();
+                   }});
+  stops.push_back({"room", "the room entered from the list, playing",
+                   [](WalkContext& c) {
+                     const auto list = homePage<IndexHotDetailListViewController>(c);
+                     if (!list || list->rooms().empty()) return;
+                     const auto room = list->rooms().front();
+                     c.roomId = room.index_roomId;
+                     list->didTapIndexIconWithItem(room, 1, 0);
+                   },
+                   [](WalkContext& c) {
+                     const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
+                     return room && QVLiveManager::manager()->currentViewIsPlaying();
+                   },
+                   std::chrono::seconds(25)});
+  stops.push_back({"back-home", "home again after leaving the room",
+                   [](WalkContext& c) {
+                     if (auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c))) {
+                       room->onClickedShutdownButton();
+                     }
+                   },
+                   [](WalkContext& c) { return topScreen(c) == c.app->drawerController(); }});
+  return stops;
+}
