@@ -191,6 +191,14 @@ void HeadlessClient::start() {
 // The application as the system starts it: the delegate builds the window and the root, puts up
 // the splash and sends the init request; the room screen is made through the room hook.
 void HeadlessClient::launch() {
+  // A room named on the command line that cannot be entered ends the run: nothing else is asked.
+  steps_->setOnFailure([weak = weak_from_this()](const std::string& step) {
+    auto self = weak.lock();
+    if (!self || !self->options_.roomId || !self->onFinished_) return;
+    if (step == kLookUpStep || step == kChatStep) {
+      platform::RunLoop::main().postAsync([finished = self->onFinished_] { finished(); });
+    }
+  });
   QVLiveRoomViewController::installAsLiveRoomScreenMaker();
   const auto host = NetConfiguration::hostOfBaseUrl(options_.baseUrl).value_or("127.0.0.1");
   const auto port = options_.baseUrl.rfind(':');
@@ -328,8 +336,6 @@ void HeadlessClient::onRoomFail(const platform::Notification& n) {
   // A look-up that failed for want of a working connection says so; otherwise it was refused.
   const std::string& reason = CqsSessionManager::sharedManager()->lastFailureReason();
   steps_->fail(kLookUpStep, reason.empty() ? "refused: the room-query servers could not resolve the room" : reason);
-  // Nothing else of the run can go on without the room.
-  if (onFinished_) onFinished_();
 }
 
 void HeadlessClient::onLogin(const platform::Notification& /*n*/) {

@@ -21,8 +21,11 @@ class MainJobSteps : public std::enable_shared_from_this<MainJobSteps> {
   int failures() const { return failures_; }
   // The run ends: every step still under way fails as unfinished.
   void endRun();
+  // Told of every failure (after it was printed).
+  void setOnFailure(std::function<void(const std::string& step)> onFailure) { onFailure_ = std::move(onFailure); }
 
  private:
   std::map<std::string, std::function<std::string()>> pending_;
   int failures_ = 0;
+  std::function<void(const std::string& step)> onFailure_;
 };

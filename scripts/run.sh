@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target kuvkuv kuv_peers
-exec ./build/default/app/kuvkuv "$@"
+# With a display the client opens its window; without one it walks itself headless.
+exec ./build/default/app/kuvkuv --window "$@"

@@ -1,3 +1,4 @@
+#include "screens/ComingSoonScreen.h"
 #include "liveroom/RoomPanelPlaceholders.h"
 
 #include <algorithm>
@@ -51,8 +52,9 @@ void PlaceholderAnchorStrip::viewDidLoad() { drawLabelledBox(view(), "performer 
 void PlaceholderRoomInfoTab::viewDidLoad() { drawLabelledBox(view(), "audience"); }
 void PlaceholderMoreTab::viewDidLoad() { drawLabelledBox(view(), "more"); }
 void PlaceholderGiftPanel::viewDidLoad() { drawLabelledBox(view(), "gifts"); }
-void PlaceholderScreen::viewDidLoad() { drawLabelledBox(view(), label); }
-void PlaceholderRemindLogin::viewDidLoad() { drawLabelledBox(view(), "login"); }
+// Pushed screens: a page with a top bar and a way back, not a bare box.
+void PlaceholderScreen::viewDidLoad() { ComingSoonScreen::buildPage(*this, label); }
+void PlaceholderRemindLogin::viewDidLoad() { ComingSoonScreen::buildPage(*this, "登录"); }
 
 void PlaceholderAnimationPlayManager::addAnimationWithItem(const PlayItem& item) {
   record("addAnimationWithItem(" + std::to_string(item.aType) + "," + std::to_string(item.aCount) + ")");

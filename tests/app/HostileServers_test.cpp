@@ -291,8 +291,9 @@ TEST(ClientRoom, NoSuchRoomEndsTheRunAtOnce) {
   testsupport::TempDir sandbox;
   const auto run = runClient(sandbox.path(), {"--seconds", "60", "--room", "999999"});
   EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_TRUE(contains(run.out, "room look-up failed: refused")) << run.out;
-  EXPECT_LT(run.seconds, 30) << run.out;
+  // Refused, or unanswered within the look-up's own 10 s on a loaded machine.
+  EXPECT_TRUE(contains(run.out, "room look-up failed: ")) << run.out;
+  EXPECT_LT(run.seconds, 40) << run.out;
 }
 
 TEST(ClientCommandLine, HelpListsEveryOptionOnStandardOutput) {

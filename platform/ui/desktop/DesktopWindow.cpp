@@ -73,6 +73,8 @@ struct DesktopWindow::State {
   GtkWidget* window = nullptr;  // the toplevel; destroyed with the state
   GtkWidget* fixed = nullptr;
   GtkWidget* canvas = nullptr;
+  // The toplevel was destroyed from outside (not by this object): nothing of it may be touched.
+  bool destroyed = false;
   std::weak_ptr<Window> shown;  // the key window: touches go to it
   // Every visible window, back to front, each with its own painter: an alert's window lies over
   // the screen it belongs to and lets it show through.
@@ -98,6 +100,7 @@ struct DesktopWindow::State {
   [[nodiscard]] double scale() const { return options.scale; }
 
   std::optional<std::chrono::steady_clock::time_point> update() {
+    if (destroyed) return std::nullopt;
     auto key = Application::shared().keyWindow();
     shown = key;
     std::vector<std::shared_ptr<Window>> visible;
@@ -305,6 +308,15 @@ struct DesktopWindow::State {
     return TRUE;  // the window goes with its owner
   }
 
+  // Destroyed by someone else (the display went, a window manager killed it): the run ends, and
+  // the widgets are not used again.
+  static void onDestroy(GtkWidget*, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    state->destroyed = true;
+    state->window = state->fixed = state->canvas = nullptr;
+    platform::RunLoop::main().stop();
+  }
+
   std::weak_ptr<State> self;
 };
 
@@ -328,6 +340,7 @@ DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(st
   g_signal_connect(s.canvas, "button-release-event", G_CALLBACK(&State::onButtonRelease), &s);
   g_signal_connect(s.window, "key-press-event", G_CALLBACK(&State::onKeyPress), &s);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(&State::onDelete), &s);
+  g_signal_connect(s.window, "destroy", G_CALLBACK(&State::onDestroy), &s);
   std::weak_ptr<State> weak = state_;
   glib_.setBeforeWait([weak]() -> std::optional<std::chrono::steady_clock::time_point> {
     if (auto state = weak.lock()) return state->update();
@@ -338,6 +351,7 @@ DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(st
 DesktopWindow::~DesktopWindow() {
   glib_.setBeforeWait(nullptr);
   State& s = *state_;
+  if (s.destroyed) return;
   for (auto& [engine, placed] : s.placed) State::unplace(placed);
   s.placed.clear();
   g_signal_handlers_disconnect_by_data(s.canvas, &s);
@@ -346,6 +360,7 @@ DesktopWindow::~DesktopWindow() {
 }
 
 void DesktopWindow::show() {
+  if (!state_->window) return;
   gtk_widget_show_all(state_->window);
   update();
 }
@@ -359,6 +374,7 @@ int DesktopWindow::drawnFrames() const { return state_->frames; }
 GtkWidget* DesktopWindow::canvas() const { return state_->canvas; }
 
 ImageRef DesktopWindow::screenshot() const {
+  if (!state_->window) return nullptr;
   GdkWindow* window = gtk_widget_get_window(state_->window);
   if (!window || !gtk_widget_get_mapped(state_->window)) return nullptr;
   const int w = gdk_window_get_width(window);
