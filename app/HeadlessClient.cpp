@@ -7,13 +7,10 @@
 #include "CoinPurchaseWalk.h"
 #include "MainJobSteps.h"
 #include "Walk.h"
-#include "dataservice/NetConfiguration.h"
-#include "shell/main/MainViewController.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/StartUpServices.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/IndexRoomItem.h"
+#include "dataservice/NetConfiguration.h"
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
@@ -35,6 +32,9 @@
 #include "screens/BaseUIViewController.h"
 #include "screens/QVNavigationController.h"
 #include "screens/ScreenHooks.h"
+#include "shell/main/MainViewController.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/start/StartUpServices.h"
 #include "signalling/CasSessionDelegate.h"
 #include "signalling/CqsSessionManager.h"
 #include "signalling/QVMicItem.h"
@@ -66,7 +66,6 @@ std::string nameOf(const std::shared_ptr<const UserItem>& user) {
   if (!user) return "?";
   return printable(user->userName.empty() ? user->userID : user->userName);
 }
-
 
 // The steps of the main job and their own time-outs: each request's 10 s plus slack, the
 // room look-up's list fetch, connection and answer, and the chat server's connection and login.
@@ -304,7 +303,8 @@ void HeadlessClient::enterRoom(const std::string& roomId, const std::string& roo
   room->roomId = roomId;
   if (!roomName.empty()) room->roomName = roomName;
   app_->mainViewController()->enterLiveRoomWithRoomItem(room, std::nullopt);
-  roomScreen_ = std::dynamic_pointer_cast<QVLiveRoomViewController>(app_->qvNavigationController()->topViewController());
+  roomScreen_ =
+      std::dynamic_pointer_cast<QVLiveRoomViewController>(app_->qvNavigationController()->topViewController());
   playCheck_ = platform::Timer::scheduledTimer(platform::seconds(kPlayCheckSeconds), true,
                                                platform::bindWeak(weak_from_this(), &HeadlessClient::checkPlaying));
 }

@@ -14,7 +14,9 @@ constexpr double kStopPollSeconds = 0.1;
 }  // namespace
 
 Walk::Walk(WalkContext context, std::vector<WalkStop> stops, Snapshot snapshot, Finished finished)
-    : context_(std::move(context)), stops_(std::move(stops)), snapshot_(std::move(snapshot)),
+    : context_(std::move(context)),
+      stops_(std::move(stops)),
+      snapshot_(std::move(snapshot)),
       finished_(std::move(finished)) {}
 
 Walk::~Walk() {

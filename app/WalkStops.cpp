@@ -50,8 +50,7 @@ std::vector<WalkStop> walkStops() {
   std::vector<WalkStop> stops;
   stops.push_back({"splash", "the splash while the init request is out", nullptr,
                    [](WalkContext& c) { return c.app->showsSplash(); }, std::chrono::seconds(15), 0});
-  stops.push_back({"login-reminder", "the login reminder a guest meets first", nullptr,
-                   [](WalkContext& c) {
+  stops.push_back({"login-reminder", "the login reminder a guest meets first", nullptr, [](WalkContext& c) {
                      return !c.app->showsSplash() && c.app->mainViewController()->isLoadRemindLoginPage();
                    }});
   stops.push_back({"home", "the home index with its hot list",
@@ -60,13 +59,14 @@ std::vector<WalkStop> walkStops() {
                      platform::NotificationCenter::defaultCenter().post(remindLoginPagePopNotification);
                    },
                    homeShows});
-  stops.push_back({"drawer", "the category drawer",
-                   [](WalkContext& c) { c.app->drawerController()->openDrawerSide(platform::ui::DrawerSide::Left, true); },
-                   [](WalkContext& c) {
-                     const auto& drawer = c.app->categoryViewController();
-                     return c.app->drawerController()->openSide() == platform::ui::DrawerSide::Left &&
-                            !drawer->categoryListArray().empty();
-                   }});
+  stops.push_back(
+      {"drawer", "the category drawer",
+       [](WalkContext& c) { c.app->drawerController()->openDrawerSide(platform::ui::DrawerSide::Left, true); },
+       [](WalkContext& c) {
+         const auto& drawer = c.app->categoryViewController();
+         return c.app->drawerController()->openSide() == platform::ui::DrawerSide::Left &&
+                !drawer->categoryListArray().empty();
+       }});
   stops.push_back({"category", "a category's room list",
                    [](WalkContext& c) {
                      // The second category: the first room-list category of the loopback world.

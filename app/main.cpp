@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   std::optional<double> scale;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    const bool takesValue = option == "--base-url" || option == "--seconds" || option == "--room" || option == "--scale";
+    const bool takesValue =
+        option == "--base-url" || option == "--seconds" || option == "--room" || option == "--scale";
     if (takesValue && i + 1 >= argc) return refuse(option + " needs a value");
     if (option == "--help" || option == "-h") {
       std::fputs(kHelp, stdout);

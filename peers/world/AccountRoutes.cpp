@@ -10,12 +10,9 @@ namespace peers {
 namespace {
 
 nlohmann::ordered_json loginAnswer(const WorldUser& user, const std::string& token) {
-  return {{"kuvkuv_id", user.userId},
-          {"kuvkuv_name", user.name},
-          {"authtoken", "auth-" + token},
-          {"meck", token},
-          {"kuvkuv_authtoken", "kuv-" + token},
-          {"coin", std::to_string(user.coins)}};
+  return {{"kuvkuv_id", user.userId},           {"kuvkuv_name", user.name},
+          {"authtoken", "auth-" + token},       {"meck", token},
+          {"kuvkuv_authtoken", "kuv-" + token}, {"coin", std::to_string(user.coins)}};
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 // Room names and anchors of the generated rooms, per category: enough different texts that a
 // list of 30 rooms reads like one.
-constexpr std::array<const char*, 10> kMusicNames = {"夜听电台", "民谣小屋", "钢琴夜话", "K歌之王", "古风雅韵",
+constexpr std::array<const char*, 10> kMusicNames = {"夜听电台", "民谣小屋", "钢琴夜话", "K歌之王",  "古风雅韵",
                                                      "摇滚现场", "情歌对唱", "吉他弹唱", "爵士酒廊", "校园歌声"};
 constexpr std::array<const char*, 10> kChatNames = {"深夜食堂", "情感树洞", "同城交友", "游戏开黑", "读书会",
                                                     "旅行日记", "美食分享", "电影夜谈", "职场茶话", "萌宠乐园"};

@@ -10,10 +10,10 @@ void installPictureRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
-      {"system", installSystemRoutes},      // init, room-query servers, push token
-      {"account", installAccountRoutes},    // logins
-      {"home", installHomeRoutes},          // categories, hot lists, room lists, banners, pages
-      {"pictures", installPictureRoutes},   // anchors' pictures
+      {"system", installSystemRoutes},     // init, room-query servers, push token
+      {"account", installAccountRoutes},   // logins
+      {"home", installHomeRoutes},         // categories, hot lists, room lists, banners, pages
+      {"pictures", installPictureRoutes},  // anchors' pictures
   };
   return areas;
 }

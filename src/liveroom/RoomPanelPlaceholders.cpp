@@ -1,10 +1,10 @@
-#include "screens/ComingSoonScreen.h"
 #include "liveroom/RoomPanelPlaceholders.h"
 
 #include <algorithm>
 
 #include "dataservice/UserItem.h"
 #include "platform/ui/Label.h"
+#include "screens/ComingSoonScreen.h"
 
 namespace ui = platform::ui;
 

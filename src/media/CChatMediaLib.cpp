@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "platform/Log.h"
 #include "media/CBaseNetWork.h"
 #include "media/CBaseThread.h"
 #include "media/CMediaSettings.h"
@@ -19,6 +18,7 @@
 #include "media/STRU_CL_CL_PACKETS.h"
 #include "media/STRU_CL_MS_NAT_ADDR_ID.h"
 #include "media/STRU_CL_MS_RADIO_RES.h"
+#include "platform/Log.h"
 
 namespace {
 

@@ -27,8 +27,8 @@ void ComingSoonScreen::viewWillAppear(bool animated) {
   BaseUIViewController::viewWillAppear(animated);
   // The way back shows only where there is one: above another screen of the stack.
   const auto navigation = navigationController();
-  const bool pushed = navigation && navigation->viewControllers().size() > 1 &&
-                      navigation->viewControllers().front().get() != this;
+  const bool pushed =
+      navigation && navigation->viewControllers().size() > 1 && navigation->viewControllers().front().get() != this;
   if (auto back = view()->viewWithTag(kBackButtonTag)) back->setHidden(!pushed);
 }
 

@@ -35,8 +35,10 @@ class CategoryDrawerTest : public ::testing::Test {
   void answerWith(const std::vector<std::string>& ids, const std::string& suffix = "") {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& id : ids) {
-      list.push_back(
-          {{"cat_id", id}, {"cat_name", "分类" + id + suffix}, {"cat_type", "0"}, {"online", id == "3" ? "0" : "9"}});
+      std::string name = "分类";
+      name += id;
+      name += suffix;
+      list.push_back({{"cat_id", id}, {"cat_name", name}, {"cat_type", "0"}, {"online", id == "3" ? "0" : "9"}});
     }
     peers::HttpServicePeer::Reply reply;
     reply.body = peers::HttpServicePeer::envelope("0", "", nlohmann::ordered_json{{"list", list}}.dump());

@@ -137,8 +137,8 @@ TEST_F(HomeIndexTest, AHotListRoomTapEntersTheRoomWithItsAnchorAndLogsIt) {
     target = t;
     return std::make_shared<BaseUIViewController>();
   });
-  for (const auto& [tabId, label] : std::vector<std::pair<std::string, std::string>>{
-           {"1", "首页-正在直播"}, {"2", "首页-火爆房间"}, {"7", ""}}) {
+  for (const auto& [tabId, label] :
+       std::vector<std::pair<std::string, std::string>>{{"1", "首页-正在直播"}, {"2", "首页-火爆房间"}, {"7", ""}}) {
     platform::Analytics::shared().clear();
     auto hot = IndexHotViewController::make(nullptr, {});
     IndexTabsItem tab;
@@ -157,7 +157,8 @@ TEST_F(HomeIndexTest, AHotListRoomTapEntersTheRoomWithItsAnchorAndLogsIt) {
     EXPECT_EQ(logged[0].first, 10000001);
     EXPECT_EQ(logged[0].second, (std::vector<std::string>{tabId, "12345", "8812345", "1"}));
     const auto records = platform::Analytics::shared().records();
-    const auto enterRoom = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.name == "enterRoom"; });
+    const auto enterRoom =
+        std::find_if(records.begin(), records.end(), [](const auto& r) { return r.name == "enterRoom"; });
     if (label.empty()) {
       EXPECT_EQ(enterRoom, records.end()) << tabId;
     } else {

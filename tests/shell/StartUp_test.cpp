@@ -73,7 +73,7 @@ class RecordedServices : public StartUpServices {
   void updatePaymentAmounts() override { calls.push_back("priceList"); }
 
   // The calls since `from`, as one text.
-  std::string since(size_t from) const {
+  [[nodiscard]] std::string since(size_t from) const {
     std::string out;
     for (size_t i = from; i < calls.size(); ++i) out += (out.empty() ? "" : " ") + calls[i];
     return out;
@@ -132,7 +132,8 @@ struct Scenario {
 TEST_F(StartUpTest, EachFirstAnswerPostsOneInitNoticeAndItsFollowUps) {
   const Scenario scenarios[] = {
       {"success, guest", true, false, "", false,
-       "chatBoardUpdate terms versionCheck grayscaleHeader deviceToken(0) analytics(0) dailyActivity priceList", 0, true},
+       "chatBoardUpdate terms versionCheck grayscaleHeader deviceToken(0) analytics(0) dailyActivity priceList", 0,
+       true},
       {"success, logged in", true, true, "", false,
        "chatBoardUpdate terms versionCheck grayscaleHeader analytics(0) dailyActivity priceList", 1, true},
       {"success, meck token", true, false, "tok", false,

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "dataservice/HomeIndexRequests.h"
-#include "dataservice/ResponseItem.h"
 #include "dataservice/NetConfiguration.h"
+#include "dataservice/ResponseItem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/WeakCallback.h"
@@ -29,11 +29,10 @@ std::shared_ptr<CategoryViewController> CategoryViewController::make() {
   auto screen = std::make_shared<CategoryViewController>();
   auto& center = platform::NotificationCenter::defaultCenter();
   const std::weak_ptr<CategoryViewController> weak = screen;
-  screen->observers_.push_back(
-      center.observe(UpdateCategoryListNotification, nullptr,
-                     platform::bindWeak(weak, [](CategoryViewController& self, const platform::Notification&) {
-                       self.requestCategoryList();
-                     })));
+  screen->observers_.push_back(center.observe(
+      UpdateCategoryListNotification, nullptr,
+      platform::bindWeak(
+          weak, [](CategoryViewController& self, const platform::Notification&) { self.requestCategoryList(); })));
   screen->observers_.push_back(
       center.observe(NetEnvironmentChangedNotification, nullptr,
                      platform::bindWeak(weak, [](CategoryViewController& self, const platform::Notification&) {
@@ -90,14 +89,16 @@ void CategoryViewController::viewDidAppear(bool animated) {
 }
 
 void CategoryViewController::requestCategoryList() {
-  const auto weak = std::weak_ptr<CategoryViewController>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
+  const auto weak =
+      std::weak_ptr<CategoryViewController>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
   HomeIndexRequests::sendGetCategoryListRequestWithTarget(
       weak, platform::bindWeak(weak, &CategoryViewController::requestCategoryListSuccess),
       platform::bindWeak(weak, &CategoryViewController::requestCategoryListFail), false);
 }
 
 void CategoryViewController::requestTotalOnlineInfo() {
-  const auto weak = std::weak_ptr<CategoryViewController>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
+  const auto weak =
+      std::weak_ptr<CategoryViewController>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
   HomeIndexRequests::sendGetTotalOnlineInfoRequestWithTarget(
       weak,
       platform::bindWeak(weak,
@@ -152,8 +153,8 @@ void CategoryViewController::selectAfterAnswer() {
     categoryTableView_->selectRowAtIndexPath(ui::IndexPath{0, row}, true, ui::TableViewScrollPosition::Bottom);
     for (const auto& cell : categoryTableView_->visibleCells()) {
       if (auto c = std::dynamic_pointer_cast<CategoryTableCell>(cell); c && c->currentCategoryItem()) {
-        const bool selected = c->currentCategoryItem()->categoryId ==
-                              categoryListArray_[static_cast<size_t>(row)].categoryId;
+        const bool selected =
+            c->currentCategoryItem()->categoryId == categoryListArray_[static_cast<size_t>(row)].categoryId;
         c->applySelected(selected);
         c->configCellIconImage(c->currentCategoryItem()->categoryIconId, selected);
       }

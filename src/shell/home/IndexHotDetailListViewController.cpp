@@ -1,8 +1,8 @@
 #include "shell/home/IndexHotDetailListViewController.h"
 
-#include "dataservice/ResponseItem.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/QVRoomItem.h"
+#include "dataservice/ResponseItem.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Label.h"
 #include "shell/home/HomeListRules.h"

@@ -1,9 +1,9 @@
 #include "shell/home/IndexHotViewController.h"
 
-#include "dataservice/ResponseItem.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/LogCenter.h"
 #include "dataservice/QVRoomItem.h"
+#include "dataservice/ResponseItem.h"
 #include "platform/Analytics.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
@@ -30,16 +30,17 @@ std::shared_ptr<IndexHotViewController> IndexHotViewController::make(std::shared
   if (!categoryList.empty()) screen->categoryList_ = categoryList;
   auto& center = platform::NotificationCenter::defaultCenter();
   const std::weak_ptr<IndexHotViewController> weak = screen;
-  screen->observers_.push_back(center.observe(
-      kReceiveCategoryItemListDataNotification, nullptr,
-      platform::bindWeak(weak, [](IndexHotViewController& self, const platform::Notification& n) {
-        if (const auto* list = std::any_cast<std::vector<CategoryItem>>(&n.object)) self.categoryList_ = *list;
-      })));
-  screen->observers_.push_back(center.observe(
-      kReceiveBannerRefreshNotification, nullptr,
-      platform::bindWeak(weak, [](IndexHotViewController& self, const platform::Notification&) {
-        self.receiveBannerRefreshNotice();
-      })));
+  screen->observers_.push_back(
+      center.observe(kReceiveCategoryItemListDataNotification, nullptr,
+                     platform::bindWeak(weak, [](IndexHotViewController& self, const platform::Notification& n) {
+                       if (const auto* list = std::any_cast<std::vector<CategoryItem>>(&n.object))
+                         self.categoryList_ = *list;
+                     })));
+  screen->observers_.push_back(
+      center.observe(kReceiveBannerRefreshNotification, nullptr,
+                     platform::bindWeak(weak, [](IndexHotViewController& self, const platform::Notification&) {
+                       self.receiveBannerRefreshNotice();
+                     })));
   return screen;
 }
 
@@ -61,8 +62,8 @@ void IndexHotViewController::loadIndexPageWithCategoryItem(const std::optional<I
   if (!tab) return;
   currentIndexTabsItem_ = tab;
   if (!isViewLoaded()) return;  // viewDidLoad reads it
-  const auto weak = std::weak_ptr<IndexHotViewController>(
-      std::static_pointer_cast<IndexHotViewController>(shared_from_this()));
+  const auto weak =
+      std::weak_ptr<IndexHotViewController>(std::static_pointer_cast<IndexHotViewController>(shared_from_this()));
   const auto cached = platform::bindWeak(weak, &IndexHotViewController::loadLocalIndexDataFinish);
   HomeIndexRequests::requestIndexRecommendRoomListDataWithTarget(weak, cached, cached, true, page_,
                                                                  tab->indexTabs_requestUrl);
@@ -84,8 +85,8 @@ void IndexHotViewController::checkPageDataLoad() {
 
 void IndexHotViewController::sendNetRequestToServer() {
   if (!currentIndexTabsItem_) return;
-  const auto weak = std::weak_ptr<IndexHotViewController>(
-      std::static_pointer_cast<IndexHotViewController>(shared_from_this()));
+  const auto weak =
+      std::weak_ptr<IndexHotViewController>(std::static_pointer_cast<IndexHotViewController>(shared_from_this()));
   HomeIndexRequests::requestIndexRecommendRoomListDataWithTarget(
       weak, platform::bindWeak(weak, &IndexHotViewController::requestIndexListDataSuccess),
       platform::bindWeak(weak, &IndexHotViewController::requestIndexListDataFail), false, page_,
@@ -133,8 +134,8 @@ void IndexHotViewController::showOrRemoveFailureView() {
     return;
   }
   if (!failureView_) {
-    const auto weak = std::weak_ptr<IndexHotViewController>(
-        std::static_pointer_cast<IndexHotViewController>(shared_from_this()));
+    const auto weak =
+        std::weak_ptr<IndexHotViewController>(std::static_pointer_cast<IndexHotViewController>(shared_from_this()));
     failureView_ = HomeFailureView::make(kFailureViewTag, kFailureText, [weak] {
       if (auto self = weak.lock()) self->checkPageDataLoad();
     });
@@ -183,7 +184,8 @@ void IndexHotViewController::didTapIndexIconWithItem(const IndexRoomItem& room, 
   if (tabId == "1") platform::Analytics::shared().event("enterRoom", {{"label", "首页-正在直播"}});
   if (tabId == "2") platform::Analytics::shared().event("enterRoom", {{"label", "首页-火爆房间"}});
   auto item = HomeListRules::roomItemFor(room);
-  enterLiveRoomWithRoomItem(item, room.index_anchorId.empty() ? std::nullopt : std::optional<std::string>(room.index_anchorId));
+  enterLiveRoomWithRoomItem(
+      item, room.index_anchorId.empty() ? std::nullopt : std::optional<std::string>(room.index_anchorId));
   if (usageLogger_) {
     usageLogger_(kRoomTapLogCode, {tabId, item->roomId.value_or(""), room.index_anchorId,
                                    currentIndexTabsItem_ ? currentIndexTabsItem_->indexTabs_cId : ""});

@@ -8,8 +8,8 @@
 #include "platform/WeakCallback.h"
 #include "platform/ui/DrawerController.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/LazyScrollView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LazyScrollView.h"
 #include "screens/QVSlideSwitchView.h"
 #include "screens/ScreenHooks.h"
 #include "shell/ShellNotifications.h"
@@ -33,8 +33,7 @@ std::shared_ptr<IndexViewController> IndexViewController::make() {
   const std::weak_ptr<IndexViewController> weak = screen;
   const auto on = [&](const char* name, void (IndexViewController::*handler)()) {
     screen->observers_.push_back(center.observe(
-        name, nullptr,
-        platform::bindWeak(weak, [handler](IndexViewController& self, const platform::Notification&) {
+        name, nullptr, platform::bindWeak(weak, [handler](IndexViewController& self, const platform::Notification&) {
           (self.*handler)();
         })));
   };
@@ -244,8 +243,8 @@ std::shared_ptr<ui::View> IndexViewController::failureView() const { return fail
 void IndexViewController::showFailureView() {
   if (!isViewLoaded() || !contentView_) return;
   if (!failureView_) {
-    const auto weak = std::weak_ptr<IndexViewController>(
-        std::static_pointer_cast<IndexViewController>(shared_from_this()));
+    const auto weak =
+        std::weak_ptr<IndexViewController>(std::static_pointer_cast<IndexViewController>(shared_from_this()));
     failureView_ = HomeFailureView::make(kFailureViewTag, kFailureText, [weak] {
       auto self = weak.lock();
       if (!self) return;

@@ -113,9 +113,8 @@ void MainViewController::viewDidLoad() {
     auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
     doubleTap->setNumberOfTapsRequired(2);
     const int tag = row.buttonTag;
-    doubleTap->addTarget(weak, [tag](MainViewController& self, ui::GestureRecognizer&) {
-      self.onMenuButtonDblclicked(tag);
-    });
+    doubleTap->addTarget(weak,
+                         [tag](MainViewController& self, ui::GestureRecognizer&) { self.onMenuButtonDblclicked(tag); });
     button->addGestureRecognizer(doubleTap);
   }
 }
@@ -319,9 +318,9 @@ void MainViewController::clickToShowLivePageWithItem(const std::shared_ptr<QVRoo
 
 void MainViewController::didSelectCategoryWithCategoryItem(CategoryViewController& drawer,
                                                            const std::optional<CategoryItem>& item) {
-  platform::Analytics::shared().event("roomCat",
-                                      item ? std::map<std::string, std::string>{{"label", item->categoryName}}
-                                           : std::map<std::string, std::string>{});
+  platform::Analytics::shared().event("roomCat", item
+                                                     ? std::map<std::string, std::string>{{"label", item->categoryName}}
+                                                     : std::map<std::string, std::string>{});
   loadIndexViewController();
   indexViewController_->loadCurrentIndexWithItem(item);
   indexViewController_->transferCategoryListData(drawer.categoryListArray());

@@ -43,14 +43,12 @@ std::shared_ptr<AppDelegate> AppDelegate::make(Settings settings, std::shared_pt
   const std::weak_ptr<AppDelegate> weak = delegate;
   delegate->observers_.push_back(center.observe(
       platform::UIApplicationDidEnterBackgroundNotification, nullptr,
-      platform::bindWeak(weak, [](AppDelegate& self, const platform::Notification&) {
-        self.applicationDidEnterBackground();
-      })));
+      platform::bindWeak(
+          weak, [](AppDelegate& self, const platform::Notification&) { self.applicationDidEnterBackground(); })));
   delegate->observers_.push_back(center.observe(
       platform::UIApplicationWillEnterForegroundNotification, nullptr,
-      platform::bindWeak(weak, [](AppDelegate& self, const platform::Notification&) {
-        self.applicationWillEnterForeground();
-      })));
+      platform::bindWeak(
+          weak, [](AppDelegate& self, const platform::Notification&) { self.applicationWillEnterForeground(); })));
   return delegate;
 }
 
@@ -264,7 +262,8 @@ void AppDelegate::applicationWillEnterForeground() {
     initBaseData();
   }
   if (lastPlayDate_) {
-    const auto away = std::chrono::duration_cast<std::chrono::seconds>(platform::RunLoop::main().now() - *lastPlayDate_);
+    const auto away =
+        std::chrono::duration_cast<std::chrono::seconds>(platform::RunLoop::main().now() - *lastPlayDate_);
     if (away.count() >= kRefreshAfterSeconds) {
       initBaseData();
       platform::NotificationCenter::defaultCenter().post(UpdateCategoryListNotification);
