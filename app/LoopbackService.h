@@ -18,8 +18,8 @@ class RechargeWorld;
 class LoopbackService {
  public:
   explicit LoopbackService(const std::filesystem::path& mediaClips);
-  std::string baseUrl() const { return community_.baseUrl(); }
-  bool playsMedia() const { return community_.playsMedia(); }
+  [[nodiscard]] std::string baseUrl() const { return community_.baseUrl(); }
+  [[nodiscard]] bool playsMedia() const { return community_.playsMedia(); }
   peers::PeerHost& host() { return community_.host(); }
   // The recharge side of the service: orders, receipts, balances.
   [[nodiscard]] const std::shared_ptr<peers::RechargeWorld>& recharge() const { return recharge_; }

@@ -49,7 +49,7 @@ std::vector<ChatRoomSetup> chatRoomsOf(const CommunityWorld& world) {
 
 }  // namespace
 
-CommunityService::CommunityService(Options options)
+CommunityService::CommunityService(const Options& options)
     : world_(std::make_shared<CommunityWorld>(CommunityWorld::makeDemo())) {
   std::unique_ptr<Peer> media;
   std::optional<uint16_t> mediaPort;

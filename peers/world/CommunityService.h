@@ -22,16 +22,16 @@ class CommunityService {
     std::chrono::seconds mediaLifetime{std::chrono::minutes(10)};
   };
 
-  explicit CommunityService(Options options);
+  explicit CommunityService(const Options& options);
   CommunityService(const CommunityService&) = delete;
   CommunityService& operator=(const CommunityService&) = delete;
 
-  std::string baseUrl() const { return baseUrl_; }
-  bool playsMedia() const { return playsMedia_; }
+  [[nodiscard]] std::string baseUrl() const { return baseUrl_; }
+  [[nodiscard]] bool playsMedia() const { return playsMedia_; }
   PeerHost& host() { return host_; }
   // The HTTP service, for routes the world does not hold (the app's recharge routes).
   HttpServicePeer& http() { return *http_; }
-  const CommunityWorld& world() const { return *world_; }
+  [[nodiscard]] const CommunityWorld& world() const { return *world_; }
 
  private:
   PeerHost host_;

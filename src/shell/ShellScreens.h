@@ -20,7 +20,7 @@ struct ShellScreens {
   // The login reminder ("RemindLoginViewController", from 1): `pushType` 1 makes its skip post
   // remindLoginPagePopNotification, 2 pops it; `canDragBackType` 2 keeps swipe-back off.
   std::function<std::shared_ptr<BaseUIViewController>(int pushType, int canDragBackType,
-                                                      std::weak_ptr<LoginSuccessDelegate> delegate)>
+                                                      const std::weak_ptr<LoginSuccessDelegate>& delegate)>
       remindLogin;
   // The search screen ("SearchViewController").
   std::function<std::shared_ptr<BaseUIViewController>()> search;

@@ -156,6 +156,7 @@ void IndexViewController::buildTabs() {
   // At most two tabs: the segment bar has two buttons. The category keeps only those.
   if (tabs.size() > kMaxTabs) tabs.resize(kMaxTabs);
   std::vector<std::string> titles;
+  titles.reserve(tabs.size());
   for (const auto& tab : tabs) titles.push_back(tab.indexTabs_title);
   if (slideSwitchView_) slideSwitchView_->removeFromSuperview();
   if (!contentView_) return;

@@ -73,7 +73,7 @@ ShellScreens placeholders() {
   s.personalCenter = [](bool isShowRecomment) {
     return std::make_shared<ComingSoonScreen>("我的", std::vector<std::string>{isShowRecomment ? "1" : "0"});
   };
-  s.remindLogin = [](int pushType, int, std::weak_ptr<LoginSuccessDelegate>) {
+  s.remindLogin = [](int pushType, int, const std::weak_ptr<LoginSuccessDelegate>&) {
     return std::make_shared<ComingSoonLoginPage>(pushType);
   };
   s.search = [] { return std::make_shared<ComingSoonScreen>("搜索"); };
