@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui::desktop {
 

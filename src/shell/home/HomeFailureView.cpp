@@ -1,7 +1,7 @@
 #include "shell/home/HomeFailureView.h"
 
 #include "foundation/KuvSkinManager.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "dataservice/AsyncImageView.h"
+#include "screens/AsyncImageView.h"
 #include "dataservice/IndexRoomItem.h"
 #include "platform/ui/TableViewCell.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "dataservice/AsyncImageView.h"
+#include "screens/AsyncImageView.h"
 #include "dataservice/IndexRecommendItem.h"
 #include "platform/ui/TableViewCell.h"
 

@@ -7,7 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/DrawerController.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LazyScrollView.h"
 #include "screens/QVSlideSwitchView.h"

@@ -1,6 +1,6 @@
 #include "shell/home/RoomTile.h"
 
-#include "dataservice/AsyncImageView.h"
+#include "screens/AsyncImageView.h"
 #include "foundation/KuvSkinManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,7 +2,7 @@
 #include "dataservice/NetConfiguration.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
+#include "platform/graphics/Font.h"
 #include "screens/BaseUIWebViewController.h"
 #include "screens/ComingSoonScreen.h"
 #include "roomkit/LoginHub.h"

@@ -32,7 +32,7 @@ std::weak_ptr<AppDelegate>& sharedDelegate() {
 }
 
 // The splash picture: the tall one on screens taller than 480 points.
-constexpr double kShortScreenHeight = 480;
+constexpr double kShortSplashScreenHeight = 480;
 
 }  // namespace
 
@@ -194,7 +194,7 @@ void AppDelegate::loadWaitingView() {
   if (!splashImageView_) {
     splashImageView_ = std::make_shared<ui::ImageView>(bounds);
     splashImageView_->setImage(KuvSkinManager::sharedManager().imageNamed(
-        bounds.height() > kShortScreenHeight ? "Default-568h.png" : "Default.png"));
+        bounds.height() > kShortSplashScreenHeight ? "Default-568h.png" : "Default.png"));
     splashImageView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     root->view()->addSubview(splashImageView_);
     root->view()->bringSubviewToFront(splashImageView_.get());
