@@ -5,7 +5,6 @@
 namespace ui = platform::ui;
 
 std::shared_ptr<IndexHotTableCell> IndexHotTableCell::make(const std::string& reuseIdentifier) {
-  AsyncImageView::registerLayoutKind();
   auto cell = ui::TableViewCell::fromLayout<IndexHotTableCell>(kLayoutName, reuseIdentifier);
   if (!cell) return nullptr;
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -8,7 +8,6 @@
 namespace ui = platform::ui;
 
 std::shared_ptr<IndexRecommendTableCell> IndexRecommendTableCell::make(const std::string& reuseIdentifier) {
-  AsyncImageView::registerLayoutKind();
   auto cell = ui::TableViewCell::fromLayout<IndexRecommendTableCell>(kLayoutName, reuseIdentifier);
   if (!cell) return nullptr;
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
