@@ -1,7 +1,7 @@
 #include "screens/ComingSoonScreen.h"
 
-#include "platform/ui/Button.h"
 #include "platform/graphics/Font.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
