@@ -14,9 +14,9 @@
 
 #include "foundation/ImageAdditions.h"
 #include "platform/graphics/GifLayout.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Image.h"
 
-namespace ui = platform::ui;
+namespace ui = platform::graphics;
 
 namespace {
 
