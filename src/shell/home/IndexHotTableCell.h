@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "screens/AsyncImageView.h"
 #include "dataservice/IndexRoomItem.h"
 #include "platform/ui/TableViewCell.h"
+#include "screens/AsyncImageView.h"
 
 class IndexHotTableCellDelegate {
  public:

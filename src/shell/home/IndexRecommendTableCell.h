@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "screens/AsyncImageView.h"
 #include "dataservice/IndexRecommendItem.h"
 #include "platform/ui/TableViewCell.h"
+#include "screens/AsyncImageView.h"
 
 namespace platform::ui {
 class Label;

@@ -1,9 +1,9 @@
 #include "shell/home/RoomTile.h"
 
-#include "screens/AsyncImageView.h"
 #include "foundation/KuvSkinManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "screens/AsyncImageView.h"
 #include "shell/home/HomeListRules.h"
 
 namespace ui = platform::ui;

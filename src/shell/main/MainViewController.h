@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/ObserverToken.h"
-#include "screens/BaseUIViewController.h"
 #include "roomkit/LoginHub.h"
+#include "screens/BaseUIViewController.h"
 #include "shell/drawer/CategoryViewController.h"
 #include "shell/home/IndexViewController.h"
 

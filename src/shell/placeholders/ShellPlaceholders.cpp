@@ -1,11 +1,11 @@
 // The stand-ins of the screens other subsystems build (ShellScreens.h).
 #include "dataservice/NetConfiguration.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ui/Button.h"
 #include "platform/graphics/Font.h"
+#include "platform/ui/Button.h"
+#include "roomkit/LoginHub.h"
 #include "screens/BaseUIWebViewController.h"
 #include "screens/ComingSoonScreen.h"
-#include "roomkit/LoginHub.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
 
