@@ -75,6 +75,8 @@ RunLoop::~RunLoop() = default;
 
 bool RunLoop::isMainThread() const { return s_->mainThread.load() == std::this_thread::get_id(); }
 
+bool RunLoop::hasMainThread() const { return s_->mainThread.load() != std::thread::id{}; }
+
 bool RunLoop::onMainThreadChecked(const char* what) const {
   const bool ok = isMainThread();
   assert(ok && what);

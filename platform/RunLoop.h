@@ -51,6 +51,8 @@ class RunLoop {
   bool postSync(Task task);
 
   bool isMainThread() const;
+  // Whether a thread is bound as the main thread (see Binding above).
+  bool hasMainThread() const;
 
   // The loop's clock (real or virtual).
   TimePoint now() const;

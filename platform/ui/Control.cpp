@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/MainThread.h"
+
 namespace platform::ui {
 
 namespace {
@@ -14,6 +16,7 @@ bool targetIs(const std::weak_ptr<void>& weak, const void* target) {
 }  // namespace
 
 void Control::addTarget(std::weak_ptr<void> target, std::string name, Action action, unsigned events) {
+  KUV_ASSERT_MAIN_THREAD();
   if (!action || events == 0 || target.expired()) return;
   actions_.push_back({std::move(target), true, std::move(name), std::move(action), events});
 }
@@ -49,6 +52,7 @@ unsigned Control::allControlEvents() const {
 }
 
 void Control::sendActionsForControlEvents(unsigned events) {
+  KUV_ASSERT_MAIN_THREAD();
   // An action may drop the last outside reference to this control.
   const auto keep = weak_from_this().lock();
   std::erase_if(actions_, [](const Entry& e) { return e.hasTarget && e.target.expired(); });

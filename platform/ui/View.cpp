@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ViewAnimations.h"
 #include "platform/ui/Window.h"
@@ -56,6 +57,7 @@ View::~View() {
 Rect View::frame() const { return frameOf(center_, bounds_, transform_); }
 
 void View::setFrame(const Rect& frame) {
+  KUV_ASSERT_MAIN_THREAD();
   // With a transform the frame is a bounding box; the size then stays what it was.
   Rect bounds = bounds_;
   if (transform_.isIdentity()) bounds.size = frame.size;
@@ -64,6 +66,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+  KUV_ASSERT_MAIN_THREAD();
   recordAnimatableChange(keypath::kBounds, bounds);
   const Size oldSize = bounds_.size;
   if (auto sup = superview()) sup->setNeedsDisplayInRect(frame());
@@ -77,6 +80,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+  KUV_ASSERT_MAIN_THREAD();
   recordAnimatableChange(keypath::kPosition, center);
   auto sup = superview();
   if (sup) sup->setNeedsDisplayInRect(frame());
@@ -88,6 +92,7 @@ void View::setCenter(Point center) {
 }
 
 void View::setTransform(const AffineTransform& transform) {
+  KUV_ASSERT_MAIN_THREAD();
   recordAnimatableChange(keypath::kTransform, transform);
   auto sup = superview();
   if (sup) sup->setNeedsDisplayInRect(frame());
@@ -142,6 +147,7 @@ bool View::pointInside(Point p) const { return bounds_.contains(p); }
 // ---- Appearance --------------------------------------------------------------------------------
 
 void View::setAlpha(double alpha) {
+  KUV_ASSERT_MAIN_THREAD();
   alpha = std::clamp(alpha, 0.0, 1.0);
   recordAnimatableChange(keypath::kOpacity, alpha);
   alpha_ = alpha;
@@ -149,6 +155,7 @@ void View::setAlpha(double alpha) {
 }
 
 void View::setHidden(bool hidden) {
+  KUV_ASSERT_MAIN_THREAD();
   if (hidden == hidden_) return;
   hidden_ = hidden;
   if (auto sup = superview()) sup->setNeedsDisplayInRect(frame());
@@ -157,62 +164,74 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setBackgroundColor(std::optional<Color> color) {
+  KUV_ASSERT_MAIN_THREAD();
   recordAnimatableChange(keypath::kBackgroundColor, color.value_or(Color::clear()));
   backgroundColor_ = color;
   setNeedsDisplay();
 }
 
 void View::setClipsToBounds(bool clips) {
+  KUV_ASSERT_MAIN_THREAD();
   clipsToBounds_ = clips;
   setNeedsDisplay();
 }
 
 void View::setContentMode(ContentMode mode) {
+  KUV_ASSERT_MAIN_THREAD();
   contentMode_ = mode;
   setNeedsDisplay();
 }
 
 void View::setCornerRadius(double radius) {
+  KUV_ASSERT_MAIN_THREAD();
   cornerRadius_ = std::max(0.0, radius);
   setNeedsDisplay();
 }
 
 void View::setBorderWidth(double width) {
+  KUV_ASSERT_MAIN_THREAD();
   borderWidth_ = std::max(0.0, width);
   setNeedsDisplay();
 }
 
 void View::setBorderColor(Color color) {
+  KUV_ASSERT_MAIN_THREAD();
   borderColor_ = color;
   setNeedsDisplay();
 }
 
 void View::setShadowColor(Color color) {
+  KUV_ASSERT_MAIN_THREAD();
   shadowColor_ = color;
   setNeedsDisplay();
 }
 
 void View::setShadowOpacity(double opacity) {
+  KUV_ASSERT_MAIN_THREAD();
   shadowOpacity_ = std::clamp(opacity, 0.0, 1.0);
   setNeedsDisplay();
 }
 
 void View::setShadowRadius(double radius) {
+  KUV_ASSERT_MAIN_THREAD();
   shadowRadius_ = std::max(0.0, radius);
   setNeedsDisplay();
 }
 
 void View::setShadowOffset(Size offset) {
+  KUV_ASSERT_MAIN_THREAD();
   shadowOffset_ = offset;
   setNeedsDisplay();
 }
 
 void View::setShadowPath(std::optional<Path> path) {
+  KUV_ASSERT_MAIN_THREAD();
   shadowPath_ = std::move(path);
   setNeedsDisplay();
 }
 
 void View::setContents(ImageRef image) {
+  KUV_ASSERT_MAIN_THREAD();
   // Not animated by blocks: a new picture shows at once (layer animations may animate it).
   contents_ = std::move(image);
   setNeedsDisplay();
@@ -284,6 +303,7 @@ void View::detachFromSuperview() {
 }
 
 void View::insertSubviewImpl(const std::shared_ptr<View>& view, std::size_t index) {
+  KUV_ASSERT_MAIN_THREAD();
   if (!view || view.get() == this || isDescendantOf(view.get())) return;
   const std::shared_ptr<View> keep = view;  // the old superview may hold the last reference
   if (view->superview().get() == this) {
@@ -306,11 +326,18 @@ void View::insertSubviewImpl(const std::shared_ptr<View>& view, std::size_t inde
   setNeedsDisplayInRect(keep->frame());
 }
 
-void View::addSubview(const std::shared_ptr<View>& view) { insertSubviewImpl(view, subviews_.size()); }
+void View::addSubview(const std::shared_ptr<View>& view) {
+  KUV_ASSERT_MAIN_THREAD();
+  insertSubviewImpl(view, subviews_.size());
+}
 
-void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index) { insertSubviewImpl(view, index); }
+void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index) {
+  KUV_ASSERT_MAIN_THREAD();
+  insertSubviewImpl(view, index);
+}
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling) {
+  KUV_ASSERT_MAIN_THREAD();
   if (!view) return;
   if (!sibling || sibling == view.get() || !indexOfSubview(sibling)) return addSubview(view);
   // The sibling's index once `view` is out of the list.
@@ -320,6 +347,7 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
+  KUV_ASSERT_MAIN_THREAD();
   if (!view) return;
   if (!sibling || sibling == view.get() || !indexOfSubview(sibling)) return addSubview(view);
   std::size_t index = *indexOfSubview(sibling);
@@ -328,6 +356,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::bringSubviewToFront(const View* view) {
+  KUV_ASSERT_MAIN_THREAD();
   auto i = indexOfSubview(view);
   if (!i) return;
   std::rotate(subviews_.begin() + std::ptrdiff_t(*i), subviews_.begin() + std::ptrdiff_t(*i) + 1, subviews_.end());
@@ -335,6 +364,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+  KUV_ASSERT_MAIN_THREAD();
   auto i = indexOfSubview(view);
   if (!i) return;
   std::rotate(subviews_.begin(), subviews_.begin() + std::ptrdiff_t(*i), subviews_.begin() + std::ptrdiff_t(*i) + 1);
@@ -342,12 +372,14 @@ void View::sendSubviewToBack(const View* view) {
 }
 
 void View::exchangeSubviews(std::size_t index1, std::size_t index2) {
+  KUV_ASSERT_MAIN_THREAD();
   if (index1 >= subviews_.size() || index2 >= subviews_.size()) return;
   std::swap(subviews_[index1], subviews_[index2]);
   setNeedsDisplayInRect(subviews_[index1]->frame().united(subviews_[index2]->frame()));
 }
 
 void View::removeFromSuperview() {
+  KUV_ASSERT_MAIN_THREAD();
   auto sup = superview();
   if (!sup) return;
   const std::shared_ptr<View> keep = shared_from_this();  // the superview holds it until now
@@ -363,6 +395,7 @@ void View::removeFromSuperview() {
 }
 
 void View::removeAllSubviews() {
+  KUV_ASSERT_MAIN_THREAD();
   // Removal hooks may change the list: work on a copy.
   const auto children = subviews_;
   for (const auto& child : children) child->removeFromSuperview();
@@ -385,6 +418,7 @@ void View::resizeSubviews(Size oldSize) {
 }
 
 void View::layoutIfNeeded() {
+  KUV_ASSERT_MAIN_THREAD();
   if (needsLayout_) {
     needsLayout_ = false;
     layoutSubviews();
@@ -396,6 +430,7 @@ void View::layoutIfNeeded() {
 Size View::sizeThatFits(Size) const { return bounds_.size; }
 
 void View::sizeToFit() {
+  KUV_ASSERT_MAIN_THREAD();
   const Size s = sizeThatFits(bounds_.size);
   Rect f = frame();
   f.size = s;
@@ -406,20 +441,33 @@ void View::sizeToFit() {
 
 void View::draw(GraphicsContext&, const Rect&) {}
 
-void View::setNeedsDisplay() { setNeedsDisplayInRect(bounds_); }
+void View::setNeedsDisplay() {
+  KUV_ASSERT_MAIN_THREAD();
+  setNeedsDisplayInRect(bounds_);
+}
 
-void View::setNeedsDisplayInRect(const Rect& rect) { dirty_ = dirty_ ? dirty_->united(rect) : rect; }
+void View::setNeedsDisplayInRect(const Rect& rect) {
+  KUV_ASSERT_MAIN_THREAD();
+  dirty_ = dirty_ ? dirty_->united(rect) : rect;
+}
 
 // ---- Animations --------------------------------------------------------------------------------
 
 void View::addAnimation(std::shared_ptr<LayerAnimation> animation, const std::string& key) {
+  KUV_ASSERT_MAIN_THREAD();
   if (!animation) return;
   animations_->add(*this, std::move(animation), key, /*logIt=*/true);
 }
 
-void View::removeAnimation(const std::string& key) { animations_->remove(key); }
+void View::removeAnimation(const std::string& key) {
+  KUV_ASSERT_MAIN_THREAD();
+  animations_->remove(key);
+}
 
-void View::removeAllAnimations() { animations_->stopAll(false); }
+void View::removeAllAnimations() {
+  KUV_ASSERT_MAIN_THREAD();
+  animations_->stopAll(false);
+}
 
 std::vector<std::string> View::animationKeys() const { return animations_->keys(); }
 

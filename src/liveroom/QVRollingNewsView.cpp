@@ -2,6 +2,7 @@
 
 #include "dataservice/UserItem.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
@@ -73,8 +74,8 @@ const ui::LayoutBindings& QVRollingNewsView::layoutBindings() {
 // ---- The queue ----------------------------------------------------------------------------------
 
 void QVRollingNewsView::addMessageItem(const NewsItem& item) {
+  KUV_ASSERT_MAIN_THREAD();
   auto added = std::make_shared<const NewsItem>(item);
-  platform::MutexLock lock(rollingItemArrayLock_);
   if (added->presentGoodsItem) {
     for (const auto& queued : rollingItemArray_) {
       if (queued->presentGoodsItem && sameWorldGift(*queued->presentGoodsItem, *added->presentGoodsItem)) return;
@@ -87,25 +88,18 @@ void QVRollingNewsView::addMessageItem(const NewsItem& item) {
   }
 }
 
-std::size_t QVRollingNewsView::queuedCount() const {
-  platform::MutexLock lock(rollingItemArrayLock_);
-  return rollingItemArray_.size();
-}
+std::size_t QVRollingNewsView::queuedCount() const { return rollingItemArray_.size(); }
 
 void QVRollingNewsView::dropFirstItem(const ItemPtr& item) {
-  platform::MutexLock lock(rollingItemArrayLock_);
   if (!rollingItemArray_.empty() && rollingItemArray_.front() == item) rollingItemArray_.pop_front();
 }
 
 // ---- Passes -------------------------------------------------------------------------------------
 
 void QVRollingNewsView::startAnimationText() {
-  ItemPtr item;
-  {
-    platform::MutexLock lock(rollingItemArrayLock_);
-    if (rollingItemArray_.empty() || isAnimation_ || isStoped_) return;
-    item = rollingItemArray_.front();
-  }
+  KUV_ASSERT_MAIN_THREAD();
+  if (rollingItemArray_.empty() || isAnimation_ || isStoped_) return;
+  const ItemPtr item = rollingItemArray_.front();
   PassTexts texts;
   std::string baseGoodId;
   if (const auto& gift = item->presentGoodsItem) {
@@ -198,15 +192,13 @@ void QVRollingNewsView::textRunnerWithMoveStatus(int32_t moveStatus) {
 
 void QVRollingNewsView::animationDidStop() {
   isAnimation_ = false;
-  {
-    platform::MutexLock lock(rollingItemArrayLock_);
-    if (!rollingItemArray_.empty()) rollingItemArray_.pop_front();
-  }
+  if (!rollingItemArray_.empty()) rollingItemArray_.pop_front();
   if (!isStoped_) startAnimationText();
   if (auto delegate = delegate_.lock()) delegate->rollingNewsAnimationDidStop();
 }
 
 void QVRollingNewsView::stopAnimationText() {
+  KUV_ASSERT_MAIN_THREAD();
   isAnimation_ = false;
   isStoped_ = true;
 }

@@ -9,7 +9,6 @@
 
 #include "dataservice/GiftItem.h"
 #include "liveroom/NewsItem.h"
-#include "platform/Mutex.h"
 #include "platform/ui/View.h"
 
 class AsyncImageView;
@@ -36,9 +35,8 @@ class QVRollingNewsViewDelegate {
 // at 20 items the 10 oldest waiting ones go. An item whose text repeats the previous pass is
 // reported (-1) and dropped, and the next one runs.
 //
-// Threads: addMessageItem may be called from any thread (the list is guarded by its lock, never
-// held across the gift look-up or the animation); everything else, the look-up's answer and
-// the delegate calls run on the main thread.
+// Threads: main thread only, asserted where items are added and passes start or stop; the
+// look-up's answer and the delegate calls come there too.
 class QVRollingNewsView : public platform::ui::View {
  public:
   static constexpr char kLayoutName[] = "QVRollingNewsView";
@@ -104,8 +102,7 @@ class QVRollingNewsView : public platform::ui::View {
   // Removes `item` when it is still the first one.
   void dropFirstItem(const ItemPtr& item);
 
-  mutable platform::Mutex rollingItemArrayLock_;
-  std::deque<ItemPtr> rollingItemArray_ GUARDED_BY(rollingItemArrayLock_);
+  std::deque<ItemPtr> rollingItemArray_;
   bool isAnimation_ = false;
   bool isStoped_ = false;
   std::string rollingTextString_;

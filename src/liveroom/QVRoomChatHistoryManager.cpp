@@ -21,13 +21,13 @@ std::vector<std::string> QVRoomChatHistoryManager::historyChatListDataOnBoard(bo
 }
 
 void QVRoomChatHistoryManager::save(Board& board, const std::string& line) {
-  std::lock_guard guard(board.lock);
+  platform::MutexLock guard(board.lock);
   board.lines.push_back(line);
   keepNewest(board.lines, kMaxStoredEntries);
 }
 
 std::vector<std::string> QVRoomChatHistoryManager::replay(Board& board) {
-  std::lock_guard guard(board.lock);
+  platform::MutexLock guard(board.lock);
   keepNewest(board.lines, kMaxReplayedEntries);
   return board.lines;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Mutex.h"
+
 // The lines written on the room's two chat boards while the user stays in the room, so that a
 // board built again can replay them. One history per entered room.
 //
-// Threads: the boards call from the main thread; each list is guarded by its own lock, so a
-// store and a replay on the same list are atomic against each other, from any thread.
+// Threads: the boards call from the main thread, but a line may be stored from any thread (a
+// chat record arriving on the session's thread); each list is guarded by its own lock, so a
+// store and a replay on the same list are atomic against each other.
 class QVRoomChatHistoryManager {
  public:
   // A list keeps the newest entries: at most this many after a store...
@@ -26,8 +28,8 @@ class QVRoomChatHistoryManager {
 
  private:
   struct Board {
-    std::mutex lock;
-    std::vector<std::string> lines;  // oldest first; guarded by lock
+    platform::Mutex lock;
+    std::vector<std::string> lines GUARDED_BY(lock);  // oldest first
   };
   static void save(Board& board, const std::string& line);
   static std::vector<std::string> replay(Board& board);

@@ -120,7 +120,7 @@ void CqsSession::dealRoomListWithBuffer(const Bytes& body) {
   auto list = std::make_unique<STRU_CL_CQS_ROOM_LIST_ID_V3>();
   // A body cut short still yields the entries read whole before the cut.
   unpackBody(*list, body);
-  std::vector<std::shared_ptr<QVRoomItem>> rooms;
+  std::vector<std::shared_ptr<const QVRoomItem>> rooms;
   // Only entries read whole that name a chat server (address and port not 0) become rooms.
   for (int i = 0; i < list->heldCount(); ++i) {
     if (list->isUsableRoom(i)) rooms.push_back(QVRoomItem::initWithRoomInfoV2(list->rooms[i].room));

@@ -13,7 +13,8 @@ class CqsSession;
 
 // Notifications of the room-query session (posted on the main thread, no object).
 inline constexpr const char* kRoomsInfoGotNotification = "kRoomsInfoGotNotification";
-// std::vector<std::shared_ptr<QVRoomItem>>
+// std::vector<std::shared_ptr<const QVRoomItem>>: made on the session's thread, read on the main
+// thread, never changed
 inline constexpr const char* kRoomsInfoGotNotificationRoomsInfoListKey = "kRoomsInfoGotNotificationRoomsInfoListKey";
 // std::shared_ptr<CqsSession>
 inline constexpr const char* kRoomsInfoGotNotificationSenderKey = "kRoomsInfoGotNotificationSenderKey";

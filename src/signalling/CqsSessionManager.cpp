@@ -11,6 +11,7 @@
 #include "dataservice/LiveRoomRequests.h"
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/QVRoomItem.h"
+#include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
 #include "platform/RunLoop.h"
@@ -76,6 +77,7 @@ void CqsSessionManager::startObserving() {
 bool CqsSessionManager::checkNetIsEnable() { return NetConfiguration::sharedNetConfig().checkNetIsEnable(); }
 
 void CqsSessionManager::openSessionManager() {
+  KUV_ASSERT_MAIN_THREAD();
   requestCqsList();
   if (observingNetwork_) return;
   observingNetwork_ = true;
@@ -88,6 +90,7 @@ void CqsSessionManager::openSessionManager() {
 }
 
 void CqsSessionManager::closeSessionManager() {
+  KUV_ASSERT_MAIN_THREAD();
   if (listRequestTarget_) DataCenter::sharedDataCenter().cancelDataRequest(listRequestTarget_);
   requestCqsListInProcessing_ = false;
   connectCqsInProcessing_ = false;
@@ -96,22 +99,17 @@ void CqsSessionManager::closeSessionManager() {
   stopRetryTimer();
   closeSession();
   cqsSession_.reset();
-  {
-    std::scoped_lock lock(waitRequestCasRoomIdListLock_, requestingCasRoomIdListLock_);
-    waitRequestCasRoomIdList_.clear();
-    requestingCasRoomIdList_.clear();
-  }
+  waitRequestCasRoomIdList_.clear();
+  requestingCasRoomIdList_.clear();
   platform::NotificationCenter::defaultCenter().removeObserver(this, platform::kReachabilityChangedNotification);
   observingNetwork_ = false;
 }
 
 void CqsSessionManager::requestCasAddrWithRoomId(const std::string& roomId) {
+  KUV_ASSERT_MAIN_THREAD();
   if (!isWholeInteger(roomId)) return;
-  {
-    std::lock_guard lock(waitRequestCasRoomIdListLock_);
-    for (const auto& waiting : waitRequestCasRoomIdList_) {
-      if (waiting.roomId == roomId) return;
-    }
+  for (const auto& waiting : waitRequestCasRoomIdList_) {
+    if (waiting.roomId == roomId) return;
   }
   RequestCasAddrItem item;
   item.roomId = roomId;
@@ -121,25 +119,14 @@ void CqsSessionManager::requestCasAddrWithRoomId(const std::string& roomId) {
   }
   if (cqsSessionConnected_) {
     item.setBeginRequestDateWithNowDate();
-    {
-      std::lock_guard lock(requestingCasRoomIdListLock_);
-      requestingCasRoomIdList_.push_back(item);
-    }
+    requestingCasRoomIdList_.push_back(item);
     cqsSession_->requestCasInfoWithRoomId(roomId);
     return;
   }
-  {
-    std::lock_guard lock(waitRequestCasRoomIdListLock_);
-    waitRequestCasRoomIdList_.push_back(item);
-  }
+  waitRequestCasRoomIdList_.push_back(item);
   // A reconnect waiting out its back-off takes the new look-up along when it runs.
   if (requestCqsListInProcessing_ || connectCqsInProcessing_ || retryTimer_) return;
-  bool hasServers;
-  {
-    std::lock_guard lock(cqsListLock_);
-    hasServers = !cqsList_.empty();
-  }
-  if (hasServers && loadNextUseCqsSrvItem()) {
+  if (!cqsList_.empty() && loadNextUseCqsSrvItem()) {
     loadCqsSession();
   } else {
     requestCqsList();
@@ -161,6 +148,7 @@ void CqsSessionManager::requestCqsList() {
 }
 
 void CqsSessionManager::requestCqsListSuccess(const ResponsePtr& response) {
+  KUV_ASSERT_MAIN_THREAD();
   requestCqsListInProcessing_ = false;
   const CqsListRqItem* item = nullptr;
   if (response && response->returnDataArray && !response->returnDataArray->empty()) {
@@ -173,23 +161,20 @@ void CqsSessionManager::requestCqsListSuccess(const ResponsePtr& response) {
     return;
   }
   cqsListRequstFailCount_ = 0;
-  {
-    std::lock_guard lock(cqsListLock_);
-    ispType_ = static_cast<int32_t>(item->ispType);
-    useExtraData_ = item->useExtraData;
-    audioData_ = item->audioData;
-    videoData_ = item->videoData;
-    std::vector<SvrItem> servers;
-    for (const auto& server : item->cqsSvrList) {
-      if (JsonReading::integerOfText(server.svrType) == ispType_) servers.push_back(server);
-    }
-    if (servers.empty()) servers = item->cqsSvrList;
-    // Spreads the clients over the servers: every order is equally likely.
-    static std::mt19937 random{std::random_device{}()};
-    std::shuffle(servers.begin(), servers.end(), random);
-    cqsList_ = std::move(servers);
-    currentIndex_.reset();
+  ispType_ = static_cast<int32_t>(item->ispType);
+  useExtraData_ = item->useExtraData;
+  audioData_ = item->audioData;
+  videoData_ = item->videoData;
+  std::vector<SvrItem> servers;
+  for (const auto& server : item->cqsSvrList) {
+    if (JsonReading::integerOfText(server.svrType) == ispType_) servers.push_back(server);
   }
+  if (servers.empty()) servers = item->cqsSvrList;
+  // Spreads the clients over the servers: every order is equally likely.
+  static std::mt19937 random{std::random_device{}()};
+  std::shuffle(servers.begin(), servers.end(), random);
+  cqsList_ = std::move(servers);
+  currentIndex_.reset();
   if (loadNextUseCqsSrvItem()) {
     loadCqsSession();
   } else {
@@ -198,25 +183,20 @@ void CqsSessionManager::requestCqsListSuccess(const ResponsePtr& response) {
 }
 
 void CqsSessionManager::requestCqsListFail(const ResponsePtr& /*response*/) {
+  KUV_ASSERT_MAIN_THREAD();
   ++cqsListRequstFailCount_;
   requestCqsListInProcessing_ = false;
   if (cqsListRequstFailCount_ > 3) {
     cqsListRequstFailCount_ = 0;
     lastFailureReason_.clear();
-    removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
-    removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
+    removeAllAsFailedRequestFromList(requestingCasRoomIdList_);
+    removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_);
     return;
   }
-  bool listEmpty;
-  {
-    std::lock_guard lock(cqsListLock_);
-    listEmpty = cqsList_.empty();
-  }
-  if (listEmpty && waitingCount() > 0 && checkNetIsEnable()) requestCqsList();
+  if (cqsList_.empty() && waitingCount() > 0 && checkNetIsEnable()) requestCqsList();
 }
 
 bool CqsSessionManager::loadNextUseCqsSrvItem() {
-  std::lock_guard lock(cqsListLock_);
   if (cqsList_.empty()) return false;
   const size_t next = currentIndex_ ? (*currentIndex_ + 1) % cqsList_.size() : 0;
   currentIndex_ = next;
@@ -244,6 +224,7 @@ bool CqsSessionManager::isCurrent(const std::shared_ptr<CqsSession>& session) co
 }
 
 void CqsSessionManager::cqsSessionDidConnectToHost(const std::shared_ptr<CqsSession>& session) {
+  KUV_ASSERT_MAIN_THREAD();
   // A session that was replaced meanwhile no longer speaks for the manager.
   if (!isCurrent(session)) return;
   // Connecting is not yet success: only a useful answer ends a run of failures (a server that
@@ -251,7 +232,6 @@ void CqsSessionManager::cqsSessionDidConnectToHost(const std::shared_ptr<CqsSess
   cqsSessionConnected_ = true;
   connectCqsInProcessing_ = false;
   startCleanTimer();
-  std::scoped_lock lock(waitRequestCasRoomIdListLock_, requestingCasRoomIdListLock_);
   while (!waitRequestCasRoomIdList_.empty()) {
     RequestCasAddrItem item = waitRequestCasRoomIdList_.front();
     waitRequestCasRoomIdList_.pop_front();
@@ -262,6 +242,7 @@ void CqsSessionManager::cqsSessionDidConnectToHost(const std::shared_ptr<CqsSess
 }
 
 void CqsSessionManager::cqsSessionDidDisconnectToHost(const std::shared_ptr<CqsSession>& session) {
+  KUV_ASSERT_MAIN_THREAD();
   if (!isCurrent(session)) return;
   if (cqsSessionConnected_) ++closedBeforeAnswerCount_;
   connectCqsInProcessing_ = false;
@@ -283,35 +264,30 @@ void CqsSessionManager::stopCleanTimer() {
 }
 
 void CqsSessionManager::checkTimeOutRequestItem() {
+  KUV_ASSERT_MAIN_THREAD();
   const auto now = platform::RunLoop::main().now();
   bool timedOut = false;
-  {
-    std::scoped_lock lock(requestingCasRoomIdListLock_, requestRoomInfoFailCountDictLock_);
-    for (auto it = requestingCasRoomIdList_.begin(); it != requestingCasRoomIdList_.end();) {
-      if (now - it->beginRequestDate <= kAnswerTimeOut) {
-        ++it;
-        continue;
-      }
-      timedOut = true;
-      int& count = requestRoomInfoFailCountDict_[it->roomId];
-      if (count >= 3) {
-        lastFailureReason_.clear();  // reached, but the room was not resolved
-        requestRoomInfoFailCountDict_.erase(it->roomId);
-        postFail(it->roomId);
-        it = requestingCasRoomIdList_.erase(it);
-      } else {
-        ++count;
-        ++it;
-      }
+  for (auto it = requestingCasRoomIdList_.begin(); it != requestingCasRoomIdList_.end();) {
+    if (now - it->beginRequestDate <= kAnswerTimeOut) {
+      ++it;
+      continue;
+    }
+    timedOut = true;
+    int& count = requestRoomInfoFailCountDict_[it->roomId];
+    if (count >= 3) {
+      lastFailureReason_.clear();  // reached, but the room was not resolved
+      requestRoomInfoFailCountDict_.erase(it->roomId);
+      postFail(it->roomId);
+      it = requestingCasRoomIdList_.erase(it);
+    } else {
+      ++count;
+      ++it;
     }
   }
   if (!timedOut) return;
-  {
-    // A slow answer costs the connection: what is open is sent again on the next one.
-    std::scoped_lock lock(waitRequestCasRoomIdListLock_, requestingCasRoomIdListLock_);
-    for (auto& item : requestingCasRoomIdList_) waitRequestCasRoomIdList_.push_back(item);
-    requestingCasRoomIdList_.clear();
-  }
+  // A slow answer costs the connection: what is open is sent again on the next one.
+  for (auto& item : requestingCasRoomIdList_) waitRequestCasRoomIdList_.push_back(item);
+  requestingCasRoomIdList_.clear();
   // The connection held until the check: the server is up, only slow. That ends a run of early
   // closes, and the slow answer costs one failure (each room's own count bounds the rounds).
   cqsConnectFailCount_ = 1;
@@ -331,11 +307,7 @@ void CqsSessionManager::disconnectCqsAndRetry(RetryPace pace) {
 
 void CqsSessionManager::retryConnectIfNeeded(RetryPace pace) {
   stopRetryTimer();
-  int64_t n;
-  {
-    std::lock_guard lock(cqsListLock_);
-    n = static_cast<int64_t>(cqsList_.size());
-  }
+  const auto n = static_cast<int64_t>(cqsList_.size());
   const int64_t c = cqsConnectFailCount_;
   if (c > 2 * n) {
     lastFailureReason_ = closedBeforeAnswerCount_ > 0
@@ -344,8 +316,8 @@ void CqsSessionManager::retryConnectIfNeeded(RetryPace pace) {
                              : std::string("no room-query server could be reached");
     cqsConnectFailCount_ = 0;
     closedBeforeAnswerCount_ = 0;
-    removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
-    removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
+    removeAllAsFailedRequestFromList(requestingCasRoomIdList_);
+    removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_);
     return;
   }
   if (!checkNetIsEnable()) return;
@@ -371,11 +343,7 @@ void CqsSessionManager::stopRetryTimer() {
 
 void CqsSessionManager::retryConnectNow() {
   if (!checkNetIsEnable()) return;
-  int64_t n;
-  {
-    std::lock_guard lock(cqsListLock_);
-    n = static_cast<int64_t>(cqsList_.size());
-  }
+  const auto n = static_cast<int64_t>(cqsList_.size());
   if (cqsConnectFailCount_ <= n && loadNextUseCqsSrvItem()) {
     loadCqsSession();
   } else {
@@ -383,8 +351,7 @@ void CqsSessionManager::retryConnectNow() {
   }
 }
 
-void CqsSessionManager::removeAllAsFailedRequestFromList(std::deque<RequestCasAddrItem>& list, std::mutex& listLock) {
-  std::lock_guard lock(listLock);
+void CqsSessionManager::removeAllAsFailedRequestFromList(std::deque<RequestCasAddrItem>& list) {
   while (!list.empty()) {
     postFail(list.front().roomId);
     list.pop_front();
@@ -398,10 +365,11 @@ void CqsSessionManager::postFail(const std::string& roomId) {
 }
 
 void CqsSessionManager::onRoomsListInfoGot(const platform::Notification& notification) {
+  KUV_ASSERT_MAIN_THREAD();
   const auto* sender = notification.value<std::shared_ptr<CqsSession>>(kRoomsInfoGotNotificationSenderKey);
   if (!sender || !isCurrent(*sender)) return;
   const auto* rooms =
-      notification.value<std::vector<std::shared_ptr<QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
+      notification.value<std::vector<std::shared_ptr<const QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
   if (!rooms) return;
   // A useful answer: the connection works, the run of failures is over.
   cqsConnectFailCount_ = 0;
@@ -410,22 +378,19 @@ void CqsSessionManager::onRoomsListInfoGot(const platform::Notification& notific
   for (const auto& room : *rooms) {
     if (!room) continue;
     const std::string roomId = room->roomId.value_or("");
-    {
-      std::lock_guard lock(requestingCasRoomIdListLock_);
-      auto it = std::find_if(requestingCasRoomIdList_.begin(), requestingCasRoomIdList_.end(),
-                             [&](const RequestCasAddrItem& item) { return item.roomId == roomId; });
-      if (it != requestingCasRoomIdList_.end()) requestingCasRoomIdList_.erase(it);
-    }
-    {
-      std::lock_guard lock(requestRoomInfoFailCountDictLock_);
-      requestRoomInfoFailCountDict_.erase(roomId);
-    }
+    auto it = std::find_if(requestingCasRoomIdList_.begin(), requestingCasRoomIdList_.end(),
+                           [&](const RequestCasAddrItem& item) { return item.roomId == roomId; });
+    if (it != requestingCasRoomIdList_.end()) requestingCasRoomIdList_.erase(it);
+    requestRoomInfoFailCountDict_.erase(roomId);
+    // The room screen gets a record of its own (main thread) to keep and change.
     platform::NotificationCenter::defaultCenter().postOnMainThread(
-        CqsSessionManagerRoomInfoGotNotification, nullptr, {{CqsSessionManagerRoomInfoGotNotificationItemKey, room}});
+        CqsSessionManagerRoomInfoGotNotification, nullptr,
+        {{CqsSessionManagerRoomInfoGotNotificationItemKey, std::make_shared<QVRoomItem>(*room)}});
   }
 }
 
 void CqsSessionManager::onNetworkStatusChanged() {
+  KUV_ASSERT_MAIN_THREAD();
   if (checkNetIsEnable()) {
     requestCqsList();
     return;
@@ -437,26 +402,14 @@ void CqsSessionManager::onNetworkStatusChanged() {
   stopCleanTimer();
   stopRetryTimer();
   closeSession();
-  removeAllAsFailedRequestFromList(requestingCasRoomIdList_, requestingCasRoomIdListLock_);
-  removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_, waitRequestCasRoomIdListLock_);
+  removeAllAsFailedRequestFromList(requestingCasRoomIdList_);
+  removeAllAsFailedRequestFromList(waitRequestCasRoomIdList_);
 }
 
-std::vector<SvrItem> CqsSessionManager::cqsList() const {
-  std::lock_guard lock(cqsListLock_);
-  return cqsList_;
-}
+std::vector<SvrItem> CqsSessionManager::cqsList() const { return cqsList_; }
 
-std::optional<SvrItem> CqsSessionManager::currentUseCqsSrvItem() const {
-  std::lock_guard lock(cqsListLock_);
-  return currentUseCqsSrvItem_;
-}
+std::optional<SvrItem> CqsSessionManager::currentUseCqsSrvItem() const { return currentUseCqsSrvItem_; }
 
-size_t CqsSessionManager::waitingCount() const {
-  std::lock_guard lock(waitRequestCasRoomIdListLock_);
-  return waitRequestCasRoomIdList_.size();
-}
+size_t CqsSessionManager::waitingCount() const { return waitRequestCasRoomIdList_.size(); }
 
-size_t CqsSessionManager::requestingCount() const {
-  std::lock_guard lock(requestingCasRoomIdListLock_);
-  return requestingCasRoomIdList_.size();
-}
+size_t CqsSessionManager::requestingCount() const { return requestingCasRoomIdList_.size(); }

@@ -4,7 +4,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +34,9 @@ inline constexpr char CqsSessionManagerRoomInfoRequestFailNotificationItemKey[] 
 // look-up has 1 s to be answered (checked every 2 s); failures rotate to the next server,
 // then fetch a new list, then fail every pending room. A connection that closes before a
 // useful answer (a room's address) is a failure, and reconnects after failures in a row wait
-// 1, 2, 4 ... s (at most 30 s). Main thread only.
+// 1, 2, 4 ... s (at most 30 s). Main thread only, and asserted there: the session's events, the
+// list reply and the reachability notices all arrive on the main thread, so the manager keeps no
+// lock.
 class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_from_this<CqsSessionManager> {
  public:
   static std::shared_ptr<CqsSessionManager> sharedManager();
@@ -103,7 +104,7 @@ class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_f
   void startCleanTimer();
   void stopCleanTimer();
   void closeSession();
-  void removeAllAsFailedRequestFromList(std::deque<RequestCasAddrItem>& list, std::mutex& listLock);
+  void removeAllAsFailedRequestFromList(std::deque<RequestCasAddrItem>& list);
   void postFail(const std::string& roomId);
   bool isCurrent(const std::shared_ptr<CqsSession>& session) const;
   static bool checkNetIsEnable();
@@ -117,18 +118,14 @@ class CqsSessionManager : public CqsSessionDelegate, public std::enable_shared_f
   bool connectCqsInProcessing_ = false;
   bool requestCqsListInProcessing_ = false;
 
-  mutable std::mutex cqsListLock_;
   std::vector<SvrItem> cqsList_;
   // The current server as a position in cqsList_; a new list starts without one, so
   // the rotation starts again from its first server.
   std::optional<size_t> currentIndex_;
   std::optional<SvrItem> currentUseCqsSrvItem_;
 
-  mutable std::mutex waitRequestCasRoomIdListLock_;
   std::deque<RequestCasAddrItem> waitRequestCasRoomIdList_;
-  mutable std::mutex requestingCasRoomIdListLock_;
   std::deque<RequestCasAddrItem> requestingCasRoomIdList_;
-  std::mutex requestRoomInfoFailCountDictLock_;
   std::map<std::string, int> requestRoomInfoFailCountDict_;
 
   int64_t cqsListRequstFailCount_ = 0;

@@ -39,8 +39,9 @@ TEST(RoomPeers, ADemoRoomIsResolvedEnteredAndLively) {
   auto& center = platform::NotificationCenter::defaultCenter();
   int observer = 0;
   center.addObserver(&observer, kRoomsInfoGotNotification, nullptr, [&](const platform::Notification& n) {
-    const auto* list = n.value<std::vector<std::shared_ptr<QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
-    if (list && !list->empty()) resolved = list->front();
+    const auto* list =
+        n.value<std::vector<std::shared_ptr<const QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
+    if (list && !list->empty()) resolved = std::make_shared<QVRoomItem>(*list->front());
   });
   for (const char* name : {kNewMsgRecvNotification, kPresentGoodsIDNotification, kPresentFlowersIDNotification}) {
     center.addObserver(&observer, name, nullptr, [&counts](const platform::Notification& n) { ++counts[n.name]; });

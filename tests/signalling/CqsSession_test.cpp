@@ -51,11 +51,12 @@ class CqsSessionTest : public ::testing::Test {
     ASSERT_TRUE(loop_.runUntil([&] { return delegate_->connects == 1; }, 5s));
   }
   // The rooms of the last room notification, which must come from this session.
-  std::vector<std::shared_ptr<QVRoomItem>> lastRooms() {
+  std::vector<std::shared_ptr<const QVRoomItem>> lastRooms() {
     const platform::Notification n = log_.last(kRoomsInfoGotNotification);
     EXPECT_EQ(*n.value<std::shared_ptr<CqsSession>>(kRoomsInfoGotNotificationSenderKey), session_);
-    const auto* rooms = n.value<std::vector<std::shared_ptr<QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
-    return rooms ? *rooms : std::vector<std::shared_ptr<QVRoomItem>>{};
+    const auto* rooms =
+        n.value<std::vector<std::shared_ptr<const QVRoomItem>>>(kRoomsInfoGotNotificationRoomsInfoListKey);
+    return rooms ? *rooms : std::vector<std::shared_ptr<const QVRoomItem>>{};
   }
 
   platform::TestMainLoop loop_;
