@@ -6,6 +6,7 @@
 
 #include "foundation/GB18030.h"
 #include "peers/room/GbText.h"
+#include "platform/Mutex.h"
 #include "signalling/CasGiftMessages.h"
 #include "signalling/CasManagerMessages.h"
 #include "signalling/CasMessageRecords.h"
@@ -74,7 +75,7 @@ ChatServer::~ChatServer() { stop(); }
 
 void ChatServer::stop() {
   {
-    std::lock_guard lock(chatterMutex_);
+    platform::MutexLock lock(chatterMutex_);
     stopping_ = true;
   }
   chatterStop_.notify_all();
@@ -83,25 +84,25 @@ void ChatServer::stop() {
 }
 
 void ChatServer::setLoginReply(std::optional<LoginReply> reply) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   loginReply_ = std::move(reply);
 }
 
 bool ChatServer::keyedByReply(ConnectionId id) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto it = clients_.find(id);
   return it != clients_.end() && it->second.underReplyKey;
 }
 
 void ChatServer::onAccept(ConnectionId id) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   clients_[id] = Client{};
 }
 
 void ChatServer::onClose(ConnectionId id) {
   Client gone;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
     gone = it->second;
@@ -156,7 +157,7 @@ void ChatServer::handleLogin(ConnectionId id, const Bytes& body) {
   ChatRoomSetup setup;
   bool known = false;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto room = rooms_.find(rq.roomId);
     if (room != rooms_.end()) {
       setup = room->second;
@@ -199,7 +200,7 @@ void ChatServer::handleLogin(ConnectionId id, const Bytes& body) {
   member.userState = 0x1BC26D7B;
   member.extWord = static_cast<int64_t>(16) << 25;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
     it->second.roomId = rq.roomId;
@@ -222,7 +223,7 @@ void ChatServer::handleInfoRequest(ConnectionId id, const Bytes& body) {
   if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
   ChatRoomSetup setup;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto client = clients_.find(id);
     if (client == clients_.end() || !client->second.loggedIn) return;
     setup = rooms_.at(client->second.roomId);
@@ -279,7 +280,7 @@ void ChatServer::handleInfoRequest(ConnectionId id, const Bytes& body) {
 void ChatServer::sendMemberList(ConnectionId id, const ChatRoomSetup& room) {
   std::vector<ChatRoomMember> everyone = room.members;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& [cid, c] : clients_) {
       if (c.loggedIn && c.roomId == room.roomId) everyone.push_back(c.member);
     }
@@ -316,7 +317,7 @@ void ChatServer::handleAskAction(ConnectionId id, const Bytes& body) {
   Client client;
   ChatRoomMember target{rq.targetUserId, std::to_string(rq.targetUserId)};
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto it = clients_.find(id);
     if (it == clients_.end() || !it->second.loggedIn) return;
     if (rq.actionType == STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers && it->second.flowers > 0) --it->second.flowers;
@@ -348,7 +349,7 @@ void ChatServer::handleMessage(ConnectionId id, const Bytes& body) {
   ChatRoomMember target{rq.dstUserId, std::to_string(rq.dstUserId)};
   std::vector<ConnectionId> targetConnections;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto it = clients_.find(id);
     if (it == clients_.end() || !it->second.loggedIn) return;
     client = it->second;
@@ -384,7 +385,7 @@ void ChatServer::handlePresentGoods(ConnectionId id, const Bytes& body) {
   Client client;
   ChatRoomMember target{rq.targetUserId, std::to_string(rq.targetUserId)};
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto it = clients_.find(id);
     if (it == clients_.end() || !it->second.loggedIn) return;
     client = it->second;
@@ -432,7 +433,7 @@ void ChatServer::handlePackagePresent(ConnectionId id, const Bytes& body) {
   frames().send(id, out);
   std::vector<ConnectionId> receivers;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& [cid, c] : clients_) {
       if (cid != id && c.loggedIn && c.member.userId == rq.targetUserId) receivers.push_back(cid);
     }
@@ -447,7 +448,7 @@ void ChatServer::handleManageOnUser(ConnectionId id, const Bytes& body) {
   Client manager;
   std::vector<ConnectionId> targets;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto it = clients_.find(id);
     if (it == clients_.end() || !it->second.loggedIn) return;
     manager = it->second;
@@ -472,7 +473,7 @@ void ChatServer::handleManageOnUser(ConnectionId id, const Bytes& body) {
 void ChatServer::handleUserState(ConnectionId id, const Bytes& body) {
   int roomId = 0;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto it = clients_.find(id);
     if (it == clients_.end() || !it->second.loggedIn) return;
     roomId = it->second.roomId;
@@ -483,7 +484,7 @@ void ChatServer::handleUserState(ConnectionId id, const Bytes& body) {
 void ChatServer::sendToRoom(int roomId, const Bytes& body, ConnectionId except) {
   std::vector<ConnectionId> ids;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& [cid, c] : clients_) {
       if (c.loggedIn && c.roomId == roomId && cid != except) ids.push_back(cid);
     }
@@ -492,14 +493,15 @@ void ChatServer::sendToRoom(int roomId, const Bytes& body, ConnectionId except) 
 }
 
 void ChatServer::startChatter(std::chrono::milliseconds interval) {
-  std::lock_guard lock(chatterMutex_);
+  platform::MutexLock lock(chatterMutex_);
   if (chatter_.joinable() || stopping_) return;
   chatter_ = std::thread([this, interval] {
-    std::unique_lock lock(chatterMutex_);
-    for (unsigned n = 0; !chatterStop_.wait_for(lock, interval, [this] { return stopping_; }); ++n) {
-      lock.unlock();
-      chatterTick(n);
-      lock.lock();
+    for (unsigned n = 0;; ++n) {
+      {
+        platform::MutexLock wait(chatterMutex_);
+        if (wait.waitFor(chatterStop_, interval, [this]() REQUIRES(chatterMutex_) { return stopping_; })) return;
+      }
+      chatterTick(n);  // unlocked: it sends
     }
   });
 }
@@ -508,7 +510,7 @@ void ChatServer::chatterTick(unsigned n) {
   static const char* const kLines[] = {"大家好！", "这首歌真好听", "主播加油", "晚上好～", "送你一朵小花"};
   std::vector<ChatRoomSetup> active;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& entry : rooms_) {
       const int roomId = entry.first;
       const ChatRoomSetup& room = entry.second;

@@ -14,6 +14,7 @@
 
 #include "peers/room/ChatRoomSetup.h"
 #include "peers/room/ScriptedRoomServer.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -67,16 +68,16 @@ class ChatServer : public ScriptedRoomServer {
   void sendToRoom(int roomId, const Bytes& body, ConnectionId except = 0);
   void chatterTick(unsigned n);
 
-  mutable std::mutex mutex_;
-  std::map<int, ChatRoomSetup> rooms_;
-  std::map<ConnectionId, Client> clients_;
-  std::optional<LoginReply> loginReply_;
-  int nextSessionKey_ = 5000;
+  mutable platform::Mutex mutex_;
+  std::map<int, ChatRoomSetup> rooms_ GUARDED_BY(mutex_);
+  std::map<ConnectionId, Client> clients_ GUARDED_BY(mutex_);
+  std::optional<LoginReply> loginReply_ GUARDED_BY(mutex_);
+  int nextSessionKey_ GUARDED_BY(mutex_) = 5000;
 
-  std::mutex chatterMutex_;
+  platform::Mutex chatterMutex_;
   std::condition_variable chatterStop_;
-  bool stopping_ = false;
-  std::thread chatter_;
+  bool stopping_ GUARDED_BY(chatterMutex_) = false;
+  std::thread chatter_;  // started under chatterMutex_ (not once stopping_), joined by stop()
 };
 
 }  // namespace peers

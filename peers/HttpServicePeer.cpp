@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/Mutex.h"
+
 // The data service opens up to 10 connections at once (its widest queue); the library's
 // default backlog of 5 would drop some connection attempts, and each costs the client a
 // 1 s SYN retry. 64 leaves room for every client of a test or a benchmark run.
@@ -72,7 +74,7 @@ void HttpServicePeer::start() {
     Reply reply;
     Handler routeHandler;
     {
-      std::lock_guard lock(mutex_);
+      platform::MutexLock lock(mutex_);
       seen_.push_back(record);
       if (const auto h = handlers_.find(req.path); h != handlers_.end()) {
         routeHandler = h->second;
@@ -181,17 +183,17 @@ std::string HttpServicePeer::baseUrl() const {
 }
 
 void HttpServicePeer::setReply(const std::string& path, Reply reply) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   replies_[path] = std::move(reply);
 }
 
 void HttpServicePeer::setHandler(const std::string& path, Handler handler) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   handlers_[path] = std::move(handler);
 }
 
 void HttpServicePeer::setDefaultReply(Reply reply) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   defaultReply_ = std::move(reply);
 }
 
@@ -250,17 +252,17 @@ void HttpServicePeer::installDemoService(const std::vector<Server>& roomQuerySer
 }
 
 std::vector<HttpServicePeer::Seen> HttpServicePeer::requests() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return seen_;
 }
 
 size_t HttpServicePeer::requestCount(const std::string& path) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return static_cast<size_t>(std::count_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.path == path; }));
 }
 
 void HttpServicePeer::resetCounters() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   seen_.clear();
   maxInFlight_ = 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "peers/PeerHost.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -100,11 +101,11 @@ class HttpServicePeer : public Peer {
   std::unique_ptr<Impl> impl_;
   uint16_t port_ = 0;
   std::thread thread_;
-  mutable std::mutex mutex_;
-  std::map<std::string, Reply> replies_;
-  std::map<std::string, Handler> handlers_;
-  Reply defaultReply_;
-  std::vector<Seen> seen_;
+  mutable platform::Mutex mutex_;
+  std::map<std::string, Reply> replies_ GUARDED_BY(mutex_);
+  std::map<std::string, Handler> handlers_ GUARDED_BY(mutex_);
+  Reply defaultReply_ GUARDED_BY(mutex_);
+  std::vector<Seen> seen_ GUARDED_BY(mutex_);
   std::atomic<int> inFlight_{0};
   std::atomic<int> maxInFlight_{0};
   std::atomic<bool> stopped_{false};

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mutex.h"
+
 namespace peers {
 
 // One loopback server. It binds 127.0.0.1 on a port the system picks when started
@@ -40,10 +42,10 @@ class PeerHost {
   void stopAll();
 
   std::vector<std::unique_ptr<Peer>> peers_;
-  std::mutex mutex_;
+  platform::Mutex mutex_;
   std::condition_variable cv_;
-  bool stopRequested_ = false;
-  bool stopped_ = false;
+  bool stopRequested_ GUARDED_BY(mutex_) = false;
+  bool stopped_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace peers

@@ -6,6 +6,7 @@
 
 #include "foundation/GB18030.h"
 #include "peers/room/GbText.h"
+#include "platform/Mutex.h"
 #include "signalling/CqsPackets.h"
 #include "signalling/RoomSignallingSettings.h"
 
@@ -32,12 +33,12 @@ RoomQueryServer::RoomQueryServer(std::vector<RoomEntry> rooms, std::string key)
 RoomQueryServer::~RoomQueryServer() { stop(); }
 
 void RoomQueryServer::setRoom(RoomEntry room) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   rooms_[room.roomId] = room;
 }
 
 void RoomQueryServer::setWorldGiftEvery(unsigned n) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   worldGiftEvery_ = n;
 }
 
@@ -50,7 +51,7 @@ void RoomQueryServer::handle(ConnectionId id, const Bytes& body) {
     const int roomId = std::atoi(rq.roomIdText);
     STRU_CL_CQS_ROOM_LIST_ID_V3 answer;
     {
-      std::lock_guard lock(mutex_);
+      platform::MutexLock lock(mutex_);
       auto it = rooms_.find(roomId);
       if (it != rooms_.end()) {
         auto& entry = answer.rooms[answer.roomCount++].room;
@@ -64,7 +65,7 @@ void RoomQueryServer::handle(ConnectionId id, const Bytes& body) {
     bool giveGift = false;
     unsigned n = 0;
     {
-      std::lock_guard lock(mutex_);
+      platform::MutexLock lock(mutex_);
       n = ++asks_;
       giveGift = worldGiftEvery_ != 0 && n % worldGiftEvery_ == 0;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "peers/room/ScriptedRoomServer.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -34,10 +35,10 @@ class RoomQueryServer : public ScriptedRoomServer {
  private:
   void handle(ConnectionId id, const Bytes& body) override;
 
-  mutable std::mutex mutex_;
-  std::map<int, RoomEntry> rooms_;
-  unsigned worldGiftEvery_ = 0;
-  unsigned asks_ = 0;
+  mutable platform::Mutex mutex_;
+  std::map<int, RoomEntry> rooms_ GUARDED_BY(mutex_);
+  unsigned worldGiftEvery_ GUARDED_BY(mutex_) = 0;
+  unsigned asks_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace peers

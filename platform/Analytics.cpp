@@ -1,6 +1,7 @@
 #include "platform/Analytics.h"
 
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 
 namespace platform {
 
@@ -27,17 +28,17 @@ void Analytics::endLogPageView(const std::string& page) {
 }
 
 std::vector<Analytics::Record> Analytics::records() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return records_;
 }
 
 void Analytics::clear() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   records_.clear();
 }
 
 void Analytics::add(Record record) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   records_.push_back(std::move(record));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 
 // The usage-analytics client: records named events and page views and writes each one
@@ -29,8 +31,8 @@ class Analytics {
  private:
   void add(Record record);
 
-  mutable std::mutex mutex_;
-  std::vector<Record> records_;
+  mutable platform::Mutex mutex_;
+  std::vector<Record> records_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

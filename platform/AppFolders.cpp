@@ -10,13 +10,14 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 
 namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
-std::mutex gMutex;
-std::optional<fs::path> gRoot;  // guarded by gMutex
+platform::Mutex gMutex;
+std::optional<fs::path> gRoot GUARDED_BY(gMutex);
 
 fs::path defaultRoot() {
   if (const char* env = std::getenv("KUV_SANDBOX"); env && *env) return fs::absolute(env);
@@ -36,12 +37,12 @@ fs::path ensure(const fs::path& folder) {
 void AppFolders::setSandboxRoot(const fs::path& root) {
   std::error_code ec;
   fs::path absolute = fs::absolute(root, ec);
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   gRoot = ec ? root : absolute;
 }
 
 fs::path AppFolders::sandboxRoot() {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   if (!gRoot) gRoot = defaultRoot();
   return *gRoot;
 }

@@ -6,6 +6,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 
 #ifndef KUV_RESOURCE_DIR
 #define KUV_RESOURCE_DIR "resources"
@@ -25,13 +26,13 @@ Bundle& Bundle::mainBundle() {
 }
 
 void Bundle::setResourcePath(fs::path resourcePath) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   path_ = std::move(resourcePath);
   load();
 }
 
 fs::path Bundle::resourcePath() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return path_;
 }
 
@@ -70,7 +71,7 @@ std::optional<std::vector<uint8_t>> Bundle::dataForResource(std::string_view nam
 }
 
 std::string Bundle::infoValue(const std::string& key) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = info_.find(key);
   return it == info_.end() ? std::string() : it->second;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 
 // The application's read-only resource folder and its info values (Info.json: a JSON
@@ -41,11 +43,10 @@ class Bundle {
   std::string infoValue(const std::string& key) const;
 
  private:
-  void load();  // requires mutex_
-
-  mutable std::mutex mutex_;
-  std::filesystem::path path_;
-  std::map<std::string, std::string> info_;
+  void load() REQUIRES(mutex_);
+  mutable platform::Mutex mutex_;
+  std::filesystem::path path_ GUARDED_BY(mutex_);
+  std::map<std::string, std::string> info_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 #include "platform/Uuid.h"
 
 namespace platform {
@@ -20,9 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct IdCache {
-  std::mutex mutex;
-  fs::path file;  // the file the cached value came from
-  std::string value;
+  platform::Mutex mutex;
+  fs::path file GUARDED_BY(mutex);  // the file the cached value came from
+  std::string value GUARDED_BY(mutex);
 };
 
 bool isLocaleChar(char c) {
@@ -34,7 +35,7 @@ bool isLocaleChar(char c) {
 std::string Device::identifierForVendor() {
   static IdCache cache;
   const fs::path file = AppFolders::sandboxRoot() / "Library" / "installation-id";
-  std::lock_guard lock(cache.mutex);  // concurrent first callers wait for one result
+  platform::MutexLock lock(cache.mutex);  // concurrent first callers wait for one result
   if (cache.file == file && !cache.value.empty()) return cache.value;
 
   if (auto stored = AtomicFile::read(file, 64); stored && Uuid::isCanonical(*stored)) {

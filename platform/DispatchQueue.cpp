@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Mutex.h"
 #include "platform/RunLoop.h"
 
 namespace platform {
@@ -17,24 +18,24 @@ thread_local const void* tCurrentQueue = nullptr;
 
 struct DispatchQueue::Core {
   std::string label;
-  std::mutex m;
+  Mutex m;
   std::condition_variable cv;
-  std::deque<Task> tasks;
-  bool stopping = false;
-  std::vector<std::thread> threads;
+  std::deque<Task> tasks GUARDED_BY(m);
+  bool stopping GUARDED_BY(m) = false;
+  std::vector<std::thread> threads;  // started by the constructor, joined by the destructor
 
   void work() {
     tCurrentQueue = this;
-    std::unique_lock lk(m);
     for (;;) {
-      cv.wait(lk, [&] { return stopping || !tasks.empty(); });
-      if (tasks.empty()) return;  // stopping, and everything queued has run
-      Task task = std::move(tasks.front());
-      tasks.pop_front();
-      lk.unlock();
-      task();
-      task = nullptr;  // captures go before the lock is taken again
-      lk.lock();
+      Task task;
+      {
+        MutexLock lk(m);
+        lk.wait(cv, [&]() REQUIRES(m) { return stopping || !tasks.empty(); });
+        if (tasks.empty()) return;  // stopping, and everything queued has run
+        task = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      task();  // its captures go with it, before the lock is taken again
     }
   }
 };
@@ -56,7 +57,7 @@ DispatchQueue::DispatchQueue(std::string label, unsigned threads) : core_(std::m
 
 DispatchQueue::~DispatchQueue() {
   {
-    std::lock_guard lk(core_->m);
+    MutexLock lk(core_->m);
     core_->stopping = true;
   }
   core_->cv.notify_all();
@@ -70,7 +71,7 @@ bool DispatchQueue::isCurrent() const { return tCurrentQueue == core_.get(); }
 void DispatchQueue::async(Task task) {
   if (!task) return;
   {
-    std::lock_guard lk(core_->m);
+    MutexLock lk(core_->m);
     core_->tasks.push_back(std::move(task));
   }
   core_->cv.notify_one();
@@ -82,17 +83,17 @@ void DispatchQueue::sync(Task task) {
     task();
     return;
   }
-  std::mutex m;
+  Mutex m;
   std::condition_variable cv;
-  bool done = false;
+  bool done = false;  // under m
   async([&] {
     task();
-    std::lock_guard lk(m);
+    MutexLock lk(m);
     done = true;
     cv.notify_one();
   });
-  std::unique_lock lk(m);
-  cv.wait(lk, [&] { return done; });
+  MutexLock lk(m);
+  lk.wait(cv, [&] { return done; });
 }
 
 }  // namespace platform

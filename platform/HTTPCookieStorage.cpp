@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 
 namespace {
@@ -60,17 +62,17 @@ HTTPCookieStorage& HTTPCookieStorage::sharedHTTPCookieStorage() {
 }
 
 void HTTPCookieStorage::setCookieAcceptPolicy(AcceptPolicy policy) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   policy_ = policy;
 }
 
 HTTPCookieStorage::AcceptPolicy HTTPCookieStorage::cookieAcceptPolicy() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return policy_;
 }
 
 std::vector<HTTPCookie> HTTPCookieStorage::cookies() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return cookies_;
 }
 
@@ -79,7 +81,7 @@ std::vector<HTTPCookie> HTTPCookieStorage::cookiesForURL(std::string_view url) c
   std::vector<HTTPCookie> out;
   if (where.host.empty()) return out;
   const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   for (const auto& c : cookies_) {
     if (c.expiresDate > 0 && c.expiresDate <= now) continue;
     if (hostInDomain(where.host, c.domain) && pathMatches(where.path, c.path)) out.push_back(c);
@@ -88,7 +90,7 @@ std::vector<HTTPCookie> HTTPCookieStorage::cookiesForURL(std::string_view url) c
 }
 
 void HTTPCookieStorage::setCookie(const HTTPCookie& cookie) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   for (auto& stored : cookies_) {
     if (stored.name == cookie.name && stored.domain == cookie.domain && stored.path == cookie.path) {
       stored = cookie;
@@ -99,7 +101,7 @@ void HTTPCookieStorage::setCookie(const HTTPCookie& cookie) {
 }
 
 void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto it = std::find_if(cookies_.begin(), cookies_.end(), [&](const HTTPCookie& c) {
     return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
   });
@@ -107,7 +109,7 @@ void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
 }
 
 bool HTTPCookieStorage::deleteFirstCookieNamed(const std::string& name) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto it = std::find_if(cookies_.begin(), cookies_.end(), [&](const HTTPCookie& c) { return c.name == name; });
   if (it == cookies_.end()) return false;
   cookies_.erase(it);
@@ -115,7 +117,7 @@ bool HTTPCookieStorage::deleteFirstCookieNamed(const std::string& name) {
 }
 
 void HTTPCookieStorage::deleteAllCookies() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   cookies_.clear();
 }
 

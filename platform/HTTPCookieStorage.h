@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 
 // One web cookie.
@@ -40,9 +42,9 @@ class HTTPCookieStorage {
   void deleteAllCookies();
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<HTTPCookie> cookies_;
-  AcceptPolicy policy_ = AcceptPolicy::OnlyFromMainDocumentDomain;
+  mutable platform::Mutex mutex_;
+  std::vector<HTTPCookie> cookies_ GUARDED_BY(mutex_);
+  AcceptPolicy policy_ GUARDED_BY(mutex_) = AcceptPolicy::OnlyFromMainDocumentDomain;
 };
 
 }  // namespace platform

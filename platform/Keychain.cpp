@@ -12,6 +12,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -151,7 +152,7 @@ Keychain::~Keychain() { forget(); }
 Keychain& Keychain::standard() {
   static Keychain keychain(AppFolders::sandboxRoot() / "Library" / "Keychains");
   const fs::path wanted = AppFolders::sandboxRoot() / "Library" / "Keychains";
-  std::lock_guard lock(keychain.mutex_);
+  platform::MutexLock lock(keychain.mutex_);
   if (keychain.folder_ != wanted) {
     keychain.folder_ = wanted;
     keychain.load();
@@ -160,12 +161,12 @@ Keychain& Keychain::standard() {
 }
 
 fs::path Keychain::itemsFile() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return folder_ / "Keychain.dat";
 }
 
 fs::path Keychain::keyFile() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return folder_ / "Keychain.key";
 }
 
@@ -236,14 +237,14 @@ bool Keychain::commit(Items items) {
 }
 
 std::optional<std::string> Keychain::get(const std::string& service, const std::string& account) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = items_.find({service, account});
   if (it == items_.end()) return std::nullopt;
   return it->second;
 }
 
 bool Keychain::set(const std::string& service, const std::string& account, const std::string& value) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   Items items = items_;
   items[{service, account}] = value;
   const bool ok = commit(std::move(items));
@@ -252,7 +253,7 @@ bool Keychain::set(const std::string& service, const std::string& account, const
 }
 
 bool Keychain::remove(const std::string& service, const std::string& account) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (items_.count({service, account}) == 0) return false;
   Items items = items_;
   items.erase({service, account});

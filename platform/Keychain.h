@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 
 // Generic-password items by (service, account), for secrets that must outlive a run and a
@@ -48,16 +50,16 @@ class Keychain {
  private:
   using Items = std::map<std::pair<std::string, std::string>, std::string>;
 
-  void load();               // requires mutex_
-  bool commit(Items items);  // requires mutex_
-  bool ensureKey();          // requires mutex_
-  void forget();             // requires mutex_; wipes the key and values from memory
+  void load() REQUIRES(mutex_);
+  bool commit(Items items) REQUIRES(mutex_);
+  bool ensureKey() REQUIRES(mutex_);
+  void forget() REQUIRES(mutex_);  // wipes the key and values from memory
 
-  mutable std::mutex mutex_;
-  std::filesystem::path folder_;
-  std::array<uint8_t, 32> key_{};
-  bool hasKey_ = false;
-  Items items_;
+  mutable platform::Mutex mutex_;
+  std::filesystem::path folder_ GUARDED_BY(mutex_);
+  std::array<uint8_t, 32> key_ GUARDED_BY(mutex_) = {};
+  bool hasKey_ GUARDED_BY(mutex_) = false;
+  Items items_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

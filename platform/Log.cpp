@@ -10,14 +10,16 @@
 #include <mutex>
 #include <string>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 namespace {
 
 std::atomic<int> gThreshold{static_cast<int>(Log::Level::Info)};
 
 struct Output {
-  std::mutex mutex;
-  Log::Sink sink;
+  platform::Mutex mutex;
+  Log::Sink sink GUARDED_BY(mutex);
 };
 
 Output& output() {
@@ -68,7 +70,7 @@ void writeV(Log::Level level, const char* format, va_list args) {
 
   std::string line = timestamp() + " " + levelName(level) + " " + message;
   Output& out = output();
-  std::lock_guard lock(out.mutex);
+  platform::MutexLock lock(out.mutex);
   if (out.sink) {
     out.sink(level, line);
     return;
@@ -93,7 +95,7 @@ bool Log::enabled(Level level) { return static_cast<int>(level) >= gThreshold.lo
 
 void Log::setSink(Sink sink) {
   Output& out = output();
-  std::lock_guard lock(out.mutex);
+  platform::MutexLock lock(out.mutex);
   out.sink = std::move(sink);
 }
 

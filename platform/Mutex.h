@@ -28,6 +28,7 @@
 #define SCOPED_CAPABILITY KUV_THREAD_ANNOTATION(scoped_lockable)
 #define GUARDED_BY(x) KUV_THREAD_ANNOTATION(guarded_by(x))
 #define PT_GUARDED_BY(x) KUV_THREAD_ANNOTATION(pt_guarded_by(x))
+#define ACQUIRED_AFTER(...) KUV_THREAD_ANNOTATION(acquired_after(__VA_ARGS__))
 #define REQUIRES(...) KUV_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define EXCLUDES(...) KUV_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define ACQUIRE(...) KUV_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))

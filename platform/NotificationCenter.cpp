@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Mutex.h"
 #include "platform/RunLoop.h"
 
 namespace platform {
@@ -24,8 +25,8 @@ using RegistrationList = std::vector<std::shared_ptr<Registration>>;
 }  // namespace
 
 struct NotificationCenter::Registry {
-  mutable std::mutex m;
-  std::unordered_map<std::string, RegistrationList> byName;
+  mutable platform::Mutex m;
+  std::unordered_map<std::string, RegistrationList> byName GUARDED_BY(m);
 
   // Marks and unlinks the matching registrations. The handlers themselves are released by
   // whoever holds the last reference (a post in progress keeps its snapshot alive).
@@ -42,7 +43,7 @@ struct NotificationCenter::Registry {
   void post(const Notification& n) {
     RegistrationList snapshot;
     {
-      std::lock_guard lk(m);
+      platform::MutexLock lk(m);
       auto it = byName.find(n.name);
       if (it == byName.end()) return;
       for (const auto& r : it->second)
@@ -70,13 +71,13 @@ void NotificationCenter::addObserver(const void* observer, const std::string& na
   r->observer = observer;
   r->object = object;
   r->handler = std::move(handler);
-  std::lock_guard lk(registry_->m);
+  platform::MutexLock lk(registry_->m);
   registry_->byName[name].push_back(std::move(r));
 }
 
 void NotificationCenter::removeObserver(const void* observer) {
   RegistrationList dropped;  // released after the lock
-  std::lock_guard lk(registry_->m);
+  platform::MutexLock lk(registry_->m);
   for (auto it = registry_->byName.begin(); it != registry_->byName.end();) {
     registry_->removeIf(
         it->second, [&](const Registration& r) { return r.observer == observer; }, dropped);
@@ -86,7 +87,7 @@ void NotificationCenter::removeObserver(const void* observer) {
 
 void NotificationCenter::removeObserver(const void* observer, const std::string& name) {
   RegistrationList dropped;
-  std::lock_guard lk(registry_->m);
+  platform::MutexLock lk(registry_->m);
   auto it = registry_->byName.find(name);
   if (it == registry_->byName.end()) return;
   registry_->removeIf(
@@ -102,14 +103,14 @@ ObserverToken NotificationCenter::observe(const std::string& name, const void* o
   r->handler = std::move(handler);
   const void* identity = r->observer;
   {
-    std::lock_guard lk(registry_->m);
+    platform::MutexLock lk(registry_->m);
     registry_->byName[name].push_back(std::move(r));
   }
   return ObserverToken([weak = std::weak_ptr<Registry>(registry_), name, identity] {
     const auto registry = weak.lock();
     if (!registry) return;
     RegistrationList dropped;  // released after the lock
-    std::lock_guard lk(registry->m);
+    platform::MutexLock lk(registry->m);
     auto it = registry->byName.find(name);
     if (it == registry->byName.end()) return;
     registry->removeIf(
@@ -119,7 +120,7 @@ ObserverToken NotificationCenter::observe(const std::string& name, const void* o
 }
 
 bool NotificationCenter::hasObserver(const void* observer, const std::string& name) const {
-  std::lock_guard lk(registry_->m);
+  platform::MutexLock lk(registry_->m);
   auto it = registry_->byName.find(name);
   if (it == registry_->byName.end()) return false;
   return std::any_of(it->second.begin(), it->second.end(), [&](const auto& r) { return r->observer == observer; });

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 
 // What the QQ sign-in kit tells its delegate, on the main thread.
@@ -50,9 +52,9 @@ class LocalQQSignInKit : public QQSignInKit {
   bool handleOpenURL(const std::string& url) override;
 
  private:
-  mutable std::mutex mutex_;
-  bool hasSession_ = false;
-  std::weak_ptr<QQSignInDelegate> delegate_;
+  mutable platform::Mutex mutex_;
+  bool hasSession_ GUARDED_BY(mutex_) = false;
+  std::weak_ptr<QQSignInDelegate> delegate_ GUARDED_BY(mutex_);
 };
 
 // A kit for tests: records every call and answers when told to.

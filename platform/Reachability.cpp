@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Mutex.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
@@ -35,9 +36,9 @@ NetworkStatus linuxStatus(Reachability::Kind) {
 }
 
 struct Registry {
-  std::mutex m;
-  Reachability::Source source;                       // empty: linuxStatus
-  std::vector<std::weak_ptr<Reachability>> started;  // monitors with notices on
+  platform::Mutex m;
+  Reachability::Source source GUARDED_BY(m);                       // empty: linuxStatus
+  std::vector<std::weak_ptr<Reachability>> started GUARDED_BY(m);  // monitors with notices on
 };
 
 Registry& registry() {
@@ -56,7 +57,7 @@ Reachability::Reachability(PassKey, Kind kind) : kind_(kind) {
 Reachability::~Reachability() {
   if (pollTimer_) pollTimer_->invalidate();
   auto& r = registry();
-  std::lock_guard lk(r.m);
+  platform::MutexLock lk(r.m);
   std::erase_if(r.started, [](const auto& w) { return w.expired(); });
 }
 
@@ -72,7 +73,7 @@ NetworkStatus Reachability::currentReachabilityStatus() const {
   Source source;
   {
     auto& r = registry();
-    std::lock_guard lk(r.m);
+    platform::MutexLock lk(r.m);
     source = r.source;
   }
   return source ? source(kind_) : linuxStatus(kind_);
@@ -83,7 +84,7 @@ bool Reachability::startNotifier() {
   lastStatus_ = currentReachabilityStatus();
   pollTimer_ = Timer::scheduledTimer(kPollInterval, true, bindWeak(weak_from_this(), &Reachability::check));
   auto& r = registry();
-  std::lock_guard lk(r.m);
+  platform::MutexLock lk(r.m);
   r.started.push_back(weak_from_this());
   return true;
 }
@@ -92,7 +93,7 @@ void Reachability::stopNotifier() {
   if (pollTimer_) pollTimer_->invalidate();
   pollTimer_.reset();
   auto& r = registry();
-  std::lock_guard lk(r.m);
+  platform::MutexLock lk(r.m);
   std::erase_if(r.started, [this](const auto& w) {
     auto m = w.lock();
     return !m || m.get() == this;
@@ -110,7 +111,7 @@ void Reachability::check() {
 void Reachability::setSource(Source source) {
   {
     auto& r = registry();
-    std::lock_guard lk(r.m);
+    platform::MutexLock lk(r.m);
     r.source = std::move(source);
   }
   sourceChanged();
@@ -120,7 +121,7 @@ void Reachability::sourceChanged() {
   std::vector<std::weak_ptr<Reachability>> started;
   {
     auto& r = registry();
-    std::lock_guard lk(r.m);
+    platform::MutexLock lk(r.m);
     started = r.started;
   }
   for (auto& m : started) RunLoop::main().postAsync(bindWeak(m, &Reachability::check));

@@ -1,6 +1,7 @@
 // The shared sign-in kits and the stand-ins' behaviour.
 #include <mutex>
 
+#include "platform/Mutex.h"
 #include "platform/QQSignInKit.h"
 #include "platform/RunLoop.h"
 #include "platform/WeiboSignInKit.h"
@@ -8,48 +9,48 @@
 namespace platform {
 
 namespace {
-std::mutex g_kitsMutex;
+platform::Mutex g_kitsMutex;
 std::shared_ptr<QQSignInKit> g_qq;
 std::shared_ptr<WeiboSignInKit> g_weibo;
 }  // namespace
 
 std::shared_ptr<QQSignInKit> QQSignInKit::shared() {
-  std::lock_guard lock(g_kitsMutex);
+  platform::MutexLock lock(g_kitsMutex);
   if (!g_qq) g_qq = std::make_shared<LocalQQSignInKit>();
   return g_qq;
 }
 
 void QQSignInKit::setShared(std::shared_ptr<QQSignInKit> kit) {
-  std::lock_guard lock(g_kitsMutex);
+  platform::MutexLock lock(g_kitsMutex);
   g_qq = std::move(kit);
 }
 
 std::shared_ptr<WeiboSignInKit> WeiboSignInKit::shared() {
-  std::lock_guard lock(g_kitsMutex);
+  platform::MutexLock lock(g_kitsMutex);
   if (!g_weibo) g_weibo = std::make_shared<LocalWeiboSignInKit>();
   return g_weibo;
 }
 
 void WeiboSignInKit::setShared(std::shared_ptr<WeiboSignInKit> kit) {
-  std::lock_guard lock(g_kitsMutex);
+  platform::MutexLock lock(g_kitsMutex);
   g_weibo = std::move(kit);
 }
 
 void LocalQQSignInKit::createSession(const std::string&, std::weak_ptr<QQSignInDelegate> delegate) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   hasSession_ = true;
   delegate_ = std::move(delegate);
 }
 
 bool LocalQQSignInKit::hasSession() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return hasSession_;
 }
 
 bool LocalQQSignInKit::authorize(const std::vector<std::string>&, bool) {
   std::weak_ptr<QQSignInDelegate> delegate;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     delegate = delegate_;
   }
   // No QQ app to ask: the login ends unfinished, in a later turn.

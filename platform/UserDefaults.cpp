@@ -8,6 +8,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) { load(); }
 UserDefaults& UserDefaults::standard() {
   static UserDefaults defaults(AppFolders::sandboxRoot() / "Library" / "Preferences" / "UserDefaults.json");
   const fs::path wanted = AppFolders::sandboxRoot() / "Library" / "Preferences" / "UserDefaults.json";
-  std::lock_guard lock(defaults.mutex_);
+  platform::MutexLock lock(defaults.mutex_);
   if (defaults.file_ != wanted) {
     defaults.file_ = wanted;
     defaults.load();
@@ -87,26 +88,26 @@ bool UserDefaults::commit(std::map<std::string, Value> values) {
 }
 
 bool UserDefaults::store(const std::string& key, Value value) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto values = values_;
   values[key] = std::move(value);
   return commit(std::move(values));
 }
 
 std::string UserDefaults::stringForKey(const std::string& key) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = values_.find(key);
   return it == values_.end() ? std::string() : std::visit(Reader{}, it->second);
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = values_.find(key);
   return it != values_.end() && asDouble(it->second) != 0;
 }
 
 int64_t UserDefaults::integerForKey(const std::string& key) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = values_.find(key);
   if (it == values_.end()) return 0;
   if (const auto* i = std::get_if<int64_t>(&it->second)) return *i;
@@ -117,13 +118,13 @@ int64_t UserDefaults::integerForKey(const std::string& key) const {
 }
 
 double UserDefaults::doubleForKey(const std::string& key) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = values_.find(key);
   return it == values_.end() ? 0 : asDouble(it->second);
 }
 
 bool UserDefaults::hasKey(const std::string& key) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return values_.count(key) != 0;
 }
 
@@ -133,7 +134,7 @@ bool UserDefaults::setInteger(const std::string& key, int64_t value) { return st
 bool UserDefaults::setDouble(const std::string& key, double value) { return store(key, value); }
 
 bool UserDefaults::removeObjectForKey(const std::string& key) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (values_.count(key) == 0) return true;
   auto values = values_;
   values.erase(key);
@@ -141,14 +142,14 @@ bool UserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 void UserDefaults::reset() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   values_.clear();
   std::error_code ec;
   fs::remove(file_, ec);
 }
 
 fs::path UserDefaults::file() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return file_;
 }
 

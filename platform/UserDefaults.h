@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/Mutex.h"
+
 namespace platform {
 
 // The application's preferences: texts, bools and numbers by key, kept in one JSON file
@@ -59,12 +61,11 @@ class UserDefaults {
   using Value = std::variant<std::string, bool, int64_t, double>;
 
   bool store(const std::string& key, Value value);
-  bool commit(std::map<std::string, Value> values);  // requires mutex_
-  void load();                                       // requires mutex_
-
-  mutable std::mutex mutex_;
-  std::filesystem::path file_;
-  std::map<std::string, Value> values_;
+  bool commit(std::map<std::string, Value> values) REQUIRES(mutex_);
+  void load() REQUIRES(mutex_);
+  mutable platform::Mutex mutex_;
+  std::filesystem::path file_ GUARDED_BY(mutex_);
+  std::map<std::string, Value> values_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layout of every C++ file (clang-format, .clang-format: the whole tree is kept
-# formatted) and the static checks of .clang-tidy on the lines that a change adds or edits (with
-# the default build's compile commands).
+# formatted), the lock annotations of the whole tree (clang's -Wthread-safety,
+# scripts/check_thread_safety.py) and the static checks of .clang-tidy on the lines that a change
+# adds or edits (with the default build's compile commands).
 # Usage: scripts/lint.sh [base-commit]
 # Without a base it compares with the merge base of main, or on main itself with the previous
 # commit. When neither can be found (a shallow clone, a single commit) the static checks are
@@ -18,6 +19,20 @@ if [ -n "$layout" ]; then
   status=1
 else
   echo "lint: every C++ file follows .clang-format"
+fi
+
+# Lock discipline: clang's -Wthread-safety over every translation unit of the tree (the unity
+# units of the default preset's compile commands, parsed only), so platform/Mutex.h's annotations,
+# which compile to nothing under g++, are held in every change. A few minutes on two cores.
+threads="build/lint-threads"
+if [ ! -f "$threads/compile_commands.json" ] || [ CMakeLists.txt -nt "$threads/compile_commands.json" ]; then
+  cmake --preset default -B "$threads" >/dev/null
+else
+  cmake "$threads" >/dev/null  # picks up added and removed files
+fi
+if ! python3 scripts/check_thread_safety.py "$threads" "${KUV_LINT_JOBS:-$(nproc)}"; then
+  echo "lint: clang's thread-safety analysis reports the units above" >&2
+  status=1
 fi
 
 base="${1:-}"

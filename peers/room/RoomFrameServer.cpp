@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/CTcpPackBuf.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -52,7 +53,7 @@ struct RoomFrameServer::Impl {
       conn->frames.SetEncryptKey(reinterpret_cast<const char*>(initialKey.data()), static_cast<int>(initialKey.size()));
       const ConnectionId id = ++lastId;
       {
-        std::lock_guard lock(mutex);
+        platform::MutexLock lock(mutex);
         connections[id] = conn;
       }
       if (handlers.onAccept) handlers.onAccept(id);
@@ -83,7 +84,7 @@ struct RoomFrameServer::Impl {
   }
 
   std::shared_ptr<Connection> find(ConnectionId id) {
-    std::lock_guard lock(mutex);
+    platform::MutexLock lock(mutex);
     auto it = connections.find(id);
     return it == connections.end() ? nullptr : it->second;
   }
@@ -91,7 +92,7 @@ struct RoomFrameServer::Impl {
   void drop(ConnectionId id) {
     std::shared_ptr<Connection> conn;
     {
-      std::lock_guard lock(mutex);
+      platform::MutexLock lock(mutex);
       auto it = connections.find(id);
       if (it == connections.end()) return;
       conn = it->second;
@@ -141,8 +142,8 @@ struct RoomFrameServer::Impl {
   std::atomic<bool> deaf{false};
   std::atomic<bool> stopped{false};
 
-  mutable std::mutex mutex;  // guards connections (the map; each connection is used on the thread)
-  std::map<ConnectionId, std::shared_ptr<Connection>> connections;
+  mutable platform::Mutex mutex;  // guards connections (the map; each connection is used on the thread)
+  std::map<ConnectionId, std::shared_ptr<Connection>> connections GUARDED_BY(mutex);
   ConnectionId lastId = 0;  // server thread only
 };
 
@@ -163,7 +164,7 @@ void RoomFrameServer::stop() {
     impl->acceptor.close(ignored);
     std::map<ConnectionId, std::shared_ptr<Impl::Connection>> all;
     {
-      std::lock_guard lock(impl->mutex);
+      platform::MutexLock lock(impl->mutex);
       all.swap(impl->connections);
     }
     for (auto& [id, conn] : all) conn->socket.close(ignored);
@@ -219,7 +220,7 @@ void RoomFrameServer::closeAll() {
 }
 
 std::vector<RoomFrameServer::ConnectionId> RoomFrameServer::connections() const {
-  std::lock_guard lock(impl_->mutex);
+  platform::MutexLock lock(impl_->mutex);
   std::vector<ConnectionId> ids;
   for (const auto& [id, conn] : impl_->connections) ids.push_back(id);
   return ids;

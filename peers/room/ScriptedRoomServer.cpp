@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Mutex.h"
+
 namespace peers {
 
 ScriptedRoomServer::ScriptedRoomServer(const std::string& initialKey) : initialKey_(initialKey) {}
@@ -24,7 +26,7 @@ uint16_t ScriptedRoomServer::port() const { return frames_->port(); }
 void ScriptedRoomServer::stop() { frames_->stop(); }
 
 void ScriptedRoomServer::setHandler(uint16_t msgId, Handler handler) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   handlers_[msgId] = std::move(handler);
 }
 
@@ -45,19 +47,19 @@ void ScriptedRoomServer::dropAll() { frames_->closeAll(); }
 void ScriptedRoomServer::close(ConnectionId connection) { frames_->close(connection); }
 
 std::vector<ScriptedRoomServer::Received> ScriptedRoomServer::received() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return received_;
 }
 
 std::vector<uint16_t> ScriptedRoomServer::receivedIds() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   std::vector<uint16_t> ids;
   for (const auto& r : received_) ids.push_back(r.msgId);
   return ids;
 }
 
 size_t ScriptedRoomServer::count(uint16_t msgId) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return static_cast<size_t>(
       std::count_if(received_.begin(), received_.end(), [&](const Received& r) { return r.msgId == msgId; }));
 }
@@ -66,8 +68,8 @@ size_t ScriptedRoomServer::connectionCount() const { return frames_->connections
 
 bool ScriptedRoomServer::waitFor(const std::function<bool(const std::vector<Received>&)>& pred,
                                  std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return pred(received_); });
+  platform::MutexLock lock(mutex_);
+  return lock.waitFor(changed_, limit, [&]() REQUIRES(mutex_) { return pred(received_); });
 }
 
 void ScriptedRoomServer::onBody(ConnectionId id, const Bytes& body) {
@@ -75,7 +77,7 @@ void ScriptedRoomServer::onBody(ConnectionId id, const Bytes& body) {
   const bool keyed = keyedByReply(id);
   Handler handler;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     received_.push_back({id, msgId, body, keyed});
     auto it = handlers_.find(msgId);
     if (it != handlers_.end()) handler = it->second;

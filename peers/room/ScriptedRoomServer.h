@@ -13,6 +13,7 @@
 #include "foundation/StruRecord.h"
 #include "peers/PeerHost.h"
 #include "peers/room/RoomFrameServer.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -84,10 +85,10 @@ class ScriptedRoomServer : public Peer {
 
   const std::string initialKey_;
   std::unique_ptr<RoomFrameServer> frames_;
-  mutable std::mutex mutex_;
+  mutable platform::Mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Received> received_;
-  std::map<uint16_t, Handler> handlers_;
+  std::vector<Received> received_ GUARDED_BY(mutex_);
+  std::map<uint16_t, Handler> handlers_ GUARDED_BY(mutex_);
 };
 
 }  // namespace peers

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/CCriticalSection.h"
+#include "platform/Mutex.h"
 
 // A first-in first-out queue of owned items, safe between threads. Nodes that
 // leave the queue are kept on a short spare list (m_nMaxCacheSize) so that a
@@ -21,7 +21,7 @@ class CSafeQuence {
   // Appends an item; a null item is ignored.
   void PushTail(std::unique_ptr<T> item) {
     if (!item) return;
-    CCriticalAutoLock lock(m_oLock);
+    platform::MutexLock lock(m_oLock);
     Append(std::move(item));
   }
 
@@ -29,7 +29,7 @@ class CSafeQuence {
   // appending under one lock. False (and the item destroyed) otherwise.
   bool PushTailIfFewer(std::unique_ptr<T> item, int limit) {
     if (!item) return false;
-    CCriticalAutoLock lock(m_oLock);
+    platform::MutexLock lock(m_oLock);
     if (m_nNodeCount >= limit) return false;
     Append(std::move(item));
     return true;
@@ -37,7 +37,7 @@ class CSafeQuence {
 
   // The oldest item, or null when the queue is empty.
   std::unique_ptr<T> PopHead() {
-    CCriticalAutoLock lock(m_oLock);
+    platform::MutexLock lock(m_oLock);
     if (!m_pHead) return nullptr;
     std::unique_ptr<STURCT_NODE> node = std::move(m_pHead);
     m_pHead = std::move(node->pNext);
@@ -50,7 +50,7 @@ class CSafeQuence {
 
   // Destroys every queued item.
   void ClearAll() {
-    CCriticalAutoLock lock(m_oLock);
+    platform::MutexLock lock(m_oLock);
     while (m_pHead) {
       std::unique_ptr<STURCT_NODE> node = std::move(m_pHead);
       m_pHead = std::move(node->pNext);
@@ -62,7 +62,7 @@ class CSafeQuence {
   }
 
   int GetCount() {
-    CCriticalAutoLock lock(m_oLock);
+    platform::MutexLock lock(m_oLock);
     return m_nNodeCount;
   }
 
@@ -72,7 +72,7 @@ class CSafeQuence {
     std::unique_ptr<STURCT_NODE> pNext;
   };
 
-  void Append(std::unique_ptr<T> item) {
+  void Append(std::unique_ptr<T> item) REQUIRES(m_oLock) {
     std::unique_ptr<STURCT_NODE> node = TakeSpare();
     node->pItem = std::move(item);
     STURCT_NODE* raw = node.get();
@@ -86,7 +86,7 @@ class CSafeQuence {
   }
 
   std::unique_ptr<STURCT_NODE> TakeSpare() {
-    CCriticalAutoLock lock(m_oCacheLock);
+    platform::MutexLock lock(m_oCacheLock);
     if (!m_pCacheList) return std::make_unique<STURCT_NODE>();
     std::unique_ptr<STURCT_NODE> node = std::move(m_pCacheList);
     m_pCacheList = std::move(node->pNext);
@@ -95,7 +95,7 @@ class CSafeQuence {
   }
 
   void Recycle(std::unique_ptr<STURCT_NODE> node) {
-    CCriticalAutoLock lock(m_oCacheLock);
+    platform::MutexLock lock(m_oCacheLock);
     if (m_nCacheCount >= m_nMaxCacheSize) return;  // freed here
     node->pNext = std::move(m_pCacheList);
     m_pCacheList = std::move(node);
@@ -108,12 +108,13 @@ class CSafeQuence {
     while (node) node = std::move(node->pNext);
   }
 
-  int m_nNodeCount = 0;
-  CCriticalSection m_oLock;
-  CCriticalSection m_oCacheLock;
-  std::unique_ptr<STURCT_NODE> m_pHead;
-  STURCT_NODE* m_pTail = nullptr;
-  std::unique_ptr<STURCT_NODE> m_pCacheList;
-  int m_nCacheCount = 0;
+  platform::Mutex m_oLock;
+  int m_nNodeCount GUARDED_BY(m_oLock) = 0;
+  std::unique_ptr<STURCT_NODE> m_pHead GUARDED_BY(m_oLock);
+  STURCT_NODE* m_pTail GUARDED_BY(m_oLock) = nullptr;
+  // The spare nodes, under a lock of their own (taken inside m_oLock or alone).
+  platform::Mutex m_oCacheLock ACQUIRED_AFTER(m_oLock);
+  std::unique_ptr<STURCT_NODE> m_pCacheList GUARDED_BY(m_oCacheLock);
+  int m_nCacheCount GUARDED_BY(m_oCacheLock) = 0;
   const int m_nMaxCacheSize;
 };

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -34,18 +34,6 @@ CRealClock& RealClock() {
 std::atomic<IEngineClock*> g_clock{nullptr};
 
 }  // namespace
-
-int CBaseThread::BeginThread(ThreadProc function, void* argument) {
-  if (!function) return 0;
-  try {
-    std::thread thread([function, argument] { function(argument); });
-    handle_ = thread.native_handle();
-    thread.detach();
-    return 1;
-  } catch (const std::system_error&) {
-    return 0;
-  }
-}
 
 void CBaseThread::Sleep(unsigned ms) { Clock().Sleep(ms); }
 

@@ -157,13 +157,10 @@ void CChatMediaLib::SessionLoop() {
 
 void CChatMediaLib::Close() {
   created_ = false;
-  if (session_.joinable()) {
-    if (session_.get_id() == std::this_thread::get_id()) {
-      session_.detach();  // never from the session thread itself; it ends on its next pass
-    } else {
-      session_.join();
-    }
-  }
+  // The session thread cannot join itself: from there Close only ends the loop, and the
+  // owner's Close (or the destructor) joins the thread and releases the rest.
+  if (session_.get_id() == std::this_thread::get_id()) return;
+  if (session_.joinable()) session_.join();
   radio_.SetRadioMicListenState(false);
   radio_.Close();
   svrCheck_.Close();

@@ -56,8 +56,8 @@ class CChatMediaLib : public IRtpTransEvent, public IMediaLibLink {
 
   int Create(int roomId, int64_t userId, const char* nickName, const char* passwordMd5, uint16_t mediaVersion);
   bool IsCreated() const { return created_; }
-  // Stops the session thread and releases the stack and the transport. Not on the session
-  // thread.
+  // Stops the session thread and releases the stack and the transport. On the session thread
+  // it only ends the session loop; the owner's Close joins the thread.
   void Close();
   void SetUserSessionKey(int sessionKey);
   bool SetCmsAddr(uint8_t micType, int16_t mic, const char* ipv4, uint16_t port);

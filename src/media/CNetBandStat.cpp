@@ -8,7 +8,7 @@ void CNetBandStat::AddNetState(int sendRate, uint16_t roundTrip) {
   if (sendRate < 50) return;
   const int bucket = (sendRate + 5) / 10 * 10;
   const uint32_t now = CBaseNetWork::GetTickCount();
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   auto [it, added] = samples_.try_emplace(bucket, STRU_PING_NODE{roundTrip, now});
   if (!added) {
     it->second.delay = static_cast<uint16_t>((3u * it->second.delay + roundTrip) >> 2);
@@ -18,7 +18,7 @@ void CNetBandStat::AddNetState(int sendRate, uint16_t roundTrip) {
 
 uint16_t CNetBandStat::CalcBandWidth() {
   const uint32_t now = CBaseNetWork::GetTickCount();
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   int bw = m_wBandWidth.load();
   int best = 0;
   int used = 0;

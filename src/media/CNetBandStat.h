@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "foundation/CCriticalSection.h"
+#include "platform/Mutex.h"
 
 struct STRU_PING_NODE {
   uint16_t delay = 0;  // smoothed round trip at this rate, ms
@@ -28,6 +28,6 @@ class CNetBandStat {
   std::atomic<uint16_t> m_wBandWidth{kStartBandWidth};
 
  private:
-  CCriticalSection lock_;
-  std::map<int, STRU_PING_NODE> samples_;
+  platform::Mutex lock_;
+  std::map<int, STRU_PING_NODE> samples_ GUARDED_BY(lock_);
 };

@@ -35,7 +35,7 @@ CRadioListen::CRadioListen(IMediaLibLink* owner) : owner_(owner) {
 }
 
 int CRadioListen::Create(IRtpStackV2* stack) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   speaking_ = false;
   speakMicType_ = 0;
   speakMic_ = 0;
@@ -53,33 +53,33 @@ bool CRadioListen::Listened(uint8_t micType, int16_t mic) {
 }
 
 void CRadioListen::SetMicCount(uint8_t micType, int16_t count) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (CMicResManage* t = Table(micType)) t->SetMicResCount(count);
 }
 
 void CRadioListen::SetMadiaFilterPtr(uint8_t micType, int16_t mic, IUserMediaFilter* filter) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   if (STRU_MIC_RES_INFO* e = t ? t->Entry(mic) : nullptr) e->filter = filter;
 }
 
 void CRadioListen::SetRadioMicListenState(bool on) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   room_.listenWanted = on;
 }
 
 bool CRadioListen::GetRadioMicListenState() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   return room_.listenWanted;
 }
 
 bool CRadioListen::GetPrivateMicListenState(int16_t mic) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   return tables_[2].InRange(mic) && private_[mic].listenWanted;
 }
 
 bool CRadioListen::SetPrivateMicListenState(int16_t mic, bool on) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (!tables_[2].InRange(mic)) return false;
   ServerState& server = private_[mic];
   if (server.listenWanted != on) {
@@ -105,17 +105,17 @@ bool CRadioListen::SetMcsAddr(uint8_t micType, int16_t mic, const char* ipv4, ui
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   if (ipv4 == nullptr || inet_pton(AF_INET, ipv4, &addr.sin_addr) != 1) return false;
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (micType == 0) {
-    room_.addr = addr;
+    SetAddr(0, 0, addr);
     room_.loggedIn = false;
     room_.listening = false;
     room_.ping.ResetStateInfo();
-    CheckMcsState();
+    CheckMcsStateLocked();
     return true;
   }
   if (micType == 2 && tables_[2].InRange(mic)) {
-    private_[mic].addr = addr;
+    SetAddr(2, mic, addr);
     private_[mic].loggedIn = false;
     private_[mic].ping.ResetStateInfo();
     return true;
@@ -123,25 +123,34 @@ bool CRadioListen::SetMcsAddr(uint8_t micType, int16_t mic, const char* ipv4, ui
   return false;
 }
 
+void CRadioListen::SetAddr(uint8_t micType, int16_t mic, const sockaddr_in& addr) {
+  platform::MutexLock lock(addrLock_);
+  if (micType == 0) {
+    roomAddr_ = addr;
+  } else {
+    privateAddrs_[static_cast<size_t>(mic)] = addr;
+  }
+}
+
 sockaddr_in CRadioListen::GetMcsAddr(uint8_t micType, int16_t mic) {
-  CCriticalAutoLock lock(lock_);
-  if (micType == 0) return room_.addr;
-  if (micType == 2 && tables_[2].InRange(mic)) return private_[mic].addr;
+  platform::MutexLock lock(addrLock_);
+  if (micType == 0) return roomAddr_;
+  if (micType == 2 && mic >= 0 && mic < kPrivateMics) return privateAddrs_[static_cast<size_t>(mic)];
   return sockaddr_in{};
 }
 
 std::vector<sockaddr_in> CRadioListen::GetMcsAddrs() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(addrLock_);
   std::vector<sockaddr_in> out;
-  if (room_.addr.sin_port != 0) out.push_back(room_.addr);
-  for (const ServerState& s : private_) {
-    if (s.addr.sin_port != 0) out.push_back(s.addr);
+  if (roomAddr_.sin_port != 0) out.push_back(roomAddr_);
+  for (const sockaddr_in& a : privateAddrs_) {
+    if (a.sin_port != 0) out.push_back(a);
   }
   return out;
 }
 
 bool CRadioListen::GetCmsLoginState(uint8_t micType, int16_t mic) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (micType == 0) return room_.loggedIn;
   if (micType == 2) return tables_[2].InRange(mic) && private_[mic].loggedIn;
   return false;
@@ -158,7 +167,11 @@ void CRadioListen::AddSpeakerEndpoint(uint8_t micType, int16_t mic, int64_t user
 }
 
 int CRadioListen::SetSpeakerInfo(uint8_t micType, int16_t mic, int64_t user, int32_t audioId, int32_t videoId) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
+  return SetSpeakerInfoLocked(micType, mic, user, audioId, videoId);
+}
+
+int CRadioListen::SetSpeakerInfoLocked(uint8_t micType, int16_t mic, int64_t user, int32_t audioId, int32_t videoId) {
   CMicResManage* t = Table(micType);
   if (!t || !t->InRange(mic)) return 0;
   STRU_MIC_RES_INFO& e = *t->Entry(mic);
@@ -226,20 +239,20 @@ int CRadioListen::CreateRecvChannel(uint8_t micType, int16_t mic, int64_t user, 
 }
 
 int64_t CRadioListen::GetCurrSpeaker(uint8_t micType, int16_t mic) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   return t ? t->GetCurrSpeaker(mic) : -1;
 }
 
 int32_t CRadioListen::GetRtpChannelID(uint8_t micType, int16_t mic, uint8_t media) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   if (!t || !t->GetDevPlayState(mic, media)) return 0;
   return t->GetRtpChannelID(mic, media);
 }
 
 void CRadioListen::SetDevPlayState(uint8_t micType, int16_t mic, uint8_t media, bool on) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   if (!t || !t->InRange(mic)) return;
   t->SetDevPlayState(mic, media, on);
@@ -248,13 +261,13 @@ void CRadioListen::SetDevPlayState(uint8_t micType, int16_t mic, uint8_t media, 
 }
 
 bool CRadioListen::GetDevPlayState(uint8_t micType, int16_t mic, uint8_t media) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   return t && t->GetDevPlayState(mic, media);
 }
 
 int CRadioListen::SetAudioConfig(uint8_t micType, int16_t mic, STRU_AUDIO_CONFIG_INFO& config) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   STRU_MIC_RES_INFO* e = t ? t->Entry(mic) : nullptr;
   if (!e) return 0;
@@ -263,7 +276,7 @@ int CRadioListen::SetAudioConfig(uint8_t micType, int16_t mic, STRU_AUDIO_CONFIG
 }
 
 int CRadioListen::GetAudioConfig(uint8_t micType, int16_t mic, STRU_AUDIO_CONFIG_INFO& config) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   STRU_MIC_RES_INFO* e = t ? t->Entry(mic) : nullptr;
   if (!e) return 0;
@@ -272,7 +285,7 @@ int CRadioListen::GetAudioConfig(uint8_t micType, int16_t mic, STRU_AUDIO_CONFIG
 }
 
 int CRadioListen::SetVideoConfig(uint8_t micType, int16_t mic, STRU_VIDEO_CONFIG_INFO& config) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   if (!t || !t->InRange(mic)) return 0;
   if (config.framesPerSecond < 0) config.framesPerSecond = 1;
@@ -281,7 +294,7 @@ int CRadioListen::SetVideoConfig(uint8_t micType, int16_t mic, STRU_VIDEO_CONFIG
 }
 
 int CRadioListen::GetVideoConfig(uint8_t micType, int16_t mic, STRU_VIDEO_CONFIG_INFO& config) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   STRU_MIC_RES_INFO* e = t ? t->Entry(mic) : nullptr;
   if (!e) return 0;
@@ -290,17 +303,17 @@ int CRadioListen::GetVideoConfig(uint8_t micType, int16_t mic, STRU_VIDEO_CONFIG
 }
 
 void CRadioListen::SetDevSendState(uint8_t media, bool on) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (media <= 1) sendState_[media] = on;
 }
 
 bool CRadioListen::GetDevSendState(uint8_t media) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   return media <= 1 && sendState_[media];
 }
 
 bool CRadioListen::IsSpeakUser(int64_t user, uint8_t& micType, int16_t& mic) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   for (uint8_t type = 0; type <= 2; ++type) {
     for (int16_t i = 0; i < tables_[type].GetCount(); ++i) {
       if (tables_[type].GetCurrSpeaker(i) != user) continue;
@@ -313,15 +326,15 @@ bool CRadioListen::IsSpeakUser(int64_t user, uint8_t& micType, int16_t& mic) {
 }
 
 bool CRadioListen::CanSendLostFrame(int64_t, int roundTripMs) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   return speaking_ || roundTripMs < 300;
 }
 
 int CRadioListen::BeginSpeak(uint8_t micType, int16_t mic) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   CMicResManage* t = Table(micType);
   if (!t || !t->InRange(mic) || speaking_ || !stack_ || !owner_) return 0;
-  SetSpeakerInfo(micType, mic, 0, 0, 0);
+  SetSpeakerInfoLocked(micType, mic, 0, 0, 0);
   t->SetMicSpeaker(mic, owner_->GetUserId());
   if (micType == 2) private_[mic].speaking = true;
   STRU_MIC_RES_INFO& e = *t->Entry(mic);
@@ -341,7 +354,11 @@ int CRadioListen::BeginSpeak(uint8_t micType, int16_t mic) {
 }
 
 int CRadioListen::StopSpeak(uint8_t micType, int16_t mic) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
+  return StopSpeakLocked(micType, mic);
+}
+
+int CRadioListen::StopSpeakLocked(uint8_t micType, int16_t mic) {
   if (mic < 0 || !speaking_ || speakMicType_ != micType || speakMic_ != mic || !stack_) return 0;
   stack_->RemoveSendChannel(0);
   stack_->RemoveSendChannel(1);
@@ -354,19 +371,23 @@ int CRadioListen::StopSpeak(uint8_t micType, int16_t mic) {
 }
 
 unsigned CRadioListen::GetSendChannelID(uint8_t media) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (!stack_ || !speaking_) return 0;
   return stack_->GetSendChannelID(media);
 }
 
 bool CRadioListen::IsSpeaking() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   return speaking_;
 }
 
 void CRadioListen::CheckMcsState() {
-  CCriticalAutoLock lock(lock_);
-  if (room_.addr.sin_port == 0 || !owner_) return;
+  platform::MutexLock lock(lock_);
+  CheckMcsStateLocked();
+}
+
+void CRadioListen::CheckMcsStateLocked() {
+  if (GetMcsAddr(0, 0).sin_port == 0 || !owner_) return;
   const bool want = room_.listenWanted && !SpeakingOnRoom();
   if (room_.loggedIn) {
     if (want && !room_.listening) {
@@ -401,7 +422,7 @@ void CRadioListen::CheckMcsState() {
 }
 
 void CRadioListen::DealLoginMsRs(const STRU_CL_MS_LOGIN_RS& reply, const sockaddr_in*) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (reply.result == 0) return;
   uint8_t micType = reply.micType;
   int16_t mic = reply.mic;
@@ -415,7 +436,7 @@ void CRadioListen::DealLoginMsRs(const STRU_CL_MS_LOGIN_RS& reply, const sockadd
   }
   room_.loggedIn = true;
   jitterDelay_ = reply.jitterDelay > 1000 ? reply.jitterDelay : kDefaultJitterDelay;
-  CheckMcsState();
+  CheckMcsStateLocked();
 }
 
 bool CRadioListen::DealUdpData(uint16_t type, const char* payload, int length, const sockaddr_in*) {
@@ -425,7 +446,7 @@ bool CRadioListen::DealUdpData(uint16_t type, const char* payload, int length, c
     MEDIA_TRACE(2, "CRadioListen::DealUdpData listen reply does not unpack, length " << length);
     return false;
   }
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   uint8_t micType = reply.micType;
   int16_t mic = reply.mic;
   if (mic < 0 || micType > 2) {
@@ -443,7 +464,7 @@ bool CRadioListen::DealUdpData(uint16_t type, const char* payload, int length, c
 }
 
 void CRadioListen::DealClMsStateReportRs(const STRU_CL_MS_STATE_REPORT_RS& reply, const sockaddr_in*) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   uint8_t micType = reply.micType;
   int16_t mic = reply.mic;
   if (micType > 2) {
@@ -458,12 +479,16 @@ void CRadioListen::DealClMsStateReportRs(const STRU_CL_MS_STATE_REPORT_RS& reply
 }
 
 int32_t CRadioListen::GetJitterDelay() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   return jitterDelay_;
 }
 
 int CRadioListen::LossRequestAge() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
+  return LossRequestAgeLocked();
+}
+
+int CRadioListen::LossRequestAgeLocked() {
   return std::clamp(jitterDelay_ - kLossRequestHeadroom, 300, kLossRequestAge);
 }
 
@@ -473,7 +498,7 @@ void CRadioListen::CheckPackLost() {
 }
 
 void CRadioListen::CheckRadioMicPackLost() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (!room_.loggedIn || !stack_) return;
   int interval = 180;
   int firstAge = 300;
@@ -505,15 +530,15 @@ void CRadioListen::SendPackLostID(uint8_t micType, int16_t mic, uint8_t media, u
   if (speaking_) {
     if (speakMicType_ == 1) return;
     if (micType == 0) {
-      to = room_.addr;
+      to = GetMcsAddr(0, 0);
     } else if (micType == 2 && tables_[2].InRange(mic)) {
-      to = private_[mic].addr;
+      to = GetMcsAddr(2, mic);
     }
   } else if (micType == 0) {
-    to = room_.addr;
-    minAge = LossRequestAge();
+    to = GetMcsAddr(0, 0);
+    minAge = LossRequestAgeLocked();
   } else if (micType == 2 && tables_[2].InRange(mic)) {
-    to = private_[mic].addr;
+    to = GetMcsAddr(2, mic);
   }
   if (to.sin_port == 0) {
     MEDIA_TRACE(2, "CRadioListen::SendPackLostID no server for mic type " << static_cast<int>(micType));
@@ -533,10 +558,9 @@ void CRadioListen::SendPackLostID(uint8_t micType, int16_t mic, uint8_t media, u
 }
 
 void CRadioListen::StateMicRecvCnt() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   const int64_t now = NowMs();
   if (now - statsTimeMs_ < kStatsPeriodMs || !stack_) return;
-  CCriticalAutoLock statsLock(statsLock_);
   roomStates_.clear();
   privateStates_.clear();
   statsTimeMs_ = now;
@@ -575,7 +599,7 @@ void CRadioListen::StateMicRecvCnt() {
 }
 
 void CRadioListen::CheckState() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   const int64_t now = NowMs();
   for (auto it = history_.begin(); it != history_.end(); ++it) {
     if (now - it->second <= kHistoryKeepMs) continue;
@@ -587,7 +611,7 @@ void CRadioListen::CheckState() {
 }
 
 void CRadioListen::SendClMsStateReportRQ() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (!owner_) return;
   STRU_CL_MS_STATE_REPORT_V3 report;
   report.roomId = owner_->GetRoomId();
@@ -600,12 +624,9 @@ void CRadioListen::SendClMsStateReportRQ() {
   report.delay = static_cast<uint16_t>(owner_->GetRoundTripTime() / 2);
   report.micType = 0;
   report.mic = 0;
-  {
-    CCriticalAutoLock statsLock(statsLock_);
-    const int n = std::min<int>(static_cast<int>(roomStates_.size()), STRU_CL_MS_STATE_REPORT_V3::kMaxChannels);
-    report.count = static_cast<int16_t>(n);
-    for (int i = 0; i < n; ++i) report.channels[i] = roomStates_[static_cast<size_t>(i)];
-  }
+  const int n = std::min<int>(static_cast<int>(roomStates_.size()), STRU_CL_MS_STATE_REPORT_V3::kMaxChannels);
+  report.count = static_cast<int16_t>(n);
+  for (int i = 0; i < n; ++i) report.channels[i] = roomStates_[static_cast<size_t>(i)];
   room_.ping.AddSendPingRecord(report.sendTime);
   char buffer[1024];
   const int length = report.Pack(buffer, sizeof(buffer));
@@ -613,7 +634,7 @@ void CRadioListen::SendClMsStateReportRQ() {
 }
 
 int CRadioListen::SendStateReportToPrivateMcs() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (!owner_) return 0;
   int sent = 0;
   for (int16_t mic = 0; mic < tables_[2].GetCount(); ++mic) {
@@ -630,24 +651,21 @@ int CRadioListen::SendStateReportToPrivateMcs() {
     report.delay = static_cast<uint16_t>(s.ping.GetPingTime() / 2);
     report.micType = 2;
     report.mic = mic;
-    {
-      CCriticalAutoLock statsLock(statsLock_);
-      for (uint8_t media = 0; media < 2; ++media) {
-        const int32_t ssrc = tables_[2].GetRtpChannelID(mic, media);
-        auto it = privateStates_.find(ssrc);
-        if (ssrc != 0 && it != privateStates_.end()) report.channels[report.count++] = it->second;
-      }
+    for (uint8_t media = 0; media < 2; ++media) {
+      const int32_t ssrc = tables_[2].GetRtpChannelID(mic, media);
+      auto it = privateStates_.find(ssrc);
+      if (ssrc != 0 && it != privateStates_.end()) report.channels[report.count++] = it->second;
     }
     s.ping.AddSendPingRecord(report.sendTime);
     char buffer[1024];
     const int length = report.Pack(buffer, sizeof(buffer));
-    if (length > 0 && owner_->SendUdpCtrlData(buffer, length, s.addr, false, 0)) ++sent;
+    if (length > 0 && owner_->SendUdpCtrlData(buffer, length, GetMcsAddr(2, mic), false, 0)) ++sent;
   }
   return sent;
 }
 
 int CRadioListen::GetRadioCmsState(uint16_t& delay, uint16_t& pingLoss, uint16_t& recvLoss) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (!room_.ping.IsHavePingData()) {
     delay = 1000;
     pingLoss = 100;
@@ -656,24 +674,20 @@ int CRadioListen::GetRadioCmsState(uint16_t& delay, uint16_t& pingLoss, uint16_t
   }
   delay = static_cast<uint16_t>(room_.ping.GetPingTime() / 2);
   pingLoss = room_.ping.GetPingLostPercent();
-  CCriticalAutoLock statsLock(statsLock_);
   recvLoss = recvLossPercent_;
   return 1;
 }
 
 void CRadioListen::Close() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (stack_ && stack_->IsOpened()) {
-    if (speaking_) StopSpeak(speakMicType_, speakMic_);
+    if (speaking_) StopSpeakLocked(speakMicType_, speakMic_);
     for (uint8_t type = 0; type <= 2; ++type) {
-      for (int16_t mic = 0; mic < tables_[type].GetCount(); ++mic) SetSpeakerInfo(type, mic, 0, 0, 0);
+      for (int16_t mic = 0; mic < tables_[type].GetCount(); ++mic) SetSpeakerInfoLocked(type, mic, 0, 0, 0);
     }
   }
   stack_ = nullptr;
-  {
-    CCriticalAutoLock statsLock(statsLock_);
-    roomStates_.clear();
-    privateStates_.clear();
-  }
+  roomStates_.clear();
+  privateStates_.clear();
   lastLoginMs_ = 0;
 }

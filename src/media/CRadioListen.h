@@ -7,12 +7,12 @@
 #include <map>
 #include <vector>
 
-#include "foundation/CCriticalSection.h"
 #include "foundation/RoomMediaRecords.h"
 #include "media/CMicResManage.h"
 #include "media/CPingState.h"
 #include "media/STRU_CL_MS_LOGIN.h"
 #include "media/STRU_CL_MS_STATE_REPORT.h"
+#include "platform/Mutex.h"
 
 class IMediaLibLink;
 class IRtpStackV2;
@@ -22,6 +22,12 @@ class IUserMediaFilter;
 // them: login, listen and stop requests, state reports, loss requests and ping statistics.
 // Microphone types: 0 the room's (served by the room's media server), 1 a second table
 // of two, 2 private microphones with a media server each.
+//
+// Threads: the owner's thread, the session thread and the transport's receive threads call
+// in concurrently; lock_ guards the state. Calls to the owner (IMediaLibLink) are made with
+// lock_ held, and the owner's send paths read a server's address back (GetMcsAddr): the
+// addresses have a lock of their own, addrLock_, always taken after lock_ or alone. A public
+// operation that another one also needs has a `…Locked()` form that runs with lock_ held.
 class CRadioListen {
  public:
   static constexpr int kRoomMics = 3;
@@ -47,10 +53,10 @@ class CRadioListen {
   bool SetPrivateMicListenState(int16_t mic, bool on);
   bool GetPrivateMicListenState(int16_t mic);
   bool SetMcsAddr(uint8_t micType, int16_t mic, const char* ipv4, uint16_t port);
-  // The media server of a microphone; port 0 when there is none.
-  sockaddr_in GetMcsAddr(uint8_t micType, int16_t mic);
-  // Every media server address set, for the transport's sender filter.
-  std::vector<sockaddr_in> GetMcsAddrs();
+  // The media server of a microphone; port 0 when there is none. Takes addrLock_ only.
+  sockaddr_in GetMcsAddr(uint8_t micType, int16_t mic) EXCLUDES(addrLock_);
+  // Every media server address set, for the transport's sender filter. Takes addrLock_ only.
+  std::vector<sockaddr_in> GetMcsAddrs() EXCLUDES(addrLock_);
   bool GetCmsLoginState(uint8_t micType, int16_t mic);
   int SetSpeakerInfo(uint8_t micType, int16_t mic, int64_t user, int32_t audioId, int32_t videoId);
   int64_t GetCurrSpeaker(uint8_t micType, int16_t mic);
@@ -98,37 +104,47 @@ class CRadioListen {
     bool listening = false;
     bool speaking = false;  // the local user speaks on this server's microphone
     CPingState ping;
-    sockaddr_in addr{};
   };
 
-  CMicResManage* Table(uint8_t micType);
-  bool Listened(uint8_t micType, int16_t mic);
-  int CreateRecvChannel(uint8_t micType, int16_t mic, int64_t user, uint8_t media);
-  void AddSpeakerEndpoint(uint8_t micType, int16_t mic, int64_t user);
-  void CheckRadioMicPackLost();
-  void StateMicRecvCnt();
+  CMicResManage* Table(uint8_t micType) REQUIRES(lock_);
+  bool Listened(uint8_t micType, int16_t mic) REQUIRES(lock_);
+  int CreateRecvChannel(uint8_t micType, int16_t mic, int64_t user, uint8_t media) REQUIRES(lock_);
+  void AddSpeakerEndpoint(uint8_t micType, int16_t mic, int64_t user) REQUIRES(lock_);
+  void CheckRadioMicPackLost() EXCLUDES(lock_);
+  void StateMicRecvCnt() EXCLUDES(lock_);
   void SendPackLostID(uint8_t micType, int16_t mic, uint8_t media, uint32_t ssrc, const uint16_t* seqs,
-                      const uint16_t* ages, int count);
-  bool SpeakingOnRoom() const { return speaking_ && speakMicType_ != 2; }
+                      const uint16_t* ages, int count) REQUIRES(lock_);
+  bool SpeakingOnRoom() const REQUIRES(lock_) { return speaking_ && speakMicType_ != 2; }
+  int SetSpeakerInfoLocked(uint8_t micType, int16_t mic, int64_t user, int32_t audioId, int32_t videoId)
+      REQUIRES(lock_);
+  int StopSpeakLocked(uint8_t micType, int16_t mic) REQUIRES(lock_);
+  void CheckMcsStateLocked() REQUIRES(lock_);
+  int LossRequestAgeLocked() REQUIRES(lock_);
+  // Microphone type 0 (mic ignored) or 2 with a mic in range.
+  void SetAddr(uint8_t micType, int16_t mic, const sockaddr_in& addr) EXCLUDES(addrLock_);
 
-  IMediaLibLink* owner_;
-  IRtpStackV2* stack_ = nullptr;
-  std::array<CMicResManage, 3> tables_;
-  ServerState room_;
-  std::array<ServerState, kPrivateMics> private_;
-  bool speaking_ = false;
-  uint8_t speakMicType_ = 0;
-  int16_t speakMic_ = 0;
-  bool sendState_[2] = {true, true};
-  int32_t jitterDelay_ = kDefaultJitterDelay;
-  std::map<int64_t, int64_t> history_;  // former speaker -> when it stopped, ms
-  int64_t lastLoginMs_ = 0;
-  CCriticalSection lock_;
+  IMediaLibLink* const owner_;
+  platform::Mutex lock_;
+  IRtpStackV2* stack_ GUARDED_BY(lock_) = nullptr;
+  std::array<CMicResManage, 3> tables_ GUARDED_BY(lock_);
+  ServerState room_ GUARDED_BY(lock_);
+  std::array<ServerState, kPrivateMics> private_ GUARDED_BY(lock_);
+  bool speaking_ GUARDED_BY(lock_) = false;
+  uint8_t speakMicType_ GUARDED_BY(lock_) = 0;
+  int16_t speakMic_ GUARDED_BY(lock_) = 0;
+  bool sendState_[2] GUARDED_BY(lock_) = {true, true};
+  int32_t jitterDelay_ GUARDED_BY(lock_) = kDefaultJitterDelay;
+  std::map<int64_t, int64_t> history_ GUARDED_BY(lock_);  // former speaker -> when it stopped, ms
+  int64_t lastLoginMs_ GUARDED_BY(lock_) = 0;
 
-  // Reception statistics, under their own lock (always taken inside the main lock).
-  CCriticalSection statsLock_;
-  std::vector<STRU_CL_CHANNEL_STATE> roomStates_;
-  std::map<int32_t, STRU_CL_CHANNEL_STATE> privateStates_;
-  int64_t statsTimeMs_ = 0;
-  uint16_t recvLossPercent_ = 0;
+  // Reception statistics.
+  std::vector<STRU_CL_CHANNEL_STATE> roomStates_ GUARDED_BY(lock_);
+  std::map<int32_t, STRU_CL_CHANNEL_STATE> privateStates_ GUARDED_BY(lock_);
+  int64_t statsTimeMs_ GUARDED_BY(lock_) = 0;
+  uint16_t recvLossPercent_ GUARDED_BY(lock_) = 0;
+
+  // The media servers' addresses, written with both locks held.
+  platform::Mutex addrLock_ ACQUIRED_AFTER(lock_);
+  sockaddr_in roomAddr_ GUARDED_BY(addrLock_) = {};
+  std::array<sockaddr_in, kPrivateMics> privateAddrs_ GUARDED_BY(addrLock_) = {};
 };

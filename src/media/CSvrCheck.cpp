@@ -18,7 +18,7 @@ bool SameAddress(const STRU_SVR_ADDR_INFO& a, const STRU_SVR_ADDR_INFO& b) {
 }  // namespace
 
 int CSvrCheck::AddSvrCheckTask(const STRU_SVR_ADDR_INFO& task) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   auto known = tasks_.find(task.serverId);
   auto& stats = stats_[task.serverId];
   if (!stats) {
@@ -31,7 +31,7 @@ int CSvrCheck::AddSvrCheckTask(const STRU_SVR_ADDR_INFO& task) {
 }
 
 int CSvrCheck::GetSvrCheckState(int serverId, uint16_t& delay, uint16_t& lossPercent) {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   auto it = stats_.find(serverId);
   if (it == stats_.end() || !it->second->IsHavePingData()) return 0;
   delay = static_cast<uint16_t>(it->second->GetPingTime() / 2);
@@ -44,7 +44,7 @@ int CSvrCheck::DelSvrCheckTask(int serverId) {
     Close();
     return 1;
   }
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   tasks_.erase(serverId);
   stats_.erase(serverId);
   return 1;
@@ -60,7 +60,7 @@ bool CSvrCheck::TaskAddress(const STRU_SVR_ADDR_INFO& task, sockaddr_in& to) {
 }
 
 std::vector<sockaddr_in> CSvrCheck::GetTaskAddrs() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   std::vector<sockaddr_in> out;
   for (const auto& [id, task] : tasks_) {
     sockaddr_in to;
@@ -70,7 +70,7 @@ std::vector<sockaddr_in> CSvrCheck::GetTaskAddrs() {
 }
 
 bool CSvrCheck::CheckWkr() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   if (tasks_.empty()) return false;
   STRU_CL_MS_PING_RQ ping;
   if (owner_) {
@@ -95,7 +95,7 @@ bool CSvrCheck::CheckWkr() {
 
 bool CSvrCheck::DealUdpData(uint16_t type, const char* payload, int length) {
   if (type != STRU_CL_MS_PING_RS::kType) return false;
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   STRU_CL_MS_PING_RS reply;
   if (reply.UnPack(payload, length)) {
     auto it = stats_.find(reply.serverId);
@@ -109,7 +109,7 @@ bool CSvrCheck::DealUdpData(uint16_t type, const char* payload, int length) {
 }
 
 void CSvrCheck::Close() {
-  CCriticalAutoLock lock(lock_);
+  platform::MutexLock lock(lock_);
   stats_.clear();
   tasks_.clear();
 }

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/CCriticalSection.h"
 #include "foundation/RoomMediaRecords.h"
 #include "media/CPingState.h"
+#include "platform/Mutex.h"
 
 class IMediaLibLink;
 
@@ -39,7 +39,7 @@ class CSvrCheck {
 
  private:
   IMediaLibLink* owner_;
-  CCriticalSection lock_;
-  std::map<int, STRU_SVR_ADDR_INFO> tasks_;
-  std::map<int, std::unique_ptr<CPingState>> stats_;
+  platform::Mutex lock_;
+  std::map<int, STRU_SVR_ADDR_INFO> tasks_ GUARDED_BY(lock_);
+  std::map<int, std::unique_ptr<CPingState>> stats_ GUARDED_BY(lock_);
 };

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/Mutex.h"
+
 // Settings of the room signalling connections: the two built-in AES keys and the socket
 // time-outs. The keys are 32 ASCII characters used as their bytes (AES-256). They are secrets:
 // nothing logs them. Safe from any thread.
@@ -33,9 +35,9 @@ class RoomSignallingSettings {
  private:
   RoomSignallingSettings();
 
-  mutable std::mutex mutex_;
-  std::string cqsKey_;
-  std::string casKey_;
-  std::chrono::milliseconds ioTimeout_{};
-  std::chrono::milliseconds connectTimeout_{};
+  mutable platform::Mutex mutex_;
+  std::string cqsKey_ GUARDED_BY(mutex_);
+  std::string casKey_ GUARDED_BY(mutex_);
+  std::chrono::milliseconds ioTimeout_ GUARDED_BY(mutex_) = {};
+  std::chrono::milliseconds connectTimeout_ GUARDED_BY(mutex_) = {};
 };

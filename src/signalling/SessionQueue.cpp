@@ -102,20 +102,20 @@ void SessionQueue::stop() {
 void SessionQueue::drain() {
   if (isCurrent()) return;
   struct Barrier {
-    std::mutex mutex;
+    platform::Mutex mutex;
     std::condition_variable cv;
-    bool passed = false;
+    bool passed GUARDED_BY(mutex) = false;
   };
   auto barrier = std::make_shared<Barrier>();
   // A barrier dropped unrun (the queue closed) releases the waiter as well.
   auto release = std::shared_ptr<void>(nullptr, [barrier](void*) {
-    std::lock_guard lock(barrier->mutex);
+    platform::MutexLock lock(barrier->mutex);
     barrier->passed = true;
     barrier->cv.notify_all();
   });
   if (!async([release = std::move(release)] { (void)release; })) return;
-  std::unique_lock lock(barrier->mutex);
-  barrier->cv.wait(lock, [&] { return barrier->passed; });
+  platform::MutexLock lock(barrier->mutex);
+  lock.wait(barrier->cv, [&]() REQUIRES(barrier->mutex) { return barrier->passed; });
 }
 
 bool SessionQueue::isCurrent() const { return tCurrentCore == core_.get(); }

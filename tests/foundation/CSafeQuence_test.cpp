@@ -80,14 +80,4 @@ TEST(CSafeQuenceTest, ProducersAndConsumersOnManyThreads) {
   EXPECT_EQ(Item::live, 0);
 }
 
-TEST(CCriticalSectionTest, TheHolderMayLockAgain) {
-  CCriticalSection section;
-  CCriticalAutoLock outer(section);
-  CCriticalAutoLock inner(&section);
-  std::atomic<bool> gotIt{true};
-  std::thread other([&] { gotIt = section.try_lock(); });
-  other.join();
-  EXPECT_FALSE(gotIt);
-}
-
 }  // namespace
