@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dataservice/CustomFormRequest.h"
 #include "dataservice/JsonReading.h"
 #include "dataservice/NetConfiguration.h"
+#include "foundation/PercentEncoding.h"
 
 std::string CatalogueRequest::urlWithPath(const std::string& path) {
   const auto config = NetConfiguration::sharedNetConfig().configItem();
@@ -12,7 +12,7 @@ std::string CatalogueRequest::urlWithPath(const std::string& path) {
   return base + "/" + path;
 }
 
-std::string CatalogueRequest::q(const std::string& value) { return CustomFormRequest::percentEncode(value); }
+std::string CatalogueRequest::q(const std::string& value) { return percentEncodeComponent(value); }
 
 RequestPtr CatalogueRequest::makeWithParser(const std::string& url, DataCenter::Target target, ResponseHandler success,
                                             ResponseHandler fail, ResponseHandler parser, int32_t method) {

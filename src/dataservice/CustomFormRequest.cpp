@@ -9,6 +9,7 @@
 #include "dataservice/HttpTimeOutScale.h"
 #include "dataservice/ReplyLimits.h"
 #include "dataservice/ResponseCache.h"
+#include "foundation/PercentEncoding.h"
 
 namespace {
 
@@ -174,21 +175,6 @@ void CustomFormRequest::addFilePath(const std::string& key, const std::string& p
   filePath_ = path;
 }
 
-std::string CustomFormRequest::percentEncode(const std::string& text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 void CustomFormRequest::cancel() {
   cancelled_ = true;
   std::lock_guard lock(wakeMutex_);
@@ -320,7 +306,7 @@ void CustomFormRequest::perform() {
   } else if (!fields_.empty()) {
     for (const auto& [k, v] : fields_) {
       if (!formBody.empty()) formBody += '&';
-      formBody += percentEncode(k) + "=" + percentEncode(v);
+      formBody += percentEncodeComponent(k) + "=" + percentEncodeComponent(v);
     }
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, formBody.c_str());

@@ -95,9 +95,6 @@ class CustomFormRequest {
   // The method that went out: "GET" or "POST".
   const std::string& requestMethod() const { return method_; }
 
-  // The application's form encoding of one key or value: RFC 3986 unreserved kept.
-  static std::string percentEncode(const std::string& text);
-
  private:
   void perform();
   void answerFromStore(const std::string& body, int status);

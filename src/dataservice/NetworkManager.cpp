@@ -1,7 +1,6 @@
 #include "dataservice/NetworkManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "dataservice/CustomFormRequest.h"
 #include "dataservice/DataCenterDebugLog.h"
@@ -9,6 +8,7 @@
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/ResponseCache.h"
 #include "dataservice/ResponseItem.h"
+#include "foundation/PercentEncoding.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/Reachability.h"
@@ -170,31 +170,15 @@ std::optional<std::string> NetworkManager::converDictToString(const std::optiona
   std::string query;
   for (const auto& [key, value] : *dict) {
     query += query.empty() ? "?" : "&";
-    query += CustomFormRequest::percentEncode(key) + "=" + CustomFormRequest::percentEncode(value);
+    query += percentEncodeComponent(key) + "=" + percentEncodeComponent(value);
   }
   return query;
 }
 
 std::string NetworkManager::escapeWholeUrl(const std::string& url) {
-  static const std::string kLegal =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=";
-  static const char* kHex = "0123456789ABCDEF";
-  const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-  std::string out;
-  for (size_t i = 0; i < url.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(url[i]);
-    // An escape already made ("%" and two hex digits) passes; a bare "%" is escaped itself,
-    // so a server-given URL never goes out malformed.
-    const bool keptEscape = c == '%' && i + 2 < url.size() && isHex(url[i + 1]) && isHex(url[i + 2]);
-    if (keptEscape || (c != 0 && kLegal.find(static_cast<char>(c)) != std::string::npos)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  // An escape already made passes; a bare "%" is escaped itself, so a server-given URL never
+  // goes out malformed.
+  return percentEncode(url, "-._~:/?#[]@!$&'()*+,;=", ExistingEscapes::kKeep);
 }
 
 std::string NetworkManager::finalUrlFor(const RequestItem& item) {

@@ -1,13 +1,11 @@
 #include "foundation/StringAdditions.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <vector>
 
 #include "foundation/Utf8.h"
+#include "platform/Uuid.h"
 
 namespace {
 
@@ -100,23 +98,7 @@ std::string stringbyDeletingUrlParameter(std::string_view url, std::string_view 
   return result;
 }
 
-std::string stringWithUUIDGenerated() {
-  unsigned char b[16];
-  if (RAND_bytes(b, sizeof b) != 1) {
-    std::random_device rd;
-    for (auto& x : b) x = static_cast<unsigned char>(rd());
-  }
-  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
-  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kHex[b[i] >> 4];
-    text += kHex[b[i] & 0x0F];
-  }
-  return text;
-}
+std::string stringWithUUIDGenerated() { return platform::Uuid::generate(); }
 
 std::optional<std::string> stringByRemovingPercentEncoding(std::string_view text) {
   auto hexValue = [](char c) -> int {

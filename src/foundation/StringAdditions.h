@@ -35,7 +35,7 @@ long getChineseStringLength(std::string_view text);
 // nothing is left); unchanged when there is no such element.
 std::string stringbyDeletingUrlParameter(std::string_view url, std::string_view name);
 
-// A new random UUID, 36 characters, upper-case hex with hyphens.
+// A new random UUID, 36 characters, upper-case hex with hyphens (platform::Uuid::generate).
 std::string stringWithUUIDGenerated();
 
 // Percent escapes decoded as UTF-8 ("+" stays "+"). Nothing when an escape is

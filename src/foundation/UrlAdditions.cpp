@@ -1,12 +1,9 @@
 #include "foundation/UrlAdditions.h"
 
-#include <cctype>
-
+#include "foundation/PercentEncoding.h"
 #include "foundation/StringAdditions.h"
 
 namespace {
-
-bool StaysAsItIs(unsigned char c) { return std::isalnum(c) || c == '$' || c == '&' || c == '\'' || c == '#'; }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -26,20 +23,7 @@ std::string urlEncodedUsingCFStringEncoding(const std::optional<std::string_view
   if (alreadyPercentEscaped) {
     if (auto plain = stringByRemovingPercentEncoding(source)) source = std::move(*plain);
   }
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(source.size() * 3);
-  for (const char ch : source) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (StaysAsItIs(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-  return out;
+  return percentEncode(source, "$&'#");
 }
 
 std::string encodedUTF8String(const std::optional<std::string_view>& text) {

@@ -1,9 +1,9 @@
 #include "screens/BaseUIWebViewController.h"
 
-#include "dataservice/CustomFormRequest.h"
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/TokenManager.h"
 #include "dataservice/UserManager.h"
+#include "foundation/PercentEncoding.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
@@ -21,7 +21,7 @@ std::string fileAddress(const std::string& path) {
   while (start <= path.size()) {
     const std::size_t slash = path.find('/', start);
     const std::size_t end = slash == std::string::npos ? path.size() : slash;
-    out += CustomFormRequest::percentEncode(path.substr(start, end - start));
+    out += percentEncodeComponent(path.substr(start, end - start));
     if (slash == std::string::npos) break;
     out += '/';
     start = slash + 1;
