@@ -11,7 +11,7 @@
 #include "screens/NoNetworkPage.h"
 #include "screens/ScreensTestEnvironment.h"
 #include "screens/WebLoginCookies.h"
-#include "screens/WebScreenTestSupport.h"
+#include "support/screens/WebScreenTestSupport.h"
 
 namespace ui = platform::ui;
 

@@ -24,8 +24,8 @@
 #include "screens/ScreensTestEnvironment.h"
 #include "screens/SmartRefreshTableView.h"
 #include "screens/WaitingAnimationView.h"
-#include "screens/WebScreenTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/screens/WebScreenTestSupport.h"
 
 namespace ui = platform::ui;
 using platform::seconds;

@@ -17,7 +17,7 @@
 #include "platform/ui/desktop/WebKitWebEngine.h"
 #include "screens/NoNetworkPage.h"
 #include "screens/ScreenHooks.h"
-#include "screens_desktop/WebServiceSetting.h"
+#include "support/screens/WebScreenTestSupport.h"
 
 namespace ui = platform::ui;
 
