@@ -119,7 +119,6 @@ class QVLiveManager : public LiveMediaEngineDelegate, public std::enable_shared_
   bool isStandardSizeInMicIndex(int32_t slot) const;
   VideoSize videoActualSizeInMicIndex(int32_t slot) const;
   std::optional<std::string> getMicUserPlayIPAndPortWithMicIndex(int32_t slot) const;
-  static RTPMediaConfigItem getRtpMediaConfigItemWithConfigItem(const MediaConfigItem& config);
   static RTPMicItem getRtpMicItemWithMicItem(const QVMicItem& mic);
   // The media-server part "a.b.c.d:port" of a play address, or nothing.
   static std::optional<std::string> playIPAndPortOf(const std::string& playUrl);

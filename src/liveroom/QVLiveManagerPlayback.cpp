@@ -45,12 +45,6 @@ void QVLiveManager::onStopCasSession(const platform::Notification&) { stopMediaL
 
 // ---- Configuring and starting ------------------------------------------------------------------
 
-RTPMediaConfigItem QVLiveManager::getRtpMediaConfigItemWithConfigItem(const MediaConfigItem& c) {
-  return RTPMediaConfigItem{c.videoWidth,      c.videoHeight,        c.videoFramesPerSecond, c.videoCodeType,
-                            c.videoColorSpace, c.videoQuality,       c.audioCodeType,        c.audioSampleRate,
-                            c.audioChannels,   c.audioBitsPerSample, c.audioBandWidth,       c.audioPerPackTimes};
-}
-
 RTPMicItem QVLiveManager::getRtpMicItemWithMicItem(const QVMicItem& mic) {
   RTPMicItem item;
   item.micIndex = mic.micIndex;
@@ -75,7 +69,7 @@ void QVLiveManager::setMediaLibConfig() {
   mobileRTP_->setSessionKey(std::to_string(roomMicStatus_->sessionKey()));
   for (const auto& config : roomMicStatus_->mediaConfigList().value_or(std::vector<MediaConfigItem>{})) {
     if (!QVRoomMicStatus::isValidSlot(config.micIndex)) continue;
-    mobileRTP_->setConfigItem(getRtpMediaConfigItemWithConfigItem(config), config.micIndex);
+    mobileRTP_->setConfigItem(config, config.micIndex);  // the MediaConfig part as it is
   }
   mobileRTP_->setCmsAddr(roomMicStatus_->cmsAddr().value_or(std::string()));
   mobileRTP_->setCmsPort(roomMicStatus_->cmsPort().value_or(std::string()));

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/MediaConfig.h"
+
 // The state of one microphone slot as the engine facade reports it. Wire values unchanged.
 enum QVMobileRTPEvent : int32_t {
   kQVMobileRTPEventNotReady = 0,       // something the slot needs is missing (also after close)
@@ -15,21 +17,8 @@ enum QVMobileRTPEvent : int32_t {
   kQVMobileRTPEventPlayRequested = 6,  // play was asked; no picture shown yet
 };
 
-// The engine-side media configuration of one slot.
-struct RTPMediaConfigItem {
-  float videoWidth = 0;
-  float videoHeight = 0;
-  float videoFramesPerSecond = 0;
-  int8_t videoCodeType = 0;
-  int16_t videoColorSpace = 0;
-  int8_t videoQuality = 0;
-  int8_t audioCodeType = 0;
-  int32_t audioSampleRate = 0;
-  int16_t audioChannels = 0;
-  int16_t audioBitsPerSample = 0;
-  int16_t audioBandWidth = 0;
-  int16_t audioPerPackTimes = 0;
-};
+// The engine-side media configuration of one slot: the room's record as it is.
+using RTPMediaConfigItem = MediaConfig;
 
 // The speaker of one slot; ids are decimal texts, the channel ids the RTP sources of the
 // speaker's audio and video.

@@ -4,18 +4,18 @@
 
 MediaConfigItem::MediaConfigItem(int32_t index, const STRU_VIDEO_CONFIG_INFO& video,
                                  const STRU_AUDIO_CONFIG_INFO& audio)
-    : videoWidth(video.width),
-      videoHeight(video.height),
-      videoFramesPerSecond(video.framesPerSecond),
-      videoCodeType(static_cast<int8_t>(video.codecType)),
-      videoColorSpace(video.colorSpace),
-      videoQuality(static_cast<int8_t>(video.quality)),
-      audioCodeType(static_cast<int8_t>(audio.codecType)),
-      audioSampleRate(static_cast<int32_t>(audio.sampleRate)),
-      audioChannels(static_cast<int16_t>(audio.channels)),
-      audioBitsPerSample(static_cast<int16_t>(audio.bitsPerSample)),
-      audioBandWidth(static_cast<int16_t>(audio.bandwidth)),
-      audioPerPackTimes(static_cast<int16_t>(audio.perPacketTime)),
+    : MediaConfig{static_cast<float>(video.width),
+                  static_cast<float>(video.height),
+                  static_cast<float>(video.framesPerSecond),
+                  static_cast<int8_t>(video.codecType),
+                  video.colorSpace,
+                  static_cast<int8_t>(video.quality),
+                  static_cast<int8_t>(audio.codecType),
+                  static_cast<int32_t>(audio.sampleRate),
+                  static_cast<int16_t>(audio.channels),
+                  static_cast<int16_t>(audio.bitsPerSample),
+                  static_cast<int16_t>(audio.bandwidth),
+                  static_cast<int16_t>(audio.perPacketTime)},
       micIndex(index) {}
 
 std::vector<MediaConfigItem> MediaConfigItem::itemsWithMediaConfig(const STRU_CL_CAS_MEDIA_CONFIG_ID& message) {
