@@ -41,11 +41,9 @@ struct STRU_CL_CAS_MANAGER_ON_USER_ID_V2;
 // Records handed out for editing (the data-source answers, the users inside notifications) are
 // copies, never the published ones. Every delegate call and notification reaches the main
 // thread without waiting.
-class CasSession : public BaseSession,
-                   public SendMessageItemDataSource,
-                   public MicItemDataSource,
-                   public PresentGoodsDataSource,
-                   public PresentFlowerItemDataSource {
+// As the records' data source (MicItemDataSource, a RoomUserSource) it answers the questions of
+// the chat lines, gifts, flowers and microphones it builds.
+class CasSession : public BaseSession, public MicItemDataSource {
  public:
   using UserPtr = std::shared_ptr<const UserItem>;
   using UserList = std::vector<UserPtr>;
@@ -114,8 +112,9 @@ class CasSession : public BaseSession,
 
   // The published member with that id, or null.
   UserPtr getUserItemFromUserListWithUserId(const std::string& userId) const;
-  // A copy of the member, or a new placeholder named by the id (not added to any list).
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const;
+  // A copy of the member, or a new placeholder named by the id (not added to any list); also
+  // the records' answer (RoomUserSource).
+  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const override;
 
   // The member order: greater sortPriorityNum first, then the smaller user id (64-bit).
   static bool getUserListComparator(const UserPtr& a, const UserPtr& b);
@@ -154,12 +153,7 @@ class CasSession : public BaseSession,
   bool hasPrivilegeToActionWithActionType(int32_t type, const std::string& withTargetUserId) const;
 
   // ---- Data sources of the room records ---------------------------------------------------
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, QVMicItem& micItem) override;
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, SendMessageItem& item) override;
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentGoodsItem& item) override;
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentFlowerItem& item) override;
-  void userItemRenamed(const UserItem& renamed, SendMessageItem& item) override;
-  void userItemRenamed(const UserItem& renamed, PresentGoodsItem& item) override;
+  void userItemRenamed(const UserItem& renamed) override;
   std::optional<std::string> getRTMPAddrWithMicItem(QVMicItem& micItem) override;
   std::optional<std::string> getRoomIdMicItem(QVMicItem& micItem) override;
   std::optional<MediaConfigItem> getVideoConfigItemWithMicIndex(int index) override;

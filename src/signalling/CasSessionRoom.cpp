@@ -248,19 +248,6 @@ void CasSession::replaceUserStateWithRefreshedStateUserItem(const UserItem& refr
 
 // ---- Data sources ------------------------------------------------------------------------------
 
-std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, QVMicItem&) {
-  return getUserItemWithUserId(userId);
-}
-std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, SendMessageItem&) {
-  return getUserItemWithUserId(userId);
-}
-std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, PresentGoodsItem&) {
-  return getUserItemWithUserId(userId);
-}
-std::shared_ptr<UserItem> CasSession::getUserItemWithUserId(const std::string& userId, PresentFlowerItem&) {
-  return getUserItemWithUserId(userId);
-}
-
 std::optional<std::string> CasSession::getRTMPAddrWithMicItem(QVMicItem&) { return cmsAddr(); }
 
 std::optional<std::string> CasSession::getRoomIdMicItem(QVMicItem&) {
@@ -276,9 +263,7 @@ std::optional<MediaConfigItem> CasSession::getVideoConfigItemWithMicIndex(int in
   return configs[static_cast<size_t>(index)];
 }
 
-void CasSession::userItemRenamed(const UserItem& renamed, SendMessageItem&) { replaceMember(renamed); }
-
-void CasSession::userItemRenamed(const UserItem& renamed, PresentGoodsItem&) { replaceMember(renamed); }
+void CasSession::userItemRenamed(const UserItem& renamed) { replaceMember(renamed); }
 
 // ---- Members --------------------------------------------------------------------------------------
 

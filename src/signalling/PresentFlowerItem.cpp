@@ -4,21 +4,12 @@
 #include "signalling/CasMessageRecords.h"
 #include "signalling/RoomEventUsers.h"
 
-std::shared_ptr<UserItem> PresentFlowerItemDataSource::getUserItemWithUserId(const std::string&, PresentFlowerItem&) {
-  return nullptr;
-}
-
 std::shared_ptr<PresentFlowerItem> PresentFlowerItem::initWithCasAskActionRQ(
     const STRU_CL_CAS_ASK_ACTION_RQ& record, const std::shared_ptr<PresentFlowerItemDataSource>& source) {
   auto item = std::make_shared<PresentFlowerItem>();
   item->dataSource = source;
-  auto userFor = [&](int64_t id) {
-    const std::string text = std::to_string(id);
-    std::shared_ptr<UserItem> user = source ? source->getUserItemWithUserId(text, *item) : nullptr;
-    return user ? user : RoomEventUsers::placeholder(text);
-  };
-  item->srcUserItem = userFor(record.srcUserId);
-  item->dstUserItem = userFor(record.targetUserId);
+  item->srcUserItem = RoomEventUsers::userFor(source, record.srcUserId, RoomEventUsers::AnonymousGiver::kKept);
+  item->dstUserItem = RoomEventUsers::userFor(source, record.targetUserId, RoomEventUsers::AnonymousGiver::kKept);
   item->flowerNumber = record.parameter;
   return item;
 }

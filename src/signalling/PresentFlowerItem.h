@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dataservice/UserItem.h"
+#include "signalling/RoomUserSource.h"
 
 struct STRU_CL_CAS_ASK_ACTION_RQ;
 struct STRU_CL_CAS_ASK_ACTION_RQ_V2;
@@ -12,13 +13,8 @@ struct STRU_CL_CAS_ASK_ACTION_RQ_V3;
 struct STRU_CL_CAS_ASK_ACTION_RS_V2;
 class PresentFlowerItem;
 
-// The chat session's answer to "who is this user id"; the default answers
-// nothing, and the record then makes a placeholder named by the id.
-class PresentFlowerItemDataSource {
- public:
-  virtual ~PresentFlowerItemDataSource() = default;
-  virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentFlowerItem& item);
-};
+// The chat session's answer to "who is this user id" (RoomUserSource.h).
+using PresentFlowerItemDataSource = RoomUserSource;
 
 // Flowers given by one member to another (ask action 18).
 class PresentFlowerItem {

@@ -7,21 +7,6 @@
 #include "signalling/CqsPackets.h"
 #include "signalling/RoomEventUsers.h"
 
-std::shared_ptr<UserItem> PresentGoodsDataSource::getUserItemWithUserId(const std::string&, PresentGoodsItem&) {
-  return nullptr;
-}
-
-std::shared_ptr<UserItem> PresentGoodsItem::userFor(int64_t id) {
-  const std::string text = std::to_string(id);
-  std::shared_ptr<UserItem> user;
-  const auto source = dataSource.lock();
-  if (source) user = source->getUserItemWithUserId(text, *this);
-  if (!user) user = RoomEventUsers::placeholder(text);
-  // The rename reaches the source's own member through the source, which decides how.
-  if (RoomEventUsers::applyAnonymousRule(*user) && source) source->userItemRenamed(*user, *this);
-  return user;
-}
-
 std::shared_ptr<PresentGoodsItem> PresentGoodsItem::initWithCasPresentGoodsID(
     const STRU_CL_CAS_PRESENT_GOODS_ID& record, const std::shared_ptr<PresentGoodsDataSource>& source) {
   auto item = std::make_shared<PresentGoodsItem>();
@@ -29,8 +14,8 @@ std::shared_ptr<PresentGoodsItem> PresentGoodsItem::initWithCasPresentGoodsID(
   item->goodId = std::to_string(record.giftId);
   item->baseGoodId = std::to_string(record.baseGiftId);
   item->goodNumber = record.number;
-  item->srcUserItem = item->userFor(record.srcUserId);
-  item->dstUserItem = item->userFor(record.dstUserId);
+  item->srcUserItem = RoomEventUsers::userFor(source, record.srcUserId, RoomEventUsers::AnonymousGiver::kRenamed);
+  item->dstUserItem = RoomEventUsers::userFor(source, record.dstUserId, RoomEventUsers::AnonymousGiver::kRenamed);
   return item;
 }
 
@@ -59,8 +44,8 @@ std::shared_ptr<PresentGoodsItem> PresentGoodsItem::initWithCasDailyVotesGiftGoo
   item->goodId = std::to_string(record.giftId);
   item->baseGoodId = std::to_string(record.baseGiftId);
   item->goodNumber = record.number;
-  item->srcUserItem = item->userFor(record.srcUserId);
-  item->dstUserItem = item->userFor(record.dstUserId);
+  item->srcUserItem = RoomEventUsers::userFor(source, record.srcUserId, RoomEventUsers::AnonymousGiver::kRenamed);
+  item->dstUserItem = RoomEventUsers::userFor(source, record.dstUserId, RoomEventUsers::AnonymousGiver::kRenamed);
   return item;
 }
 

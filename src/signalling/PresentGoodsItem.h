@@ -8,6 +8,7 @@
 #include "dataservice/GiftItem.h"
 #include "dataservice/RoomBaseItem.h"
 #include "dataservice/UserItem.h"
+#include "signalling/RoomUserSource.h"
 
 struct STRU_CL_CAS_PRESENT_GOODS_ID;
 struct STRU_CL_CAS_PRESENT_GOODS_ID_V4;
@@ -16,16 +17,8 @@ struct STRU_SVR_ACS_PACKAGE_PRESENT_RS;
 struct STRU_CL_CQS_PRESENT_GOODS_ID;
 class PresentGoodsItem;
 
-// The session's answer to "who is this user id"; the default answers nothing,
-// and the record then makes a placeholder named by the id.
-class PresentGoodsDataSource {
- public:
-  virtual ~PresentGoodsDataSource() = default;
-  virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, PresentGoodsItem& item);
-  // The record renamed the user it was given (the anonymous giver); a source that hands out
-  // copies of its members applies the new name to its own member here.
-  virtual void userItemRenamed(const UserItem& /*renamed*/, PresentGoodsItem& /*item*/) {}
-};
+// The session's answer to "who is this user id" (RoomUserSource.h).
+using PresentGoodsDataSource = RoomUserSource;
 
 // A gift event: a room gift, the answer to a package gift, or a world gift of
 // the room-query server (which also carries its display time).
@@ -56,9 +49,6 @@ class PresentGoodsItem : public RoomBaseItem {
 
   // "MM.dd HH:mm:ss" of a time in seconds since 1970, in the device's time zone.
   static std::string presentDateText(int64_t seconds);
-
- private:
-  std::shared_ptr<UserItem> userFor(int64_t id);
 };
 
 // A world gift as a catalogue gift with its giver and receiver; nothing in the

@@ -2,16 +2,16 @@
 
 #include "foundation/RoomMediaRecords.h"
 #include "signalling/CasMicMessages.h"
+#include "signalling/RoomEventUsers.h"
 
-std::shared_ptr<UserItem> MicItemDataSource::getUserItemWithUserId(const std::string&, QVMicItem&) { return nullptr; }
 std::optional<std::string> MicItemDataSource::getRTMPAddrWithMicItem(QVMicItem&) { return std::nullopt; }
 std::optional<std::string> MicItemDataSource::getRoomIdMicItem(QVMicItem&) { return std::nullopt; }
 std::optional<MediaConfigItem> MicItemDataSource::getVideoConfigItemWithMicIndex(int) { return std::nullopt; }
 
 QVMicItem::QVMicItem(const STRU_MIC_STATE_INFO& info, const std::shared_ptr<MicItemDataSource>& source)
     : micIndex(info.micIndex), micState(info.micState), dataSource(source) {
-  managerUserItem = userFor(info.managerUserId);
-  speakUserItem = userFor(info.speakerUserId);
+  managerUserItem = RoomEventUsers::userFor(source, info.managerUserId, RoomEventUsers::AnonymousGiver::kKept);
+  speakUserItem = RoomEventUsers::userFor(source, info.speakerUserId, RoomEventUsers::AnonymousGiver::kKept);
   micTime = info.micTime;
   audioChannelID = std::to_string(info.audioChannelId);
   videoChannelID = std::to_string(info.videoChannelId);
@@ -21,7 +21,7 @@ QVMicItem::QVMicItem(const STRU_MIC_STATE_INFO& info, const std::shared_ptr<MicI
 
 QVMicItem::QVMicItem(const STRU_CL_CAS_SPEAKER_CHANNEL_ID& info, const std::shared_ptr<MicItemDataSource>& source)
     : micIndex(info.micIndex), dataSource(source) {
-  speakUserItem = userFor(info.speakerUserId);
+  speakUserItem = RoomEventUsers::userFor(source, info.speakerUserId, RoomEventUsers::AnonymousGiver::kKept);
   audioChannelID = std::to_string(info.audioChannelId);
   videoChannelID = std::to_string(info.videoChannelId);
   loadFmsAddr();
@@ -36,17 +36,6 @@ std::shared_ptr<QVMicItem> QVMicItem::initWithMicStateStru(const STRU_MIC_STATE_
 std::shared_ptr<QVMicItem> QVMicItem::initWithSpeakerChannelStru(const STRU_CL_CAS_SPEAKER_CHANNEL_ID& info,
                                                                  const std::shared_ptr<MicItemDataSource>& source) {
   return std::make_shared<QVMicItem>(info, source);
-}
-
-std::shared_ptr<UserItem> QVMicItem::userFor(int64_t id) {
-  const std::string text = std::to_string(id);
-  if (auto source = dataSource.lock()) {
-    if (auto user = source->getUserItemWithUserId(text, *this)) return user;
-  }
-  auto user = std::make_shared<UserItem>();
-  user->userID = text;
-  user->userName = text;
-  return user;
 }
 
 void QVMicItem::loadFmsAddr() {

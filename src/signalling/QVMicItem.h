@@ -7,18 +7,17 @@
 
 #include "dataservice/UserItem.h"
 #include "signalling/MediaConfigItem.h"
+#include "signalling/RoomUserSource.h"
 
 struct STRU_MIC_STATE_INFO;
 struct STRU_CL_CAS_SPEAKER_CHANNEL_ID;
 class QVMicItem;
 
-// What a microphone slot asks of the chat session that builds it. Every
-// question is optional: the default answers nothing (nullptr / std::nullopt).
-class MicItemDataSource {
+// What a microphone slot asks of the chat session that builds it: its users (RoomUserSource:
+// the session's member for the id, or a placeholder named by the id) and the microphone's own
+// questions. Every question is optional: the default answers nothing (nullptr / std::nullopt).
+class MicItemDataSource : public RoomUserSource {
  public:
-  virtual ~MicItemDataSource() = default;
-  // The session's member for the id, or a placeholder named by the id.
-  virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, QVMicItem& micItem);
   // The media-server address of the login reply or of the last change.
   virtual std::optional<std::string> getRTMPAddrWithMicItem(QVMicItem& micItem);
   virtual std::optional<std::string> getRoomIdMicItem(QVMicItem& micItem);
@@ -60,6 +59,5 @@ class QVMicItem {
   std::optional<std::string> rtmpUrl() const;
 
  private:
-  std::shared_ptr<UserItem> userFor(int64_t id);
   void loadVideoConfig();
 };

@@ -13,6 +13,14 @@ std::shared_ptr<UserItem> placeholder(const std::string& userId) {
   return user;
 }
 
+std::shared_ptr<UserItem> userFor(const std::shared_ptr<RoomUserSource>& source, int64_t id, AnonymousGiver rule) {
+  const std::string text = std::to_string(id);
+  std::shared_ptr<UserItem> user = source ? source->getUserItemWithUserId(text) : nullptr;
+  if (!user) user = placeholder(text);
+  if (rule == AnonymousGiver::kRenamed && applyAnonymousRule(*user) && source) source->userItemRenamed(*user);
+  return user;
+}
+
 bool applyAnonymousRule(UserItem& user) {
   if (std::strtoll(user.userID.c_str(), nullptr, 10) != kAnonymousUserId) return false;
   user.userName = kAnonymousName;
@@ -30,3 +38,5 @@ std::shared_ptr<UserItem> fromNotice(int64_t userId, std::string_view gbName, ui
 std::string decode(std::string_view gb18030) { return GB18030ToUTF8(gb18030).value_or(std::string()); }
 
 }  // namespace RoomEventUsers
+
+std::shared_ptr<UserItem> RoomUserSource::getUserItemWithUserId(const std::string&) const { return nullptr; }

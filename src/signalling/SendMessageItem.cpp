@@ -8,27 +8,12 @@
 #include "signalling/CasMessageRecords.h"
 #include "signalling/RoomEventUsers.h"
 
-std::shared_ptr<UserItem> SendMessageItemDataSource::getUserItemWithUserId(const std::string&, SendMessageItem&) {
-  return nullptr;
-}
-
-std::shared_ptr<UserItem> SendMessageItem::userFor(int64_t id) {
-  const std::string text = std::to_string(id);
-  std::shared_ptr<UserItem> user;
-  const auto source = dataSource.lock();
-  if (source) user = source->getUserItemWithUserId(text, *this);
-  if (!user) user = RoomEventUsers::placeholder(text);
-  // The rename reaches the source's own member through the source, which decides how.
-  if (RoomEventUsers::applyAnonymousRule(*user) && source) source->userItemRenamed(*user, *this);
-  return user;
-}
-
 std::shared_ptr<SendMessageItem> SendMessageItem::initWithCasMsgDataIDStru(
     const STRU_CL_CAS_MESSAGE_DATA_ID& record, const std::shared_ptr<SendMessageItemDataSource>& source) {
   auto item = std::make_shared<SendMessageItem>();
   item->dataSource = source;
-  item->srcUserItem = item->userFor(record.srcUserId);
-  item->dstUserItem = item->userFor(record.dstUserId);
+  item->srcUserItem = RoomEventUsers::userFor(source, record.srcUserId, RoomEventUsers::AnonymousGiver::kRenamed);
+  item->dstUserItem = RoomEventUsers::userFor(source, record.dstUserId, RoomEventUsers::AnonymousGiver::kRenamed);
   item->setMessageInfoWithCasMsgStruV1(record);
   return item;
 }
@@ -46,8 +31,8 @@ std::shared_ptr<SendMessageItem> SendMessageItem::initWithAskActionRsStru(
     const STRU_CL_CAS_ASK_ACTION_RS& record, const std::shared_ptr<SendMessageItemDataSource>& source) {
   auto item = std::make_shared<SendMessageItem>();
   item->dataSource = source;
-  item->srcUserItem = item->userFor(record.srcUserId);
-  item->dstUserItem = item->userFor(record.targetUserId);
+  item->srcUserItem = RoomEventUsers::userFor(source, record.srcUserId, RoomEventUsers::AnonymousGiver::kRenamed);
+  item->dstUserItem = RoomEventUsers::userFor(source, record.targetUserId, RoomEventUsers::AnonymousGiver::kRenamed);
   item->isPrivate = true;
   item->message = RoomEventUsers::decode(StruRecord::TextOf(record.message));
   return item;

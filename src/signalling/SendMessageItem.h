@@ -4,22 +4,15 @@
 #include <string>
 
 #include "dataservice/UserItem.h"
+#include "signalling/RoomUserSource.h"
 
 struct STRU_CL_CAS_MESSAGE_DATA_ID;
 struct STRU_CL_CAS_MESSAGE_DATA_ID_V2;
 struct STRU_CL_CAS_ASK_ACTION_RS;
 class SendMessageItem;
 
-// The chat session's answer to "who is this user id"; the default answers
-// nothing, and the record then makes a placeholder named by the id.
-class SendMessageItemDataSource {
- public:
-  virtual ~SendMessageItemDataSource() = default;
-  virtual std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId, SendMessageItem& item);
-  // The record renamed the user it was given (the anonymous giver); a source that hands out
-  // copies of its members applies the new name to its own member here.
-  virtual void userItemRenamed(const UserItem& /*renamed*/, SendMessageItem& /*item*/) {}
-};
+// The chat session's answer to "who is this user id" (RoomUserSource.h).
+using SendMessageItemDataSource = RoomUserSource;
 
 // One chat line with its sender and receiver.
 class SendMessageItem {
@@ -43,7 +36,4 @@ class SendMessageItem {
 
   // The private flag and the decoded text part of the record's content.
   void setMessageInfoWithCasMsgStruV1(const STRU_CL_CAS_MESSAGE_DATA_ID& record);
-
- private:
-  std::shared_ptr<UserItem> userFor(int64_t id);
 };

@@ -19,17 +19,14 @@
 namespace {
 
 // A session stand-in: knows some members by id; answers the slot's questions.
-class FakeSession : public MicItemDataSource,
-                    public SendMessageItemDataSource,
-                    public PresentGoodsDataSource,
-                    public PresentFlowerItemDataSource {
+class FakeSession : public MicItemDataSource {
  public:
   std::map<std::string, std::shared_ptr<UserItem>> members;
   std::optional<std::string> fmsAddr;
   std::optional<std::string> roomId;
   std::vector<MediaConfigItem> configs;
 
-  std::shared_ptr<UserItem> known(const std::string& id) {
+  std::shared_ptr<UserItem> known(const std::string& id) const {
     auto it = members.find(id);
     if (it != members.end()) return it->second;
     auto u = std::make_shared<UserItem>();
@@ -37,16 +34,7 @@ class FakeSession : public MicItemDataSource,
     u->userName = id;
     return u;
   }
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& id, QVMicItem&) override { return known(id); }
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& id, SendMessageItem&) override {
-    return known(id);
-  }
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& id, PresentGoodsItem&) override {
-    return known(id);
-  }
-  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& id, PresentFlowerItem&) override {
-    return known(id);
-  }
+  std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& id) const override { return known(id); }
   std::optional<std::string> getRTMPAddrWithMicItem(QVMicItem&) override { return fmsAddr; }
   std::optional<std::string> getRoomIdMicItem(QVMicItem&) override { return roomId; }
   std::optional<MediaConfigItem> getVideoConfigItemWithMicIndex(int index) override {
