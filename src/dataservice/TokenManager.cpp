@@ -162,3 +162,8 @@ std::string TokenManager::deviceToken() const {
 }
 
 void TokenManager::savingDeviceToken(const std::string& token) { defaults().setString(kDeviceTokenSaved, token); }
+
+DeviceTokenReport TokenManager::deviceTokenReport(const std::string& loginType) const {
+  const std::string stored = deviceToken();
+  return {stored.empty() ? std::string("0") : stored, deviceTokenType(), loginType};
+}

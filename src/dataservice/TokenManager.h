@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dataservice/DeviceTokenReport.h"
+
 // Keeps what the client remembers between runs to act for a user or a guest: the
 // three login tokens (in the keychain), the current user's id and name, the guest
 // identity and the push device token (in the user defaults). Reads give "" when unset.
@@ -51,8 +53,9 @@ class TokenManager {
   // Whether deviceToken() differs from the token the platform gave in this run.
   bool savedDeviceTokenDiffersFromCurrent() const;
   std::string deviceTokenType() const { return "1"; }
-  // Reports the push token ("0" when none) with the login type; see TokenManagerDeviceTokenReport.cpp.
-  void sendDeviceTokenWithLoginType(const std::string& loginType);
+  // What the push-token report (DeviceTokenReport.h) carries for this device under `loginType`:
+  // the saved token ("0" when none) and its type.
+  DeviceTokenReport deviceTokenReport(const std::string& loginType) const;
 
  private:
   std::string token(const char* key) const;

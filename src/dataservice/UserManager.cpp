@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dataservice/DataCenter.h"
+#include "dataservice/DeviceTokenReport.h"
 #include "dataservice/Dispatch.h"
 #include "dataservice/JsonReading.h"
 #include "dataservice/NetConfiguration.h"
@@ -52,7 +53,7 @@ void UserManager::setPlatType(const std::string& type) {
 
 void UserManager::userLogIn() {
   isLogin_ = true;
-  TokenManager::shareTokenManager().sendDeviceTokenWithLoginType(platType());
+  sendDeviceTokenReport(TokenManager::shareTokenManager().deviceTokenReport(platType()));
 }
 
 void UserManager::userLogOut() {
@@ -67,7 +68,7 @@ void UserManager::userLogOut() {
     userItem_->setMeck("0");
   });
   NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
-  tokens.sendDeviceTokenWithLoginType(platType());
+  sendDeviceTokenReport(tokens.deviceTokenReport(platType()));
   platform::NotificationCenter::defaultCenter().post(UserLogOutWithGestureIDNotification);
   Dispatch::toBackground([] { DataCenter::sharedDataCenter().clearCache(); });
 }
