@@ -1,6 +1,7 @@
 // Start-up's steps answered by the subsystems that exist: the data service, the user session,
 // the usage log and the room-query manager. The steps of subsystems still to come are named
 // no-ops that say so in the log.
+#include "dataservice/DeviceTokenReport.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/LogCenter.h"
 #include "dataservice/NetConfiguration.h"
@@ -40,7 +41,7 @@ class DefaultStartUpServices : public StartUpServices {
   }
   void becomeGuest() override { UserManager::shareUserManager().fillUserItemWithGuestStatus(); }
   void reportDeviceToken(const std::string& loginType) override {
-    TokenManager::shareTokenManager().sendDeviceTokenWithLoginType(loginType);
+    sendDeviceTokenReport(TokenManager::shareTokenManager().deviceTokenReport(loginType));
   }
   bool isNetworkReachable() override { return NetConfiguration::sharedNetConfig().checkNetIsEnable(); }
   void addGrayscaleHeader() override { NetConfiguration::sharedNetConfig().addRequestHeaderWithGrayscale(); }
