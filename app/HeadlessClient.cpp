@@ -6,6 +6,7 @@
 
 #include "CoinPurchaseWalk.h"
 #include "MainJobSteps.h"
+#include "RoomVideo.h"
 #include "Walk.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/HomeIndexRequests.h"
@@ -18,7 +19,6 @@
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
-#include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
 #include "platform/AppFolders.h"
 #include "platform/NotificationCenter.h"
@@ -391,13 +391,7 @@ void HeadlessClient::onGift(const platform::Notification& /*n*/) {
 
 bool HeadlessClient::videoPlays() const {
   const auto screen = roomScreen_.lock();
-  if (!screen || !screen->mediaViewController()) return false;
-  const auto area = screen->mediaViewController();
-  if (!area->isViewLoaded()) return false;
-  const auto slot = QVLiveManager::manager()->currentMicIndex();
-  const auto page = area->view()->viewWithTag(QVMediaPlayerViewController::kPageTagBase + slot);
-  return page && !page->subviews().empty() &&
-         page->subviews().back()->tag() == QVMediaPlayerViewController::kVideoViewTag;
+  return screen && roomVideoShows(*screen);
 }
 
 void HeadlessClient::checkPlaying() {

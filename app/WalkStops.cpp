@@ -2,6 +2,7 @@
 // reach it, and when it is ready to be looked at.
 #include <memory>
 
+#include "RoomVideo.h"
 #include "Walk.h"
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/QVLiveManager.h"
@@ -90,9 +91,20 @@ std::vector<WalkStop> walkStops() {
                    },
                    [](WalkContext& c) {
                      const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
-                     return room && QVLiveManager::manager()->currentViewIsPlaying();
+                     return room && QVLiveManager::manager()->currentViewIsPlaying() && roomVideoShows(*room);
                    },
                    std::chrono::seconds(25)});
+  stops.push_back({"room-controls", "the room's controls over the video: its name, the way back and out",
+                   [](WalkContext& c) {
+                     // A tap on the video shows them; they hide again after 5 s.
+                     const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
+                     if (room && !room->isShowingOnMicUserInfoPannel())
+                       room->animationForControlViewWithSwitchNeeded(true);
+                   },
+                   [](WalkContext& c) {
+                     const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
+                     return room && room->isShowingOnMicUserInfoPannel();
+                   }});
   stops.push_back({"back-home", "home again after leaving the room",
                    [](WalkContext& c) {
                      if (auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c))) {

@@ -66,11 +66,14 @@ endfunction()
 # each one process running every n-th gtest case (gtest's own sharding): a process costs 0.4 s of
 # CPU to start (most of a second sanitized, with the leak check at exit), which a process per case
 # pays some thirteen hundred times.
+# ALONE <Group.Test>... names tests that must be the first and only test of their process (they
+# check what a process sets up once): each runs as one CTest test "<name>.alone.<Test>", and the
+# shards leave them out.
 # DISPLAY <group>... marks a suite that needs a display: each gtest test suite (group) named runs
 # as one CTest test "display.<name>.<group>" under xvfb-run (an X server of its own), labelled
 # "display".
 function(kuv_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;DISPLAY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DISPLAY;ALONE" ${ARGN})
   if(KUV_TEST_SUITES AND NOT name IN_LIST KUV_TEST_SUITES)
     return()
   endif()
@@ -105,10 +108,23 @@ function(kuv_add_test_suite name dir)
     endforeach()
     return()
   endif()
+  set(_others "*")
+  if(ARG_ALONE)
+    foreach(_test ${ARG_ALONE})
+      string(REGEX REPLACE "^[^.]*\\." "" _short "${_test}")
+      add_test(NAME ${name}.alone.${_short} COMMAND $<TARGET_FILE:${name}_tests> --gtest_filter=${_test}
+               WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${name}.alone.${_short} PROPERTIES LABELS ${name}
+                           ENVIRONMENT KUV_TEST_HTTP_TIMEOUT_SCALE=${KUV_TEST_HTTP_TIMEOUT_SCALE})
+    endforeach()
+    list(JOIN ARG_ALONE ":" _alone)
+    set(_others "-${_alone}")
+  endif()
   if(KUV_TEST_SHARDS GREATER 0)
     math(EXPR _last "${KUV_TEST_SHARDS} - 1")
     foreach(_shard RANGE ${_last})
-      add_test(NAME ${name}.shard${_shard} COMMAND $<TARGET_FILE:${name}_tests> WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      add_test(NAME ${name}.shard${_shard} COMMAND $<TARGET_FILE:${name}_tests> --gtest_filter=${_others}
+               WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
       set_tests_properties(${name}.shard${_shard} PROPERTIES LABELS ${name}
         ENVIRONMENT "KUV_TEST_HTTP_TIMEOUT_SCALE=${KUV_TEST_HTTP_TIMEOUT_SCALE};GTEST_TOTAL_SHARDS=${KUV_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}")
     endforeach()

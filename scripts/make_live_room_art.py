@@ -74,6 +74,22 @@ def arrow(pointing_left, highlighted):
     return pixel
 
 
+def top_bar_back(x, y):
+    # 44 x 44 pt: the top bar's way back, a white chevron pointing left.
+    d = min(segment_distance(x, y, 52, 26, 32, 44), segment_distance(x, y, 32, 44, 52, 62))
+    return (255, 255, 255, 255 * coverage(d - 3.5))
+
+
+def top_bar_close(x, y):
+    # 44 x 44 pt: the top bar's leave-the-room button, a white cross in a thin ring.
+    cx, cy = 44, 44
+    r = math.hypot(x - cx, y - cy)
+    arm = min(abs((x - cx) - (y - cy)), abs((x - cx) + (y - cy))) / math.sqrt(2)
+    cross = coverage(arm - 3) * coverage(r - 13)
+    ring = coverage(abs(r - 27) - 2.5)
+    return (255, 255, 255, 255 * max(cross, ring))
+
+
 def main():
     write_png("live_onlyaudio@2x.png", 640, 480, only_audio)
     write_png("live_beginning@2x.png", 326, 284, beginning)
@@ -82,6 +98,8 @@ def main():
     write_png("live_lefthighlighted@2x.png", 56, 104, arrow(True, True))
     write_png("live_rightnormal@2x.png", 56, 104, arrow(False, False))
     write_png("live_righthighlighted@2x.png", 56, 104, arrow(False, True))
+    write_png("live_topBarBack@2x.png", 88, 88, top_bar_back)
+    write_png("live_topBarClose@2x.png", 88, 88, top_bar_close)
     return 0
 
 

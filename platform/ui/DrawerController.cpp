@@ -146,7 +146,12 @@ void DrawerController::showDrawerView() {
   if (!left_ || !drawerHolder_) return;
   const auto drawerView = left_->view();
   if (drawerView->superview() == drawerHolder_) return;
+  // A screen loaded early may already carry the visual state's transform, and a transformed
+  // view's frame is only a bounding box: size it untransformed, then put the transform back.
+  const AffineTransform transform = drawerView->transform();
+  drawerView->setTransform(AffineTransform::identity());
   drawerView->setFrame(drawerHolder_->bounds());
+  drawerView->setTransform(transform);
   drawerView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
   drawerHolder_->addSubview(drawerView);  // the drawer screen appears here
 }

@@ -222,6 +222,20 @@ void ScrollView::dragTo(Point offset) {
   applyOffset(offset);
 }
 
+bool ScrollView::scrollByWheel(Point delta) {
+  if (!scrollEnabled_ || pagingEnabled_ || dragging_) return false;
+  if (!canScrollHorizontally()) delta.x = 0;
+  if (!canScrollVertically()) delta.y = 0;
+  stopMoving();
+  const Point from = contentOffset();
+  const Point to = clampToContent({from.x + delta.x, from.y + delta.y});
+  if (near(from, to)) return false;
+  beginUserDrag();
+  dragBy({from.x - to.x, from.y - to.y});
+  endUserDrag({});
+  return true;
+}
+
 Point ScrollView::restingOffsetFor(Point offset, Point velocity) const {
   if (!pagingEnabled_) {
     const Point d = ScrollMotion::decayDistance(velocity);

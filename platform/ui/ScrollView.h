@@ -145,6 +145,13 @@ class ScrollView : public View {
   // Stops any timed movement where it is, without reporting its end.
   void stopMoving();
 
+  // A turn of the mouse wheel: the content moves by `delta` (a change of the content offset, in
+  // points), kept inside the content, and the delegate hears it as a short drag released at
+  // rest (so a list that loads more at the end of a drag does so). False, with nothing told,
+  // when the content cannot move that way: an outer scroll view may take the turn. Paging views
+  // take no wheel.
+  bool scrollByWheel(Point delta);
+
   // "contentInset" as an animatable key path (plus the view's own).
   std::optional<AnimatableValue> modelValue(std::string_view keyPath) const override;
   bool setModelValue(std::string_view keyPath, const AnimatableValue& value) override;

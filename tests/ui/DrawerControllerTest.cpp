@@ -190,6 +190,19 @@ TEST_F(DrawerControllerTest, ParallaxMovesTheDrawerAtAFractionOfTheCentresPace) 
   EXPECT_DOUBLE_EQ(left->view()->transform().tx, 0);
 }
 
+// The shell loads the drawer's screen at launch, while the parallax still holds it shifted:
+// once open, it fills the drawer's width from the left edge, not a screen-wide view shifted left.
+TEST_F(DrawerControllerTest, ADrawerScreenLoadedBeforeOpeningFillsTheDrawerOnceOpen) {
+  drawer->setDrawerVisualState(ui::DrawerController::parallaxVisualState(2.0));
+  drawer->view();
+  left->view();
+  drawer->closeDrawer(false);
+  drawer->openDrawerSide(DrawerSide::Left, true);
+  env.loop.advance(seconds(1));
+  EXPECT_DOUBLE_EQ(left->view()->transform().tx, 0);
+  EXPECT_EQ(left->view()->frame(), (Rect{0, 0, 265, env.window->bounds().size.height}));
+}
+
 TEST_F(DrawerControllerTest, DrawsTheDrawerBesideTheShiftedCentre) {
   drawer->view()->setBackgroundColor(Color::rgb255(50, 53, 55));
   drawer->setDrawerVisualState(ui::DrawerController::parallaxVisualState(2.0));

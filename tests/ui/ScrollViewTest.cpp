@@ -293,3 +293,37 @@ TEST_F(ScrollFixture, IndicatorShowsWhereTheBoundsAreWhileTheContentMovesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mouse wheel moves the content within its range and is heard as a drag released at rest; a
+// turn the view cannot follow is left for an outer scroll view.
+TEST_F(ScrollFixture, TheWheelMovesTheContentWithinItsRange) {
+  struct Case {
+    Point start;
+    Point delta;
+    bool taken;
+    Point end;
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 40}, true, {0, 40}},      // down a notch
+      {{0, 580}, {0, 40}, true, {0, 600}},   // stops at the end (1000 − 400)
+      {{0, 600}, {0, 40}, false, {0, 600}},  // already at the end
+      {{0, 0}, {0, -40}, false, {0, 0}},     // already at the top
+      {{0, 100}, {30, 0}, false, {0, 100}},  // no horizontal content
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from y " << c.start.y << " by (" << c.delta.x << ", " << c.delta.y << ")");
+    scroll->setContentOffset(c.start);
+    recorder->events.clear();
+    EXPECT_EQ(scroll->scrollByWheel(c.delta), c.taken);
+    EXPECT_EQ(scroll->contentOffset(), c.end);
+    EXPECT_EQ(recorder->events,
+              c.taken ? (Events{"willBeginDragging", "willEndDragging", "didEndDragging"}) : Events{});
+  }
+  scroll->setPagingEnabled(true);
+  scroll->setContentOffset({0, 0});
+  EXPECT_FALSE(scroll->scrollByWheel({0, 40}));
+}
+
+}  // namespace

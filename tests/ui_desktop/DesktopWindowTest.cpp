@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -232,4 +233,54 @@ TEST_F(DesktopWindowFixture, AWindowAboveTheKeyScreenLetsTheScreenShowThrough) {
   ASSERT_TRUE(shot);
   EXPECT_TRUE(near(shot->pixelAt(20, 20), kRed));
   EXPECT_TRUE(near(shot->pixelAt(160, 284), kRed));
+}
+
+TEST_F(DesktopWindowFixture, AResizedWindowFitsTheScreenInItAndTakesClicksWhereItIsDrawn) {
+  auto button = std::make_shared<ui::Button>(Rect{100, 200, 120, 44});
+  button->setBackgroundColor(kBlue);
+  auto screen = std::make_shared<Screen>();
+  button->addTarget(screen, "buttonClicked:", &Screen::buttonClicked, ui::ControlEventTouchUpInside);
+  window->addSubview(button);
+  desktop->show();
+  ASSERT_TRUE(firstScreenshot());
+  // Wide and low: the screen is drawn at half size, centred, with black on both sides.
+  gtk_window_resize(GTK_WINDOW(gtk_widget_get_toplevel(desktop->canvas())), 480, 284);
+  ASSERT_TRUE(env.loop.runUntil([&] { return desktop->scale() == 0.5; }, kPageWait));
+  auto shot = freshScreenshot();
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->pixelWidth(), 480);
+  EXPECT_TRUE(near(shot->pixelAt(240, 111), kBlue));  // the button: (160 + 80, 111)
+  EXPECT_TRUE(near(shot->pixelAt(170, 20), kRed));    // the screen's left edge
+  EXPECT_TRUE(near(shot->pixelAt(80, 142), Color::black()));
+  EXPECT_TRUE(near(shot->pixelAt(400, 142), Color::black()));
+  click({240, 111});
+  ASSERT_TRUE(env.loop.runUntil([&] { return screen->clicks > 0; }, kPageWait));
+}
+
+TEST_F(DesktopWindowFixture, AWheelTurnScrollsTheListUnderThePointer) {
+  auto outer = std::make_shared<ui::ScrollView>(Rect{0, 0, 320, 568});
+  outer->setContentSize({320, 2000});
+  auto inner = std::make_shared<ui::ScrollView>(Rect{0, 100, 320, 200});
+  inner->setContentSize({320, 200});  // nothing to scroll: the turn goes to the outer list
+  outer->addSubview(inner);
+  window->addSubview(outer);
+  desktop->show();
+  ASSERT_TRUE(firstScreenshot());
+  GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+  auto turn = [&](GdkScrollDirection direction) {
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(canvas));
+    event->scroll.direction = direction;
+    event->scroll.x = 160;
+    event->scroll.y = 200;
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  };
+  turn(GDK_SCROLL_DOWN);
+  turn(GDK_SCROLL_DOWN);
+  ASSERT_TRUE(env.loop.runUntil([&] { return outer->contentOffset().y >= 80; }, kPageWait));
+  turn(GDK_SCROLL_UP);
+  ASSERT_TRUE(env.loop.runUntil([&] { return outer->contentOffset().y == 40; }, kPageWait));
+  EXPECT_EQ(inner->contentOffset().y, 0);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -28,6 +29,11 @@ namespace {
 
 // While something animates the window asks to be woken this often.
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
+// One notch of a mouse wheel moves a list this far (points).
+constexpr double kWheelStep = 40;
+// The smallest the window may become (pixels): a quarter of a small phone's screen.
+constexpr int kMinimumWidth = 160;
+constexpr int kMinimumHeight = 284;
 
 // The part of `view` (in its window's coordinates) that ancestors clipping to bounds leave
 // visible; nothing when the view or an ancestor is hidden or transparent.
@@ -71,8 +77,16 @@ int px(double points, double scale) { return int(std::lround(points * scale)); }
 struct DesktopWindow::State {
   Options options;
   GtkWidget* window = nullptr;  // the toplevel; destroyed with the state
-  GtkWidget* fixed = nullptr;
+  // A layout asks for no room of its own, so the window can shrink below the canvas it holds;
+  // it also holds the web views' boxes over the canvas.
+  GtkWidget* surface = nullptr;
   GtkWidget* canvas = nullptr;
+  // The screen is drawn at `options.scale × fit` pixels per point, centred in the window with
+  // `origin` (pixels) of black on either side: a resized window keeps the screen's aspect.
+  double fit = 1;
+  Point origin;
+  int allocatedWidth = 0;
+  int allocatedHeight = 0;
   // The toplevel was destroyed from outside (not by this object): nothing of it may be touched.
   bool destroyed = false;
   std::weak_ptr<Window> shown;  // the key window: touches go to it
@@ -92,12 +106,13 @@ struct DesktopWindow::State {
     GtkWidget* box = nullptr;
     Rect visible;
     Rect frame;
+    double zoom = 0;
     bool opaque = true;
     std::optional<Color> background;
   };
   std::map<const WebKitWebEngine*, Placed> placed;
 
-  [[nodiscard]] double scale() const { return options.scale; }
+  [[nodiscard]] double scale() const { return options.scale * fit; }
 
   std::optional<std::chrono::steady_clock::time_point> update() {
     if (destroyed) return std::nullopt;
@@ -115,9 +130,9 @@ struct DesktopWindow::State {
       if (!window || !layer.painter->repaint()) continue;
       const Rect& r = *layer.painter->lastRepaint();
       const Point at = window->frame().origin;
-      gtk_widget_queue_draw_area(canvas, int(std::floor((at.x + r.x()) * scale())),
-                                 int(std::floor((at.y + r.y()) * scale())), int(std::ceil(r.width() * scale())) + 1,
-                                 int(std::ceil(r.height() * scale())) + 1);
+      gtk_widget_queue_draw_area(canvas, int(std::floor(origin.x + (at.x + r.x()) * scale())),
+                                 int(std::floor(origin.y + (at.y + r.y()) * scale())),
+                                 int(std::ceil(r.width() * scale())) + 1, int(std::ceil(r.height() * scale())) + 1);
       animating = animating || layer.painter->animating();
     }
     placeWebViews(key);
@@ -170,18 +185,23 @@ struct DesktopWindow::State {
       // A layout has a window of its own and asks for no more room than it is given, so it clips
       // the page to the visible part of the view.
       p.box = gtk_layout_new(nullptr, nullptr);
-      gtk_fixed_put(GTK_FIXED(fixed), p.box, 0, 0);
+      gtk_layout_put(GTK_LAYOUT(surface), p.box, 0, 0);
       gtk_layout_put(GTK_LAYOUT(p.box), engine.widget(), 0, 0);
-      engine.setZoom(scale());
       gtk_widget_show_all(p.box);
       p.visible = Rect{};
       p.frame = Rect{};
       p.opaque = !view.isOpaque();  // forces the first appearance
     }
+    if (p.zoom != scale()) {
+      p.zoom = scale();
+      engine.setZoom(p.zoom);
+      p.visible = Rect{};  // placed again at the new scale
+    }
     if (where.visible != p.visible || where.frame != p.frame) {
       p.visible = where.visible;
       p.frame = where.frame;
-      gtk_fixed_move(GTK_FIXED(fixed), p.box, px(where.visible.x(), scale()), px(where.visible.y(), scale()));
+      gtk_layout_move(GTK_LAYOUT(surface), p.box, int(origin.x) + px(where.visible.x(), scale()),
+                      int(origin.y) + px(where.visible.y(), scale()));
       gtk_widget_set_size_request(p.box, px(where.visible.width(), scale()), px(where.visible.height(), scale()));
       gtk_layout_move(GTK_LAYOUT(p.box), engine.widget(), px(where.frame.x() - where.visible.x(), scale()),
                       px(where.frame.y() - where.visible.y(), scale()));
@@ -212,6 +232,7 @@ struct DesktopWindow::State {
     ++state->frames;
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
+    cairo_translate(cr, state->origin.x, state->origin.y);
     for (const auto& layer : state->layers) {
       auto window = layer.window.lock();
       if (!window || !layer.painter->surface()) continue;
@@ -230,7 +251,75 @@ struct DesktopWindow::State {
     });
   }
 
-  [[nodiscard]] Point toPoints(double x, double y) const { return Point{x / scale(), y / scale()}; }
+  [[nodiscard]] Point toPoints(double x, double y) const {
+    return Point{(x - origin.x) / scale(), (y - origin.y) / scale()};
+  }
+
+  // The window was resized: the screen is fitted into it. The painters are made again at the
+  // new scale on the run loop (they are kit code), and everything is drawn again.
+  static void onSurfaceAllocated(GtkWidget*, GdkRectangle* area, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (area->width == state->allocatedWidth && area->height == state->allocatedHeight) return;
+    state->allocatedWidth = area->width;
+    state->allocatedHeight = area->height;
+    // The layout has already placed the canvas at its old size: give it the new one now too.
+    gtk_widget_set_size_request(state->canvas, area->width, area->height);
+    GtkAllocation whole{0, 0, area->width, area->height};
+    gtk_widget_size_allocate(state->canvas, &whole);
+    const Rect screen = Screen::main().bounds();
+    const double w = screen.width() * state->options.scale;
+    const double h = screen.height() * state->options.scale;
+    if (w <= 0 || h <= 0 || area->width < 1 || area->height < 1) return;
+    const double fit = std::min(area->width / w, area->height / h);
+    const Point origin{std::floor((area->width - w * fit) / 2), std::floor((area->height - h * fit) / 2)};
+    std::weak_ptr<State> weak = state->self;
+    platform::RunLoop::main().postAsync([weak, fit, origin] {
+      auto s = weak.lock();
+      if (!s || s->destroyed) return;
+      s->fit = fit;
+      s->origin = origin;
+      s->layers.clear();
+      s->update();
+      gtk_widget_queue_draw(s->canvas);
+    });
+  }
+
+  // A wheel turn scrolls the innermost list under the pointer that can move that way.
+  static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    Point delta;
+    switch (event->direction) {
+      case GDK_SCROLL_UP:
+        delta.y = -kWheelStep;
+        break;
+      case GDK_SCROLL_DOWN:
+        delta.y = kWheelStep;
+        break;
+      case GDK_SCROLL_LEFT:
+        delta.x = -kWheelStep;
+        break;
+      case GDK_SCROLL_RIGHT:
+        delta.x = kWheelStep;
+        break;
+      case GDK_SCROLL_SMOOTH:
+        delta = Point{event->delta_x * kWheelStep, event->delta_y * kWheelStep};
+        break;
+    }
+    if (delta.x == 0 && delta.y == 0) return TRUE;
+    const Point at = state->toPoints(event->x, event->y);
+    std::weak_ptr<State> weak = state->self;
+    platform::RunLoop::main().postAsync([weak, at, delta] {
+      auto s = weak.lock();
+      if (!s) return;
+      auto window = s->shown.lock();
+      if (!window) return;
+      for (auto view = window->hitTest(at); view; view = view->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (scroll && scroll->scrollByWheel(delta)) return;
+      }
+    });
+    return TRUE;
+  }
 
   static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
     if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
@@ -313,7 +402,7 @@ struct DesktopWindow::State {
   static void onDestroy(GtkWidget*, gpointer data) {
     auto* state = static_cast<State*>(data);
     state->destroyed = true;
-    state->window = state->fixed = state->canvas = nullptr;
+    state->window = state->surface = state->canvas = nullptr;
     platform::RunLoop::main().stop();
   }
 
@@ -327,17 +416,24 @@ DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(st
   const Rect screen = Screen::main().bounds();
   s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(s.window), options.title.c_str());
-  gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
-  s.fixed = gtk_fixed_new();
+  gtk_window_set_default_size(GTK_WINDOW(s.window), px(screen.width(), s.scale()), px(screen.height(), s.scale()));
+  GdkGeometry smallest{};
+  smallest.min_width = kMinimumWidth;
+  smallest.min_height = kMinimumHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(s.window), nullptr, &smallest, GDK_HINT_MIN_SIZE);
+  s.surface = gtk_layout_new(nullptr, nullptr);
   s.canvas = gtk_drawing_area_new();
   gtk_widget_set_size_request(s.canvas, px(screen.width(), s.scale()), px(screen.height(), s.scale()));
-  gtk_widget_add_events(s.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
-  gtk_fixed_put(GTK_FIXED(s.fixed), s.canvas, 0, 0);
-  gtk_container_add(GTK_CONTAINER(s.window), s.fixed);
+  gtk_widget_add_events(s.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK |
+                                      GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+  gtk_layout_put(GTK_LAYOUT(s.surface), s.canvas, 0, 0);
+  gtk_container_add(GTK_CONTAINER(s.window), s.surface);
   g_signal_connect(s.canvas, "draw", G_CALLBACK(&State::onDraw), &s);
   g_signal_connect(s.canvas, "button-press-event", G_CALLBACK(&State::onButtonPress), &s);
   g_signal_connect(s.canvas, "motion-notify-event", G_CALLBACK(&State::onMotion), &s);
   g_signal_connect(s.canvas, "button-release-event", G_CALLBACK(&State::onButtonRelease), &s);
+  g_signal_connect(s.canvas, "scroll-event", G_CALLBACK(&State::onScroll), &s);
+  g_signal_connect(s.surface, "size-allocate", G_CALLBACK(&State::onSurfaceAllocated), &s);
   g_signal_connect(s.window, "key-press-event", G_CALLBACK(&State::onKeyPress), &s);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(&State::onDelete), &s);
   g_signal_connect(s.window, "destroy", G_CALLBACK(&State::onDestroy), &s);
@@ -355,6 +451,7 @@ DesktopWindow::~DesktopWindow() {
   for (auto& [engine, placed] : s.placed) State::unplace(placed);
   s.placed.clear();
   g_signal_handlers_disconnect_by_data(s.canvas, &s);
+  g_signal_handlers_disconnect_by_data(s.surface, &s);
   g_signal_handlers_disconnect_by_data(s.window, &s);
   gtk_widget_destroy(s.window);
 }

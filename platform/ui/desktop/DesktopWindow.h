@@ -11,17 +11,20 @@ namespace platform::ui::desktop {
 
 class GlibLoop;
 
-// The kit on a real screen: a GTK3 window of the main screen's size (points × scale pixels)
-// that shows the key window.
+// The kit on a real screen: a GTK3 window that shows the key window, at first of the main
+// screen's size (points × scale pixels).
 //
 // - Drawing: before every idle wait of the run loop (GlibLoop::setBeforeWait) the window repaints
 //   what changed in the key window's tree (ViewPainter) and asks GTK to redraw only that area;
 //   GTK's draw handler copies finished pixels and never runs kit code. While something animates
 //   it asks to be woken for the next frame (60 per second); otherwise an idle window sleeps.
+// - Size: the window opens at the screen's size × scale and may be resized; the screen is then
+//   drawn scaled to fit, keeping its aspect, centred with black bars on the sides left over.
 // - Input: pointer presses, moves and releases (first button) become touches
-//   (TouchInput, in points); typed text, backspace and return reach the first responder when it
-//   takes keys (KeyInput). Both are posted to the run loop, so they never run inside the client's
-//   own work (a synchronous script call, for instance).
+//   (TouchInput, in points); a wheel turn scrolls the innermost scroll view under the pointer
+//   that can move that way (ScrollView::scrollByWheel); typed text, backspace and return reach
+//   the first responder when it takes keys (KeyInput). All are posted to the run loop, so they
+//   never run inside the client's own work (a synchronous script call, for instance).
 // - Web views: every visible WebView with a WebKitGTK engine in the key window's tree gets its
 //   real widget placed at its frame, clipped by the ancestors that clip to bounds, zoomed to the
 //   scale so the page lays out in points; it goes when the view leaves the tree or is hidden.
@@ -47,6 +50,7 @@ class DesktopWindow {
   // Repaints what changed and places the web views now (each idle wait does the same).
   void update();
 
+  // Pixels per point as drawn now: the scale asked for, times the fit into a resized window.
   [[nodiscard]] double scale() const;
   // How many times GTK drew the window (a test waits for the first frame, a benchmark counts).
   [[nodiscard]] int drawnFrames() const;
