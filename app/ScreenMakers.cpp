@@ -1,10 +1,12 @@
 #include "ScreenMakers.h"
 
+#include "account/LoginHubViewController.h"
 #include "gifts/GiftCatalogueForRoom.h"
 #include "liveroom/RoomPanelPlaceholders.h"
 #include "recharge/RechargeIAPViewController.h"
 #include "roomkit/RoomRouter.h"
 #include "roomkit/RoomStores.h"
+#include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
 
 void installScreenMakers() {
@@ -15,6 +17,14 @@ void installScreenMakers() {
   // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
   fillMissingRoomPanels();
   auto& routes = RoomRouter::shared();
+  // The login hub, wherever it is opened.
+  routes.login = [](const LoginRoute& r) -> RoomRouter::ScreenPtr {
+    return LoginHubViewController::make(r.pushType, r.canDragBackType, r.delegate, r.remindDelegate);
+  };
+  ShellScreens::shared().remindLogin = [](int pushType, int canDragBackType,
+                                          const std::weak_ptr<LoginSuccessDelegate>& delegate) {
+    return LoginHubViewController::make(pushType, canDragBackType, delegate, {});
+  };
   // The coin list where the entry rule says in-app purchase; the chooser stays the stand-in.
   routes.recharge = [chooser = routes.recharge](const RechargeRoute& route) -> RoomRouter::ScreenPtr {
     if (route.entry == RechargeRoute::Entry::kInAppPurchase) {

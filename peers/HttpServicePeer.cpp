@@ -230,6 +230,7 @@ void HttpServicePeer::installDemoService(const std::vector<Server>& roomQuerySer
                                     {{{"name", "qq"}, {"tid", "2228"}, {"login_app", "1"}},
                                      {{"name", "weibo"}, {"tid", "2229"}, {"login_app", "1"}}}}}},
                                  {"reg_mobile", "1"},
+                                 {"reg_code", baseUrl() + "/verify/v2/0.gif"},
                                  {"web_ver", "1"},
                                  {"lottery_me_open", "0"},
                                  {"lottery_room_open", "0"},

@@ -83,6 +83,12 @@ std::string pngPicture(const PictureSpec& spec) {
   return out;
 }
 
+std::string pngOfPixels(int width, int height, const std::string& rgba) {
+  std::string out;
+  stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba.data(), width * 4);
+  return out;
+}
+
 std::string jpegPicture(const PictureSpec& spec, int quality) {
   const std::string rgba = picturePixels(spec);
   std::string out;

@@ -21,6 +21,8 @@ std::string picturePixels(const PictureSpec& spec);
 uint32_t pictureColorAt(const PictureSpec& spec, int x, int y);
 
 std::string pngPicture(const PictureSpec& spec);
+// Straight RGBA bytes (rows packed) as a PNG.
+std::string pngOfPixels(int width, int height, const std::string& rgba);
 // quality 1…100
 std::string jpegPicture(const PictureSpec& spec, int quality = 90);
 // `frames` frames of the pattern (frame i with seed spec.seed + i), each shown `delayCs`

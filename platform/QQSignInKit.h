@@ -27,6 +27,8 @@ class QQSignInKit {
   static std::shared_ptr<QQSignInKit> shared();
   static void setShared(std::shared_ptr<QQSignInKit> kit);
 
+  // Whether the QQ application is installed (the hub offers QQ only then).
+  [[nodiscard]] virtual bool isQQInstalled() const { return false; }
   // Makes the authorization session for the app id, with its delegate.
   virtual void createSession(const std::string& appId, std::weak_ptr<QQSignInDelegate> delegate) = 0;
   virtual bool hasSession() const = 0;
@@ -60,6 +62,7 @@ class LocalQQSignInKit : public QQSignInKit {
 // A kit for tests: records every call and answers when told to.
 class FakeQQSignInKit : public QQSignInKit {
  public:
+  [[nodiscard]] bool isQQInstalled() const override { return installed; }
   void createSession(const std::string& appId, std::weak_ptr<QQSignInDelegate> delegate) override;
   bool hasSession() const override { return sessionsCreated > 0; }
   bool authorize(const std::vector<std::string>& permissions, bool inSafari) override;
@@ -81,6 +84,7 @@ class FakeQQSignInKit : public QQSignInKit {
   std::string openid;
   double expiry = 0;
   bool handleAnswer = true;
+  bool installed = true;
 
  private:
   std::weak_ptr<QQSignInDelegate> delegate_;

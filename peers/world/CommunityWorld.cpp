@@ -1,5 +1,6 @@
 #include "peers/world/CommunityWorld.h"
 
+#include <algorithm>
 #include <array>
 
 namespace peers {
@@ -45,6 +46,12 @@ CommunityWorld::CommunityWorld(const CommunityWorld& other)
   std::lock_guard lock(other.mutex_);
   tokens_ = other.tokens_;
   nextToken_ = other.nextToken_;
+  registered_ = other.registered_;
+  boundIds_ = other.boundIds_;
+  registeredPhones_ = other.registeredPhones_;
+  pictureCodes_ = other.pictureCodes_;
+  smsCodes_ = other.smsCodes_;
+  nextAccountNumber_ = other.nextAccountNumber_;
 }
 
 CommunityWorld CommunityWorld::makeDemo() {
@@ -116,14 +123,87 @@ int CommunityWorld::totalOnline() const {
 
 std::optional<WorldUser> CommunityWorld::logIn(const std::string& userId, const std::string& password,
                                                std::string& token) {
-  for (const auto& user : accounts_) {
-    if (user.userId != userId || user.password.empty() || user.password != password) continue;
-    std::lock_guard lock(mutex_);
-    token = "meck-" + user.userId + "-" + std::to_string(nextToken_++);
-    tokens_[token] = user.userId;
-    return user;
+  std::lock_guard lock(mutex_);
+  for (const auto* list : {&accounts_, &registered_}) {
+    for (const auto& user : *list) {
+      if (user.userId != userId || user.password.empty() || user.password != password) continue;
+      token = giveTokenLocked(user.userId);
+      return user;
+    }
   }
   return std::nullopt;
+}
+
+std::string CommunityWorld::giveTokenLocked(const std::string& userId) {
+  std::string token = "meck-" + userId + "-" + std::to_string(nextToken_++);
+  tokens_[token] = userId;
+  return token;
+}
+
+WorldUser CommunityWorld::registerAccount(const std::string& name, const std::string& password, std::string& token) {
+  std::lock_guard lock(mutex_);
+  WorldUser user;
+  user.userId = std::to_string(nextAccountNumber_++);
+  user.name = name.empty() ? "KuvKuv" + user.userId : name;
+  user.password = password;
+  registered_.push_back(user);
+  token = giveTokenLocked(user.userId);
+  return user;
+}
+
+WorldUser CommunityWorld::bindAccount(const std::string& partyId, const std::string& openId, std::string& token) {
+  std::lock_guard lock(mutex_);
+  const std::string key = partyId + ":" + openId;
+  if (const auto it = boundIds_.find(key); it != boundIds_.end()) {
+    for (const auto& user : registered_) {
+      if (user.userId == it->second) {
+        token = giveTokenLocked(user.userId);
+        return user;
+      }
+    }
+  }
+  WorldUser user;
+  user.userId = std::to_string(nextAccountNumber_++);
+  user.name = "互联用户" + user.userId.substr(user.userId.size() - 3);
+  registered_.push_back(user);
+  boundIds_[key] = user.userId;
+  token = giveTokenLocked(user.userId);
+  return user;
+}
+
+bool CommunityWorld::isPhoneRegistered(const std::string& phone) const {
+  std::lock_guard lock(mutex_);
+  return std::find(registeredPhones_.begin(), registeredPhones_.end(), phone) != registeredPhones_.end();
+}
+
+void CommunityWorld::markPhoneRegistered(const std::string& phone) {
+  std::lock_guard lock(mutex_);
+  registeredPhones_.push_back(phone);
+}
+
+void CommunityWorld::keepPictureCode(const std::string& code) {
+  std::lock_guard lock(mutex_);
+  pictureCodes_.push_back(code);
+}
+
+bool CommunityWorld::takePictureCode(const std::string& code) {
+  std::lock_guard lock(mutex_);
+  const auto it = std::find(pictureCodes_.begin(), pictureCodes_.end(), code);
+  if (code.empty() || it == pictureCodes_.end()) return false;
+  pictureCodes_.erase(it);
+  return true;
+}
+
+void CommunityWorld::keepSmsCode(const std::string& phone, const std::string& code) {
+  std::lock_guard lock(mutex_);
+  smsCodes_[phone] = code;
+}
+
+std::optional<std::string> CommunityWorld::smsCodeFor(const std::string& phone) const {
+  std::lock_guard lock(mutex_);
+  const auto it = smsCodes_.find(phone);
+  if (it == smsCodes_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<WorldUser> CommunityWorld::userOfToken(const std::string& token) const {
@@ -134,8 +214,11 @@ std::optional<WorldUser> CommunityWorld::userOfToken(const std::string& token) c
     if (it == tokens_.end()) return std::nullopt;
     userId = it->second;
   }
-  for (const auto& user : accounts_) {
-    if (user.userId == userId) return user;
+  std::lock_guard lock(mutex_);
+  for (const auto* list : {&accounts_, &registered_}) {
+    for (const auto& user : *list) {
+      if (user.userId == userId) return user;
+    }
   }
   return std::nullopt;
 }

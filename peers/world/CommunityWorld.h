@@ -92,6 +92,20 @@ class CommunityWorld {
   // The account a token was given to, or none.
   std::optional<WorldUser> userOfToken(const std::string& token) const;
 
+  // Registration. A new account (the next free KuvKuv number) with this name and password; it
+  // can log in at once and is given a token (`token`).
+  WorldUser registerAccount(const std::string& name, const std::string& password, std::string& token);
+  // The account bound to a QQ or Weibo id, made on its first sign-in; given a token.
+  WorldUser bindAccount(const std::string& partyId, const std::string& openId, std::string& token);
+  // A phone number registers once.
+  bool isPhoneRegistered(const std::string& phone) const;
+  void markPhoneRegistered(const std::string& phone);
+  // Picture codes the service gave out (each accepted once), and the SMS code last sent to a phone.
+  void keepPictureCode(const std::string& code);
+  bool takePictureCode(const std::string& code);
+  void keepSmsCode(const std::string& phone, const std::string& code);
+  [[nodiscard]] std::optional<std::string> smsCodeFor(const std::string& phone) const;
+
   // Rooms a list page holds.
   static constexpr int kRoomsPerPage = 10;
 
@@ -105,6 +119,15 @@ class CommunityWorld {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
   int nextToken_ = 1;                          // guarded by mutex_
+  // What registration adds; guarded by mutex_.
+  std::vector<WorldUser> registered_;
+  std::map<std::string, std::string> boundIds_;  // partyId + ":" + openId -> user id
+  std::vector<std::string> registeredPhones_;
+  std::vector<std::string> pictureCodes_;
+  std::map<std::string, std::string> smsCodes_;
+  int nextAccountNumber_ = 880100;
+
+  std::string giveTokenLocked(const std::string& userId);
 };
 
 }  // namespace peers

@@ -7,13 +7,15 @@ void installSystemRoutes(WorldContext& context);
 void installAccountRoutes(WorldContext& context);
 void installHomeRoutes(WorldContext& context);
 void installPictureRoutes(WorldContext& context);
+void installRegistrationRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
-      {"system", installSystemRoutes},     // init, room-query servers, push token
-      {"account", installAccountRoutes},   // logins
-      {"home", installHomeRoutes},         // categories, hot lists, room lists, banners, pages
-      {"pictures", installPictureRoutes},  // anchors' pictures
+      {"system", installSystemRoutes},              // init, room-query servers, push token
+      {"account", installAccountRoutes},            // logins
+      {"home", installHomeRoutes},                  // categories, hot lists, room lists, banners, pages
+      {"pictures", installPictureRoutes},           // anchors' pictures
+      {"registration", installRegistrationRoutes},  // picture and SMS codes, registration, QQ/Weibo binding
   };
   return areas;
 }

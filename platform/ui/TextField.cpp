@@ -10,10 +10,6 @@
 
 namespace platform::ui {
 
-namespace {
-constexpr Color kPlaceholderColor{0.7, 0.7, 0.7, 1};
-}  // namespace
-
 TextField::TextField() { init(); }
 
 TextField::TextField(const Rect& frame) : Control(frame) { init(); }
@@ -45,6 +41,11 @@ void TextField::setText(std::string text) {
 
 void TextField::setPlaceholder(std::string placeholder) {
   placeholder_ = std::move(placeholder);
+  setNeedsDisplay();
+}
+
+void TextField::setPlaceholderColor(Color color) {
+  placeholderColor_ = color;
   setNeedsDisplay();
 }
 
@@ -192,7 +193,7 @@ void TextField::draw(GraphicsContext& g, const Rect& /*dirty*/) {
   style.alignment = alignment_;
   style.lineBreakMode = LineBreakMode::Clip;
   if (text().empty()) {
-    style.color = kPlaceholderColor;
+    style.color = placeholderColor_;
     if (!placeholder_.empty()) g.drawText(placeholder_, r, style);
   } else {
     style.color = textColor_;

@@ -62,6 +62,9 @@ class TextField : public Control, public KeyInput {
   void setText(std::string text);
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder);
+  // The placeholder's colour (a light grey by default).
+  Color placeholderColor() const { return placeholderColor_; }
+  void setPlaceholderColor(Color color);
   const Font& font() const { return font_; }
   void setFont(Font font);
   Color textColor() const { return textColor_; }
@@ -124,6 +127,7 @@ class TextField : public Control, public KeyInput {
 
   EditableText editable_;
   std::string placeholder_;
+  Color placeholderColor_{0.7, 0.7, 0.7, 1};
   Font font_ = Font::systemFont(17);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Left;

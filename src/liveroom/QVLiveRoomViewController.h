@@ -72,6 +72,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public QVActivityManager_RoomAlertDelegate,
                                  public platform::ui::CustomAlertViewDelegate,
                                  public LoginSuccessDelegate,
+                                 public RemindLoginViewControllerDelegate,
 
                                  // Voice input, song requests, user pop-up and the "more" tab.
                                  public QVRoomTabMoreInfoViewControllerDelegate,
@@ -180,6 +181,9 @@ class QVLiveRoomViewController : public BaseUIViewController,
   // ---- Connection failures, passwords, leaving ---------------------------------------------------
   void dealDisconnectFromSrvWithType(int32_t type, const std::optional<std::string>& msg) override;
   void onClickedShutdownButton();
+  // Leaves the room (players, connection, stay log) without popping.
+  void closeRoom();
+  void closeliveRoomInLoginView() override;
   void onClickedBackButton() { onClickedShutdownButton(); }
   void cleanOnBack() override { onClickedShutdownButton(); }
   void showDisconnectAlertWithMsg(const std::optional<std::string>& msg);

@@ -207,7 +207,7 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
       break;
     case kGuestsFullAlert:
       if (right) {
-        if (auto login = context_->router->screenFor(LoginRoute{3, {}})) customPushViewController(login);
+        if (auto login = context_->router->screenFor(LoginRoute{3, {}, weakSelf(), 2})) customPushViewController(login);
       } else if (left) {
         onClickedShutdownButton();
       }
@@ -261,14 +261,21 @@ void QVLiveRoomViewController::leaveFromAlert() {
   onClickedBackButton();
 }
 
-void QVLiveRoomViewController::onClickedShutdownButton() {
-  auto keepAlive = self();
+void QVLiveRoomViewController::closeRoom() {
   // A retry still pending would reopen the room after it was left.
   clean();
   liveManager_->closeAllPlayers();
   liveManager_->cleanContactUserlist();
   platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasClosedNotificationName);
   if (roomItem_) logStay(roomItem_->roomId.value_or(""));
+}
+
+// The login hub over the room was skipped: it pops itself and this screen.
+void QVLiveRoomViewController::closeliveRoomInLoginView() { closeRoom(); }
+
+void QVLiveRoomViewController::onClickedShutdownButton() {
+  auto keepAlive = self();
+  closeRoom();
   if (layer_ >= 1) {
     customPopViewControllerWithLevel(layer_, true);
     layer_ = 0;

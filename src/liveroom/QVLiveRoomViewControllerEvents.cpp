@@ -450,7 +450,7 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
   reopenObserver_ =
       center().observe(QVLiveCASReopenNotificationName, nullptr,
                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedReopenCASNotification));
-  if (auto login = context_->router->screenFor(LoginRoute{2, weakSelf()})) customPushViewController(login);
+  if (auto login = context_->router->screenFor(LoginRoute{2, weakSelf(), {}, 1})) customPushViewController(login);
 }
 
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {

@@ -4,8 +4,13 @@
 
 #include "screens/BaseUIViewController.h"
 
-// The login hub ("RemindLoginViewController", account subsystem) as a room panel opens it.
+// The login hub ("RemindLoginViewController", account subsystem) as other subsystems open it.
 // Main thread only.
+
+// Posted by the start-up reminder's skip (the main screen pops the hub on it); no payload.
+inline constexpr char remindLoginPagePopNotification[] = "remindLoginPagePopNotification";
+// Posted by the skip of a hub opened from a screen (the room refreshes its follow button); no payload.
+inline constexpr char OnReceivedSkipButtonClickedNotification[] = "OnReceivedSkipButtonClickedNotification";
 
 // Told by the login hub once the user logged in there.
 class LoginSuccessDelegate {
@@ -14,9 +19,28 @@ class LoginSuccessDelegate {
   virtual void userLoginSuccessDelegate() {}
 };
 
-// The login hub as the room screen sets it up; the router's login screens implement it.
+// Asked by a hub opened from the room's login reminder to leave the room when the user skips.
+class RemindLoginViewControllerDelegate {
+ public:
+  virtual ~RemindLoginViewControllerDelegate() = default;
+  virtual void closeliveRoomInLoginView() {}
+};
+
+// The login hub as its openers set it up; the account subsystem's hub and the stand-ins
+// implement it.
 class RemindLoginViewController : public BaseUIViewController {
  public:
+  // How the hub was opened: what its skip does.
+  enum PushType : int64_t {
+    kPushTypeStartUp = 1,   // the start-up reminder: the main screen pops it
+    kPushTypeScreen = 2,    // from a screen: it pops itself
+    kPushTypeRoomAlert = 3  // the room's login reminder: it leaves the room too
+  };
+
   using BaseUIViewController::BaseUIViewController;
   virtual void setDelegate(std::weak_ptr<LoginSuccessDelegate> delegate) = 0;
+  virtual void setRemindDelegate(const std::weak_ptr<RemindLoginViewControllerDelegate>& /*delegate*/) {}
+  virtual void setPushRemindLoginVCType(int64_t /*type*/) {}
+  // 2: the root stack's drag-back is off while the hub shows; 1: normal.
+  virtual void setCanDragBackType(int64_t /*type*/) {}
 };

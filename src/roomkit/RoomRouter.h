@@ -10,6 +10,7 @@
 #include "platform/ui/ViewController.h"
 
 class LoginSuccessDelegate;
+class RemindLoginViewControllerDelegate;
 
 // The screens a room panel opens, each a typed route. app/ installs one maker per route kind
 // (the owning subsystem's screen); the live room's grey stand-ins fill a maker left empty.
@@ -33,10 +34,14 @@ struct RechargeRoute {
   std::optional<std::string> amount;
 };
 
-// The login hub ("RemindLoginViewController") with its push type; `delegate` hears the login.
+// The login hub ("RemindLoginViewController") with its push type; `delegate` hears the login,
+// `remindDelegate` leaves the room when a type-3 hub is skipped; `canDragBackType` 2 keeps the
+// drag-back off while the hub shows.
 struct LoginRoute {
   int32_t pushType = 0;
   std::weak_ptr<LoginSuccessDelegate> delegate;
+  std::weak_ptr<RemindLoginViewControllerDelegate> remindDelegate{};
+  int32_t canDragBackType = 1;
 };
 
 using RoomRoute = std::variant<VipCenterRoute, RechargeRoute, LoginRoute>;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "roomkit/LoginHub.h"
+#include "roomkit/NewbieTasks.h"
+
 // The notifications of the app shell and home road (posted with no object unless said).
 inline constexpr char UpdateCategoryListNotification[] = "UpdateCategoryListNotification";
 inline constexpr char GotCategoryListFailNotification[] = "GotCategoryListFailNotification";
@@ -8,9 +11,7 @@ inline constexpr char IndexNoNetTipsNotification[] = "IndexNoNetTipsNotification
 // Object: the category list (std::vector<CategoryItem>).
 inline constexpr char kReceiveCategoryItemListDataNotification[] = "kReceiveCategoryItemListDataNotification";
 inline constexpr char kReceiveBannerRefreshNotification[] = "kReceiveBannerRefreshNotification";
-inline constexpr char remindLoginPagePopNotification[] = "remindLoginPagePopNotification";
 // Posted by subsystems still to come; the main screen marks its tabs on them.
 inline constexpr char MessageGotNewMessageNotification[] = "MessageGotNewMessageNotification";
 inline constexpr char CheckNewVersionSuccessNotification[] = "CheckNewVersionSuccessNotification";
-inline constexpr char TaskReveiceNotification[] = "TaskReveiceNotification";
 inline constexpr char hideTipsViewWithTaskNotification[] = "hideTipsViewWithTask";

@@ -1,0 +1,6 @@
+#include "roomkit/NewbieTasks.h"
+
+std::shared_ptr<NewbieTasks>& NewbieTasks::shared() {
+  static std::shared_ptr<NewbieTasks> tasks;
+  return tasks;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "account/AccountTasks.h"
+#include "account/LoginHubViewController.h"
+#include "dataservice/ConfigurationItem.h"
+#include "dataservice/NetConfiguration.h"
+#include "dataservice/NetworkManager.h"
+#include "dataservice/ThirdPlatNativeLoginManager.h"
+#include "dataservice/UserItem.h"
+#include "dataservice/UserManager.h"
+#include "peers/HttpServicePeer.h"
+#include "peers/world/CommunityWorld.h"
+#include "peers/world/WorldAreas.h"
+#include "platform/Analytics.h"
+#include "platform/AppFolders.h"
+#include "platform/FakeReachability.h"
+#include "platform/QQSignInKit.h"
+#include "platform/TestMainLoop.h"
+#include "platform/WeiboSignInKit.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchInput.h"
+#include "platform/ui/Window.h"
+#include "screens/CommandAlertView.h"
+#include "screens/QVNavigationController.h"
+#include "screens/ScreenHooks.h"
+#include "support/TestSupport.h"
+
+// A guest in a sandbox of its own, a Wi-Fi network, the loopback community service with every
+// area's routes (the registration area among them), a fresh kit with one key window and the
+// root stack over a plain screen, the newbie tasks' stand-in, and QQ and Weibo kits that answer
+// only when told. The loop runs on the virtual clock; a request's answer is waited for in real
+// time (runUntil), during which virtual time stands still.
+struct AccountTestEnvironment {
+  testsupport::TempDir dir;
+  platform::TestMainLoop loop;
+  platform::FakeReachability network{platform::NetworkStatus::ReachableViaWiFi};
+  peers::HttpServicePeer service;
+  std::shared_ptr<peers::CommunityWorld> world =
+      std::make_shared<peers::CommunityWorld>(peers::CommunityWorld::makeDemo());
+  std::shared_ptr<platform::ui::Window> window;
+  std::shared_ptr<QVNavigationController> navigation;
+  std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();
+  std::shared_ptr<PlaceholderNewbieTasks> tasks = std::make_shared<PlaceholderNewbieTasks>();
+  std::shared_ptr<platform::FakeQQSignInKit> qq = std::make_shared<platform::FakeQQSignInKit>();
+  std::shared_ptr<platform::FakeWeiboSignInKit> weibo = std::make_shared<platform::FakeWeiboSignInKit>();
+
+  AccountTestEnvironment() {
+    platform::AppFolders::setSandboxRoot(dir.path());
+    platform::ui::Application::shared().reset();
+    platform::ui::Screen::main().reset();
+    platform::ui::TouchInput::shared().reset();
+    platform::ui::AnimationLog::shared().clear();
+    platform::Analytics::shared().clear();
+    ScreenHooks::reset();
+    peers::WorldContext context{world, service, {}};
+    peers::installWorld(context);
+    NetworkManager::sharedNetManager().rebuildRootDirectory();
+    NetConfiguration::setDefaultBaseUrl(service.baseUrl());
+    ConfigurationItem config;
+    config.base_url = service.baseUrl();
+    config.showMobleReg = true;
+    config.reg_code = service.baseUrl() + "/verify/v2/0.gif";
+    config.platform_tid_qq = "2228";
+    config.platform_tid_sina = "2229";
+    NetConfiguration::sharedNetConfig().setConfigItem(config);
+    UserManager::shareUserManager().resetForTesting();
+    UserManager::shareUserManager().deleteSavingUserAccount();
+    UserManager::shareUserManager().deleteSavingUserPassword();
+    tasks->answersThirdLoginCheck = false;
+    NewbieTasks::shared() = tasks;
+    platform::QQSignInKit::setShared(qq);
+    LoginHubViewController::setSignInManager(ThirdPlatNativeLoginManager::make(qq, weibo));
+    window = std::make_shared<platform::ui::Window>();
+    window->makeKeyAndVisible();
+    navigation = QVNavigationController::withRootViewController(root);
+    window->setRootViewController(navigation);
+    ScreenHooks::setRootNavigationController(navigation);
+    loop.runUntilIdle();
+  }
+  ~AccountTestEnvironment() {
+    LoginHubViewController::setSignInManager(nullptr);
+    NewbieTasks::shared() = nullptr;
+    BaseUIViewController::alertViewExist();
+    ScreenHooks::reset();
+    platform::ui::TouchInput::shared().reset();
+    platform::ui::Application::shared().reset();
+    platform::ui::Screen::main().reset();
+  }
+
+  // Pushes `screen` on the root stack (no animation) and lets it appear.
+  void push(const std::shared_ptr<platform::ui::ViewController>& screen) {
+    navigation->customPushViewController(screen, false);
+    settle();
+  }
+  // Lets pushes, pops and animations finish on the virtual clock.
+  void settle() {
+    loop.runUntilIdle();
+    loop.advance(platform::seconds(1));
+  }
+  std::shared_ptr<platform::ui::ViewController> top() const { return navigation->topViewController(); }
+  size_t depth() const { return navigation->viewControllers().size(); }
+  // Waits (real time, an upper bound only) for a loopback answer.
+  bool waitFor(const std::function<bool()>& pred) { return loop.runUntil(pred, std::chrono::seconds(60)); }
+  // The requests the service saw for a path.
+  std::vector<peers::HttpServicePeer::Seen> seen(const std::string& path) const {
+    std::vector<peers::HttpServicePeer::Seen> out;
+    for (const auto& r : service.requests()) {
+      if (r.path == path) out.push_back(r);
+    }
+    return out;
+  }
+};
