@@ -43,7 +43,8 @@ CommunityWorld::CommunityWorld(const CommunityWorld& other)
       categories_(other.categories_),
       rooms_(other.rooms_),
       sectionsByTab_(other.sectionsByTab_) {
-  std::lock_guard lock(other.mutex_);
+  platform::MutexLock lock(other.mutex_);
+  platform::MutexLock mine(mutex_);
   tokens_ = other.tokens_;
   nextToken_ = other.nextToken_;
   registered_ = other.registered_;
@@ -123,7 +124,7 @@ int CommunityWorld::totalOnline() const {
 
 std::optional<WorldUser> CommunityWorld::logIn(const std::string& userId, const std::string& password,
                                                std::string& token) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   for (const auto* list : {&accounts_, &registered_}) {
     for (const auto& user : *list) {
       if (user.userId != userId || user.password.empty() || user.password != password) continue;
@@ -141,7 +142,7 @@ std::string CommunityWorld::giveTokenLocked(const std::string& userId) {
 }
 
 WorldUser CommunityWorld::registerAccount(const std::string& name, const std::string& password, std::string& token) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   WorldUser user;
   user.userId = std::to_string(nextAccountNumber_++);
   user.name = name.empty() ? "KuvKuv" + user.userId : name;
@@ -152,7 +153,7 @@ WorldUser CommunityWorld::registerAccount(const std::string& name, const std::st
 }
 
 WorldUser CommunityWorld::bindAccount(const std::string& partyId, const std::string& openId, std::string& token) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const std::string key = partyId + ":" + openId;
   if (const auto it = boundIds_.find(key); it != boundIds_.end()) {
     for (const auto& user : registered_) {
@@ -172,22 +173,22 @@ WorldUser CommunityWorld::bindAccount(const std::string& partyId, const std::str
 }
 
 bool CommunityWorld::isPhoneRegistered(const std::string& phone) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return std::find(registeredPhones_.begin(), registeredPhones_.end(), phone) != registeredPhones_.end();
 }
 
 void CommunityWorld::markPhoneRegistered(const std::string& phone) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   registeredPhones_.push_back(phone);
 }
 
 void CommunityWorld::keepPictureCode(const std::string& code) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   pictureCodes_.push_back(code);
 }
 
 bool CommunityWorld::takePictureCode(const std::string& code) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = std::find(pictureCodes_.begin(), pictureCodes_.end(), code);
   if (code.empty() || it == pictureCodes_.end()) return false;
   pictureCodes_.erase(it);
@@ -195,12 +196,12 @@ bool CommunityWorld::takePictureCode(const std::string& code) {
 }
 
 void CommunityWorld::keepSmsCode(const std::string& phone, const std::string& code) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   smsCodes_[phone] = code;
 }
 
 std::optional<std::string> CommunityWorld::smsCodeFor(const std::string& phone) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = smsCodes_.find(phone);
   if (it == smsCodes_.end()) return std::nullopt;
   return it->second;
@@ -209,12 +210,12 @@ std::optional<std::string> CommunityWorld::smsCodeFor(const std::string& phone) 
 std::optional<WorldUser> CommunityWorld::userOfToken(const std::string& token) const {
   std::string userId;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     const auto it = tokens_.find(token);
     if (it == tokens_.end()) return std::nullopt;
     userId = it->second;
   }
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   for (const auto* list : {&accounts_, &registered_}) {
     for (const auto& user : *list) {
       if (user.userId == userId) return user;

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -116,18 +117,18 @@ class CommunityWorld {
   std::vector<WorldRoom> rooms_;
   std::map<std::string, std::vector<WorldSection>> sectionsByTab_;
 
-  mutable std::mutex mutex_;
-  std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
-  int nextToken_ = 1;                          // guarded by mutex_
-  // What registration adds; guarded by mutex_.
-  std::vector<WorldUser> registered_;
-  std::map<std::string, std::string> boundIds_;  // partyId + ":" + openId -> user id
-  std::vector<std::string> registeredPhones_;
-  std::vector<std::string> pictureCodes_;
-  std::map<std::string, std::string> smsCodes_;
-  int nextAccountNumber_ = 880100;
+  mutable platform::Mutex mutex_;
+  std::map<std::string, std::string> tokens_ GUARDED_BY(mutex_);  // token -> user id
+  int nextToken_ GUARDED_BY(mutex_) = 1;
+  // What registration adds.
+  std::vector<WorldUser> registered_ GUARDED_BY(mutex_);
+  std::map<std::string, std::string> boundIds_ GUARDED_BY(mutex_);  // partyId + ":" + openId -> user id
+  std::vector<std::string> registeredPhones_ GUARDED_BY(mutex_);
+  std::vector<std::string> pictureCodes_ GUARDED_BY(mutex_);
+  std::map<std::string, std::string> smsCodes_ GUARDED_BY(mutex_);
+  int nextAccountNumber_ GUARDED_BY(mutex_) = 880100;
 
-  std::string giveTokenLocked(const std::string& userId);
+  std::string giveTokenLocked(const std::string& userId) REQUIRES(mutex_);
 };
 
 }  // namespace peers

@@ -6,6 +6,7 @@
 #include "dataservice/UserManager.h"
 #include "foundation/CustomUrlManager.h"
 #include "platform/Analytics.h"
+#include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Label.h"
@@ -137,6 +138,7 @@ bool WebPage::shouldStartLoadWithRequest(ui::WebView& webView, const ui::URLRequ
 }
 
 bool WebPage::actOnLink(const std::string& url) {
+  KUV_ASSERT_MAIN_THREAD();
   const auto item = CustomUrlManager::seperateUrlWithUrl(url);
   const std::string action = item->action.value_or("");
   const auto& keys = item->customUrlDict;

@@ -14,6 +14,7 @@
 #include "dataservice/UserManager.h"
 #include "platform/Analytics.h"
 #include "platform/ApplicationNotifications.h"
+#include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QQSignInKit.h"
 #include "platform/RunLoop.h"
@@ -144,6 +145,7 @@ void LoginHubViewController::registerButtonEvent() {
 }
 
 void LoginHubViewController::onClickedSkipButton() {
+  KUV_ASSERT_MAIN_THREAD();
   view()->setUserInteractionEnabled(false);
   switch (pushRemindLoginVCType_) {
     case kPushTypeStartUp:
@@ -180,6 +182,7 @@ void LoginHubViewController::popHub() {
 void LoginHubViewController::thirdPlatLogin(ui::Control& sender) { thirdPlatLoginWithTag(sender.tag()); }
 
 void LoginHubViewController::thirdPlatLoginWithTag(int tag) {
+  KUV_ASSERT_MAIN_THREAD();
   int64_t platform = 0;
   ThirdPlatLoginItem item;
   if (tag == kQQButtonTag) {
@@ -261,6 +264,7 @@ void LoginHubViewController::signInCancelled() {
 }
 
 void LoginHubViewController::bindSucceeded(const ResponsePtr& /*response*/) {
+  KUV_ASSERT_MAIN_THREAD();
   UserManager::shareUserManager().setIsLogin(true);
   accountNewbieTasks().setIsThirdLogin(true);
   center().post(UserLoginSuccessNotification);
@@ -292,6 +296,7 @@ void LoginHubViewController::taskCheckTimedOut() {
 }
 
 void LoginHubViewController::taskCheckAnswered() {
+  KUV_ASSERT_MAIN_THREAD();
   waitingForTaskCheck_ = false;
   if (taskCheckTimer_) {
     taskCheckTimer_->invalidate();

@@ -8,6 +8,7 @@
 #include "dataservice/HomeIndexRequests.h"
 #include "foundation/CustomUrlManager.h"
 #include "platform/Analytics.h"
+#include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Animation.h"
@@ -212,6 +213,7 @@ void SuccessScreen::bannerPopToViewControllerWithItem(const QVActivityItem& item
 }
 
 void SuccessScreen::enterKuvKuvButton() {
+  KUV_ASSERT_MAIN_THREAD();
   auto& center = platform::NotificationCenter::defaultCenter();
   center.post(RegisterSuccessFromDrawPrizeView);
   auto& tasks = accountNewbieTasks();

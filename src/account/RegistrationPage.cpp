@@ -6,6 +6,7 @@
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "foundation/KuvSkinManager.h"
+#include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/EndEditing.h"
@@ -117,6 +118,7 @@ bool RegistrationPage::passwordAndTermsPass() {
 }
 
 bool RegistrationPage::finishRegistration(const std::function<void(const std::string& userId)>& announce) {
+  KUV_ASSERT_MAIN_THREAD();
   hideWaitingHUD();
   auto& users = UserManager::shareUserManager();
   const std::string userId = users.userItem()->userID;

@@ -5,6 +5,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ bool ThirdLoginRecord::isFirstLogin(const std::string& userId) {
 }
 
 bool ThirdLoginRecord::add(const std::string& userId) {
+  KUV_ASSERT_MAIN_THREAD();
   auto known = ids();
   known.push_back(userId);
   if (platform::AtomicFile::write(file(), plistOf(known))) return true;

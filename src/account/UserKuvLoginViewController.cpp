@@ -5,6 +5,7 @@
 #include "dataservice/DataCenter.h"
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserManager.h"
+#include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Animation.h"
@@ -115,6 +116,7 @@ void UserKuvLoginViewController::returnIn(ui::TextField& field) {
 }
 
 void UserKuvLoginViewController::loginButtonEvent() {
+  KUV_ASSERT_MAIN_THREAD();
   if (!accountTextField || !passwordTextField) return;
   if (accountTextField->text().empty()) {
     accountTextField->becomeFirstResponder();
@@ -144,6 +146,7 @@ void UserKuvLoginViewController::commandAlert(CommandAlertView& alert, int64_t /
 }
 
 void UserKuvLoginViewController::loginSucceeded(const ResponsePtr& /*response*/) {
+  KUV_ASSERT_MAIN_THREAD();
   if (alertview_) alertview_->dismissWithClickedButtonIndex(0, true);
   auto& users = UserManager::shareUserManager();
   users.setIsLogin(true);

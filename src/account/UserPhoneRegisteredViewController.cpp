@@ -4,6 +4,7 @@
 #include "account/AccountRules.h"
 #include "dataservice/UserCenterRequests.h"
 #include "platform/Analytics.h"
+#include "platform/MainThread.h"
 #include "platform/Timer.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Animation.h"
@@ -92,6 +93,7 @@ void PhonePage::tellPopup(bool shown) {
 }
 
 void PhonePage::getVerificationCodeButtonEvent() {
+  KUV_ASSERT_MAIN_THREAD();
   if (!phoneTextField) return;
   if (!accountrules::isValidPhoneNumber(phoneTextField->text())) {
     showAutoDismissTextAlert(std::string(kBadNumber));
@@ -159,6 +161,7 @@ void PhonePage::sendMessageAuthenticationCode() {
 }
 
 void PhonePage::smsSent(const ResponsePtr& /*response*/) {
+  KUV_ASSERT_MAIN_THREAD();
   showAutoDismissTextAlert(std::string(kSmsSent));
   closePopup();
   tellPopup(false);

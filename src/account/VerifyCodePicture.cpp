@@ -1,5 +1,6 @@
 #include "account/VerifyCodePicture.h"
 
+#include "platform/MainThread.h"
 #include "platform/Timer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -26,6 +27,7 @@ void VerifyCodePicture::setViews(std::shared_ptr<platform::ui::ImageView> image,
 }
 
 void VerifyCodePicture::requestGetVerifyCookieData() {
+  KUV_ASSERT_MAIN_THREAD();
   if (indicator_) {
     indicator_->stopAnimating();
     indicator_->startAnimating();
@@ -40,6 +42,7 @@ void VerifyCodePicture::requestGetVerifyCookieData() {
 }
 
 void VerifyCodePicture::pictureArrived(const std::optional<VerifyPicture>& picture, int generation) {
+  KUV_ASSERT_MAIN_THREAD();
   if (generation != generation_) return;
   stopIndicator();
   if (!picture) return;
