@@ -1,7 +1,11 @@
 #include "ScreenMakers.h"
 
 #include "account/LoginHubViewController.h"
+#include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
+#include "gifts/GiftResourceFront.h"
+#include "gifts/PackageGiftHolder.h"
+#include "liveroom/QVLiveManager.h"
 #include "liveroom/RoomPanelPlaceholders.h"
 #include "recharge/RechargeIAPViewController.h"
 #include "roomkit/RoomRouter.h"
@@ -13,6 +17,12 @@ void installScreenMakers() {
   // The stores the room reads.
   RoomStores::shared().giftCatalogue = makeGiftCatalogueForRoom();
   RoomStores::shared().visitHistory = makeVisitHistoryForRoom();
+  RoomStores::shared().giftResources = GiftResourceFront::sharedManager();
+  RoomStores::shared().packageGifts = PackageGiftHolder::make(
+      {.send = [](int64_t goods, int32_t base, int32_t count,
+                  int64_t to) { QVLiveManager::manager()->presentDailyVotesGoodsWithGoodId(goods, base, count, to); },
+       .iconCachePath =
+           [](const std::string& url) { return ImageFakeDownloadCache::sharedCache().pathToStoreCachedImage(url); }});
 
   // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
   fillMissingRoomPanels();

@@ -543,9 +543,19 @@ void ChatServer::chatterTick(unsigned n) {
         gift.dstUserId = to.userId;
         setText(gift.dstName, to.name);
         gift.dstAttributeWord = to.attributeWord;
-        gift.giftId = 101 + static_cast<int>(n % 4);
+        // Every animation the room has: super gifts (their GIFs) between ordinary gifts sent in
+        // each count that draws a shape, and a plain count now and then.
+        struct ChatterGift {
+          int id;
+          int count;
+        };
+        static constexpr ChatterGift kGifts[] = {{201, 1},    {101, 99},  {102, 188}, {202, 1},    {103, 521},
+                                                 {104, 3},    {101, 999}, {203, 1},   {102, 1314}, {103, 6666},
+                                                 {104, 9999}, {201, 1},   {101, 33},  {102, 66},   {103, 5}};
+        const ChatterGift& next = kGifts[(n / 3) % std::size(kGifts)];
+        gift.giftId = next.id;
         gift.baseGiftId = gift.giftId;
-        gift.number = 1 + static_cast<int>(n % 9);
+        gift.number = next.count;
         sendToRoom(room.roomId, pack(gift));
         break;
       }

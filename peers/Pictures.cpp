@@ -76,12 +76,7 @@ std::string picturePixels(const PictureSpec& spec) {
   return rgba;
 }
 
-std::string pngPicture(const PictureSpec& spec) {
-  const std::string rgba = picturePixels(spec);
-  std::string out;
-  stbi_write_png_to_func(appendBytes, &out, spec.width, spec.height, 4, rgba.data(), spec.width * 4);
-  return out;
-}
+std::string pngPicture(const PictureSpec& spec) { return pngOfPixels(spec.width, spec.height, picturePixels(spec)); }
 
 std::string pngOfPixels(int width, int height, const std::string& rgba) {
   std::string out;
@@ -97,14 +92,28 @@ std::string jpegPicture(const PictureSpec& spec, int quality) {
 }
 
 std::string gifPicture(const PictureSpec& spec, int frames, int delayCs) {
+  std::vector<std::string> rgba;
+  rgba.reserve(static_cast<size_t>(std::max(frames, 0)));
+  for (int f = 0; f < frames; ++f) rgba.push_back(picturePixels(PictureSpec{spec.width, spec.height, spec.seed + f}));
+  return gifFromFrames(spec.width, spec.height, rgba, delayCs);
+}
+
+std::string gifFromFrames(int width, int height, const std::vector<std::string>& rgbaFrames, int delayCs) {
   constexpr int kClear = 256;
   constexpr int kEnd = 257;
+  // Index 0 (black in the 3-3-2 palette) is the transparent one; opaque black takes index 1.
+  constexpr int kTransparentIndex = 0;
+  constexpr uint8_t kOpaqueFrom = 128;
   // With 9-bit codes and a clear code every 254 literals, the decoder's table never reaches 512
   // entries, so the code size never grows.
   constexpr int kLiteralsPerClear = 254;
+  bool anyTransparent = false;
+  for (const auto& frame : rgbaFrames) {
+    for (size_t i = 3; i < frame.size(); i += 4) anyTransparent |= static_cast<uint8_t>(frame[i]) < kOpaqueFrom;
+  }
   std::string out = "GIF89a";
-  put16(out, spec.width);
-  put16(out, spec.height);
+  put16(out, width);
+  put16(out, height);
   out += static_cast<char>(0xF7);  // global colour table of 256 entries
   out += '\0';                     // background index
   out += '\0';                     // aspect
@@ -113,32 +122,40 @@ std::string gifPicture(const PictureSpec& spec, int frames, int delayCs) {
     out += static_cast<char>(((i >> 2) & 7) * 255 / 7);
     out += static_cast<char>((i & 3) * 255 / 3);
   }
-  for (int f = 0; f < frames; ++f) {
+  for (const auto& frame : rgbaFrames) {
     out += "\x21\xF9\x04";
-    out += '\0';  // no disposal, no transparency
+    // Disposal 2 (restore to background) with transparency, else none.
+    out += static_cast<char>(anyTransparent ? 0x09 : 0x00);
     put16(out, delayCs);
-    out += '\0';
+    out += static_cast<char>(kTransparentIndex);
     out += '\0';
     out += '\x2C';
     put16(out, 0);
     put16(out, 0);
-    put16(out, spec.width);
-    put16(out, spec.height);
+    put16(out, width);
+    put16(out, height);
     out += '\0';
     out += '\x08';  // minimum code size
-    const PictureSpec frame{spec.width, spec.height, spec.seed + f};
     GifCodeWriter codes;
     int sinceClear = kLiteralsPerClear;
-    for (int y = 0; y < spec.height; ++y) {
-      for (int x = 0; x < spec.width; ++x) {
-        if (sinceClear == kLiteralsPerClear) {
-          codes.code(kClear);
-          sinceClear = 0;
-        }
-        const uint32_t c = pictureColorAt(frame, x, y);
-        codes.code(static_cast<int>(((c >> 21) & 7) << 5 | ((c >> 13) & 7) << 2 | ((c >> 6) & 3)));
-        ++sinceClear;
+    for (int p = 0; p < width * height; ++p) {
+      if (sinceClear == kLiteralsPerClear) {
+        codes.code(kClear);
+        sinceClear = 0;
       }
+      const auto at = static_cast<size_t>(p) * 4;
+      const auto r = static_cast<uint8_t>(frame[at]);
+      const auto g = static_cast<uint8_t>(frame[at + 1]);
+      const auto b = static_cast<uint8_t>(frame[at + 2]);
+      const auto a = static_cast<uint8_t>(frame[at + 3]);
+      int index = (r >> 5) << 5 | (g >> 5) << 2 | (b >> 6);
+      if (anyTransparent && a < kOpaqueFrom) {
+        index = kTransparentIndex;
+      } else if (anyTransparent && index == kTransparentIndex) {
+        index = 1;
+      }
+      codes.code(index);
+      ++sinceClear;
     }
     codes.code(kEnd);
     out += codes.finish();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace peers {
 
@@ -28,5 +29,9 @@ std::string jpegPicture(const PictureSpec& spec, int quality = 90);
 // `frames` frames of the pattern (frame i with seed spec.seed + i), each shown `delayCs`
 // hundredths of a second; the palette is 3-3-2 bits of red, green and blue.
 std::string gifPicture(const PictureSpec& spec, int frames, int delayCs = 10);
+// A GIF of the given straight RGBA frames (rows packed, width x height each), each shown `delayCs`
+// hundredths of a second, colours cut to the 3-3-2 palette; pixels with alpha under 128 are
+// transparent (then every frame clears to transparent before the next).
+std::string gifFromFrames(int width, int height, const std::vector<std::string>& rgbaFrames, int delayCs);
 
 }  // namespace peers

@@ -8,6 +8,7 @@ void installAccountRoutes(WorldContext& context);
 void installHomeRoutes(WorldContext& context);
 void installPictureRoutes(WorldContext& context);
 void installRegistrationRoutes(WorldContext& context);
+void installGiftRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -16,6 +17,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"home", installHomeRoutes},                  // categories, hot lists, room lists, banners, pages
       {"pictures", installPictureRoutes},           // anchors' pictures
       {"registration", installRegistrationRoutes},  // picture and SMS codes, registration, QQ/Weibo binding
+      {"gifts", installGiftRoutes},                 // gift catalogue, icons, archives, package gifts
   };
   return areas;
 }

@@ -45,15 +45,28 @@ struct BodySink {
   std::string* body;
   size_t limit;
   bool tooLarge = false;
+  // A download's file instead of `body`.
+  const CustomFormRequest::BodyWriter* writer = nullptr;
+  size_t written = 0;
+  bool writeFailed = false;
 };
 
 // Answering fewer bytes than given makes libcurl stop the transfer (CURLE_WRITE_ERROR).
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
   const size_t n = size * count;
-  if (n > sink->limit - std::min(sink->limit, sink->body->size())) {
+  const size_t held = sink->writer ? sink->written : sink->body->size();
+  if (n > sink->limit - std::min(sink->limit, held)) {
     sink->tooLarge = true;
     return 0;
+  }
+  if (sink->writer) {
+    if (!(*sink->writer)(std::string_view(data, n))) {
+      sink->writeFailed = true;
+      return 0;
+    }
+    sink->written += n;
+    return n;
   }
   sink->body->append(data, n);
   return n;
@@ -252,9 +265,11 @@ void CustomFormRequest::perform() {
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // gzip and deflate, decoded for us
+  // gzip and deflate, decoded for us; a file keeps its own bytes (ranges count those).
+  if (!bodyWriter_) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   const size_t maxBytes = maxReplyBytes_.value_or(ReplyLimits::shared().maxReplyBytes());
   BodySink body{&body_, maxBytes};
+  if (bodyWriter_) body.writer = &bodyWriter_;
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
   // A declared length over the limit ends the exchange before the body comes.
@@ -335,6 +350,8 @@ void CustomFormRequest::perform() {
   status_ = static_cast<int>(status);
   if (cancelled_) {
     failure_ = Failure::RequestCancelled;
+  } else if (body.writeFailed) {
+    failure_ = Failure::FileManagement;
   } else if (body.tooLarge) {
     failure_ = Failure::ReplyTooLarge;
     body_.clear();

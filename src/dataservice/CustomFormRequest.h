@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataservice/HTTPCookieStorage.h"
@@ -62,6 +64,11 @@ class CustomFormRequest {
   void setTimeOutMilliseconds(int64_t ms) { timeOutMs_ = ms < 1 ? 1 : ms; }
   // The largest body accepted instead of ReplyLimits' size (pictures are larger than replies).
   void setMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
+  // Where the body goes instead of memory (a file download): each piece as it arrives, on the
+  // exchange's thread; answering false stops the transfer as a file failure. Such a request asks
+  // for no content coding, so that byte ranges count the file's own bytes (set no cache with it).
+  using BodyWriter = std::function<bool(std::string_view piece)>;
+  void setBodyWriter(BodyWriter writer) { bodyWriter_ = std::move(writer); }
 
   // Runs the exchange on this thread until a reply, a failure or a cancellation.
   void startSynchronous();
@@ -109,6 +116,7 @@ class CustomFormRequest {
   std::optional<std::string> filePath_;
   CacheSettings cache_;
   std::optional<size_t> maxReplyBytes_;
+  BodyWriter bodyWriter_;
 
   std::atomic<bool> cancelled_{false};
   std::mutex wakeMutex_;

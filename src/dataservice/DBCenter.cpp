@@ -143,6 +143,36 @@ void DBCenter::updateDBWithItem(const DBItem& item, UpdateCompletion completed) 
   });
 }
 
+void DBCenter::updateDBInTransactionWithItem(const DBItem& item, UpdateCompletion completed) {
+  beginPending();
+  Dispatch::toBackground([this, keep = weak_from_this().lock(), item, completed = std::move(completed)]() mutable {
+    std::vector<DBStatement> statements;
+    if (item.sqlStringArray) {
+      statements = *item.sqlStringArray;
+    } else if (!item.sqlString.empty()) {
+      statements.push_back(item.sqlString);
+    }
+    bool result = false;
+    {
+      // One hold of the lock: no other statement of the store runs inside the transaction.
+      std::lock_guard lock(dbLock_);
+      if (localDataBase_.execute(DBStatement("BEGIN IMMEDIATE"))) {
+        result = true;
+        for (const auto& statement : statements) {
+          if (!localDataBase_.execute(statement)) {
+            result = false;
+            break;
+          }
+        }
+        if (result) result = localDataBase_.execute(DBStatement("COMMIT"));
+        if (!result) localDataBase_.execute(DBStatement("ROLLBACK"));
+      }
+    }
+    if (completed) Dispatch::toMain([completed = std::move(completed), result] { completed(result); });
+    endPending();
+  });
+}
+
 void DBCenter::asynchronousSelectDBDataWithItem(const DBItem& item, SelectCompletion completed) {
   beginPending();
   Dispatch::toBackground([this, keep = weak_from_this().lock(), item, completed = std::move(completed)]() mutable {

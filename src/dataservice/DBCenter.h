@@ -52,6 +52,10 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   void closeDB();
 
   void updateDBWithItem(const DBItem& item, UpdateCompletion completed = {});
+  // The item's statements (its batch, else its one statement) as one transaction: all of them
+  // or none. The completion hears true only when every statement and the commit succeeded; on
+  // false the file is as it was before.
+  void updateDBInTransactionWithItem(const DBItem& item, UpdateCompletion completed = {});
   void asynchronousSelectDBDataWithItem(const DBItem& item, SelectCompletion completed = {});
   std::optional<DBResultSet> selectSynchronousDBDataWithItem(const DBItem& item);
   bool updateSynchronousDBDataWithItem(const DBItem& item);

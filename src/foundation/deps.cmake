@@ -3,3 +3,5 @@
 # declarations appear in the text helpers' header, so users need its include path.
 set(KUV_FOUNDATION_PRIVATE_DEPS deps::ssl deps::stb)
 set(KUV_FOUNDATION_DEPS deps::json)
+# minizip unpacks downloaded archives (gift animations, page bundles).
+list(APPEND KUV_FOUNDATION_PRIVATE_DEPS deps::minizip)

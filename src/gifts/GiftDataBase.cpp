@@ -1,6 +1,9 @@
 #include "gifts/GiftDataBase.h"
 
+#include <algorithm>
+
 #include "dataservice/Dispatch.h"
+#include "gifts/GiftSuperTest.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -13,9 +16,10 @@ constexpr char kSelectAll[] = "SELECT * FROM GiftListTable";
 
 DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
 
-// A column's text as the catalogue reads it: a NULL or missing column reads "(null)".
+// A column's text as the catalogue reads it: a NULL or missing column reads as empty (never as a
+// "(null)" text that could end up in an address or a name).
 std::string columnText(const DBResultSet& rows, const char* column) {
-  return rows.stringForColumn(column).value_or("(null)");
+  return rows.stringForColumn(column).value_or("");
 }
 
 GiftItem giftFromRow(const DBResultSet& rows) {
@@ -116,8 +120,13 @@ std::optional<std::vector<GiftItem>> GiftDataBase::selectGiftListWithGiftCategor
 }
 
 void GiftDataBase::selectSuperGiftListCompleted(ListCompletion completed) {
-  selectGiftListWithSQL(DBStatement("SELECT * FROM GiftListTable WHERE isSuper > ? ORDER BY id", {std::string("0")}),
-                        std::move(completed));
+  // The super test is one rule in code (GiftSuperTest.h), not a text comparison in SQL.
+  selectGiftListWithSQL(std::string(kSelectAll) + " ORDER BY id",
+                        [completed = std::move(completed)](std::optional<std::vector<GiftItem>> gifts) {
+                          if (!completed) return;
+                          if (gifts) std::erase_if(*gifts, [](const GiftItem& g) { return !isSuperGift(g); });
+                          completed(std::move(gifts));
+                        });
 }
 
 void GiftDataBase::selectAllGiftListCompleted(ListCompletion completed) {
@@ -156,28 +165,25 @@ void GiftDataBase::insertGiftListDataWith(const std::vector<GiftItem>& gifts,
     if (auto hook = syncHook_.lock()) hook->giftCatalogueRewriteEnded(false);
     return;
   }
-  DBItem wipe;
-  wipe.dbName = kDBName;
-  wipe.sqlString = "DELETE FROM GiftListTable";
+  // The delete and every insert are one transaction: a failed insert leaves the old catalogue.
+  DBItem rewrite;
+  rewrite.dbName = kDBName;
+  rewrite.sqlStringArray.emplace();
+  rewrite.sqlStringArray->push_back(DBStatement("DELETE FROM GiftListTable"));
+  for (const auto& gift : gifts) {
+    rewrite.sqlStringArray->push_back(DBStatement(
+        "INSERT INTO GiftListTable (cID, cName, baseGoodId, goodId, name, gDesc, pack, price, unit, isSuper, icon) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+        {bind(gift.gift_Cid), bind(gift.gift_Cname), bind(gift.gift_baseGoodId), bind(gift.gift_goodId),
+         bind(gift.gift_Name), bind(gift.gift_Desc), bind(gift.gift_Pack), bind(gift.gift_Price), bind(gift.gift_Unit),
+         bind(gift.gift_isSuper), bind(gift.gift_Icon)}));
+  }
   auto self = std::static_pointer_cast<GiftDataBase>(shared_from_this());
-  updateDBWithItem(wipe, [self, gifts](bool /*deleted*/) {
-    DBItem batch;
-    batch.dbName = kDBName;
-    batch.sqlStringArray.emplace();
-    for (const auto& gift : gifts) {
-      batch.sqlStringArray->push_back(DBStatement(
-          "INSERT INTO GiftListTable (cID, cName, baseGoodId, goodId, name, gDesc, pack, price, unit, isSuper, icon) "
-          "VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-          {bind(gift.gift_Cid), bind(gift.gift_Cname), bind(gift.gift_baseGoodId), bind(gift.gift_goodId),
-           bind(gift.gift_Name), bind(gift.gift_Desc), bind(gift.gift_Pack), bind(gift.gift_Price),
-           bind(gift.gift_Unit), bind(gift.gift_isSuper), bind(gift.gift_Icon)}));
-    }
-    self->updateDBWithItem(batch, [self](bool allInserted) {
-      platform::NotificationCenter::defaultCenter().post(kUpdateGiftListCompletedNotification);
-      if (auto hook = self->syncHook_.lock()) hook->giftCatalogueRewriteEnded(allInserted);
-      if (!allInserted) return;
-      if (auto delegate = self->delegate_.lock()) delegate->giftDataBaseInsertCompleted();
-    });
+  updateDBInTransactionWithItem(rewrite, [self](bool rewritten) {
+    platform::NotificationCenter::defaultCenter().post(kUpdateGiftListCompletedNotification);
+    if (auto hook = self->syncHook_.lock()) hook->giftCatalogueRewriteEnded(rewritten);
+    if (!rewritten) return;
+    if (auto delegate = self->delegate_.lock()) delegate->giftDataBaseInsertCompleted();
   });
 }
 
@@ -196,4 +202,9 @@ std::string GiftDataBase::getSuperGiftUrl_prefix() const {
 std::string GiftDataBase::getSuperGiftUrl_suffix() const {
   auto& defaults = platform::UserDefaults::standard();
   return defaults.hasKey(kSuffixKey) ? defaults.stringForKey(kSuffixKey) : "(null)";
+}
+
+bool GiftDataBase::hasSuperGiftUrl() const {
+  auto& defaults = platform::UserDefaults::standard();
+  return defaults.hasKey(kPrefixKey) && defaults.hasKey(kSuffixKey) && !defaults.stringForKey(kPrefixKey).empty();
 }

@@ -54,7 +54,7 @@ class GiftDataBase : public DBCenter {
   void selectGiftCategoryNameWithcompleted(ListCompletion completed);
   void selectGiftListWithGiftCategoryID(const std::string& categoryId, ListCompletion completed);
   std::optional<std::vector<GiftItem>> selectGiftListWithGiftCategoryID(const std::string& categoryId);
-  // Rows whose isSuper is greater than the text "0" (a text comparison).
+  // The super gifts (GiftSuperTest.h: a decimal id and a whole number above 0), in table order.
   void selectSuperGiftListCompleted(ListCompletion completed);
   void selectAllGiftListCompleted(ListCompletion completed);
   // The first row with that base goods id, or nothing.
@@ -63,20 +63,24 @@ class GiftDataBase : public DBCenter {
   // Worker of the asynchronous queries: a fixed query text with bound values.
   void selectGiftListWithSQL(const DBStatement& query, ListCompletion completed);
 
-  // Replaces the whole table with `gifts` (delete, then one insert per gift in list order, not
-  // one transaction). The sync hook hears the start at once; at the end, in this order: the
-  // notification kUpdateGiftListCompletedNotification, the hook's end (whatever the result) and,
-  // when every insert succeeded, the delegate. `completed` hears false only when the file cannot
-  // be opened (the hook's end then follows its start at once).
+  // Replaces the whole table with `gifts` in one transaction (delete, then one insert per gift in
+  // list order): a failure anywhere keeps the old catalogue whole. The sync hook hears the start
+  // at once; at the end, in this order: the notification kUpdateGiftListCompletedNotification,
+  // the hook's end (whatever the result) and, when the transaction held, the delegate.
+  // `completed` hears false only when the file cannot be opened (the hook's end then follows its
+  // start at once).
   void insertGiftListDataWith(const std::vector<GiftItem>& gifts);
   void insertGiftListDataWith(const std::vector<GiftItem>& gifts, const std::function<void(bool)>& completed);
 
   // The two halves of a super gift's archive address, in the user defaults.
   void setSuperGiftUrl_prefix(const std::string& text);
   void setSuperGiftUrl_suffix(const std::string& text);
-  // The stored text, or "(null)" when none was stored.
+  // The stored text, or "(null)" when none was stored (an address is never built from that:
+  // see GiftDownLoadManager).
   std::string getSuperGiftUrl_prefix() const;
   std::string getSuperGiftUrl_suffix() const;
+  // Both halves were stored (an archive address can be built).
+  bool hasSuperGiftUrl() const;
 
   void setDelegate(std::weak_ptr<GiftDataBaseInsertCompletedDelegate> delegate) { delegate_ = std::move(delegate); }
   void setSyncHook(std::weak_ptr<GiftCatalogueSyncHook> hook) { syncHook_ = std::move(hook); }

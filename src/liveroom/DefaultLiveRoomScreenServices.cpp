@@ -41,7 +41,9 @@ class DefaultLiveRoomScreenServices : public LiveRoomScreenServices {
   void requestCasAddr(const std::string& roomId) override {
     CqsSessionManager::sharedManager()->requestCasAddrWithRoomId(roomId);
   }
-  void sendPackageGiftInfoRequest() override {}
+  void sendPackageGiftInfoRequest() override {
+    if (const auto& packages = RoomStores::shared().packageGifts) packages->sendPackageGiftInfoRequest();
+  }
   int reachabilityStatus() override { return KuvDevice::getReachabilityStatus(); }
   bool checkNetIsEnable() override { return NetConfiguration::sharedNetConfig().checkNetIsEnable(); }
   bool isLogin() override { return UserManager::shareUserManager().isLogin(); }
@@ -67,9 +69,16 @@ class DefaultLiveRoomScreenServices : public LiveRoomScreenServices {
   void selectSuperGiftList(GiftListCompletion completed) override {
     RoomStores::selectSuperGiftList(std::move(completed));
   }
-  // The gift resource store is not built yet: no super gift has its animation file.
-  std::optional<std::string> giftResourcePath(const GiftItem& /*gift*/) override { return std::nullopt; }
-  void downloadGiftResource(const GiftItem& /*gift*/) override {}
+  // Without the gift resources installed no super gift has its animation file.
+  std::optional<std::string> giftResourcePath(const GiftItem& gift) override {
+    const auto& resources = RoomStores::shared().giftResources;
+    return resources ? resources->giftResourcePathWithGiftItem(gift) : std::nullopt;
+  }
+  void downloadGiftResource(const GiftItem& gift) override {
+    if (const auto& resources = RoomStores::shared().giftResources) {
+      resources->singleGiftDownloadGiftResourceWithGiftItem(gift);
+    }
+  }
   std::optional<std::string> imageCachePath(const std::string& url) override {
     return ImageFileManager::getImageStoragePathWithUrl(url);
   }
@@ -77,10 +86,19 @@ class DefaultLiveRoomScreenServices : public LiveRoomScreenServices {
   void downloadImage(const std::string& url, const void* owner) override {
     ImageDownLoadManager::shareImageDownLoadManager().addToWaitQueueWithUrl(url, {}, owner, true, true);
   }
-  // Package gifts: the package store is not built yet, so no package gift is known.
-  std::optional<GiftItem> getPackageGiftItemWithID(const std::string& /*baseGoodId*/) override { return std::nullopt; }
-  std::optional<std::string> getGiftIconPathWithItemID(const std::string& /*itemId*/) override { return std::nullopt; }
-  std::optional<std::string> getGiftToastTipsWithItemID(const std::string& /*itemId*/) override { return std::nullopt; }
+  // Without the package gifts installed no package gift is known.
+  std::optional<GiftItem> getPackageGiftItemWithID(const std::string& baseGoodId) override {
+    const auto& packages = RoomStores::shared().packageGifts;
+    return packages ? packages->getPackageGiftItemWithID(baseGoodId) : std::nullopt;
+  }
+  std::optional<std::string> getGiftIconPathWithItemID(const std::string& itemId) override {
+    const auto& packages = RoomStores::shared().packageGifts;
+    return packages ? packages->getGiftIconPathWithItemID(itemId) : std::nullopt;
+  }
+  std::optional<std::string> getGiftToastTipsWithItemID(const std::string& itemId) override {
+    const auto& packages = RoomStores::shared().packageGifts;
+    return packages ? packages->getGiftToastTipsWithItemID(itemId) : std::nullopt;
+  }
 };
 
 }  // namespace

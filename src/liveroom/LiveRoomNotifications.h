@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roomkit/GiftResources.h"
+
 // Notifications of the live room. Each name's text equals the constant's name. All are posted
 // on the main thread.
 
@@ -37,9 +39,8 @@ inline constexpr char QVLivePresentGoodsNotificationName[] = "QVLivePresentGoods
 inline constexpr char QVLivePresentFlowersNotificationName[] = "QVLivePresentFlowersNotificationName";
 // Object: the incoming user info (platform::UserInfo).
 inline constexpr char QVLiveUserEnterNotificationName[] = "QVLiveUserEnterNotificationName";
-inline constexpr char QVLiveSendDailyVotesGiftSuccessNotificationName[] =
-    "QVLiveSendDailyVotesGiftSuccessNotificationName";
-inline constexpr char QVLiveSendDailyVotesGiftFailNotificationName[] = "QVLiveSendDailyVotesGiftFailNotificationName";
+// QVLiveSendDailyVotesGiftSuccessNotificationName and …FailNotificationName: roomkit/GiftResources.h
+// (the package gifts observe them).
 inline constexpr char QVLiveReceiveDailyVotesGiftNotificationName[] = "QVLiveReceiveDailyVotesGiftNotificationName";
 inline constexpr char QVLivePlayerHasStartedNotificationName[] = "QVLivePlayerHasStartedNotificationName";
 inline constexpr char QVLiveRoomUserListChangedNotificationName[] = "QVLiveRoomUserListChangedNotificationName";

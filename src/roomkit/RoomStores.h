@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "dataservice/GiftItem.h"
+#include "roomkit/GiftResources.h"
 
 class QVRoomItem;
 
-// The local stores of other subsystems that the room reads and writes: the gift catalogue (gifts)
-// and the visited-room history (app shell). app/ installs the real stores; without them the
-// catalogue knows no gift (look-ups answer nothing at once) and visits are not recorded.
+// The local stores of other subsystems that the room reads and writes: the gift catalogue, its
+// resources and the package gifts (gifts), and the visited-room history (app shell). app/
+// installs the real stores; without them the catalogue knows no gift (look-ups answer nothing at
+// once), no gift has an animation file or a package, and visits are not recorded.
 // Main thread only.
 
 class RoomGiftCatalogue {
@@ -37,6 +39,8 @@ class RoomVisitHistory {
 struct RoomStores {
   std::shared_ptr<RoomGiftCatalogue> giftCatalogue;
   std::shared_ptr<RoomVisitHistory> visitHistory;
+  std::shared_ptr<GiftResourceManager> giftResources;
+  std::shared_ptr<PackageGiftManager> packageGifts;
 
   // The stores in use for the run (none until app/ installs them).
   static RoomStores& shared();

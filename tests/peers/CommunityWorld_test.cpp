@@ -86,4 +86,35 @@ TEST_F(CommunityWorldTest, AnchorPicturesArePngs) {
   EXPECT_EQ(result->body.substr(1, 3), "PNG");
 }
 
+TEST_F(CommunityWorldTest, TheGiftCatalogueIsNewOnceAndItsSuperGiftsHaveArchivesWithTheirGifs) {
+  const auto catalogue = get("/room/getgiftlist.do?timestamp=(null)");
+  ASSERT_EQ(catalogue["list"].size(), 2u);
+  const std::string stamp = catalogue["timestmap"];
+  EXPECT_TRUE(get("/room/getgiftlist.do?timestamp=" + stamp)["list"].empty()) << "a current client gets no list";
+  std::vector<std::string> supers;
+  for (const auto& category : catalogue["list"]) {
+    for (const auto& gift : category["list"]) {
+      if (gift["is_super"] == "1") supers.push_back(gift["base_good_id"]);
+    }
+  }
+  ASSERT_EQ(supers.size(), 3u);
+  const std::string prefix = catalogue["super_gift_prefix"];
+  httplib::Client client(service.baseUrl());
+  for (const auto& id : supers) {
+    const auto archive =
+        client.Get(prefix.substr(service.baseUrl().size()) + id + std::string(catalogue["super_gift_suffix"]));
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->status, 200);
+    EXPECT_EQ(archive->body.substr(0, 4), std::string("PK\x03\x04", 4));
+    // The entry's name sits right after the local header; its data (stored or deflated) follows.
+    EXPECT_EQ(archive->body.substr(30, id.size() + 4), id + ".gif");
+  }
+  const auto package = get("/user/getpackagegiftinfo.do");
+  EXPECT_EQ(package["tab_name"], "背包");
+  EXPECT_EQ(package["list"].size(), 2u);
+  const auto icon = client.Get("/gift/icon/201.png");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->body.substr(1, 3), "PNG");
+}
+
 }  // namespace

@@ -88,11 +88,12 @@ TEST_F(StoreTest, ARewriteReplacesTheCatalogueAndLookupsTakeTheFirstRow) {
   auto delegate = std::make_shared<Delegate>();
   store->setDelegate(delegate);
   rewrite(*store, {gift("1", "热门", "10", "old")}, loop);
-  rewrite(*store,
-          {gift("2", "豪华", "20", "Queen's rose", "1"), gift("1", "热门", "10", "first"),
-           gift("1", "热门", "10", "second"), gift("2", "豪华", "30", "plain", "0"),
-           gift("2", "豪华", "40", "ten", "10"), gift("3", "新", "50", "empty", "")},
-          loop);
+  rewrite(
+      *store,
+      {gift("2", "豪华", "20", "Queen's rose", "1"), gift("1", "热门", "10", "first"),
+       gift("1", "热门", "10", "second"), gift("2", "豪华", "30", "plain", "0"), gift("2", "豪华", "40", "ten", "10"),
+       gift("3", "新", "50", "empty", ""), gift("3", "新", "60", "minus", "-1"), gift("3", "新", "70", "letter", "a")},
+      loop);
   EXPECT_EQ(delegate->calls, 2);
 
   std::optional<std::optional<GiftItem>> first;
@@ -115,7 +116,8 @@ TEST_F(StoreTest, ARewriteReplacesTheCatalogueAndLookupsTakeTheFirstRow) {
   std::vector<std::string> cats;
   for (const auto& c : **categories) cats.push_back(*c.gift_Cid + ":" + *c.gift_Cname);
   EXPECT_THAT(cats, ElementsAre("2:豪华", "1:热门", "3:新"));
-  EXPECT_EQ((**categories)[0].gift_Name, "(null)");
+  // A column the category query does not read (NULL) reads as empty, never as "(null)".
+  EXPECT_EQ((**categories)[0].gift_Name, "");
   EXPECT_THAT(names(*store->selectGiftListWithGiftCategoryID("1")), ElementsAre("first", "second"));
 }
 
@@ -137,7 +139,7 @@ class SyncHook : public GiftCatalogueSyncHook {
   std::vector<std::string> events;
 };
 
-TEST_F(StoreTest, TheSyncHookMarksTheRewriteAndSavesTheStampOnlyWhenEveryInsertSucceeded) {
+TEST_F(StoreTest, TheSyncHookMarksTheRewriteAndSavesTheStampOnlyWhenTheWholeRewriteHeld) {
   auto store = GiftDataBase::make();
   auto delegate = std::make_shared<Delegate>();
   auto hook = std::make_shared<SyncHook>();
@@ -165,6 +167,11 @@ TEST_F(StoreTest, TheSyncHookMarksTheRewriteAndSavesTheStampOnlyWhenEveryInsertS
   EXPECT_EQ(delegate->calls, 1);
   EXPECT_THAT(hook->events,
               ElementsAre("start", "posted while updating", "end ok", "start", "posted while updating", "end failed"));
+  // The rewrite is one transaction: the failed insert left the old catalogue whole.
+  std::optional<std::optional<std::vector<GiftItem>>> all;
+  store->selectAllGiftListCompleted([&](auto list) { all = std::move(list); });
+  ASSERT_TRUE(loop.runUntil([&] { return all.has_value(); }, 30s));
+  EXPECT_THAT(names(**all), ElementsAre("a"));
 }
 
 TEST_F(StoreTest, TheSuperGiftAddressHalvesLiveInTheUserDefaults) {

@@ -1,5 +1,6 @@
 // Start-up's steps answered by the subsystems that exist: the data service, the user session,
-// the usage log and the room-query manager. The steps of subsystems still to come are named
+// the usage log, the room-query manager, and the gift catalogue and package gifts that app/
+// installs in the room kit's stores. The steps of subsystems still to come are named
 // no-ops that say so in the log.
 #include "dataservice/DeviceTokenReport.h"
 #include "dataservice/HomeIndexRequests.h"
@@ -10,6 +11,7 @@
 #include "dataservice/UserManager.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
+#include "roomkit/RoomStores.h"
 #include "shell/start/StartUpServices.h"
 #include "signalling/CqsSessionManager.h"
 
@@ -51,8 +53,12 @@ class DefaultStartUpServices : public StartUpServices {
     platform::Analytics::shared().event("analyticsStart", {{"key", grayscale == "1" ? "grayscale" : "normal"}});
   }
 
-  void updateGiftResourceData() override { notBuiltYet("gift catalogue sync"); }
-  void startPackageGifts() override { notBuiltYet("package gifts"); }
+  void updateGiftResourceData() override {
+    if (const auto& resources = RoomStores::shared().giftResources) resources->updateGiftResourceData();
+  }
+  void startPackageGifts() override {
+    if (const auto& packages = RoomStores::shared().packageGifts) packages->sendPackageGiftInfoRequest();
+  }
   void registerForRemoteNotifications() override { notBuiltYet("remote notifications"); }
   void startTrackLog() override { LogCenter::sharedLogCenter().startTrackLog(); }
   void openRoomQuerySessions() override { CqsSessionManager::sharedManager()->openSessionManager(); }

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dataservice/GiftItem.h"
+#include "foundation/ZipUnpack.h"
+#include "platform/ObserverToken.h"
+
+class FileDownloadQueue;
+class GiftDataBase;
+struct FileDownloadResult;
+
+// Keeps the super gifts' animation files in step with the stored catalogue: after every sync
+// and on every return to the foreground it deletes the folders of gifts that are no longer super
+// gifts (or whose super number changed), fetches the archive of every super gift whose file is
+// missing (two at a time, one per gift, resumed from a partial file), unpacks it into the gift's
+// folder "<base goods id>_<super number>", and preloads the icons of the whole catalogue.
+//
+// Addresses: prefix + base goods id + suffix, the halves the last catalogue brought; nothing is
+// fetched while either half is missing, nor from an address that is neither https nor on the
+// service's own host. Only gifts that pass the super test (GiftSuperTest.h) have folders.
+//
+// Main thread only: the downloads run on their queue's threads and end on the main thread,
+// where the archive is unpacked.
+class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadManager> {
+ public:
+  struct Settings {
+    std::filesystem::path resourceRoot;  // ".../Library/PrivateDocuments/GiftResourceFile"
+    std::filesystem::path partialRoot;   // ".../tmp/GiftResourceFile"
+    int downloadsAtOnce = 2;
+    // An animation archive holds a GIF and a few files beside it.
+    ZipUnpackLimits unpackLimits{.maxEntries = 64,
+                                 .maxEntryBytes = uint64_t{32} << 20,
+                                 .maxTotalBytes = uint64_t{64} << 20,
+                                 .maxNameBytes = 128};
+    // The service's base URL, whose host may serve archives over plain http.
+    std::function<std::string()> serviceBaseUrl;
+    // Whether the network is reachable (a return to the foreground fetches only then).
+    std::function<bool()> isNetworkReachable;
+    // Hands the catalogue's icon URLs to the shared picture loader as a low-priority preload.
+    std::function<void(const std::vector<std::string>&)> preloadIcons;
+  };
+  // The product's settings: the application folders, the configuration, the picture loader.
+  static Settings defaultSettings();
+
+  static std::shared_ptr<GiftDownLoadManager> sharedManager();
+  static std::shared_ptr<GiftDownLoadManager> make(std::shared_ptr<GiftDataBase> store, Settings settings);
+  GiftDownLoadManager(std::shared_ptr<GiftDataBase> store, Settings settings);
+  ~GiftDownLoadManager();
+
+  // Reads the whole catalogue, then cleans up, fetches and preloads.
+  void startDownload();
+  void updateSuperGiftResourceWithGiftList(const std::vector<GiftItem>& gifts);
+  void downloadGiftImageWithGiftList(const std::vector<GiftItem>& gifts);
+  // Queues one archive download (nothing while one for that folder is queued or running).
+  void downLoadRequestWithGiftItem(const GiftItem& gift);
+  // Unpacks the gift's archive into its folder; a failure removes the folder. The archive goes.
+  bool upZipGiftRecource(const GiftItem& gift);
+  // Deletes every entry of the resource root whose name is not in `keep`.
+  void updateSuperResouceFolderWithArray(const std::vector<std::string>& keep);
+  [[nodiscard]] std::optional<std::vector<std::string>> getGiftRecourceFileNames() const;
+
+  [[nodiscard]] bool isExistGiftResourceFileWithGiftItem(const GiftItem& gift) const;
+  [[nodiscard]] std::optional<std::filesystem::path> getGiftCompletePathWithGiftItem(const GiftItem& gift) const;
+  // "<base goods id>_<super number>", or nothing for a gift that is not super.
+  [[nodiscard]] static std::optional<std::string> folderNameWithGiftItem(const GiftItem& gift);
+  [[nodiscard]] std::optional<std::filesystem::path> getGiftSaveBaseFilePathWithGiftItem(const GiftItem& gift) const;
+  [[nodiscard]] const std::filesystem::path& getGiftSaveBaseFilerPath() const { return settings_.resourceRoot; }
+  // The archive's address, or nothing when it may not be fetched (see above).
+  [[nodiscard]] std::optional<std::string> archiveUrlWithGiftItem(const GiftItem& gift) const;
+
+  void appDidEnterBackground();
+  void appWillEnterForeGround();
+
+  // Folders with a download queued or running (tests).
+  [[nodiscard]] const std::set<std::string>& downloadsUnderWay() const { return underWay_; }
+
+ private:
+  void downloadFinished(const GiftItem& gift, const std::string& folder, const FileDownloadResult& result);
+
+  std::shared_ptr<GiftDataBase> store_;
+  const Settings settings_;
+  std::unique_ptr<FileDownloadQueue> netWorkQueue_;
+  std::set<std::string> underWay_;
+  // Asked for again while their download was under way: queued once it ends without the file
+  // (a cancelled download's thread may still be writing its partial file).
+  std::map<std::string, GiftItem> askedAgain_;
+  std::vector<platform::ObserverToken> observers_;
+};

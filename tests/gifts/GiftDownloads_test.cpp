@@ -1,0 +1,194 @@
+// The super gifts' animation files: which folders stay and go, which archives are fetched from
+// where, what an archive must hold, and how downloads pause in the background. Archives are real
+// zip files made by Python's zipfile module, served by a loopback server that honours ranges.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "GiftTestEnvironment.h"
+#include "peers/FileReply.h"
+#include "platform/ApplicationNotifications.h"
+#include "support/ZipFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+GiftItem superGift(const std::string& id, const std::string& isSuper) {
+  GiftItem g;
+  g.gift_Cid = "2";
+  g.gift_Cname = "豪华";
+  g.gift_baseGoodId = id;
+  g.gift_goodId = "g" + id;
+  g.gift_isSuper = isSuper;
+  g.gift_Icon = "http://icons/" + id + ".png";
+  return g;
+}
+
+class GiftDownloads : public ::testing::Test {
+ protected:
+  GiftTestEnvironment env;
+  std::map<std::string, std::string> archives;  // served at /gift/<id>.zip
+
+  GiftDownloads() {
+    env.store->setSuperGiftUrl_prefix(env.service.baseUrl() + "/gift/");
+    env.store->setSuperGiftUrl_suffix(".zip");
+    env.service.setHandler("/gift/*", [this](const peers::HttpServicePeer::Seen& r) {
+      const std::string name = r.path.substr(std::string("/gift/").size());
+      const auto it = archives.find(name);
+      if (it == archives.end()) {
+        peers::HttpServicePeer::Reply missing;
+        missing.status = 404;
+        return missing;
+      }
+      return peers::fileReply(r, it->second, "\"" + std::to_string(it->second.size()) + "\"");
+    });
+  }
+  void serveGif(const std::string& id) {
+    archives[id + ".zip"] = testsupport::zipBytes(
+        {{.name = id + ".gif", .bytes = "GIF89a" + id}, {.name = "readme.txt", .bytes = "beside it"}});
+  }
+  void makeFolder(const std::string& name, bool withGif, const std::string& id = {}) {
+    fs::create_directories(env.root() / name);
+    if (withGif) std::ofstream(env.root() / name / (id + ".gif")) << "GIF89a";
+  }
+  std::vector<std::string> folders() {
+    return env.downloads->getGiftRecourceFileNames().value_or(std::vector<std::string>{});
+  }
+  bool idle() {
+    return env.loop.runUntil([&] { return env.downloads->downloadsUnderWay().empty(); }, 60s);
+  }
+  size_t fetches(const std::string& id) { return env.service.requestCount("/gift/" + id + ".zip"); }
+};
+
+TEST_F(GiftDownloads, StaleFoldersGoAndOnlyMissingSuperGiftsAreFetchedIntoTheirNumbersFolder) {
+  makeFolder("1201_1", true, "1201");
+  makeFolder("1203_1", true, "1203");
+  makeFolder("1199_1", false);
+  serveGif("1203");
+  env.downloads->updateSuperGiftResourceWithGiftList(
+      {superGift("1201", "1"), superGift("1202", "0"), superGift("1203", "2")});
+  EXPECT_THAT(env.downloads->downloadsUnderWay(), ElementsAre("1203_2"));
+  ASSERT_TRUE(idle());
+  EXPECT_THAT(folders(), ElementsAre("1201_1", "1203_2"));
+  EXPECT_EQ(fetches("1201"), 0u);
+  EXPECT_EQ(fetches("1203"), 1u);
+  EXPECT_TRUE(env.downloads->isExistGiftResourceFileWithGiftItem(superGift("1203", "2")));
+  EXPECT_TRUE(fs::exists(env.root() / "1203_2" / "readme.txt"));
+  EXPECT_FALSE(fs::exists(env.root() / "1203_2" / "1203.zip")) << "the archive goes once unpacked";
+  EXPECT_EQ(env.front->giftResourcePathWithGiftItem(superGift("1203", "2")),
+            (env.root() / "1203_2" / "1203.gif").string());
+  EXPECT_EQ(env.front->giftResourcePathWithGiftItem(superGift("1202", "0")), std::nullopt);
+}
+
+TEST_F(GiftDownloads, AnArchiveWithoutItsGifIsNotReadyAndIsFetchedAgainNextTime) {
+  archives["1203.zip"] = testsupport::zipBytes({{.name = "other.gif", .bytes = "GIF89a"}});
+  const auto gift = superGift("1203", "2");
+  env.downloads->updateSuperGiftResourceWithGiftList({gift});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(fs::exists(env.root() / "1203_2" / "other.gif"));
+  EXPECT_FALSE(env.downloads->isExistGiftResourceFileWithGiftItem(gift));
+  env.downloads->updateSuperGiftResourceWithGiftList({gift});
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(fetches("1203"), 2u);
+}
+
+TEST_F(GiftDownloads, ACorruptOrHostileArchiveRemovesItsFolder) {
+  archives["1203.zip"] = "this is no zip archive";
+  archives["1204.zip"] = testsupport::zipBytes(
+      {{.name = "1204.gif", .bytes = "GIF89a"}, {.name = "../../escaped.gif", .bytes = "GIF89a"}});
+  env.downloads->updateSuperGiftResourceWithGiftList({superGift("1203", "1"), superGift("1204", "1")});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(folders().empty());
+  EXPECT_FALSE(fs::exists(env.root().parent_path() / "escaped.gif"));
+}
+
+TEST_F(GiftDownloads, ArchivesComeOnlyFromHttpsOrTheServicesHostAndNeverFromMissingHalves) {
+  const auto gift = superGift("1203", "2");
+  struct Case {
+    std::optional<std::string> prefix;
+    bool fetchable;
+  };
+  const Case cases[] = {
+      {env.service.baseUrl() + "/gift/", true},
+      {"https://cdn.example/gift/", true},
+      {"http://cdn.example/gift/", false},
+      {"ftp://cdn.example/gift/", false},
+      {std::nullopt, false},  // no catalogue ever brought the halves: no "(null)1203.zip"
+  };
+  for (const auto& c : cases) {
+    platform::UserDefaults::standard().reset();
+    if (c.prefix) {
+      env.store->setSuperGiftUrl_prefix(*c.prefix);
+      env.store->setSuperGiftUrl_suffix(".zip");
+    }
+    EXPECT_EQ(env.downloads->archiveUrlWithGiftItem(gift).has_value(), c.fetchable) << c.prefix.value_or("(none)");
+  }
+  EXPECT_EQ(env.downloads->archiveUrlWithGiftItem(superGift("../1203", "2")), std::nullopt);
+}
+
+TEST_F(GiftDownloads, OneGiftIsFetchedOnceAtATimeHoweverOftenItIsAskedFor) {
+  serveGif("1203");
+  const auto gift = superGift("1203", "2");
+  env.front->singleGiftDownloadGiftResourceWithGiftItem(gift);
+  env.front->singleGiftDownloadGiftResourceWithGiftItem(gift);
+  env.downloads->updateSuperGiftResourceWithGiftList({gift});
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(fetches("1203"), 1u);
+  EXPECT_TRUE(env.downloads->isExistGiftResourceFileWithGiftItem(gift));
+}
+
+TEST_F(GiftDownloads, TheBackgroundPausesADownloadAndTheForegroundGoesOnFromItsPartialFile) {
+  // A large archive that arrives slowly, so the background comes while it is under way.
+  std::string noise;
+  for (int i = 0; i < 400000; ++i) noise += static_cast<char>((i * 131) % 251);
+  archives["1203.zip"] = testsupport::zipBytes({{.name = "1203.gif", .bytes = "GIF89a" + noise}});
+  const std::string archive = archives["1203.zip"];
+  env.service.setHandler("/gift/1203.zip", [&](const peers::HttpServicePeer::Seen& r) {
+    auto reply = peers::fileReply(r, archive, "\"a1\"");
+    if (r.headers.count("range") == 0) {
+      reply.body = archive.substr(0, archive.size() / 2);
+      reply.delay = 300ms;
+      reply.truncate = true;  // the first try ends short
+    }
+    return reply;
+  });
+  GiftItem gift = superGift("1203", "2");
+  env.store->insertGiftListDataWith({gift});
+  // The rewrite's end starts the downloads.
+  ASSERT_TRUE(env.loop.runUntil([&] { return fetches("1203") == 1; }, 60s));
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(env.downloads->isExistGiftResourceFileWithGiftItem(gift));
+  ASSERT_TRUE(fs::exists(env.dir.path() / "tmp/GiftResourceFile/1203_2.zip.temp"));
+
+  // Without network a return to the foreground starts nothing.
+  env.networkReachable = false;
+  platform::postApplicationEvent(platform::ApplicationEvent::WillEnterForeground);
+  EXPECT_FALSE(env.loop.runUntil([&] { return fetches("1203") > 1; }, 300ms));
+
+  env.networkReachable = true;
+  platform::postApplicationEvent(platform::ApplicationEvent::WillEnterForeground);
+  ASSERT_TRUE(env.loop.runUntil([&] { return env.downloads->isExistGiftResourceFileWithGiftItem(gift); }, 60s));
+  const auto seen = env.service.requests();
+  EXPECT_EQ(seen.back().headers.at("range"), "bytes=" + std::to_string(archive.size() / 2) + "-");
+}
+
+TEST_F(GiftDownloads, GoingToTheBackgroundCancelsWhatIsUnderWay) {
+  serveGif("1203");
+  env.service.setHandler("/gift/1203.zip", [&](const peers::HttpServicePeer::Seen& r) {
+    auto reply = peers::fileReply(r, archives["1203.zip"], "\"a1\"");
+    reply.delay = 500ms;
+    return reply;
+  });
+  env.downloads->updateSuperGiftResourceWithGiftList({superGift("1203", "2"), superGift("1204", "1")});
+  ASSERT_TRUE(env.loop.runUntil([&] { return fetches("1203") == 1; }, 60s));
+  platform::postApplicationEvent(platform::ApplicationEvent::DidEnterBackground);
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(env.downloads->isExistGiftResourceFileWithGiftItem(superGift("1203", "2")));
+}
+
+}  // namespace
