@@ -230,7 +230,7 @@ void HeadlessClient::onInitAnswered() {
 }
 
 void HeadlessClient::startWalk() {
-  WalkContext context{app_, {}};
+  WalkContext context{app_, {}, options_.smsCodeFor};
   walk_ = std::make_shared<Walk>(
       context, walkStops(),
       [weak = weak_from_this()](const std::string& name, const std::string& what) {

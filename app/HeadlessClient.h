@@ -26,7 +26,8 @@ class QVNavigationController;
 // The whole client: the application delegate launches it (window, root stack, drawer, main
 // screen, splash, init request, first home page) and the user, or the walk, goes from there.
 // Headless, the walk (WalkStops.cpp) goes splash, login reminder, home, drawer, a category, a
-// room, home again, and writes a PNG snapshot of the key window per stop (Documents/snapshots of
+// room, home again, then registers by phone, logs out and logs in again (AccountWalk.cpp), and
+// writes a PNG snapshot of the key window per stop (Documents/snapshots of
 // the sandbox, emptied first), printing each path; with --room it enters that room directly.
 // The client prints the room's look-up, login, members, microphones and chat lines; in a room
 // entered with --room it buys coins from the room's recharge page (CoinPurchaseWalk), with
@@ -40,6 +41,8 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
     std::optional<std::string> roomId;  // enter this room at once
     bool walk = true;                   // run the walk (headless)
     bool verbose = false;
+    // The loopback service's SMS codes, for the walk's registration (none against another service).
+    std::function<std::optional<std::string>(const std::string& phone)> smsCodeFor;
   };
 
   explicit HeadlessClient(Options options);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "peers/PeerHost.h"
@@ -21,6 +22,10 @@ class LoopbackService {
   [[nodiscard]] std::string baseUrl() const { return community_.baseUrl(); }
   [[nodiscard]] bool playsMedia() const { return community_.playsMedia(); }
   peers::PeerHost& host() { return community_.host(); }
+  // The SMS code the service last sent to a phone (its log prints it too).
+  [[nodiscard]] std::optional<std::string> smsCodeFor(const std::string& phone) const {
+    return community_.world().smsCodeFor(phone);
+  }
   // The recharge side of the service: orders, receipts, balances.
   [[nodiscard]] const std::shared_ptr<peers::RechargeWorld>& recharge() const { return recharge_; }
 

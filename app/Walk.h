@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct WalkContext {
   std::shared_ptr<AppDelegate> app;
   // The room the walk enters when a stop asks for one ("--room", else the list's first).
   std::string roomId;
+  // The SMS code the loopback service sent to a phone (none against another service).
+  std::function<std::optional<std::string>(const std::string& phone)> smsCodeFor;
 };
 
 // One stop of the main job's walk: an action, then a wait until the screen is ready (bounded),

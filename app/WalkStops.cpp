@@ -2,6 +2,7 @@
 // reach it, and when it is ready to be looked at.
 #include <memory>
 
+#include "AccountWalk.h"
 #include "RoomVideo.h"
 #include "Walk.h"
 #include "dataservice/QVRoomItem.h"
@@ -112,5 +113,6 @@ std::vector<WalkStop> walkStops() {
                      }
                    },
                    [](WalkContext& c) { return topScreen(c) == c.app->drawerController(); }});
+  addAccountStops(stops);
   return stops;
 }

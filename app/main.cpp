@@ -45,7 +45,7 @@ constexpr char kHelp[] =
 
 // The longest run: a day. Longer (or infinite) runs would overflow the loop's clock.
 constexpr double kMaxSeconds = 86400;
-constexpr double kHeadlessSeconds = 60;
+constexpr double kHeadlessSeconds = 90;
 
 // A positive finite number of seconds up to kMaxSeconds, written whole; nothing otherwise.
 std::optional<double> parseSeconds(const char* text) {
@@ -155,7 +155,11 @@ int main(int argc, char** argv) {
   const bool shown = desktop != nullptr;
   const std::optional<double> bound = seconds ? seconds : shown ? std::nullopt : std::optional(kHeadlessSeconds);
   if (bound) std::printf("kuvkuv: running for at most %g s\n", *bound);
-  auto client = std::make_shared<HeadlessClient>(HeadlessClient::Options{*baseUrl, roomId, !shown, verbose});
+  HeadlessClient::Options options{*baseUrl, roomId, !shown, verbose, {}};
+  if (loopback) {
+    options.smsCodeFor = [service = loopback.get()](const std::string& phone) { return service->smsCodeFor(phone); };
+  }
+  auto client = std::make_shared<HeadlessClient>(options);
   client->setOnFinished([&loop] { loop.stop(); });
   client->start();
   if (bound) loop.performAfterDelay(client.get(), "stop", platform::seconds(*bound), [&loop] { loop.stop(); });

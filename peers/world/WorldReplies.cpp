@@ -1,5 +1,6 @@
 #include "peers/world/WorldReplies.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace peers::world {
@@ -50,6 +51,22 @@ nlohmann::ordered_json roomJson(const WorldRoom& room, const std::string& baseUr
           {"online", std::to_string(room.online)},
           {"micnum", std::to_string(room.mics)},
           {"ranklist", ranks}};
+}
+
+std::string percentEscaped(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
 }
 
 }  // namespace peers::world

@@ -21,6 +21,8 @@ int pageOf(const HttpServicePeer::Seen& request);
 nlohmann::ordered_json pageInfo(int page, int totalPages);
 // A room as the home lists describe it, its pictures on `baseUrl`.
 nlohmann::ordered_json roomJson(const WorldRoom& room, const std::string& baseUrl);
+// `text` percent-escaped for a value of an in-app link (every byte but letters, digits and "-._~").
+std::string percentEscaped(const std::string& text);
 // The path of an anchor's picture on the service.
 std::string anchorPicturePath(const std::string& anchorId, bool large);
 

@@ -1,6 +1,7 @@
 #include "account/BannerCarousel.h"
 
 #include "platform/Timer.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/HorizontalPager.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -28,9 +29,16 @@ void BannerCarousel::start() {
     if (self && self->pageCount() > 1) self->pager_->turnForward(true, true);
   });
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
-  tap->addAction(this, [weak](ui::GestureRecognizer&) {
+  // A control laid over the pages (a close button) keeps its own taps.
+  tap->setCancelsTouchesInView(false);
+  tap->addAction(this, [weak](ui::GestureRecognizer& g) {
     const auto self = weak.lock();
-    if (self && self->tapAction_ && self->pageCount() > 0) self->tapAction_(self->currentPage());
+    if (!self || !self->tapAction_ || self->pageCount() == 0) return;
+    const auto at = g.locationInView(self.get());
+    for (const auto& child : self->subviews()) {
+      if (dynamic_cast<ui::Control*>(child.get()) && child->frame().contains(at)) return;
+    }
+    self->tapAction_(self->currentPage());
   });
   addGestureRecognizer(tap);
 }

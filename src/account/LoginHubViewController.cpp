@@ -101,6 +101,7 @@ const ui::LayoutBindings& LoginHubViewController::layoutBindings() const {
           .including(BaseUIViewController::layoutBindings())
           .outlet("tencentLoginBtn", &LoginHubViewController::tencentLoginBtn)
           .outlet("tencentBtnLine", &LoginHubViewController::tencentBtnLine)
+          .outlet("weiboLoginBtn", &LoginHubViewController::weiboLoginBtn)
           .action("QVUserLoginButtonEvent:", &LoginHubViewController::QVUserLoginButtonEvent)
           .action("registerButtonEvent:", &LoginHubViewController::registerButtonEvent)
           .action("thirdPlatLogin:", &LoginHubViewController::thirdPlatLogin)
@@ -113,6 +114,12 @@ void LoginHubViewController::viewWillAppear(bool animated) {
   const bool hasQQ = platform::QQSignInKit::shared() && platform::QQSignInKit::shared()->isQQInstalled();
   if (const auto button = tencentLoginBtn.lock()) button->setHidden(!hasQQ);
   if (const auto line = tencentBtnLine.lock()) line->setHidden(!hasQQ);
+  // Weibo alone sits in the middle; beside QQ, on the right half.
+  if (const auto weibo = weiboLoginBtn.lock()) {
+    auto center = weibo->center();
+    center.x = view()->bounds().size.width * (hasQQ ? 0.75 : 0.5);
+    weibo->setCenter(center);
+  }
   if (canDragBackType_ == 2) setNavigationControllerDragEnabled(false);
 }
 

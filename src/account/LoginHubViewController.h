@@ -82,6 +82,7 @@ class LoginHubViewController : public RemindLoginViewController {
 
   std::weak_ptr<platform::ui::Button> tencentLoginBtn;
   std::weak_ptr<platform::ui::ImageView> tencentBtnLine;
+  std::weak_ptr<platform::ui::Button> weiboLoginBtn;
 
  private:
   void observeSignIn();

@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutBindings.h"
 #include "platform/ui/NavigationController.h"
@@ -28,6 +29,7 @@ constexpr double kContentTopWithBanner = 220;
 constexpr double kContentTopWithoutBanner = 71;
 constexpr double kContentInsetWithoutBanner = 70;
 constexpr char kLinkScheme[] = "kuvkuv";
+constexpr double kCloseSize = 24;
 }  // namespace
 
 std::shared_ptr<SuccessScreen> SuccessScreen::make(const std::string& account, const std::string& tips) {
@@ -122,6 +124,20 @@ void SuccessScreen::buildCarousel() {
     carousel_ =
         BannerCarousel::make(ui::Rect{kSideMargin, kCarouselTop, width - 2 * kSideMargin, kBannerHeight}, kPageSeconds);
     carousel_->setTag(kCarouselTag);
+    // The banner's close control, over its top right corner.
+    auto close = std::make_shared<ui::Button>(
+        ui::Rect{carousel_->bounds().size.width - kCloseSize - 4, 4, kCloseSize, kCloseSize});
+    close->setTitle("×", ui::ControlStateNormal);
+    close->setTitleColor(ui::Color::white(), ui::ControlStateNormal);
+    close->setBackgroundColor(ui::Color{0, 0, 0, 0.45});
+    close->setCornerRadius(kCloseSize / 2);
+    close->addAction(
+        "cancelAdvertisement:",
+        [weak = std::weak_ptr<SuccessScreen>(self)](ui::Control&) {
+          if (const auto s = weak.lock()) s->cancelAdvertisement();
+        },
+        ui::ControlEventTouchUpInside);
+    carousel_->addSubview(close);
     const std::weak_ptr<SuccessScreen> weak = self;
     carousel_->setTapAction([weak](int page) {
       const auto s = weak.lock();

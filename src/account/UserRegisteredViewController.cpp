@@ -15,8 +15,9 @@ namespace ui = platform::ui;
 namespace {
 constexpr int kPhonePage = 0;
 constexpr int kAccountPage = 1;
-// The segment bar in the top bar.
-constexpr double kSegmentX = 76;
+// The segment bar in the top bar: wider than the phone's 76-point margins, so that "KuvKuv号注册"
+// fits its half in the desktop's font.
+constexpr double kSegmentX = 50;
 constexpr double kSegmentY = 30;
 constexpr double kSegmentHeight = 29;
 constexpr double kSegmentFontSize = 14;
