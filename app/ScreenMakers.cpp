@@ -8,6 +8,10 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/RoomPanelPlaceholders.h"
 #include "recharge/RechargeIAPViewController.h"
+#include "roomchat/anchor/QVAnchorInfoStrip.h"
+#include "roomchat/more/QVRoomTabMoreInfoPage.h"
+#include "roomchat/roominfo/QVRoomInfoLiteTab.h"
+#include "roomkit/RoomPanelMaker.h"
 #include "roomkit/RoomRouter.h"
 #include "roomkit/RoomStores.h"
 #include "shell/ShellScreens.h"
@@ -23,6 +27,16 @@ void installScreenMakers() {
                   int64_t to) { QVLiveManager::manager()->presentDailyVotesGoodsWithGoodId(goods, base, count, to); },
        .iconCachePath =
            [](const std::string& url) { return ImageFakeDownloadCache::sharedCache().pathToStoreCachedImage(url); }});
+
+  // The room's panels; what is not installed here is the live room's grey stand-in.
+  auto& panels = RoomPanelMaker::shared();
+  panels.roomInfoTab = [](const RoomContextPtr& context) { return QVRoomInfoLiteTab::make(context); };
+  panels.anchorStrip = [](const RoomContextPtr& context, const std::shared_ptr<QVRoomItem>& room) {
+    return QVAnchorInfoStrip::make(context, room);
+  };
+  panels.moreTab = [](const RoomContextPtr& context, const std::string& roomId) {
+    return QVRoomTabMoreInfoPage::make(context, roomId);
+  };
 
   // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
   fillMissingRoomPanels();

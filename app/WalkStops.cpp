@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AccountWalk.h"
+#include "RoomInfoWalk.h"
 #include "RoomVideo.h"
 #include "Walk.h"
 #include "dataservice/QVRoomItem.h"
@@ -106,6 +107,7 @@ std::vector<WalkStop> walkStops() {
                      const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
                      return room && room->isShowingOnMicUserInfoPannel();
                    }});
+  for (auto& stop : roomInfoWalkStops()) stops.push_back(std::move(stop));
   stops.push_back({"back-home", "home again after leaving the room",
                    [](WalkContext& c) {
                      if (auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c))) {

@@ -4,6 +4,7 @@
 
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/LiveRoomActions.h"
+#include "liveroom/LiveRoomMembers.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
@@ -66,7 +67,8 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
   fillMissingRoomActivities();
   screen->context_ = std::make_shared<RoomContext>(
       RoomContext{std::make_shared<LiveRoomActions>(screen, screen->liveManager_), std::make_shared<RoomViewModel>(),
-                  &RoomPanelMaker::shared(), &RoomRouter::shared()});
+                  &RoomPanelMaker::shared(), &RoomRouter::shared(),
+                  std::make_shared<LiveRoomMembers>(screen->liveManager_)});
   screen->isLogin_ = screen->services_->isLogin();
   screen->targetMicUserID_ = targetMicUserID;
   screen->addNotification();

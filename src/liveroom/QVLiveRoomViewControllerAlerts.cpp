@@ -16,16 +16,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "roomkit/LoginLabels.h"
 
 namespace ui = platform::ui;
 
 namespace {
 
 constexpr char kRetryTaskName[] = "sendInitRequestsOnMainThread";
-
-// Analytics labels of the entries that asked for a login, by alertViewPosition.
-constexpr std::array<const char*, 8> kAlertViewList = {"底部发鲜花",   "底部发消息",   "底部发礼物", "主播区域发礼物",
-                                                       "主播区域收藏", "主播区域订阅", "房间内容区", "房间内容区"};
 
 }  // namespace
 

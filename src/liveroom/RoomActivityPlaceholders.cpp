@@ -32,5 +32,5 @@ void fillMissingRoomActivities() {
 
 void resetRoomActivitiesToPlaceholders() {
   RoomActivities::shared() =
-      RoomActivities{std::make_shared<PlaceholderActivityManager>(), std::make_shared<PlaceholderLotteryManager>()};
+      RoomActivities{std::make_shared<PlaceholderActivityManager>(), std::make_shared<PlaceholderLotteryManager>(), nullptr};
 }

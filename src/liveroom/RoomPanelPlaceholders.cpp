@@ -55,6 +55,7 @@ void PlaceholderGiftPanel::viewDidLoad() { drawLabelledBox(view(), "gifts"); }
 // Pushed screens: a page with a top bar and a way back, not a bare box.
 void PlaceholderScreen::viewDidLoad() { ComingSoonScreen::buildPage(*this, label); }
 void PlaceholderRemindLogin::viewDidLoad() { ComingSoonScreen::buildPage(*this, "登录"); }
+void PlaceholderDrawForPrize::viewDidLoad() { ComingSoonScreen::buildPage(*this, "抽奖"); }
 
 void PlaceholderAnimationPlayManager::addAnimationWithItem(const PlayItem& item) {
   record("addAnimationWithItem(" + std::to_string(item.aType) + "," + std::to_string(item.aCount) + ")");
@@ -191,6 +192,7 @@ RoomRouter routePlaceholders() {
     return std::make_shared<PlaceholderScreen>(
         "VIP", std::vector<std::string>{route.roomId, route.anchorIds, std::to_string(static_cast<int>(route.page))});
   };
+  r.lottery = [](const LotteryRoute&) { return std::make_shared<PlaceholderDrawForPrize>(); };
   r.recharge = [](const RechargeRoute& route) {
     return std::make_shared<PlaceholderScreen>(
         route.entry == RechargeRoute::Entry::kModeChooser ? "recharge mode" : "recharge IAP",
@@ -225,6 +227,7 @@ void fillMissingRoomPanels() {
   fill(r.login, routes.login);
   fill(r.vipCenter, routes.vipCenter);
   fill(r.recharge, routes.recharge);
+  fill(r.lottery, routes.lottery);
 }
 
 void resetRoomPanelsToPlaceholders() {

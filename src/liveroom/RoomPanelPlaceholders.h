@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "roomkit/LoginHub.h"
+#include "roomkit/LotteryManager.h"
 #include "roomkit/RoomPanelMaker.h"
 #include "roomkit/RoomRouter.h"
 
@@ -173,6 +174,12 @@ class PlaceholderRemindLogin : public RemindLoginViewController, public PanelPla
 
  private:
   std::weak_ptr<LoginSuccessDelegate> delegate_;
+};
+
+// The lottery screen: a labelled box.
+class PlaceholderDrawForPrize : public DrawForPrizeViewController, public PanelPlaceholder {
+ public:
+  void viewDidLoad() override;
 };
 
 // Records the queued items; plays nothing.

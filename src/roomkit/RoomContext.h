@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "roomkit/RoomActions.h"
+#include "roomkit/RoomMembers.h"
 #include "roomkit/RoomViewModel.h"
 
 struct RoomPanelMaker;
@@ -17,6 +18,8 @@ struct RoomContext {
   // The run's makers (RoomPanelMaker::shared(), RoomRouter::shared() unless a test gives others).
   RoomPanelMaker* panels = nullptr;
   const RoomRouter* router = nullptr;
+  // The room's people and the manager actions on them (null where no room is behind the panel).
+  std::shared_ptr<RoomMembers> members;
 };
 
 using RoomContextPtr = std::shared_ptr<const RoomContext>;

@@ -5,12 +5,18 @@
 
 #include "screens/BaseUIViewController.h"
 
+class UserItem;
+
 // The audience tab of the room screen (room chat subsystem). Main thread only.
 
 // The audience tab's calls to the room screen.
 class QVRoomInfoLiteViewControllerDelegate {
  public:
   virtual ~QVRoomInfoLiteViewControllerDelegate() = default;
+  // A row's gift button: the room adds the user to its contacts and opens the gift panel for them.
+  virtual void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& /*user*/) {}
+  // A row's text button: the room adds the user to its contacts and opens the chat input for them.
+  virtual void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& /*user*/) {}
   // The tab's follow button was pressed; the type is not read.
   virtual void receiveFollowRoomButtonPressedWithButtonType(int32_t /*type*/) {}
   // The audience list now holds `count` users.

@@ -9,8 +9,10 @@ RoomRouter::ScreenPtr RoomRouter::screenFor(const RoomRoute& route) const {
           return make(vipCenter, r);
         } else if constexpr (std::is_same_v<R, RechargeRoute>) {
           return make(recharge, r);
-        } else {
+        } else if constexpr (std::is_same_v<R, LoginRoute>) {
           return make(login, r);
+        } else {
+          return make(lottery, r);
         }
       },
       route);

@@ -44,13 +44,17 @@ struct LoginRoute {
   int32_t canDragBackType = 1;
 };
 
-using RoomRoute = std::variant<VipCenterRoute, RechargeRoute, LoginRoute>;
+// The lottery screen (layout "DrawForPrizeViewController").
+struct LotteryRoute {};
+
+using RoomRoute = std::variant<VipCenterRoute, RechargeRoute, LoginRoute, LotteryRoute>;
 
 struct RoomRouter {
   using ScreenPtr = std::shared_ptr<platform::ui::ViewController>;
   std::function<ScreenPtr(const VipCenterRoute&)> vipCenter;
   std::function<ScreenPtr(const RechargeRoute&)> recharge;
   std::function<ScreenPtr(const LoginRoute&)> login;
+  std::function<ScreenPtr(const LotteryRoute&)> lottery;
 
   // The screen of `route`, or null when no maker is installed or the maker made none.
   [[nodiscard]] ScreenPtr screenFor(const RoomRoute& route) const;
