@@ -423,8 +423,11 @@ void HeadlessClient::snapshot(const std::string& name, const std::string& what) 
 
 void HeadlessClient::printMembers() {
   const auto members = QVLiveManager::manager()->usersList();
+  // A room's audience runs to dozens: the first few names stand for it.
+  constexpr size_t kNamesShown = 6;
   std::string names;
-  for (const auto& member : members) names += (names.empty() ? "" : ", ") + nameOf(member);
+  for (size_t i = 0; i < members.size() && i < kNamesShown; ++i) names += (i == 0 ? "" : ", ") + nameOf(members[i]);
+  if (members.size() > kNamesShown) names += ", …";
   say("kuvkuv: members (%s): %s", std::to_string(members.size()), names);
 }
 

@@ -14,7 +14,7 @@ namespace {
 namespace ui = platform::ui;
 
 // Enough users that the list scrolls (the loopback room fills up over a few seconds).
-constexpr size_t kAudienceShown = 5;
+constexpr size_t kAudienceShown = 20;
 // The scrolled stop starts its list at this row and folds out the row two below it.
 constexpr int kScrolledFirstRow = 12;
 

@@ -502,6 +502,7 @@ void ChatServer::startChatter(std::chrono::milliseconds interval) {
         if (wait.waitFor(chatterStop_, interval, [this]() REQUIRES(chatterMutex_) { return stopping_; })) return;
       }
       chatterTick(n);  // unlocked: it sends
+      crowdTick(n);
     }
   });
 }
@@ -573,6 +574,43 @@ void ChatServer::chatterTick(unsigned n) {
       }
     }
   }
+}
+
+void ChatServer::crowdTick(unsigned n) {
+  std::vector<std::pair<int, Bytes>> notices;
+  {
+    platform::MutexLock lock(mutex_);
+    for (auto& [roomId, room] : rooms_) {
+      const int id = roomId;
+      const bool occupied = std::any_of(clients_.begin(), clients_.end(),
+                                        [&](const auto& c) { return c.second.loggedIn && c.second.roomId == id; });
+      if (!occupied) continue;
+      auto& away = awayVisitors_[roomId];
+      if (n % 2 == 0) {
+        std::vector<size_t> visitors;
+        for (size_t i = 0; i < room.members.size(); ++i) {
+          const auto& going = room.comingAndGoing;
+          if (std::find(going.begin(), going.end(), room.members[i].userId) != going.end()) visitors.push_back(i);
+        }
+        if (visitors.empty()) continue;
+        const size_t leaving = visitors[(n / 2) % visitors.size()];
+        away.push_back(room.members[leaving]);
+        room.members.erase(room.members.begin() + static_cast<std::ptrdiff_t>(leaving));
+        STRU_CL_CAS_LEAVE_USER_ID leave;
+        leave.userId = away.back().userId;
+        notices.emplace_back(roomId, pack(leave));
+      } else if (!away.empty()) {
+        room.members.push_back(away.front());
+        away.erase(away.begin());
+        STRU_CL_CAS_ENTRY_NEWUSER_ID entry;
+        const STRU_CHAT_USER_INFO_V5 record = userRecordOf(room.members.back());
+        static_cast<STRU_CHAT_USER_INFO&>(entry.userInfo) = record;
+        entry.extWord = record.extWord;
+        notices.emplace_back(roomId, pack(entry));
+      }
+    }
+  }
+  for (const auto& [roomId, body] : notices) sendToRoom(roomId, body);
 }
 
 }  // namespace peers

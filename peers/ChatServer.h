@@ -67,9 +67,13 @@ class ChatServer : public ScriptedRoomServer {
   void sendMemberList(ConnectionId id, const ChatRoomSetup& room);
   void sendToRoom(int roomId, const Bytes& body, ConnectionId except = 0);
   void chatterTick(unsigned n);
+  // Every other tick one visitor (ChatRoomSetup::comingAndGoing) of each visited room leaves; on
+  // the ticks between, the one away longest comes back.
+  void crowdTick(unsigned n);
 
   mutable platform::Mutex mutex_;
   std::map<int, ChatRoomSetup> rooms_ GUARDED_BY(mutex_);
+  std::map<int, std::vector<ChatRoomMember>> awayVisitors_ GUARDED_BY(mutex_);  // by room
   std::map<ConnectionId, Client> clients_ GUARDED_BY(mutex_);
   std::optional<LoginReply> loginReply_ GUARDED_BY(mutex_);
   int nextSessionKey_ GUARDED_BY(mutex_) = 5000;

@@ -52,7 +52,8 @@ struct ChatRoomSetup {
   std::string mediaAddr = "127.0.0.1";
   uint16_t mediaPort = 0;
   std::vector<ChatRoomMediaServer> mediaServers;
-  int flowerNumber = 3;  // flowers each visitor may give
+  int flowerNumber = 3;                 // flowers each visitor may give
+  std::vector<int64_t> comingAndGoing;  // members who leave and come back while the room is visited
 };
 
 // A small world for the demo: three rooms with members, three microphones with their media

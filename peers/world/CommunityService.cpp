@@ -6,6 +6,7 @@
 #include "peers/HttpServicePeer.h"
 #include "peers/media/LoopbackMediaStarter.h"
 #include "peers/room/ChatRoomSetup.h"
+#include "peers/room/RoomCrowd.h"
 #include "peers/room/RoomPeers.h"
 #include "peers/world/WorldAreas.h"
 
@@ -44,6 +45,8 @@ std::vector<ChatRoomSetup> chatRoomsOf(const CommunityWorld& world) {
     setup.videos.assign(static_cast<size_t>(room.mics), setup.videos.front());
     rooms.push_back(std::move(setup));
   }
+  // Every room has an audience to list, some of whom come and go.
+  for (auto& room : rooms) addRoomCrowd(room, kRoomCrowdSize);
   return rooms;
 }
 

@@ -9,6 +9,7 @@ void installHomeRoutes(WorldContext& context);
 void installPictureRoutes(WorldContext& context);
 void installRegistrationRoutes(WorldContext& context);
 void installGiftRoutes(WorldContext& context);
+void installRoomInfoRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -18,6 +19,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"pictures", installPictureRoutes},           // anchors' pictures
       {"registration", installRegistrationRoutes},  // picture and SMS codes, registration, QQ/Weibo binding
       {"gifts", installGiftRoutes},                 // gift catalogue, icons, archives, package gifts
+      {"room-info", installRoomInfoRoutes},         // portraits, follows, top payers, reports, collections
   };
   return areas;
 }

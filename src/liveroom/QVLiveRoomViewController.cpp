@@ -65,10 +65,9 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
   // Panels and screens that app/ did not install are the grey stand-ins.
   fillMissingRoomPanels();
   fillMissingRoomActivities();
-  screen->context_ = std::make_shared<RoomContext>(
-      RoomContext{std::make_shared<LiveRoomActions>(screen, screen->liveManager_), std::make_shared<RoomViewModel>(),
-                  &RoomPanelMaker::shared(), &RoomRouter::shared(),
-                  std::make_shared<LiveRoomMembers>(screen->liveManager_)});
+  screen->context_ = std::make_shared<RoomContext>(RoomContext{
+      std::make_shared<LiveRoomActions>(screen, screen->liveManager_), std::make_shared<RoomViewModel>(),
+      &RoomPanelMaker::shared(), &RoomRouter::shared(), std::make_shared<LiveRoomMembers>(screen->liveManager_)});
   screen->isLogin_ = screen->services_->isLogin();
   screen->targetMicUserID_ = targetMicUserID;
   screen->addNotification();

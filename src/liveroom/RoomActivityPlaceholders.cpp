@@ -31,6 +31,6 @@ void fillMissingRoomActivities() {
 }
 
 void resetRoomActivitiesToPlaceholders() {
-  RoomActivities::shared() =
-      RoomActivities{std::make_shared<PlaceholderActivityManager>(), std::make_shared<PlaceholderLotteryManager>(), nullptr};
+  RoomActivities::shared() = RoomActivities{std::make_shared<PlaceholderActivityManager>(),
+                                            std::make_shared<PlaceholderLotteryManager>(), nullptr};
 }

@@ -86,7 +86,8 @@ class FakeRoomMembers : public RoomMembers {
   }
 
  private:
-  std::shared_ptr<std::map<int, std::function<void()>>> observers_ = std::make_shared<std::map<int, std::function<void()>>>();
+  std::shared_ptr<std::map<int, std::function<void()>>> observers_ =
+      std::make_shared<std::map<int, std::function<void()>>>();
   int nextObserver_ = 0;
 };
 
@@ -124,7 +125,8 @@ struct RoomChatTestEnvironment {
     auto config = NetConfiguration::sharedNetConfig().configItem();
     config.base_url = service.baseUrl();
     NetConfiguration::sharedNetConfig().setConfigItem(config);
-    platform::Reachability::setSource([](platform::Reachability::Kind) { return platform::NetworkStatus::ReachableViaWiFi; });
+    platform::Reachability::setSource(
+        [](platform::Reachability::Kind) { return platform::NetworkStatus::ReachableViaWiFi; });
     UserManager::shareUserManager().setIsLogin(false);
     UserManager::shareUserManager().userItem()->userID = "20000001";
     window = std::make_shared<platform::ui::Window>(platform::ui::Rect{0, 0, 320, 568});

@@ -43,7 +43,8 @@ void post(const char* name, std::any object = {}) {
 
 }  // namespace
 
-std::shared_ptr<QVAnchorInfoStrip> QVAnchorInfoStrip::make(RoomContextPtr context, std::shared_ptr<QVRoomItem> roomItem) {
+std::shared_ptr<QVAnchorInfoStrip> QVAnchorInfoStrip::make(RoomContextPtr context,
+                                                           std::shared_ptr<QVRoomItem> roomItem) {
   return std::make_shared<QVAnchorInfoStrip>(std::move(context), std::move(roomItem));
 }
 
@@ -156,7 +157,8 @@ void QVAnchorInfoStrip::requestFollowStateSuccess(const ResponsePtr& response) {
   std::vector<std::shared_ptr<UserItem>> records;
   if (response && response->returnDataArray) {
     for (const auto& element : *response->returnDataArray) {
-      if (const auto* user = std::any_cast<std::shared_ptr<UserItem>>(&element); user && *user) records.push_back(*user);
+      if (const auto* user = std::any_cast<std::shared_ptr<UserItem>>(&element); user && *user)
+        records.push_back(*user);
     }
   }
   if (records.empty()) return;
@@ -188,8 +190,8 @@ void QVAnchorInfoStrip::updateMicUserInfo() {
     userIDLabel_->setText(entry ? entry->user->userID : std::string());
     if (labelMicUserName_) userIDLabel_->setFont(labelMicUserName_->font());
     if (micIndexImageView_) {
-      const auto idSize = platform::graphics::measureConstrained(userIDLabel_->text(), userIDLabel_->font(),
-                                                                 kIdTextBounds, platform::graphics::LineBreakMode::WordWrap);
+      const auto idSize = platform::graphics::measureConstrained(
+          userIDLabel_->text(), userIDLabel_->font(), kIdTextBounds, platform::graphics::LineBreakMode::WordWrap);
       auto frame = micIndexImageView_->frame();
       frame.origin.x = userIDLabel_->frame().origin.x + idSize.width + kBadgeGap;
       micIndexImageView_->setFrame(frame);

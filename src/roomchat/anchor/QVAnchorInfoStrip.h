@@ -84,7 +84,9 @@ class QVAnchorInfoStrip : public QVAnchorInfoDispalyViewController, public Comma
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& followUserIndicatorView() const {
     return followUserIndicatorView_;
   }
-  const std::shared_ptr<platform::ui::View>& viewUserinfoOnMicBackground() const { return viewUserinfoOnMicBackground_; }
+  const std::shared_ptr<platform::ui::View>& viewUserinfoOnMicBackground() const {
+    return viewUserinfoOnMicBackground_;
+  }
   // The microphone badge's picture name shown now.
   const std::string& micBadgeName() const { return micBadgeName_; }
   std::shared_ptr<CommandAlertView> loginAlert() const { return loginAlert_.lock(); }

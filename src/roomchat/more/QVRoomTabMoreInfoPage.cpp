@@ -40,10 +40,9 @@ std::shared_ptr<QVRoomTabMoreInfoPage> QVRoomTabMoreInfoPage::make(RoomContextPt
                                               p.updateLuckyDrawButton();
                                               p.updateLuckyDrawBadge();
                                             })));
-  page->observers_.push_back(center.observe(LuckyDrawEntranceBadgeShowStateNotification, nullptr,
-                                            platform::bindWeak(weak, [](QVRoomTabMoreInfoPage& p, const auto&) {
-                                              p.updateLuckyDrawBadge();
-                                            })));
+  page->observers_.push_back(center.observe(
+      LuckyDrawEntranceBadgeShowStateNotification, nullptr,
+      platform::bindWeak(weak, [](QVRoomTabMoreInfoPage& p, const auto&) { p.updateLuckyDrawBadge(); })));
   return page;
 }
 

@@ -122,9 +122,9 @@ void QVRoomInfoLiteTab::loadCollectionBtnStateWithType(int32_t type) {
     const bool collected = type == 1;
     if (button) {
       button->setHidden(false);
-      button->setBackgroundImage(packagePicture(collected ? "live_collectionbtn_cancel_normal@2x.png"
-                                                          : "live_collectionbtn_normal@2x.png"),
-                                 ui::ControlStateNormal);
+      button->setBackgroundImage(
+          packagePicture(collected ? "live_collectionbtn_cancel_normal@2x.png" : "live_collectionbtn_normal@2x.png"),
+          ui::ControlStateNormal);
       button->setBackgroundImage(packagePicture(collected ? "live_collectionbtn_cancel_highlight@2x.png"
                                                           : "live_collectionbtn_highlight@2x.png"),
                                  ui::ControlStateHighlighted);
@@ -217,8 +217,10 @@ int QVRoomInfoLiteTab::numberOfRowsInSection(ui::TableView& /*table*/, int /*sec
   return static_cast<int>(list_.count());
 }
 
-std::shared_ptr<ui::TableViewCell> QVRoomInfoLiteTab::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<RoomUserListTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+std::shared_ptr<ui::TableViewCell> QVRoomInfoLiteTab::cellForRowAtIndexPath(ui::TableView& table,
+                                                                            ui::IndexPath indexPath) {
+  auto cell =
+      std::dynamic_pointer_cast<RoomUserListTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
   if (!cell) {
     cell = RoomUserListTableCell::make(kCellIdentifier);
     if (!cell) return std::make_shared<ui::TableViewCell>(kCellIdentifier);
@@ -320,7 +322,8 @@ void QVRoomInfoLiteTab::forbidUserTalkWithUserItem(const std::shared_ptr<UserIte
   watchManagerActions();
 }
 
-void QVRoomInfoLiteTab::kickUserOutRoomWithUserItem(const std::shared_ptr<UserItem>& user, RoomUserListTableCell& cell) {
+void QVRoomInfoLiteTab::kickUserOutRoomWithUserItem(const std::shared_ptr<UserItem>& user,
+                                                    RoomUserListTableCell& cell) {
   if (!user) return;
   if (!isLoggedIn()) {
     showLoginPrompt();
@@ -340,7 +343,8 @@ void QVRoomInfoLiteTab::kickUserOutRoomWithUserItem(const std::shared_ptr<UserIt
   }
   logEvent("clickKickOutButton", "踢出房间");
   const auto row = list_.rowOfUser(user->userID);
-  list_.kickSent(user->userID, platform::RunLoop::main().now() + platform::seconds(RoomAudienceList::kConfirmationSeconds));
+  list_.kickSent(user->userID,
+                 platform::RunLoop::main().now() + platform::seconds(RoomAudienceList::kConfirmationSeconds));
   cell.configExtendViewHideState(true);
   cell.isExtendViewShow(false);
   if (listTableView_) {
@@ -385,8 +389,9 @@ void QVRoomInfoLiteTab::reportRoomName() {
     showLoginPrompt();
     return;
   }
-  reportSheet_ = std::make_shared<ui::ActionSheet>("举报信息", std::static_pointer_cast<ui::ActionSheetDelegate>(self()),
-                                                   "取消", std::nullopt, std::vector<std::string>{"法律擦边", "色情"});
+  reportSheet_ =
+      std::make_shared<ui::ActionSheet>("举报信息", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消",
+                                        std::nullopt, std::vector<std::string>{"法律擦边", "色情"});
   reportSheet_->showInView(view());
 }
 

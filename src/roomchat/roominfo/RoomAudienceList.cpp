@@ -8,7 +8,8 @@ void RoomAudienceList::replace(const RoomMembers::UserList& users) {
   users_ = users;
   // Confirmed: the session's list shows the forbid's flag, or no longer holds the kicked user.
   for (auto it = forbids_.begin(); it != forbids_.end();) {
-    const auto user = std::find_if(users_.begin(), users_.end(), [&](const auto& u) { return u && u->userID == it->first; });
+    const auto user =
+        std::find_if(users_.begin(), users_.end(), [&](const auto& u) { return u && u->userID == it->first; });
     const bool confirmed = user == users_.end() || (*user)->canSendTextMessage() == it->second.canSendTextMessage;
     it = confirmed ? forbids_.erase(it) : std::next(it);
   }

@@ -23,8 +23,8 @@ constexpr std::array<const char*, 9> kRoleBadges = {
 
 // Nobility grades 1 to 6.
 constexpr std::array<const char*, 6> kNobilityIcons = {
-    "live_roominfoIde_baron@2x", "live_roominfoIde_vicomte@2x", "live_roominfoIde_earl@2x",
-    "live_roominfoIde_marquis@2x", "live_roominfoIde_duke@2x", "live_roominfoIde_king@2x",
+    "live_roominfoIde_baron@2x",   "live_roominfoIde_vicomte@2x", "live_roominfoIde_earl@2x",
+    "live_roominfoIde_marquis@2x", "live_roominfoIde_duke@2x",    "live_roominfoIde_king@2x",
 };
 
 constexpr platform::ui::Size kNobilitySize{39, 20};

@@ -96,7 +96,8 @@ void RoomUserListTableCell::configExtendViewHideState(bool hidden) {
 }
 
 void RoomUserListTableCell::isExtendViewShow(bool shown) {
-  if (extendBtn_) extendBtn_->setBackgroundImage(packagePicture(shown ? kFoldedOutImage : kFoldedInImage), ui::ControlStateNormal);
+  if (extendBtn_)
+    extendBtn_->setBackgroundImage(packagePicture(shown ? kFoldedOutImage : kFoldedInImage), ui::ControlStateNormal);
 }
 
 void RoomUserListTableCell::hideTopLine() {

@@ -24,7 +24,9 @@ std::shared_ptr<RoomUserPortraits> RoomUserPortraits::make(std::weak_ptr<RoomUse
 
 RoomUserPortraits::RoomUserPortraits(std::weak_ptr<RoomUserPortraitsHost> host) : host_(std::move(host)) {}
 
-RoomUserPortraits::~RoomUserPortraits() { ImageDownLoadManager::shareImageDownLoadManager().cancelDownloadWithOwner(this); }
+RoomUserPortraits::~RoomUserPortraits() {
+  ImageDownLoadManager::shareImageDownLoadManager().cancelDownloadWithOwner(this);
+}
 
 const std::string* RoomUserPortraits::knownPath(const std::string& userId) const {
   auto it = userIconImgPathDict_.find(userId);

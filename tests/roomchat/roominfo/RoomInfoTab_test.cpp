@@ -12,14 +12,18 @@ namespace {
 
 namespace ui = platform::ui;
 
-class RecordingRoomScreen : public QVRoomInfoLiteViewControllerDelegate {
+class AudienceRoomScreen : public QVRoomInfoLiteViewControllerDelegate {
  public:
   std::vector<int64_t> counts;
   std::vector<std::string> gifts, texts;
   std::vector<int32_t> follows;
   void receiveUserListChangedWithCount(int64_t count) override { counts.push_back(count); }
-  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) override { gifts.push_back(user->userID); }
-  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) override { texts.push_back(user->userID); }
+  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) override {
+    gifts.push_back(user->userID);
+  }
+  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) override {
+    texts.push_back(user->userID);
+  }
   void receiveFollowRoomButtonPressedWithButtonType(int32_t type) override { follows.push_back(type); }
 };
 
@@ -38,7 +42,7 @@ std::vector<std::string> idsOf(const RoomAudienceList& list) {
 class RoomInfoTabTest : public ::testing::Test {
  protected:
   RoomChatTestEnvironment env;
-  std::shared_ptr<RecordingRoomScreen> screen = std::make_shared<RecordingRoomScreen>();
+  std::shared_ptr<AudienceRoomScreen> screen = std::make_shared<AudienceRoomScreen>();
   std::shared_ptr<QVRoomInfoLiteTab> tab;
 
   void SetUp() override {
@@ -92,7 +96,8 @@ TEST_F(RoomInfoTabTest, AnEmptyRoomSaysSoUntilSomeoneArrives) {
 TEST_F(RoomInfoTabTest, TheFoldFollowsItsUserAndGoesWhenTheUserLeaves) {
   tab->didSelectRowAtIndexPath(*tab->listTableView(), ui::IndexPath{0, 2});
   EXPECT_EQ(tab->audience().currentSelectedIndex(), 2);
-  EXPECT_EQ(tab->listTableView()->rectForRowAtIndexPath(ui::IndexPath{0, 2}).size.height, RoomAudienceList::kFoldedOutHeight);
+  EXPECT_EQ(tab->listTableView()->rectForRowAtIndexPath(ui::IndexPath{0, 2}).size.height,
+            RoomAudienceList::kFoldedOutHeight);
   // 103 moves to the top: the fold goes with it.
   env.members->setUsers(usersNamed({"103", "104", "101", "102"}));
   EXPECT_EQ(tab->audience().currentSelectedIndex(), 0);
@@ -120,8 +125,8 @@ TEST_F(RoomInfoTabTest, ForbidAndKickDecisionTable) {
     std::string target;
     bool granted;
     bool kick;
-    std::string alert;         // title of the alert shown, or empty
-    std::string bubble;        // the bubble, or empty
+    std::string alert;   // title of the alert shown, or empty
+    std::string bubble;  // the bubble, or empty
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
@@ -281,7 +286,8 @@ TEST_F(RoomInfoTabTest, AReportOfflineShowsOnlyTheBubble) {
   EXPECT_EQ(env.eventLabels("reportRoom"), (std::vector<std::string>{"法律擦边"}));
 
   // Online: the report goes out with the room and the type.
-  platform::Reachability::setSource([](platform::Reachability::Kind) { return platform::NetworkStatus::ReachableViaWiFi; });
+  platform::Reachability::setSource(
+      [](platform::Reachability::Kind) { return platform::NetworkStatus::ReachableViaWiFi; });
   tab->reportRoomName();
   tab->reportSheet()->pressButton(1);
   EXPECT_EQ(bubbleText(*tab), "感谢您的举报，我们会马上处理");

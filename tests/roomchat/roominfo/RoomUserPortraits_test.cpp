@@ -33,7 +33,7 @@ std::vector<std::string> split(const std::string& text) {
 }
 
 // A room of `count` users "1000".."1000+count-1"; the ones at `guests` rows have guest ids.
-RoomMembers::UserList room(int count, const std::set<int>& guests = {}) {
+RoomMembers::UserList crowdOf(int count, const std::set<int>& guests = {}) {
   RoomMembers::UserList list;
   for (int i = 0; i < count; ++i) {
     list.push_back(roomUser(guests.count(i) ? "9000000000" + std::to_string(i) : std::to_string(1000 + i)));
@@ -97,7 +97,7 @@ class RoomUserPortraitsTest : public ::testing::Test {
 };
 
 TEST_F(RoomUserPortraitsTest, AtTheTopOnlyTheVisibleRowsAreAskedForAndTheirCellsShowThePortraits) {
-  show(room(60, {2}));
+  show(crowdOf(60, {2}));
   ASSERT_TRUE(env.loop.runUntil([&] { return !requests().empty(); }, std::chrono::seconds(60)));
   const auto rows = visibleRows();
   ASSERT_FALSE(rows.empty());
@@ -126,7 +126,7 @@ TEST_F(RoomUserPortraitsTest, AtTheTopOnlyTheVisibleRowsAreAskedForAndTheirCells
 }
 
 TEST_F(RoomUserPortraitsTest, InTheMiddleThreeRowsAboveAndBelowAreAskedForToo) {
-  show(room(60, {12}));
+  show(crowdOf(60, {12}));
   ASSERT_TRUE(env.loop.runUntil([&] { return !requests().empty(); }, std::chrono::seconds(60)));
   // Scroll so that row 10 is the first visible row, then come to rest.
   tab->listTableView()->setContentOffset(ui::Point{0, tab->listTableView()->rectForRowAtIndexPath({0, 10}).origin.y});
@@ -145,14 +145,14 @@ TEST_F(RoomUserPortraitsTest, InTheMiddleThreeRowsAboveAndBelowAreAskedForToo) {
 }
 
 TEST_F(RoomUserPortraitsTest, ARoomOfGuestsAsksNothing) {
-  show(room(5, {0, 1, 2, 3, 4}));
+  show(crowdOf(5, {0, 1, 2, 3, 4}));
   tab->portraits()->getVisibleListTableViewMoreCellDic();
   env.loop.runUntil([&] { return !requests().empty(); }, std::chrono::seconds(3));
   EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(RoomUserPortraitsTest, ADownloadThisTabDidNotQueueIsIgnored) {
-  show(room(3));
+  show(crowdOf(3));
   ASSERT_TRUE(waitForPortraits(2));  // 1000 and 1002 (1001 has the default portrait)
   const auto before = tab->portraits()->userIconImgPathDict();
   auto foreign = std::make_shared<ImageDownloadOperationItem>();
@@ -162,7 +162,8 @@ TEST_F(RoomUserPortraitsTest, ADownloadThisTabDidNotQueueIsIgnored) {
   foreign->owner = &env;
   platform::NotificationCenter::defaultCenter().post(
       kImageDownloadNotification, nullptr,
-      {{kImageDownloadErrorCodeKey, 0}, {kImageDownloadItemKey, std::shared_ptr<const ImageDownloadOperationItem>(foreign)}});
+      {{kImageDownloadErrorCodeKey, 0},
+       {kImageDownloadItemKey, std::shared_ptr<const ImageDownloadOperationItem>(foreign)}});
   EXPECT_EQ(tab->portraits()->userIconImgPathDict(), before);
   EXPECT_TRUE(tab->audience().userAt(1)->userListIConImgPath.empty());
 }

@@ -86,12 +86,9 @@ TEST(RoomUserBadges, IdentityIconsInStripOrderWithTheirPositions) {
 
 TEST(RoomUserBadges, KnownPersonalIconIsFoundAnywhereInTheUrl) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> table = {
-      {"http://x/icons/2097.gif", "2097"},
-      {"http://x/icons/120971.gif", "2097"},       // inside a longer number
-      {"http://x/2100/a/2094.gif", "2094"},        // both: the earlier in the search order
-      {"http://x/icons/2106_big.png", "2106"},
-      {"http://x/icons/2095.gif", std::nullopt},
-      {"", std::nullopt},
+      {"http://x/icons/2097.gif", "2097"},     {"http://x/icons/120971.gif", "2097"},  // inside a longer number
+      {"http://x/2100/a/2094.gif", "2094"},  // both: the earlier in the search order
+      {"http://x/icons/2106_big.png", "2106"}, {"http://x/icons/2095.gif", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& [url, id] : table) EXPECT_EQ(RoomUserBadges::knownPersonalIconId(url), id) << url;
   EXPECT_EQ(RoomUserBadges::personalIconImageName("2097"), "dynamicImage_2097");
@@ -143,7 +140,9 @@ class RoomUserRowTest : public ::testing::Test {
     }
     return strips;
   }
-  std::shared_ptr<ui::View> strip() const { return cell->contentView()->viewWithTag(RoomUserListTableCell::kIdentifyViewTag); }
+  std::shared_ptr<ui::View> strip() const {
+    return cell->contentView()->viewWithTag(RoomUserListTableCell::kIdentifyViewTag);
+  }
 };
 
 TEST_F(RoomUserRowTest, APlainUserShowsNoBadgeAndAnEmptyStripRightOfThePortrait) {
