@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/LayoutBindings.h"
+#include "roomchat/common/LoginPrompt.h"
 #include "roomchat/roominfo/PackagePictures.h"
 #include "roomkit/LoginLabels.h"
 #include "roomkit/NewbieTasks.h"
@@ -210,14 +211,7 @@ void QVAnchorInfoStrip::setMicIndexImageViewStatusIsShow(bool show) {
 
 bool QVAnchorInfoStrip::canContinueForLoginStatus(const std::shared_ptr<const UserItem>& user) {
   if (!UserManager::shareUserManager().isLogin()) {
-    auto alert = CommandAlertView::create("温馨提示", "客官抱歉,您还没有登录帐号哦...",
-                                          std::static_pointer_cast<CommandAlertViewDelegate>(self()), 0);
-    if (alert) {
-      alert->setRightButtonTitle("登录/注册", std::nullopt, std::nullopt);
-      alert->setTag(kLoginAlertTag);
-      alert->show();
-      loginAlert_ = alert;
-    }
+    loginAlert_ = showLoginPrompt(std::static_pointer_cast<CommandAlertViewDelegate>(self()), kLoginAlertTag);
     return false;
   }
   const auto own = UserManager::shareUserManager().userItem();

@@ -11,6 +11,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/LayoutBindings.h"
 #include "platform/ui/Screen.h"
+#include "roomchat/common/LoginPrompt.h"
 #include "roomkit/RoomActivities.h"
 #include "roomkit/RoomRouter.h"
 #include "screens/QVNavigationController.h"
@@ -177,11 +178,7 @@ void QVRoomTabMoreInfoPage::commandAlert(CommandAlertView& /*alert*/, int64_t cl
 }
 
 void QVRoomTabMoreInfoPage::showLoginAlert() {
-  auto alert = CommandAlertView::create("温馨提示", "客官抱歉,您还没有登录帐号哦...",
-                                        std::static_pointer_cast<CommandAlertViewDelegate>(self()), 0);
-  if (!alert) return;
-  alert->setRightButtonTitle("登录/注册", std::nullopt, std::nullopt);
-  alert->show();
+  showLoginPrompt(std::static_pointer_cast<CommandAlertViewDelegate>(self()), kLoginAlertTag);
 }
 
 // ---- Fans list ----------------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ class QVRoomTabMoreInfoPage : public QVRoomTabMoreInfoViewController,
   static constexpr int kFirstGridTag = 10002;
   static constexpr int kRowPitchTag = 10005;
   static constexpr int kLuckyDrawTag = 10006;
+  static constexpr int kLoginAlertTag = 404;
   // The grid: three columns 100 points apart, the first at x 20.
   static constexpr int kColumns = 3;
   static constexpr double kColumnPitch = 100;

@@ -9,6 +9,7 @@
 #include "platform/RunLoop.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Screen.h"
+#include "roomchat/common/LoginPrompt.h"
 #include "roomchat/roominfo/PackagePictures.h"
 #include "roomkit/RoomNotifications.h"
 #include "screens/AsyncImageView.h"
@@ -409,13 +410,7 @@ void QVRoomInfoLiteTab::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, 
 }
 
 void QVRoomInfoLiteTab::showLoginPrompt() {
-  auto alert = CommandAlertView::create("温馨提示", "客官抱歉,您还没有登录帐号哦...",
-                                        std::static_pointer_cast<CommandAlertViewDelegate>(self()), 0);
-  if (!alert) return;
-  alert->setRightButtonTitle("登录/注册", std::nullopt, std::nullopt);
-  alert->setTag(kLoginAlertTag);
-  alert->show();
-  lastAlert_ = alert;
+  lastAlert_ = ::showLoginPrompt(std::static_pointer_cast<CommandAlertViewDelegate>(self()), kLoginAlertTag);
 }
 
 void QVRoomInfoLiteTab::showRefusal(const std::string& title) {
