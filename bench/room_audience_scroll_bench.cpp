@@ -47,16 +47,16 @@ class BenchRoom : public RoomMembers {
       users_.push_back(user);
     }
   }
-  std::string currentRoomID() const override { return "10001"; }
-  std::string currentRoomName() const override { return "基准房间"; }
-  std::string currentRoomUrlString() const override { return {}; }
-  std::optional<UserList> usersList() const override { return users_; }
-  UserPtr userWithId(const std::string&) const override { return nullptr; }
+  [[nodiscard]] std::string currentRoomID() const override { return "10001"; }
+  [[nodiscard]] std::string currentRoomName() const override { return "基准房间"; }
+  [[nodiscard]] std::string currentRoomUrlString() const override { return {}; }
+  [[nodiscard]] std::optional<UserList> usersList() const override { return users_; }
+  [[nodiscard]] UserPtr userWithId(const std::string&) const override { return nullptr; }
   platform::ObserverToken observeUsersList(std::function<void()>) override { return {}; }
-  std::optional<std::string> currentMicUserID() const override { return std::nullopt; }
-  std::optional<std::string> leftMicUserID() const override { return std::nullopt; }
-  std::optional<std::string> rightMicUserID() const override { return std::nullopt; }
-  int32_t currentMicIndex() const override { return 0; }
+  [[nodiscard]] std::optional<std::string> currentMicUserID() const override { return std::nullopt; }
+  [[nodiscard]] std::optional<std::string> leftMicUserID() const override { return std::nullopt; }
+  [[nodiscard]] std::optional<std::string> rightMicUserID() const override { return std::nullopt; }
+  [[nodiscard]] int32_t currentMicIndex() const override { return 0; }
   void updateMicUserItem(const UserItem&) override {}
   bool controlUserSendTextWithUserId(const std::string&, bool) override { return false; }
   bool kickUserOutRoomWithUserId(const std::string&, const std::string&) override { return false; }

@@ -42,7 +42,7 @@ void addRoomCrowd(ChatRoomSetup& room, size_t count) {
     if (i % 7 == 6) {
       // A guest: an id of eleven digits, a made-up name.
       m.userId = 90000000000 + static_cast<int64_t>(roomId) * 100 + n;
-      m.name = "游客" + std::to_string(1000 + (roomId * 37 + n * 53) % 9000);
+      m.name = "游客" + std::to_string(1000 + (static_cast<int64_t>(roomId) * 37 + n * 53) % 9000);
     } else {
       m.userId = 3000000 + static_cast<int64_t>(roomId) * 100 + n;
       m.name = std::string(kFirst[(i * 5 + static_cast<size_t>(roomId)) % kFirst.size()]) +

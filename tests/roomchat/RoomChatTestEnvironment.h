@@ -41,11 +41,11 @@ class FakeRoomMembers : public RoomMembers {
   std::vector<std::string> calls;
   std::vector<UserItem> updatedMicUsers;
 
-  std::string currentRoomID() const override { return roomId; }
-  std::string currentRoomName() const override { return roomName; }
-  std::string currentRoomUrlString() const override { return roomUrl; }
-  std::optional<UserList> usersList() const override { return users; }
-  UserPtr userWithId(const std::string& userId) const override {
+  [[nodiscard]] std::string currentRoomID() const override { return roomId; }
+  [[nodiscard]] std::string currentRoomName() const override { return roomName; }
+  [[nodiscard]] std::string currentRoomUrlString() const override { return roomUrl; }
+  [[nodiscard]] std::optional<UserList> usersList() const override { return users; }
+  [[nodiscard]] UserPtr userWithId(const std::string& userId) const override {
     if (users) {
       for (const auto& u : *users) {
         if (u->userID == userId) return u;
@@ -63,10 +63,10 @@ class FakeRoomMembers : public RoomMembers {
       if (auto o = weak.lock()) o->erase(id);
     });
   }
-  std::optional<std::string> currentMicUserID() const override { return currentMic; }
-  std::optional<std::string> leftMicUserID() const override { return leftMic; }
-  std::optional<std::string> rightMicUserID() const override { return rightMic; }
-  int32_t currentMicIndex() const override { return micIndex; }
+  [[nodiscard]] std::optional<std::string> currentMicUserID() const override { return currentMic; }
+  [[nodiscard]] std::optional<std::string> leftMicUserID() const override { return leftMic; }
+  [[nodiscard]] std::optional<std::string> rightMicUserID() const override { return rightMic; }
+  [[nodiscard]] int32_t currentMicIndex() const override { return micIndex; }
   void updateMicUserItem(const UserItem& user) override { updatedMicUsers.push_back(user); }
   bool controlUserSendTextWithUserId(const std::string& userId, bool isEnable) override {
     calls.push_back("forbid(" + userId + "," + (isEnable ? "1" : "0") + ")");

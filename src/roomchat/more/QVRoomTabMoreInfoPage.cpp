@@ -102,8 +102,11 @@ void QVRoomTabMoreInfoPage::loadLayoutWithEnableRqSongButton(bool enable) {
     auto button = buttonWithTag(tag);
     if (!button) continue;
     auto frame = button->frame();
-    frame.origin.x = (n % kColumns) * kColumnPitch + kFirstColumnX;
-    frame.origin.y = firstRowY + (n / kColumns) * pitch;
+    // The n-th cell of the grid: its column and its (whole) row.
+    const int column = n % kColumns;
+    const int row = n / kColumns;
+    frame.origin.x = column * kColumnPitch + kFirstColumnX;
+    frame.origin.y = firstRowY + row * pitch;
     button->setFrame(frame);
   }
   placeBadge();

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutBindings.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/View.h"
 

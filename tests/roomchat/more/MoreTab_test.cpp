@@ -19,8 +19,8 @@ class SwitchableLottery : public LotteryManager {
  public:
   bool roomOpen = true;
   bool badge = true;
-  bool isLotteryRoomOpen() const override { return roomOpen; }
-  bool isShowBadgeState() const override { return badge; }
+  [[nodiscard]] bool isLotteryRoomOpen() const override { return roomOpen; }
+  [[nodiscard]] bool isShowBadgeState() const override { return badge; }
 };
 
 class MoreRoomScreen : public QVRoomTabMoreInfoViewControllerDelegate {
