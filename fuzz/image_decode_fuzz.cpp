@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t pixels = int64_t(image->pixelWidth()) * image->pixelHeight();
   const int64_t frames = std::max<int64_t>(1, int64_t(image->frames().size()));
   if (pixels < 1 || frames * pixels > ui::Image::kMaxPixels) std::abort();
+  if (image->pixelWidth() > ui::Image::kMaxSide || image->pixelHeight() > ui::Image::kMaxSide) std::abort();
+  if (image->isAnimated() &&
+      ui::Image::gifWorkingPixels(frames, image->pixelWidth(), image->pixelHeight()) > ui::Image::kMaxPixels) {
+    std::abort();
+  }
   if (image->frames().size() > size_t(ui::Image::kMaxAnimationFrames)) std::abort();
   if (image->isAnimated() && (!layout || layout->frames < int(image->frames().size()))) std::abort();
   for (const auto& frame : image->frames()) {

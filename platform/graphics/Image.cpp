@@ -14,6 +14,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
+#include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/GifLayout.h"
 
 namespace platform::graphics {
@@ -103,13 +104,19 @@ ImageRef Image::fromData(std::span<const uint8_t> bytes, double scale) {
   const auto* buf = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = int(bytes.size());
   // Check the declared size before decoding anything.
-  if (!stbi_info_from_memory(buf, len, &w, &h, &comp) || w <= 0 || h <= 0 || int64_t(w) * h > kMaxPixels) {
+  if (!stbi_info_from_memory(buf, len, &w, &h, &comp) || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+      int64_t(w) * h > kMaxPixels) {
     return nullptr;
   }
   const bool gif = bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
   if (!gif) {
     StbPixels rgba(stbi_load_from_memory(buf, len, &w, &h, &comp, 4));
     if (!rgba || w <= 0 || h <= 0 || int64_t(w) * h > kMaxPixels) return nullptr;
+    // A camera's picture stands upright as its EXIF orientation says.
+    if (const int orientation = jpegExifOrientation(bytes); orientation != 1) {
+      const auto upright = orientRgba({rgba.get(), std::size_t(w) * std::size_t(h) * 4}, w, h, orientation);
+      return fromRGBA(w, h, upright, scale);
+    }
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
     if (stride != w * 4) return fromRGBA(w, h, {rgba.get(), std::size_t(w) * std::size_t(h) * 4}, scale);
     // RGBA bytes become premultiplied 0xAARRGGBB words in place: each pixel is read whole first.
@@ -133,7 +140,7 @@ ImageRef Image::fromData(std::span<const uint8_t> bytes, double scale) {
   // The decoder keeps every frame at the full size at once: count the frames first.
   const auto layout = GifLayout::of(bytes);
   if (!layout || layout->frames < 1 || layout->frames > kMaxAnimationFrames ||
-      int64_t(layout->frames) * w * h > kMaxPixels) {
+      gifWorkingPixels(layout->frames, w, h) > kMaxPixels) {
     return nullptr;
   }
   std::vector<uint8_t> patched;

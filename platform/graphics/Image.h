@@ -89,10 +89,16 @@ class Image {
 
   // Pictures larger than this many pixels are refused (a hostile file cannot exhaust memory).
   static constexpr int64_t kMaxPixels = 8192LL * 8192;
-  // An animated GIF is decoded whole: every frame at the full size at once, so all its frames
-  // together stay within kMaxPixels, and there are at most this many (each frame is a picture
-  // of its own besides its pixels; 1000 frames play for over a minute at 15 per second).
+  // Cairo draws nothing wider or taller than this: a larger side is refused before decoding.
+  static constexpr int kMaxSide = 32767;
+  // An animated GIF is decoded whole: every frame at the full size at once, besides three
+  // working screens of the decoder's own, and each frame is then copied into a picture of its
+  // own. So (2 × frames + 3) screens must stay within kMaxPixels, checked before decoding, and
+  // there are at most this many frames (1000 play for over a minute at 15 per second).
   static constexpr int kMaxAnimationFrames = 1000;
+  static constexpr int64_t gifWorkingPixels(int64_t frames, int64_t width, int64_t height) {
+    return (2 * frames + 3) * width * height;
+  }
 
   struct Pixels;
   struct Key {

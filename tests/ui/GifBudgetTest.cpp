@@ -53,8 +53,9 @@ class GifBuilder {
 };
 
 TEST(GifBudget, FramesTogetherMustFitThePixelBudget) {
-  // 4096 x 4096 is a quarter of the budget: four frames fit, five would need 335 MB of frames
-  // from a file of a few hundred bytes and are refused before anything is decoded.
+  // 4096 x 4096 is a quarter of the budget: five frames would need 335 MB of frames (and as
+  // much again in copies) from a file of a few hundred bytes and are refused before anything is
+  // decoded.
   const auto five = GifBuilder(4096, 4096).frames(5).bytes();
   EXPECT_LT(five.size(), 200u);
   ASSERT_TRUE(ui::GifLayout::of(five));
@@ -65,6 +66,33 @@ TEST(GifBudget, FramesTogetherMustFitThePixelBudget) {
   auto image = ui::Image::fromData(small);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->frames().size(), 5u);
+}
+
+// A few dozen bytes may declare a screen that takes the decoder seconds and close to a gigabyte
+// (its working screens and the copies count, not only the frames), or one wider than a picture
+// can be drawn: refused from the header, before any pixel.
+TEST(GifBudget, PictureBombsAreRefusedFromTheirHeader) {
+  struct Case {
+    int width, height, frames;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {8192, 8192, 1, false},   // 43 bytes: five screens of 256 MB at work
+      {65535, 1024, 1, false},  // wider than a picture can be
+      {1024, 32768, 1, false},  // taller
+      {3600, 3600, 5, false},   // 99 bytes: 13 screens of 52 MB
+      {1024, 1024, 5, true},    // 13 screens of 4 MB: within the budget
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.frames);
+    const auto bytes = GifBuilder(c.width, c.height).frames(c.frames).bytes();
+    EXPECT_LT(bytes.size(), 200u);
+    const auto image = ui::Image::fromData(bytes);
+    EXPECT_EQ(bool(image), c.decoded);
+    if (image) {
+      EXPECT_EQ(image->frames().size(), size_t(c.frames));
+    }
+  }
 }
 
 TEST(GifBudget, FrameCountIsBounded) {
