@@ -37,6 +37,9 @@ NetworkManager& NetworkManager::sharedNetManager() {
 }
 
 NetworkManager::NetworkManager() : requestQueue_(std::make_unique<platform::OperationQueue>(10)) {
+  // The exchanges' parsers use the shared reply cache on the workers, and the destructor waits for
+  // them at exit: made first, the cache is destroyed after this (statics go in reverse order).
+  ResponseCache::sharedCache();
   setMaxThreadCountByReachability();
   platform::NotificationCenter::defaultCenter().addObserver(
       this, platform::kReachabilityChangedNotification, nullptr,

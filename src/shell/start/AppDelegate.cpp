@@ -217,10 +217,13 @@ void AppDelegate::removeWaitingViewWithAnimation() {
   params.name = "splashFade";
   params.duration = kSplashFadeSeconds;
   const std::weak_ptr<AppDelegate> weak = weak_from_this();
-  params.completion = [weak, splash](bool) {
+  // The fade belongs to the splash and holds its completion: held strongly, the splash would keep
+  // itself alive through it whenever the fade never ends.
+  const std::weak_ptr<ui::ImageView> fading = splash;
+  params.completion = [weak, fading](bool) {
     auto self = weak.lock();
     // Only the splash this fade was for: a new one may have come up meanwhile.
-    if (self && self->splashImageView_ == splash) self->removeWaitingView();
+    if (self && self->splashImageView_ && self->splashImageView_ == fading.lock()) self->removeWaitingView();
   };
   ui::animate(params, [splash] {
     splash->setAlpha(0);
