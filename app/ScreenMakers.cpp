@@ -5,6 +5,9 @@
 #include "gifts/GiftCatalogueForRoom.h"
 #include "gifts/GiftResourceFront.h"
 #include "gifts/PackageGiftHolder.h"
+#include "gifts/animation/AnimationPlayQueue.h"
+#include "gifts/animation/GiftPromptBarView.h"
+#include "gifts/animation/UserGiftIconFlightView.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/RoomPanelPlaceholders.h"
 #include "recharge/RechargeIAPViewController.h"
@@ -37,6 +40,12 @@ void installScreenMakers() {
   panels.moreTab = [](const RoomContextPtr& context, const std::string& roomId) {
     return QVRoomTabMoreInfoPage::make(context, roomId);
   };
+
+  panels.animationPlayManager = [](const auto& puzzleRoot, const auto& gifRoot) {
+    return AnimationPlayQueue::make(puzzleRoot, gifRoot);
+  };
+  panels.userGiftAnimationView = [](const auto& frame) { return std::make_shared<UserGiftIconFlightView>(frame); };
+  panels.promptBar = [] { return GiftPromptBarView::loadFromLayout(); };
 
   // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
   fillMissingRoomPanels();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AccountWalk.h"
+#include "GiftWalkStops.h"
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
 #include "Walk.h"
@@ -108,6 +109,10 @@ std::vector<WalkStop> walkStops() {
                      return room && room->isShowingOnMicUserInfoPannel();
                    }});
   for (auto& stop : roomInfoWalkStops()) stops.push_back(std::move(stop));
+  stops.push_back({"gift-gif", "a super gift's GIF playing over the room", nullptr, roomShowsGifMidFlight,
+                   std::chrono::seconds(40), 0});
+  stops.push_back({"gift-puzzle", "a puzzle of stars and gifts drawn over the video", nullptr, roomShowsPuzzleMidFlight,
+                   std::chrono::seconds(40), 0});
   stops.push_back({"back-home", "home again after leaving the room",
                    [](WalkContext& c) {
                      if (auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c))) {

@@ -553,7 +553,13 @@ void ChatServer::chatterTick(unsigned n) {
         static constexpr ChatterGift kGifts[] = {{201, 1},    {101, 99},  {102, 188}, {202, 1},    {103, 521},
                                                  {104, 3},    {101, 999}, {203, 1},   {102, 1314}, {103, 6666},
                                                  {104, 9999}, {201, 1},   {101, 33},  {102, 66},   {103, 5}};
-        const ChatterGift& next = kGifts[(n / 3) % std::size(kGifts)];
+        // Each room goes through the list from its start: its first visitor soon sees a GIF.
+        size_t sent = 0;
+        {
+          platform::MutexLock lock(mutex_);
+          sent = chatterGiftsSent_[room.roomId]++;
+        }
+        const ChatterGift& next = kGifts[sent % std::size(kGifts)];
         gift.giftId = next.id;
         gift.baseGiftId = gift.giftId;
         gift.number = next.count;

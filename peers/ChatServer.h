@@ -77,6 +77,7 @@ class ChatServer : public ScriptedRoomServer {
   std::map<ConnectionId, Client> clients_ GUARDED_BY(mutex_);
   std::optional<LoginReply> loginReply_ GUARDED_BY(mutex_);
   int nextSessionKey_ GUARDED_BY(mutex_) = 5000;
+  std::map<int, size_t> chatterGiftsSent_ GUARDED_BY(mutex_);  // by room id
 
   platform::Mutex chatterMutex_;
   std::condition_variable chatterStop_;

@@ -99,6 +99,11 @@ std::string gifPicture(const PictureSpec& spec, int frames, int delayCs) {
 }
 
 std::string gifFromFrames(int width, int height, const std::vector<std::string>& rgbaFrames, int delayCs) {
+  return gifFromFrames(width, height, rgbaFrames, std::vector<int>(rgbaFrames.size(), delayCs));
+}
+
+std::string gifFromFrames(int width, int height, const std::vector<std::string>& rgbaFrames,
+                          const std::vector<int>& delaysCs) {
   constexpr int kClear = 256;
   constexpr int kEnd = 257;
   // Index 0 (black in the 3-3-2 palette) is the transparent one; opaque black takes index 1.
@@ -122,7 +127,9 @@ std::string gifFromFrames(int width, int height, const std::vector<std::string>&
     out += static_cast<char>(((i >> 2) & 7) * 255 / 7);
     out += static_cast<char>((i & 3) * 255 / 3);
   }
-  for (const auto& frame : rgbaFrames) {
+  for (size_t f = 0; f < rgbaFrames.size(); ++f) {
+    const std::string& frame = rgbaFrames[f];
+    const int delayCs = f < delaysCs.size() ? delaysCs[f] : 0;
     out += "\x21\xF9\x04";
     // Disposal 2 (restore to background) with transparency, else none.
     out += static_cast<char>(anyTransparent ? 0x09 : 0x00);

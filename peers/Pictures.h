@@ -33,5 +33,8 @@ std::string gifPicture(const PictureSpec& spec, int frames, int delayCs = 10);
 // hundredths of a second, colours cut to the 3-3-2 palette; pixels with alpha under 128 are
 // transparent (then every frame clears to transparent before the next).
 std::string gifFromFrames(int width, int height, const std::vector<std::string>& rgbaFrames, int delayCs);
+// The same with a delay of its own for each frame.
+std::string gifFromFrames(int width, int height, const std::vector<std::string>& rgbaFrames,
+                          const std::vector<int>& delaysCs);
 
 }  // namespace peers

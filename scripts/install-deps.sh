@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libavcodec-dev libavutil-dev libavformat-dev libswresample-dev libswscale-dev ffmpeg
-  libminizip-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
+  libminizip-dev libxml2-dev libsqlite3-dev sqlite3 libcpp-httplib-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev fonts-wqy-microhei
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth
