@@ -51,3 +51,8 @@ std::unique_ptr<DesktopShell> DesktopShell::start(std::optional<double> requeste
 DesktopShell::DesktopShell(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 DesktopShell::~DesktopShell() = default;
+
+platform::ui::ImageRef DesktopShell::screenshot() const {
+  parts_->window->update();  // what changed is painted and the web views placed first
+  return parts_->window->screenshot();
+}

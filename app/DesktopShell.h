@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/Graphics.h"
+
 // The client on a real screen (`--window`): GTK and WebKit started on the display, GLib sharing
 // the main thread with the run loop, web views made with WebKitGTK, and the desktop window showing
 // the key window (the app's root window, made here while the app has no screen of its own to
@@ -15,6 +17,8 @@ class DesktopShell {
   struct Parts;
   explicit DesktopShell(std::unique_ptr<Parts> parts);
   ~DesktopShell();
+  // The window as the display shows it now (web pages included); null while it is not mapped.
+  [[nodiscard]] platform::ui::ImageRef screenshot() const;
 
  private:
   std::unique_ptr<Parts> parts_;

@@ -411,7 +411,8 @@ void HeadlessClient::snapshot(const std::string& name, const std::string& what) 
     say("kuvkuv: no folder for snapshots at %s", folder.string());
     return;
   }
-  const auto picture = platform::ui::renderView(*window, 1);
+  platform::ui::ImageRef picture = options_.screenshot ? options_.screenshot() : nullptr;
+  if (!picture) picture = platform::ui::renderView(*window, 1);
   const auto path = folder / (name + ".png");
   if (!picture || !picture->writePNG(path)) {
     say("kuvkuv: the snapshot %s could not be written to %s", what, path.string());
@@ -442,5 +443,9 @@ void HeadlessClient::printMics() {
 void HeadlessClient::onMessage(const platform::Notification& n) {
   const auto* item = std::any_cast<std::shared_ptr<SendMessageItem>>(&n.object);
   if (!item || !*item) return;
-  say("kuvkuv: chat %s: %s", nameOf((*item)->srcUserItem), printable((*item)->message));
+  // The loopback rooms talk a few lines a second: the first few are printed, the rest are on the boards.
+  constexpr int kPrintedLines = 5;
+  if (++chatLines_ > kPrintedLines) return;
+  say("kuvkuv: chat %s: %s%s", nameOf((*item)->srcUserItem), printable((*item)->message),
+      chatLines_ == kPrintedLines ? " (further lines only on the chat boards)" : "");
 }

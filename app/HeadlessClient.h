@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Graphics.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +45,9 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
     bool verbose = false;
     // The loopback service's SMS codes, for the walk's registration (none against another service).
     std::function<std::optional<std::string>(const std::string& phone)> smsCodeFor;
+    // The window's pixels as the display shows them, web pages included (a walk in a window);
+    // empty or null: the key window drawn by the kit (web pages are not drawn headless).
+    std::function<platform::ui::ImageRef()> screenshot;
   };
 
   explicit HeadlessClient(Options options);
@@ -96,6 +101,7 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   bool loggedIn_ = false;
   bool sawPlaying_ = false;
   bool sawGift_ = false;
+  int chatLines_ = 0;
   bool giftWaiting_ = false;
   bool walkEnded_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ScreenMakers.h"
 
+#include "ChatBoardSources.h"
 #include "account/LoginHubViewController.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
@@ -14,11 +15,14 @@
 #include "roomchat/anchor/QVAnchorInfoStrip.h"
 #include "roomchat/more/QVRoomTabMoreInfoPage.h"
 #include "roomchat/roominfo/QVRoomInfoLiteTab.h"
+#include "roomchat/bundle/LocalChatWebManager.h"
+#include "roomkit/ChatPageKeeper.h"
 #include "roomkit/RoomPanelMaker.h"
 #include "roomkit/RoomRouter.h"
 #include "roomkit/RoomStores.h"
 #include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
+#include "shell/web/IndexWebViewController.h"
 
 void installScreenMakers() {
   // The stores the room reads.
@@ -30,6 +34,10 @@ void installScreenMakers() {
                   int64_t to) { QVLiveManager::manager()->presentDailyVotesGoodsWithGoodId(goods, base, count, to); },
        .iconCachePath =
            [](const std::string& url) { return ImageFakeDownloadCache::sharedCache().pathToStoreCachedImage(url); }});
+  // The home index's web pages.
+  ShellScreens::shared().indexWebPage = [](const std::string& url) { return IndexWebViewController::make(url); };
+  // The chat boards' page, kept by start-up.
+  ChatPageKeeper::shared() = LocalChatWebManager::sharedInstance();
 
   // The room's panels; what is not installed here is the live room's grey stand-in.
   auto& panels = RoomPanelMaker::shared();
@@ -47,6 +55,10 @@ void installScreenMakers() {
   panels.userGiftAnimationView = [](const auto& frame) { return std::make_shared<UserGiftIconFlightView>(frame); };
   panels.promptBar = [] { return GiftPromptBarView::loadFromLayout(); };
 
+  RoomPanelMaker::shared().chatBoard = [](const RoomContextPtr& room,
+                                          bool isPublic) -> std::shared_ptr<QVLiveChatWebViewController> {
+    return LiveChatWebBoard::make(room, isPublic, liveRoomChatBoardSources());
+  };
   // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
   fillMissingRoomPanels();
   auto& routes = RoomRouter::shared();

@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/DrawerController.h"
 #include "platform/ui/TableView.h"
+#include "roomchat/boards/LiveChatWebBoard.h"
 #include "screens/QVNavigationController.h"
 #include "shell/ShellNotifications.h"
 #include "shell/drawer/CategoryViewController.h"
@@ -108,6 +109,16 @@ std::vector<WalkStop> walkStops() {
                      const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
                      return room && room->isShowingOnMicUserInfoPannel();
                    }});
+  stops.push_back({"room-chat", "the room's chat boards with the room's lines, gifts and flowers", nullptr,
+                   [](WalkContext& c) {
+                     const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
+                     const auto board =
+                         room ? std::dynamic_pointer_cast<LiveChatWebBoard>(room->publicChatWebViewController()) : nullptr;
+                     // The loopback room talks every 0.4 s: a board's worth of lines.
+                     constexpr size_t kLinesShown = 10;
+                     return board && board->linesWritten() >= kLinesShown;
+                   },
+                   std::chrono::seconds(20)});
   for (auto& stop : roomInfoWalkStops()) stops.push_back(std::move(stop));
   stops.push_back({"gift-gif", "a super gift's GIF playing over the room", nullptr, roomShowsGifMidFlight,
                    std::chrono::seconds(40), 0});

@@ -40,6 +40,8 @@ constexpr char kHelp[] =
     "  --scale 1|2       pixels per point of the window (default: what fits the screen)\n"
     "  --seconds N       end the run after N seconds (headless default 60; a window: none)\n"
     "  --room ID         enter room ID at once instead of walking (ID: 1 to 18 digits)\n"
+    "  --walk            walk even with --window; the snapshots are then the window as shown,\n"
+    "                    web pages included (under xvfb-run, say)\n"
     "  --base-url URL    use the service at URL instead of the loopback community service\n"
     "  --verbose         also print the log (analytics, protocol details, audio device)\n"
     "  --help            print this help\n";
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> roomId;
   std::optional<double> seconds;
   bool window = false;
+  bool walkInWindow = false;
   bool verbose = false;
   std::optional<double> scale;
   for (int i = 1; i < argc; ++i) {
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--window") {
       window = true;
+    } else if (option == "--walk") {
+      walkInWindow = true;
     } else if (option == "--verbose") {
       verbose = true;
     } else if (option == "--scale") {
@@ -154,12 +159,15 @@ int main(int argc, char** argv) {
 
   // A window stays until it is closed; headless, the walk ends the run (bounded all the same).
   const bool shown = desktop != nullptr;
-  const std::optional<double> bound = seconds ? seconds : shown ? std::nullopt : std::optional(kHeadlessSeconds);
+  const bool walk = !shown || walkInWindow;
+  const std::optional<double> bound =
+      seconds ? seconds : shown && !walk ? std::nullopt : std::optional(kHeadlessSeconds);
   if (bound) std::printf("kuvkuv: running for at most %g s\n", *bound);
-  HeadlessClient::Options options{*baseUrl, roomId, !shown, verbose, {}};
+  HeadlessClient::Options options{*baseUrl, roomId, walk, verbose, {}, {}};
   if (loopback) {
     options.smsCodeFor = [service = loopback.get()](const std::string& phone) { return service->smsCodeFor(phone); };
   }
+  if (shown && walk) options.screenshot = [&desktop] { return desktop->screenshot(); };
   auto client = std::make_shared<HeadlessClient>(options);
   client->setOnFinished([&loop] { loop.stop(); });
   client->start();

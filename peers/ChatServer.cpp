@@ -508,7 +508,24 @@ void ChatServer::startChatter(std::chrono::milliseconds interval) {
 }
 
 void ChatServer::chatterTick(unsigned n) {
-  static const char* const kLines[] = {"大家好！", "这首歌真好听", "主播加油", "晚上好～", "送你一朵小花"};
+  // The room's talk, in Chinese with faces ("[emid:200xx]"); every eighth tick a gift, every
+  // eighth flowers, every sixteenth a room notice.
+  static const char* const kLines[] = {
+      "大家好！[emid:20000]",
+      "这首歌真好听[emid:20012]",
+      "主播加油！[emid:20031]",
+      "晚上好～",
+      "送你一朵小花[emid:20047]",
+      "哈哈哈哈[emid:20003]",
+      "第一次来，多多关照",
+      "声音好甜[emid:20020][emid:20021]",
+      "再来一首吧！",
+      "刚下班，来听歌了[emid:20055]",
+      "主播今天好漂亮[emid:20008]",
+      "666666",
+  };
+  static const char* const kNotices[] = {"房间公告：文明聊天，理性消费，欢迎新朋友！",
+                                         "房间公告：今晚九点有主播连麦，不见不散[emid:20016]"};
   std::vector<ChatRoomSetup> active;
   {
     platform::MutexLock lock(mutex_);
@@ -520,64 +537,63 @@ void ChatServer::chatterTick(unsigned n) {
       if (occupied && room.members.size() >= 2) active.push_back(room);
     }
   }
+  constexpr unsigned kLineCount = sizeof(kLines) / sizeof(kLines[0]);
   for (const auto& room : active) {
     const auto& from = room.members[n % room.members.size()];
     const auto& to = room.members[(n + 1) % room.members.size()];
-    switch (n % 3) {
-      case 0: {
-        STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
-        line.roomId = room.roomId;
-        line.srcUserId = from.userId;
-        line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
-        line.fontName = gb("宋体");
-        line.text = gb(kLines[n % 5]);
-        line.packDataBuff();
-        line.srcUserInfo = userRecordOf(from);
-        sendToRoom(room.roomId, pack(line));
-        break;
+    if (n % 16 == 15) {
+      STRU_CL_CAS_MANAGER_ON_ROOM_ID notice;
+      notice.actionType = 5;  // a room notice
+      setText(notice.content, kNotices[(n / 16) % 2]);
+      sendToRoom(room.roomId, pack(notice));
+    } else if (n % 8 == 3) {
+      STRU_CL_CAS_PRESENT_GOODS_ID_V4 gift;
+      gift.srcUserId = from.userId;
+      setText(gift.srcName, from.name);
+      gift.srcAttributeWord = from.attributeWord;
+      gift.dstUserId = to.userId;
+      setText(gift.dstName, to.name);
+      gift.dstAttributeWord = to.attributeWord;
+      // Every animation the room has: super gifts (their GIFs) between ordinary gifts sent in
+      // each count that draws a shape, and a plain count now and then.
+      struct ChatterGift {
+        int id;
+        int count;
+      };
+      static constexpr ChatterGift kGifts[] = {{201, 1},    {101, 99},  {102, 188}, {202, 1},    {103, 521},
+                                               {104, 3},    {101, 999}, {203, 1},   {102, 1314}, {103, 6666},
+                                               {104, 9999}, {201, 1},   {101, 33},  {102, 66},   {103, 5}};
+      // Each room goes through the list from its start: its first visitor soon sees a GIF.
+      size_t sent = 0;
+      {
+        platform::MutexLock lock(mutex_);
+        sent = chatterGiftsSent_[room.roomId]++;
       }
-      case 1: {
-        STRU_CL_CAS_PRESENT_GOODS_ID_V4 gift;
-        gift.srcUserId = from.userId;
-        setText(gift.srcName, from.name);
-        gift.srcAttributeWord = from.attributeWord;
-        gift.dstUserId = to.userId;
-        setText(gift.dstName, to.name);
-        gift.dstAttributeWord = to.attributeWord;
-        // Every animation the room has: super gifts (their GIFs) between ordinary gifts sent in
-        // each count that draws a shape, and a plain count now and then.
-        struct ChatterGift {
-          int id;
-          int count;
-        };
-        static constexpr ChatterGift kGifts[] = {{201, 1},    {101, 99},  {102, 188}, {202, 1},    {103, 521},
-                                                 {104, 3},    {101, 999}, {203, 1},   {102, 1314}, {103, 6666},
-                                                 {104, 9999}, {201, 1},   {101, 33},  {102, 66},   {103, 5}};
-        // Each room goes through the list from its start: its first visitor soon sees a GIF.
-        size_t sent = 0;
-        {
-          platform::MutexLock lock(mutex_);
-          sent = chatterGiftsSent_[room.roomId]++;
-        }
-        const ChatterGift& next = kGifts[sent % std::size(kGifts)];
-        gift.giftId = next.id;
-        gift.baseGiftId = gift.giftId;
-        gift.number = next.count;
-        sendToRoom(room.roomId, pack(gift));
-        break;
-      }
-      default: {
-        STRU_CL_CAS_ASK_ACTION_RQ_V2 flowers;
-        flowers.roomId = room.roomId;
-        flowers.srcUserId = from.userId;
-        flowers.targetUserId = to.userId;
-        flowers.actionType = STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers;
-        flowers.parameter = 1;
-        flowers.srcUserInfo = userRecordOf(from);
-        flowers.targetUserInfo = userRecordOf(to);
-        sendToRoom(room.roomId, pack(flowers));
-        break;
-      }
+      const ChatterGift& next = kGifts[sent % std::size(kGifts)];
+      gift.giftId = next.id;
+      gift.baseGiftId = gift.giftId;
+      gift.number = next.count;
+      sendToRoom(room.roomId, pack(gift));
+    } else if (n % 8 == 6) {
+      STRU_CL_CAS_ASK_ACTION_RQ_V2 flowers;
+      flowers.roomId = room.roomId;
+      flowers.srcUserId = from.userId;
+      flowers.targetUserId = to.userId;
+      flowers.actionType = STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers;
+      flowers.parameter = 1;
+      flowers.srcUserInfo = userRecordOf(from);
+      flowers.targetUserInfo = userRecordOf(to);
+      sendToRoom(room.roomId, pack(flowers));
+    } else {
+      STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
+      line.roomId = room.roomId;
+      line.srcUserId = from.userId;
+      line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
+      line.fontName = gb("宋体");
+      line.text = gb(kLines[n % kLineCount]);
+      line.packDataBuff();
+      line.srcUserInfo = userRecordOf(from);
+      sendToRoom(room.roomId, pack(line));
     }
   }
 }

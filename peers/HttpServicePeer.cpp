@@ -206,6 +206,16 @@ std::string HttpServicePeer::envelope(const std::string& state, const std::strin
   return json.dump();
 }
 
+void HttpServicePeer::setInitValues(const std::vector<std::pair<std::string, std::string>>& values) {
+  std::lock_guard lock(mutex_);
+  const auto it = replies_.find("/system/init.do");
+  if (it == replies_.end()) return;
+  auto envelope = nlohmann::ordered_json::parse(it->second.body, nullptr, false);
+  if (!envelope.is_object() || !envelope["content"].is_object()) return;
+  for (const auto& [key, value] : values) envelope["content"][key] = value;
+  it->second.body = envelope.dump();
+}
+
 void HttpServicePeer::installDemoService(const std::vector<Server>& roomQueryServers) {
   nlohmann::ordered_json init = {{"base_url", baseUrl()},
                                  {"room_message_url", baseUrl() + "/room/message.do"},

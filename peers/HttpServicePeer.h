@@ -84,6 +84,8 @@ class HttpServicePeer : public Peer {
     std::string serverID;
   };
   void installDemoService(const std::vector<Server>& roomQueryServers);
+  // Sets (or adds) text values of the demo's init answer's "content".
+  void setInitValues(const std::vector<std::pair<std::string, std::string>>& values);
 
   std::vector<Seen> requests() const;
   size_t requestCount(const std::string& path) const;

@@ -36,12 +36,13 @@ void addRoomPeers(PeerHost& host, std::optional<uint16_t> clipMediaPort) {
   addRoomPeers(host, demoRooms(), clipMediaPort);
 }
 
-void addRoomPeers(PeerHost& host, std::vector<ChatRoomSetup> rooms, std::optional<uint16_t> clipMediaPort) {
+void addRoomPeers(PeerHost& host, std::vector<ChatRoomSetup> rooms, std::optional<uint16_t> clipMediaPort,
+                  std::chrono::milliseconds chatterEvery) {
   if (clipMediaPort) {
     for (auto& room : rooms) playClipsOnMics(room, *clipMediaPort);
   }
   auto chat = std::make_unique<ChatServer>(rooms);
-  chat->startChatter(std::chrono::seconds(3));
+  chat->startChatter(chatterEvery);
   std::vector<RoomQueryServer::RoomEntry> entries;
   for (const auto& room : rooms) entries.push_back({room.roomId, "127.0.0.1", chat->port()});
   auto query = std::make_unique<RoomQueryServer>(entries);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -10,7 +11,7 @@
 namespace peers {
 
 // Adds the room servers of the demo to `host`: a chat server carrying the demo rooms, with
-// chat lines, gifts and flowers every few seconds, and a room-query server that resolves those
+// chat lines, gifts, flowers and notices every `chatterEvery`, and a room-query server that resolves those
 // rooms to it and announces a world gift now and then.
 //
 // With `clipMediaPort` (the port of the loopback media server on 127.0.0.1 that
@@ -19,6 +20,7 @@ namespace peers {
 // formats.
 void addRoomPeers(PeerHost& host, std::optional<uint16_t> clipMediaPort = std::nullopt);
 // The same for the given rooms instead of the demo's.
-void addRoomPeers(PeerHost& host, std::vector<ChatRoomSetup> rooms, std::optional<uint16_t> clipMediaPort);
+void addRoomPeers(PeerHost& host, std::vector<ChatRoomSetup> rooms, std::optional<uint16_t> clipMediaPort,
+                  std::chrono::milliseconds chatterEvery = std::chrono::seconds(3));
 
 }  // namespace peers

@@ -1,5 +1,6 @@
 #include "peers/world/CommunityService.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -64,7 +65,9 @@ CommunityService::CommunityService(const Options& options)
     }
   }
   playsMedia_ = mediaPort.has_value();
-  addRoomPeers(host_, chatRoomsOf(*world_), mediaPort);
+  // The world's rooms are lively: a line, a gift, flowers or a notice every 0.4 s.
+  constexpr std::chrono::milliseconds kChatterEvery{400};
+  addRoomPeers(host_, chatRoomsOf(*world_), mediaPort, kChatterEvery);
   std::vector<HttpServicePeer::Server> servers;
   for (const auto& peer : host_.peers()) {
     if (peer->name() == "room-query-server") servers.push_back({"127.0.0.1", peer->port(), 0, "cqs-1"});

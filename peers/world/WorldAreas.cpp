@@ -10,6 +10,7 @@ void installPictureRoutes(WorldContext& context);
 void installRegistrationRoutes(WorldContext& context);
 void installGiftRoutes(WorldContext& context);
 void installRoomInfoRoutes(WorldContext& context);
+void installChatPageRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -20,6 +21,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"registration", installRegistrationRoutes},  // picture and SMS codes, registration, QQ/Weibo binding
       {"gifts", installGiftRoutes},                 // gift catalogue, icons, archives, package gifts
       {"room-info", installRoomInfoRoutes},         // portraits, follows, top payers, reports, collections
+      {"chat page", installChatPageRoutes},         // a newer chat board page (after "system": its init values)
   };
   return areas;
 }

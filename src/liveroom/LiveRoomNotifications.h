@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomkit/GiftResources.h"
+#include "roomkit/PresentGoodsKeys.h"
 
 // Notifications of the live room. Each name's text equals the constant's name. All are posted
 // on the main thread.
@@ -50,16 +51,4 @@ inline constexpr char QVLiveRoomWaitMicUserListChangedNotificationName[] =
 inline constexpr char QVLiveGotPresentMessageNotificationName[] = "QVLiveGotPresentMessageNotificationName";
 inline constexpr char LIVEMANAGER_PRESENT_ITEM_KEY[] = "LIVEMANAGER_PRESENT_ITEM_KEY";
 
-// Keys of the gift event dictionary.
-inline constexpr char PRESENT_INROOM_SRCUSER_NAME_KEY[] = "PRESENT_INROOM_SRCUSER_NAME_KEY";
-inline constexpr char PRESENT_INROOM_SRCUSER_ID_KEY[] = "PRESENT_INROOM_SRCUSER_ID_KEY";
-inline constexpr char PRESENT_INROOM_DSTUSER_NAME_KEY[] = "PRESENT_INROOM_DSTUSER_NAME_KEY";
-inline constexpr char PRESENT_INROOM_DSTUSER_ID_KEY[] = "PRESENT_INROOM_DSTUSER_ID_KEY";
-inline constexpr char PRESENT_INROOM_GIFT_NAME_KEY[] = "PRESENT_INROOM_GIFT_NAME_KEY";
-inline constexpr char PRESENT_INROOM_GIFT_URL_KEY[] = "PRESENT_INROOM_GIFT_URL_KEY";
-inline constexpr char PRESENT_INROOM_DEVICE_KEY[] = "PRESENT_INROOM_DEVICE_KEY";
-inline constexpr char PRESENT_INROOM_GIFT_ID_KEY[] = "PRESENT_INROOM_GIFT_ID_KEY";
-inline constexpr char PRESENT_INROOM_GIFT_NUMBER_KEY[] = "PRESENT_INROOM_GIFT_NUMBER_KEY";
-inline constexpr char PRESENT_INROOM_SRCUSEREQUIPSTATE_KEY[] = "PRESENT_INROOM_SRCUSEREQUIPSTATE_KEY";
-inline constexpr char PRESENT_INROOM_DSTUSEREQUIPSTATE_KEY[] = "PRESENT_INROOM_DSTUSEREQUIPSTATE_KEY";
-inline constexpr char PRESENT_INROOM_GIFT_UNIT_KEY[] = "PRESENT_INROOM_GIFT_UNIT_KEY";
+// The keys of the gift event dictionary are the chat boards' (roomkit/PresentGoodsKeys.h).

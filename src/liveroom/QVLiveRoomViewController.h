@@ -245,7 +245,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onClickedShowNobilityInfoViewNormal();
   void onClickedShowNobilityInfoViewWithTwoPopLevel();
   void onRechargeBtnClicked() override;
-  void enterRechargePage();
+  void enterRechargePage() override;
   void enterRechargePageWithKuvCoins(const std::string& amount);
   void onServiceBtnClicked() override;
   void privateChatToService();
@@ -262,8 +262,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   // What the panels are made with: the room's actions, view model and the run's makers.
   [[nodiscard]] const std::shared_ptr<RoomContext>& roomContext() const { return context_; }
   [[nodiscard]] const std::shared_ptr<QVRoomItem>& roomItem() const { return roomItem_; }
-  [[nodiscard]] std::shared_ptr<platform::ui::View> viewMainBackground() const { return viewMainBackground_; }
-  [[nodiscard]] std::shared_ptr<platform::ui::View> viewChatBackground() const { return viewChatBackground_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewMainBackground() const override { return viewMainBackground_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewChatBackground() const override { return viewChatBackground_; }
   [[nodiscard]] std::shared_ptr<platform::ui::View> viewMediaBackground() const { return viewMediaBackground_; }
   [[nodiscard]] std::shared_ptr<platform::ui::Label> roomNameLabel() const { return roomNameLabel_; }
   [[nodiscard]] std::shared_ptr<platform::ui::Button> privateNewMessageAlertView() const {
@@ -344,8 +344,9 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onClickedChatButtonOnUserPannel();
   void showGiftViewWith(const std::shared_ptr<const UserItem>& user);
   void showTextViewWith(const std::shared_ptr<const UserItem>& user);
-  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) override;
-  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) override;
+  // The audience tab's user actions: the user joins the contacts, the panel opens for them.
+  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user);
+  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user);
   void clickToshowLoginPage() override;
   void onFanslistBtnClicked() override {}
   void onRequestSongBtnClicked() override;

@@ -419,7 +419,7 @@ void QVLiveRoomViewController::onReceivedQVLiveVideoTypeCountChangedNotification
     anchorInfoDisplayViewController_->updateMicUserInfo();
     anchorInfoDisplayViewController_->setMicIndexImageViewStatusIsShow(count != 1);
   }
-  center().post(platform::Notification{"kIsSingleMicRoom", nullptr, std::to_string(count), {}});
+  center().post(platform::Notification{kIsSingleMicRoom, nullptr, std::to_string(count), {}});
 }
 
 void QVLiveRoomViewController::onReceivedChatModeNeedChange(const platform::Notification& n) {

@@ -198,6 +198,13 @@ RoomRouter routePlaceholders() {
         route.entry == RechargeRoute::Entry::kModeChooser ? "recharge mode" : "recharge IAP",
         std::vector<std::string>{route.roomId, route.anchorIds, route.amount.value_or("")});
   };
+  r.registration = [](const RegisterRoute& route) {
+    return std::make_shared<PlaceholderScreen>("register",
+                                               std::vector<std::string>{std::to_string(route.enterLocationType)});
+  };
+  r.webPage = [](const WebPageRoute& route) {
+    return std::make_shared<PlaceholderScreen>("web page", std::vector<std::string>{route.url});
+  };
   return r;
 }
 
@@ -228,6 +235,8 @@ void fillMissingRoomPanels() {
   fill(r.vipCenter, routes.vipCenter);
   fill(r.recharge, routes.recharge);
   fill(r.lottery, routes.lottery);
+  fill(r.registration, routes.registration);
+  fill(r.webPage, routes.webPage);
 }
 
 void resetRoomPanelsToPlaceholders() {

@@ -6,7 +6,8 @@
 #include <variant>
 
 #include "platform/Notification.h"
-#include "screens/BaseUIViewController.h"
+#include "platform/ui/View.h"
+#include "screens/BaseUIWebViewController.h"
 #include "signalling/PresentFlowerItem.h"
 #include "signalling/SendMessageItem.h"
 
@@ -20,7 +21,17 @@ class QVLiveChatWebViewControllerDelegate {
   virtual void webChatPageLoginNeeded() {}
   virtual void webChatPageRequestSongBtnClicked() {}
   virtual void webChatPageClickToShowGiftBroad() {}
+  // What of the room screen a board's links use: the screen's main view (the user pop goes
+  // there), the view holding the tab strip and the boards (the pop's point is measured from its
+  // top), and the room's recharge entry.
+  [[nodiscard]] virtual std::shared_ptr<platform::ui::View> viewMainBackground() const { return nullptr; }
+  [[nodiscard]] virtual std::shared_ptr<platform::ui::View> viewChatBackground() const { return nullptr; }
+  virtual void enterRechargePage() {}
 };
+
+// Posted by the room screen whenever its number of video players changes; object: that number as
+// decimal text. The boards write arrivals and departures differently in a one-player room.
+inline constexpr char kIsSingleMicRoom[] = "kIsSingleMicRoom";
 
 // What a board line is; the values are the board's own notice codes.
 enum class ChatBoardNotice : int32_t { kSystem = 0, kGift = 1, kFlower = 2, kEnter = 3, kChatLine = 4 };
@@ -34,9 +45,10 @@ struct ChatBoardLine {
   Data data;
 };
 
-class QVLiveChatWebViewController : public BaseUIViewController {
+// A board is a web screen: the room chat's page in a web view.
+class QVLiveChatWebViewController : public BaseUIWebViewController {
  public:
-  using BaseUIViewController::BaseUIViewController;
+  using BaseUIWebViewController::BaseUIWebViewController;
   virtual void setDelegate(std::weak_ptr<QVLiveChatWebViewControllerDelegate> delegate) = 0;
   // Renders one room event on the board; YES only when the line ran on the loaded page at once.
   virtual bool loadJsData(const ChatBoardLine& line) = 0;

@@ -11,8 +11,12 @@ RoomRouter::ScreenPtr RoomRouter::screenFor(const RoomRoute& route) const {
           return make(recharge, r);
         } else if constexpr (std::is_same_v<R, LoginRoute>) {
           return make(login, r);
-        } else {
+        } else if constexpr (std::is_same_v<R, LotteryRoute>) {
           return make(lottery, r);
+        } else if constexpr (std::is_same_v<R, RegisterRoute>) {
+          return make(registration, r);
+        } else {
+          return make(webPage, r);
         }
       },
       route);

@@ -47,7 +47,18 @@ struct LoginRoute {
 // The lottery screen (layout "DrawForPrizeViewController").
 struct LotteryRoute {};
 
-using RoomRoute = std::variant<VipCenterRoute, RechargeRoute, LoginRoute, LotteryRoute>;
+
+// The registration page ("UserRegisteredViewController") with where it was opened from.
+struct RegisterRoute {
+  int32_t enterLocationType = 1;
+};
+
+// An in-app web page ("CommonWebViewController") on an http or https address, without a title.
+struct WebPageRoute {
+  std::string url;
+};
+
+using RoomRoute = std::variant<VipCenterRoute, RechargeRoute, LoginRoute, LotteryRoute, RegisterRoute, WebPageRoute>;
 
 struct RoomRouter {
   using ScreenPtr = std::shared_ptr<platform::ui::ViewController>;
@@ -55,6 +66,8 @@ struct RoomRouter {
   std::function<ScreenPtr(const RechargeRoute&)> recharge;
   std::function<ScreenPtr(const LoginRoute&)> login;
   std::function<ScreenPtr(const LotteryRoute&)> lottery;
+  std::function<ScreenPtr(const RegisterRoute&)> registration;
+  std::function<ScreenPtr(const WebPageRoute&)> webPage;
 
   // The screen of `route`, or null when no maker is installed or the maker made none.
   [[nodiscard]] ScreenPtr screenFor(const RoomRoute& route) const;

@@ -15,3 +15,8 @@ inline constexpr char kReceiveBannerRefreshNotification[] = "kReceiveBannerRefre
 inline constexpr char MessageGotNewMessageNotification[] = "MessageGotNewMessageNotification";
 inline constexpr char CheckNewVersionSuccessNotification[] = "CheckNewVersionSuccessNotification";
 inline constexpr char hideTipsViewWithTaskNotification[] = "hideTipsViewWithTask";
+// The home index's tab-switch banner to its web tabs; user info: kNoticeKey_Url (page address)
+// and kNoticeKey_JS (a script), either may be absent.
+inline constexpr char kLoadAppointUrlNotification[] = "kLoadAppointUrlNotification";
+inline constexpr char kNoticeKey_Url[] = "kNoticeKey_Url";
+inline constexpr char kNoticeKey_JS[] = "kNoticeKey_JS";

@@ -11,6 +11,7 @@
 #include "dataservice/UserManager.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
+#include "roomkit/ChatPageKeeper.h"
 #include "roomkit/RoomStores.h"
 #include "shell/start/StartUpServices.h"
 #include "signalling/CqsSessionManager.h"
@@ -62,9 +63,15 @@ class DefaultStartUpServices : public StartUpServices {
   void registerForRemoteNotifications() override { notBuiltYet("remote notifications"); }
   void startTrackLog() override { LogCenter::sharedLogCenter().startTrackLog(); }
   void openRoomQuerySessions() override { CqsSessionManager::sharedManager()->openSessionManager(); }
-  void copyChatBoardPagesIfNeeded() override { notBuiltYet("chat-board page bundle"); }
+  void copyChatBoardPagesIfNeeded() override {
+    if (const auto& pages = ChatPageKeeper::shared()) pages->copyHTMLToLocalIfNeeded();
+  }
 
-  void updateChatBoardPages() override { notBuiltYet("chat-board page update"); }
+  void updateChatBoardPages() override {
+    if (const auto& pages = ChatPageKeeper::shared()) {
+      pages->updateWithConfiguration(NetConfiguration::sharedNetConfig().configItem());
+    }
+  }
   void showTermsIfNeverAgreed() override { notBuiltYet("terms page"); }
   void requestCheckAppVersion() override { notBuiltYet("version check"); }
   bool versionCheckSucceeded() override { return false; }

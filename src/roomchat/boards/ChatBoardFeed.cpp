@@ -1,0 +1,90 @@
+#include "roomchat/boards/ChatBoardFeed.h"
+
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "roomchat/boards/ChatBoardScript.h"
+
+namespace {
+constexpr char kPollName[] = "loadMemoryJsData";
+constexpr char kAllowName[] = "allowAddNews";
+}  // namespace
+
+std::shared_ptr<ChatBoardFeed> ChatBoardFeed::make(std::vector<std::string> history, Evaluate evaluate, Reload reload) {
+  return std::shared_ptr<ChatBoardFeed>(new ChatBoardFeed(std::move(history), std::move(evaluate), std::move(reload)));
+}
+
+ChatBoardFeed::ChatBoardFeed(std::vector<std::string> history, Evaluate evaluate, Reload reload)
+    : evaluate_(std::move(evaluate)), reload_(std::move(reload)), pending_(std::move(history)) {
+  if (pending_->size() > kMaxPending) pending_->erase(pending_->begin(), pending_->end() - kMaxPending);
+}
+
+ChatBoardFeed::~ChatBoardFeed() { platform::RunLoop::main().cancelPerforms(this); }
+
+void ChatBoardFeed::scheduleAfter(double seconds, const char* name, void (ChatBoardFeed::*step)()) {
+  platform::RunLoop::main().performAfterDelay(shared_from_this(), name, platform::seconds(seconds),
+                                              [step](ChatBoardFeed& self) { (self.*step)(); });
+}
+
+bool ChatBoardFeed::run(const std::string& script) { return evaluate_(script) == "true"; }
+
+bool ChatBoardFeed::show(const std::string& script, bool isMySelf) {
+  if (script.empty()) return false;
+  if (!loaded_) {
+    if (!pending_) pending_.emplace();
+    pending_->push_back(script);
+    if (pending_->size() > kMaxPending) pending_->erase(pending_->begin());
+    return false;
+  }
+  if (isMySelf) return run(script);
+  if (!allowAddNews_ || !held_.empty()) {
+    held_.push_back(script);
+    return false;
+  }
+  return run(script);
+}
+
+void ChatBoardFeed::pageDidFinishLoad() {
+  platform::RunLoop::main().cancelPerforms(this, kPollName);
+  if (!pending_ || loaded_ || gaveUp_) return;
+  pollingSince_ = platform::RunLoop::main().now();
+  poll();
+}
+
+void ChatBoardFeed::poll() {
+  if (!pending_ || loaded_) return;
+  if (!run(kChatBoardReadyTest)) {
+    const auto waited = platform::RunLoop::main().now() - pollingSince_.value_or(platform::RunLoop::main().now());
+    if (waited < platform::seconds(kReadyGiveUpSeconds)) {
+      scheduleAfter(kReadyPollSeconds, kPollName, &ChatBoardFeed::poll);
+    } else if (!reloaded_) {
+      reloaded_ = true;
+      platform::Log::warn("chat board: the page was not ready after %.0f s: reloading it once", kReadyGiveUpSeconds);
+      if (reload_) reload_();
+    } else {
+      gaveUp_ = true;
+      platform::Log::error("chat board: the page never became ready; its lines are not shown");
+    }
+    return;
+  }
+  loaded_ = true;
+  const auto scripts = std::move(*pending_);
+  pending_.reset();
+  for (const auto& script : scripts) run(script);
+}
+
+void ChatBoardFeed::touchStarted() {
+  allowAddNews_ = false;
+  // Every touch has its own end of pause; earlier ones stay.
+  scheduleAfter(kTouchPauseSeconds, kAllowName, &ChatBoardFeed::allowAddNews);
+}
+
+void ChatBoardFeed::touchEnded() { allowAddNews_ = true; }
+
+void ChatBoardFeed::allowAddNews() {
+  allowAddNews_ = true;
+  if (held_.empty()) return;
+  const std::string script = held_.front();
+  held_.erase(held_.begin());
+  run(script);
+  scheduleAfter(kDrainStepSeconds, kAllowName, &ChatBoardFeed::allowAddNews);
+}
