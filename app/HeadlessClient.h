@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/ui/Graphics.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +8,7 @@
 
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform {
 class Timer;

@@ -1,6 +1,7 @@
 #include "ScreenMakers.h"
 
 #include "ChatBoardSources.h"
+#include "DiagnosticsWiring.h"
 #include "account/LoginHubViewController.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
@@ -36,6 +37,8 @@ void installScreenMakers() {
            [](const std::string& url) { return ImageFakeDownloadCache::sharedCache().pathToStoreCachedImage(url); }});
   // The home index's web pages.
   ShellScreens::shared().indexWebPage = [](const std::string& url) { return IndexWebViewController::make(url); };
+  // The developer pages' sources (debug builds).
+  installDiagnosticsSources();
   // The chat boards' page, kept by start-up.
   ChatPageKeeper::shared() = LocalChatWebManager::sharedInstance();
 

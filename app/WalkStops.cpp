@@ -22,6 +22,10 @@
 #include "shell/home/IndexViewController.h"
 #include "shell/main/MainViewController.h"
 #include "shell/start/AppDelegate.h"
+#ifndef NDEBUG
+#include "platform/ui/Button.h"
+#include "shell/diagnostics/ShakeViewController.h"
+#endif
 
 namespace {
 
@@ -113,7 +117,8 @@ std::vector<WalkStop> walkStops() {
                    [](WalkContext& c) {
                      const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(topScreen(c));
                      const auto board =
-                         room ? std::dynamic_pointer_cast<LiveChatWebBoard>(room->publicChatWebViewController()) : nullptr;
+                         room ? std::dynamic_pointer_cast<LiveChatWebBoard>(room->publicChatWebViewController())
+                              : nullptr;
                      // The loopback room talks every 0.4 s: a board's worth of lines.
                      constexpr size_t kLinesShown = 10;
                      return board && board->linesWritten() >= kLinesShown;
@@ -132,5 +137,27 @@ std::vector<WalkStop> walkStops() {
                    },
                    [](WalkContext& c) { return topScreen(c) == c.app->drawerController(); }});
   addAccountStops(stops);
+#ifndef NDEBUG
+  // Debug builds: the developer page over the home, showing the masked login values.
+  stops.push_back({"diagnostics", "the developer page (debug builds)",
+                   [](WalkContext& c) {
+                     const auto home = topScreen(c);
+                     if (!home) return;
+                     auto page = std::make_shared<ShakeViewController>();
+                     home->addChildViewController(page);
+                     page->view()->setFrame(home->view()->bounds());
+                     home->view()->addSubview(page->view());
+                     const auto pressed = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
+                     page->showTokenMeaasge(*pressed);
+                   },
+                   [](WalkContext& c) {
+                     const auto home = topScreen(c);
+                     if (!home) return false;
+                     for (const auto& child : home->childViewControllers()) {
+                       if (std::dynamic_pointer_cast<ShakeViewController>(child)) return true;
+                     }
+                     return false;
+                   }});
+#endif
   return stops;
 }

@@ -25,6 +25,7 @@
 #include "platform/PaymentConfirmer.h"
 #include "platform/RunLoop.h"
 #include "platform/SKPaymentQueue.h"
+#include "platform/ui/RecordingWebEngine.h"
 
 namespace {
 
@@ -132,6 +133,15 @@ int main(int argc, char** argv) {
   installScreenMakers();
   // The store asks the person at the window; headless, a script approves every payment.
   if (!desktop) {
+    // Headless nothing draws a page: scripts are recorded and taken as run, so the chat boards
+    // go on as over a page that is ready (their lines are in the room's history all the same).
+    platform::ui::setWebEngineFactory([] {
+      auto engine = std::make_shared<platform::ui::RecordingWebEngine>();
+      engine->setAnswerer([](const platform::ui::RecordingWebEngine::Script&) {
+        return std::optional<platform::ui::ScriptResult>(platform::ui::ScriptResult{true, "true", {}});
+      });
+      return engine;
+    });
     platform::SKPaymentQueue::defaultQueue().setConfirmer(
         std::make_shared<platform::ScriptedPaymentConfirmer>(platform::PaymentDecision::kApprove));
   }
@@ -160,8 +170,9 @@ int main(int argc, char** argv) {
   // A window stays until it is closed; headless, the walk ends the run (bounded all the same).
   const bool shown = desktop != nullptr;
   const bool walk = !shown || walkInWindow;
-  const std::optional<double> bound =
-      seconds ? seconds : shown && !walk ? std::nullopt : std::optional(kHeadlessSeconds);
+  const std::optional<double> bound = seconds          ? seconds
+                                      : shown && !walk ? std::nullopt
+                                                       : std::optional(kHeadlessSeconds);
   if (bound) std::printf("kuvkuv: running for at most %g s\n", *bound);
   HeadlessClient::Options options{*baseUrl, roomId, walk, verbose, {}, {}};
   if (loopback) {

@@ -207,7 +207,7 @@ std::string HttpServicePeer::envelope(const std::string& state, const std::strin
 }
 
 void HttpServicePeer::setInitValues(const std::vector<std::pair<std::string, std::string>>& values) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = replies_.find("/system/init.do");
   if (it == replies_.end()) return;
   auto envelope = nlohmann::ordered_json::parse(it->second.body, nullptr, false);

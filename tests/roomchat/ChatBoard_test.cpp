@@ -12,6 +12,7 @@
 #include "platform/ui/RecordingWebEngine.h"
 #include "platform/ui/Screen.h"
 #include "roomchat/boards/ChatBoardFeed.h"
+#include "roomchat/boards/ChatBoardScript.h"
 #include "roomchat/boards/LiveChatWebBoard.h"
 #include "roomchat/boards/QVChatSwitchButton.h"
 #include "roomchat/boards/QVLivePopView.h"
@@ -33,8 +34,8 @@ class RoomDouble : public QVLiveChatWebViewControllerDelegate, public QVLivePopV
   std::shared_ptr<ui::View> chat = std::make_shared<ui::View>(ui::Rect{0, 290, 320, 278});
   std::vector<std::string> calls;
 
-  std::shared_ptr<ui::View> viewMainBackground() const override { return main; }
-  std::shared_ptr<ui::View> viewChatBackground() const override { return chat; }
+  [[nodiscard]] std::shared_ptr<ui::View> viewMainBackground() const override { return main; }
+  [[nodiscard]] std::shared_ptr<ui::View> viewChatBackground() const override { return chat; }
   void webChatPageWithTipsMessage(const std::string& text) override { calls.push_back("tip:" + text); }
   void webChatPageLoginNeeded() override { calls.push_back("login needed"); }
   void webChatPageRequestSongBtnClicked() override { calls.push_back("song"); }
@@ -128,7 +129,7 @@ struct ChatBoardTest : ::testing::Test {
   }
 
   // The scripts the page ran that are lines (not the ready test).
-  std::vector<std::string> lines() const {
+  [[nodiscard]] std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (const auto& s : engine->scripts()) {
       if (s.text != kChatBoardReadyTest) out.push_back(s.text);

@@ -9,11 +9,13 @@
 #include "peers/HttpServicePeer.h"
 #include "platform/TestMainLoop.h"
 #include "platform/UserDefaults.h"
-#include "roomchat/RoomChatSetting.h"
+#include "roomchat/RoomChatFiles.h"
 #include "roomchat/bundle/ChatPageInstaller.h"
 #include "roomchat/bundle/ChatPageVersion.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
 #include "roomchat/bundle/SafeZipExtract.h"
+#include "support/TestSupport.h"
+#include "support/screens/WebScreenTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -215,7 +217,7 @@ TEST_F(ChatPageInstall, WithoutALocalPageTheNewOneIsMovedIn) {
 struct ChatPageManager : ::testing::Test {
   platform::TestMainLoop loop;
   peers::HttpServicePeer service;
-  RoomChatSetting setting{service.baseUrl()};
+  WebServiceSetting setting{service.baseUrl()};
   testsupport::TempDir dir;
   std::shared_ptr<LocalChatWebManager> manager;
   std::vector<LocalChatWebManager::UpdateOutcome> outcomes;

@@ -36,8 +36,8 @@ class RoomDouble : public QVLiveChatWebViewControllerDelegate, public QVLivePopV
  public:
   std::shared_ptr<ui::View> main = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
   std::shared_ptr<ui::View> chat = std::make_shared<ui::View>(ui::Rect{0, 290, 320, 278});
-  std::shared_ptr<ui::View> viewMainBackground() const override { return main; }
-  std::shared_ptr<ui::View> viewChatBackground() const override { return chat; }
+  [[nodiscard]] std::shared_ptr<ui::View> viewMainBackground() const override { return main; }
+  [[nodiscard]] std::shared_ptr<ui::View> viewChatBackground() const override { return chat; }
 };
 
 std::shared_ptr<UserItem> member(const std::string& id, const std::string& name) {
@@ -87,7 +87,7 @@ struct ChatBoardWebKit : ::testing::Test {
 
   void show(const fs::path& pageFolder) {
     ChatBoardSources sources;
-    const std::string address = "file://" + (pageFolder / "static/message.html").string() + "?t=1";
+    std::string address = "file://" + (pageFolder / "static/message.html").string() + "?t=1";
     sources.pageAddress = [address] { return address; };
     board = LiveChatWebBoard::make(std::make_shared<RoomContext>(), true, sources);
     board->setDelegate(room);

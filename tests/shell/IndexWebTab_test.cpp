@@ -8,6 +8,7 @@
 #include "dataservice/UserManager.h"
 #include "platform/FakeReachability.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RecordingWebEngine.h"
 #include "screens/ComingSoonScreen.h"
 #include "shell/ShellNotifications.h"

@@ -139,8 +139,9 @@
   };
 
   window.showGift = function (srcName, srcId, dstName, dstId, giftId, number, giftName, device, unit, opt) {
+    // A gift the catalogue does not know yet comes without its name and unit.
     var parts = [name(srcName, srcId), ' 送给 ', name(dstName, dstId), ' ',
-                 span('count', text(number)), text(unit), ' ', span('gift', giftName)];
+                 span('count', text(number)), text(unit) || '个', ' ', span('gift', text(giftName) || '礼物')];
     if (text(device) !== '') parts.push(span('device', '（' + text(device) + '）'));
     return add('gift', parts);
   };

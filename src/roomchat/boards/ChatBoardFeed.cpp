@@ -1,6 +1,7 @@
 #include "roomchat/boards/ChatBoardFeed.h"
 
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/RunLoop.h"
 #include "roomchat/boards/ChatBoardScript.h"
 
@@ -28,6 +29,7 @@ void ChatBoardFeed::scheduleAfter(double seconds, const char* name, void (ChatBo
 bool ChatBoardFeed::run(const std::string& script) { return evaluate_(script) == "true"; }
 
 bool ChatBoardFeed::show(const std::string& script, bool isMySelf) {
+  KUV_ASSERT_MAIN_THREAD();
   if (script.empty()) return false;
   if (!loaded_) {
     if (!pending_) pending_.emplace();
@@ -44,6 +46,7 @@ bool ChatBoardFeed::show(const std::string& script, bool isMySelf) {
 }
 
 void ChatBoardFeed::pageDidFinishLoad() {
+  KUV_ASSERT_MAIN_THREAD();
   platform::RunLoop::main().cancelPerforms(this, kPollName);
   if (!pending_ || loaded_ || gaveUp_) return;
   pollingSince_ = platform::RunLoop::main().now();
@@ -73,12 +76,16 @@ void ChatBoardFeed::poll() {
 }
 
 void ChatBoardFeed::touchStarted() {
+  KUV_ASSERT_MAIN_THREAD();
   allowAddNews_ = false;
   // Every touch has its own end of pause; earlier ones stay.
   scheduleAfter(kTouchPauseSeconds, kAllowName, &ChatBoardFeed::allowAddNews);
 }
 
-void ChatBoardFeed::touchEnded() { allowAddNews_ = true; }
+void ChatBoardFeed::touchEnded() {
+  KUV_ASSERT_MAIN_THREAD();
+  allowAddNews_ = true;
+}
 
 void ChatBoardFeed::allowAddNews() {
   allowAddNews_ = true;

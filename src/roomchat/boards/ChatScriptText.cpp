@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "foundation/PercentEncoding.h"
 #include "foundation/Utf8.h"
 
 namespace chat_script {
@@ -77,22 +78,8 @@ std::string binary(uint64_t word) {
 }
 
 std::string percentEscaped(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   if (!utf8::isValid(name)) return {};
-  std::string out;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4U];
-      out += kHex[c & 0x0FU];
-    }
-  }
-  return out;
+  return percentEncodeComponent(name);
 }
 
 bool isDigits(std::string_view id) {

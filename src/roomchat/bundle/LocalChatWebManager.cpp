@@ -5,10 +5,12 @@
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/CustomFormRequest.h"
 #include "foundation/KuvApplication.h"
+#include "foundation/PercentEncoding.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "roomchat/bundle/ChatPageInstaller.h"
@@ -26,23 +28,7 @@ constexpr char kPartialArchiveName[] = "chatPannel_tmp.zip";
 constexpr int kHttpOk = 200;
 
 // A file path as the path of a file URL: every byte outside the unreserved set and "/" escaped.
-std::string fileUrlOf(const fs::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const char ch : path.string()) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += kHex[c >> 4U];
-      url += kHex[c & 0x0FU];
-    }
-  }
-  return url;
-}
+std::string fileUrlOf(const fs::path& path) { return "file://" + percentEncode(path.string(), "-._~/"); }
 
 double localVersionOf(const fs::path& folder) { return chat_page::versionNumber(chat_page::versionText(folder)); }
 
@@ -95,6 +81,7 @@ fs::path LocalChatWebManager::localFolder() const { return options_.offlineFolde
 fs::path LocalChatWebManager::workFolder() const { return options_.offlineFolder / kWorkFolderName; }
 
 void LocalChatWebManager::copyHTMLToLocalIfNeeded() {
+  KUV_ASSERT_MAIN_THREAD();
   std::error_code ec;
   if (!fs::is_directory(options_.packagedFolder, ec)) {
     platform::Log::warn("chat page: the application package holds no page");
@@ -121,6 +108,7 @@ bool LocalChatWebManager::isAcceptableArchiveUrl(const std::string& url) {
 }
 
 void LocalChatWebManager::updateLocaChatWebWithItem(const LocalChatWebItem& item) {
+  KUV_ASSERT_MAIN_THREAD();
   if (updateInProcessing_) return;
   if (!(item.version > localVersionOf(localFolder()))) return;
   auto& defaults = platform::UserDefaults::standard();
@@ -185,6 +173,7 @@ void LocalChatWebManager::updateWithConfiguration(const ConfigurationItem& confi
 }
 
 void LocalChatWebManager::updateEnded(UpdateOutcome outcome, double offeredVersion) {
+  KUV_ASSERT_MAIN_THREAD();
   updateInProcessing_ = false;
   if (outcome == UpdateOutcome::kInstalled) {
     platform::UserDefaults::standard().setDouble(kInstalledOfferKey, offeredVersion);
@@ -204,6 +193,7 @@ std::string LocalChatWebManager::getChatWebUrl() const {
 std::string LocalChatWebManager::getCurrentChatWebVersion() const { return chat_page::versionText(localFolder()); }
 
 void LocalChatWebManager::setChatWebUrlMode(int mode) {
+  KUV_ASSERT_MAIN_THREAD();
   if (mode == 1 && !options_.allowsDebugAddress) return;
   chatWebUrlMode_ = mode;
 }

@@ -16,7 +16,7 @@ namespace {
 // The longest entry name read; longer names are refused.
 constexpr size_t kMaxNameBytes = 1024;
 // Bytes copied per read.
-constexpr size_t kCopyChunk = 64 * 1024;
+constexpr size_t kCopyChunk = size_t{64} * 1024;
 // A Unix file type kept in the upper half of an entry's external attributes.
 constexpr uint32_t kUnixModeShift = 16;
 

@@ -1,0 +1,34 @@
+#include "DiagnosticsWiring.h"
+
+#ifndef NDEBUG
+
+#include "liveroom/LiveChatSession.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVRoomMicStatus.h"
+#include "roomchat/bundle/LocalChatWebManager.h"
+#include "shell/diagnostics/DiagnosticsSources.h"
+#include "signalling/CqsSessionManager.h"
+
+void installDiagnosticsSources() {
+  auto& s = DiagnosticsSources::shared();
+  const auto room = [] { return QVLiveManager::manager()->roomMicStatus(); };
+  s.roomQueryIspType = [] { return static_cast<int>(CqsSessionManager::sharedManager()->ispType()); };
+  s.chatServerAddress = [room] { return room() ? room()->casIpForShakeDebug() : std::string(); };
+  s.mediaServerAddress = [room] {
+    const auto state = room();
+    return state && state->casSession() ? state->casSession()->cmsAddr() : std::string();
+  };
+  s.chatWebUrlMode = [] { return LocalChatWebManager::sharedManager().chatWebUrlMode(); };
+  s.setChatWebUrlMode = [](int mode) { LocalChatWebManager::sharedManager().setChatWebUrlMode(mode); };
+  s.customChatWebUrl = [] { return LocalChatWebManager::sharedManager().getCustomChatWebUrl(); };
+  s.setCustomChatWebUrl = [](const std::string& address) {
+    LocalChatWebManager::sharedManager().setCustomChatWebUrl(address);
+  };
+  s.clearCustomChatWebUrl = [] { LocalChatWebManager::sharedManager().clearCustomChatWebUrl(); };
+}
+
+#else
+
+void installDiagnosticsSources() {}
+
+#endif  // NDEBUG
