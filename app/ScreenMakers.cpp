@@ -2,7 +2,9 @@
 
 #include "ChatBoardSources.h"
 #include "DiagnosticsWiring.h"
+#include "account/CommonWebViewController.h"
 #include "account/LoginHubViewController.h"
+#include "account/UserRegisteredViewController.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
 #include "gifts/GiftResourceFront.h"
@@ -65,6 +67,13 @@ void installScreenMakers() {
   // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
   fillMissingRoomPanels();
   auto& routes = RoomRouter::shared();
+  // The registration page and the in-app web page the chat boards' links open.
+  routes.registration = [](const RegisterRoute& r) -> RoomRouter::ScreenPtr {
+    return UserRegisteredViewController::make(r.enterLocationType);
+  };
+  routes.webPage = [](const WebPageRoute& r) -> RoomRouter::ScreenPtr {
+    return CommonWebViewController::makeWithTitle(r.url, "");
+  };
   // The login hub, wherever it is opened.
   routes.login = [](const LoginRoute& r) -> RoomRouter::ScreenPtr {
     return LoginHubViewController::make(r.pushType, r.canDragBackType, r.delegate, r.remindDelegate);
