@@ -1,18 +1,13 @@
 #include "peers/world/GiftArt.h"
 
-#include <minizip/zip.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <vector>
 
 #include "peers/Pictures.h"
+#include "peers/world/ZipArchive.h"
 
 namespace peers::world {
 
@@ -127,33 +122,8 @@ std::string superGiftGif(int giftId) {
 }
 
 std::string superGiftArchive(int giftId) {
-  // minizip writes to a file: a private temporary one, read back and removed.
-  char name[] = "/tmp/kuv-gift-XXXXXX";
-  const int fd = ::mkstemp(name);
-  if (fd < 0) return {};
-  ::close(fd);
-  zipFile zip = zipOpen64(name, APPEND_STATUS_CREATE);
-  if (!zip) {
-    std::filesystem::remove(name);
-    return {};
-  }
-  const auto add = [&](const std::string& entry, const std::string& bytes) {
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK) {
-      return;
-    }
-    zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
-    zipCloseFileInZip(zip);
-  };
-  add(std::to_string(giftId) + ".gif", superGiftGif(giftId));
-  add("info.txt", "loopback gift " + std::to_string(giftId) + "\n");
-  zipClose(zip, nullptr);
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(name);
-  return bytes.str();
+  return zipArchiveOf({{std::to_string(giftId) + ".gif", superGiftGif(giftId)},
+                       {"info.txt", "loopback gift " + std::to_string(giftId) + "\n"}});
 }
 
 }  // namespace peers::world

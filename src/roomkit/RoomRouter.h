@@ -47,7 +47,6 @@ struct LoginRoute {
 // The lottery screen (layout "DrawForPrizeViewController").
 struct LotteryRoute {};
 
-
 // The registration page ("UserRegisteredViewController") with where it was opened from.
 struct RegisterRoute {
   int32_t enterLocationType = 1;

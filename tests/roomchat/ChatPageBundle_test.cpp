@@ -13,7 +13,6 @@
 #include "roomchat/bundle/ChatPageInstaller.h"
 #include "roomchat/bundle/ChatPageVersion.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
-#include "roomchat/bundle/SafeZipExtract.h"
 #include "support/TestSupport.h"
 #include "support/screens/WebScreenTestSupport.h"
 
@@ -30,7 +29,7 @@ struct ZipEntry {
   std::optional<std::string> link;
 };
 
-// A zip archive written by Python's zipfile.
+// A zip archive written by Python's zipfile (the foundation suite's maker).
 std::string zipOf(const std::vector<ZipEntry>& entries) {
   std::string json = "[";
   const auto quote = [](const std::string& s) {
@@ -43,14 +42,15 @@ std::string zipOf(const std::vector<ZipEntry>& entries) {
   };
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) json += ",";
-    json += "{\"name\":" + quote(entries[i].name);
-    json += entries[i].link ? ",\"link\":" + quote(*entries[i].link) : ",\"data\":" + quote(entries[i].data);
+    json += "{\"name\":" + quote(entries[i].name) + ",\"deflate\":true";
+    json += entries[i].link ? ",\"symlink\":true,\"text\":" + quote(*entries[i].link)
+                            : ",\"text\":" + quote(entries[i].data);
     json += "}";
   }
   json += "]";
   testsupport::TempDir dir;
   const auto out = dir.path() / "a.zip";
-  const auto made = testsupport::runPython("roomchat/make_zip.py", {out.string()}, json);
+  const auto made = testsupport::runPython("foundation/make_zip.py", {out.string()}, json);
   EXPECT_EQ(made.exitCode, 0) << made.out;
   return readFile(out);
 }
@@ -92,62 +92,6 @@ TEST(ChatPageVersion, TheVersionIsTheTextBeforeTheFirstColonReadAsItsLeadingNumb
     EXPECT_EQ(chat_page::versionText(dir.path()), c.text) << c.file;
     EXPECT_DOUBLE_EQ(chat_page::versionNumber(chat_page::versionText(dir.path())), c.number) << c.file;
   }
-}
-
-// ---- Safe unpacking ---------------------------------------------------------------------------------
-
-struct SafeZip : ::testing::Test {
-  testsupport::TempDir dir;
-  fs::path archive = dir.path() / "in.zip";
-  fs::path target = dir.path() / "out";
-
-  ZipExtractResult extract(const std::vector<ZipEntry>& entries, const ZipLimits& limits = {}) {
-    writeFile(archive, zipOf(entries));
-    return extractZipSafely(archive, target, limits);
-  }
-};
-
-TEST_F(SafeZip, AnArchiveWithOneHostileEntryIsRefusedWholeBeforeAnythingIsWritten) {
-  struct Case {
-    const char* what;
-    ZipEntry hostile;
-  };
-  const std::vector<Case> cases = {
-      {"traversal", {"static/../../evil.txt", "x", {}}},     {"leading ..", {"../evil.txt", "x", {}}},
-      {"absolute", {"/tmp/kuv-evil.txt", "x", {}}},          {"backslash", {"..\\evil.txt", "x", {}}},
-      {"symbolic link", {"static/link", "", "/etc/passwd"}},
-  };
-  for (const auto& c : cases) {
-    std::error_code ec;
-    fs::remove_all(target, ec);
-    auto entries = pageEntries("1.0");
-    entries.push_back(c.hostile);
-    const auto result = extract(entries);
-    EXPECT_FALSE(result.ok) << c.what;
-    EXPECT_FALSE(fs::exists(target / "version.dat")) << c.what << ": something was written";
-    EXPECT_FALSE(fs::exists(dir.path() / "evil.txt")) << c.what;
-  }
-  EXPECT_FALSE(fs::exists("/tmp/kuv-evil.txt"));
-}
-
-TEST_F(SafeZip, EntryCountAndUnpackedSizeAreCapped) {
-  ZipLimits fewEntries;
-  fewEntries.maxEntries = 3;
-  EXPECT_FALSE(extract(pageEntries("1.0"), fewEntries).ok);
-
-  ZipLimits small;
-  small.maxTotalBytes = 1000;
-  // Compresses to a few bytes: the cap counts what is written, not what the archive says.
-  EXPECT_FALSE(extract({{"big.txt", std::string(5000, 'a'), {}}}, small).ok);
-  EXPECT_TRUE(extract({{"small.txt", std::string(900, 'a'), {}}}, small).ok);
-  EXPECT_EQ(readFile(target / "small.txt"), std::string(900, 'a'));
-}
-
-TEST_F(SafeZip, AFileThatIsNoArchiveSaysSo) {
-  writeFile(archive, "<html>404 not found</html>");
-  const auto result = extractZipSafely(archive, target);
-  EXPECT_FALSE(result.ok);
-  EXPECT_TRUE(result.notAnArchive);
 }
 
 // ---- Installation ---------------------------------------------------------------------------------

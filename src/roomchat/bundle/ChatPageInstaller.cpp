@@ -6,14 +6,18 @@
 #include <cerrno>
 #include <string_view>
 
+#include "foundation/ZipUnpack.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "roomchat/bundle/ChatPageVersion.h"
-#include "roomchat/bundle/SafeZipExtract.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A page bundle is some HTML, scripts, styles and small pictures.
+constexpr ZipUnpackLimits kPageLimits{
+    .maxEntries = 2000, .maxEntryBytes = uint64_t{16} << 20, .maxTotalBytes = uint64_t{64} << 20, .maxNameBytes = 255};
 
 bool isRegularFile(const fs::path& path) {
   std::error_code ec;
@@ -72,10 +76,11 @@ ChatPageInstallResult installChatPageArchive(const fs::path& archive, const fs::
   const fs::path staging = workFolder / kChatPageFolderName;
   std::error_code ec;
   fs::remove_all(staging, ec);
-  const auto unpacked = extractZipSafely(archive, staging);
-  if (!unpacked.ok) {
+  const auto unpacked = unpackZipArchive(archive, staging, kPageLimits);
+  if (!unpacked.ok()) {
     fs::remove_all(staging, ec);
-    result.outcome = unpacked.notAnArchive ? ChatPageInstallOutcome::kNotAnArchive : ChatPageInstallOutcome::kRefused;
+    result.outcome = unpacked.outcome == ZipUnpackOutcome::kCannotOpen ? ChatPageInstallOutcome::kNotAnArchive
+                                                                       : ChatPageInstallOutcome::kRefused;
     result.reason = unpacked.reason;
     return result;
   }

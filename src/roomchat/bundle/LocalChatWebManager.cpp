@@ -1,9 +1,7 @@
 #include "roomchat/bundle/LocalChatWebManager.h"
 
-#include <fstream>
-
 #include "dataservice/ConfigurationItem.h"
-#include "dataservice/CustomFormRequest.h"
+#include "dataservice/FileDownload.h"
 #include "foundation/KuvApplication.h"
 #include "foundation/PercentEncoding.h"
 #include "platform/AppFolders.h"
@@ -25,7 +23,6 @@ namespace {
 constexpr char kWorkFolderName[] = "TmpChatPannelHTML";
 constexpr char kArchiveName[] = "chatPannel.zip";
 constexpr char kPartialArchiveName[] = "chatPannel_tmp.zip";
-constexpr int kHttpOk = 200;
 
 // A file path as the path of a file URL: every byte outside the unreserved set and "/" escaped.
 std::string fileUrlOf(const fs::path& path) { return "file://" + percentEncode(path.string(), "-._~/"); }
@@ -71,7 +68,7 @@ LocalChatWebManager::~LocalChatWebManager() {
   {
     platform::MutexLock lock(requestLock_);
     closing_ = true;
-    if (request_) request_->cancel();
+    if (download_) download_->cancel();
   }
   queue_.reset();  // joins the worker
 }
@@ -131,30 +128,29 @@ LocalChatWebManager::UpdateOutcome LocalChatWebManager::downloadAndInstall(const
   std::error_code ec;
   platform::AppFolders::createPrivateDirectories(work, ec);
   fs::remove(work / kArchiveName, ec);
-  fs::remove(work / kPartialArchiveName, ec);
-  auto request = CustomFormRequest::requestWithURL(url, 0, options_.downloadTimeOutSeconds);
-  request->setMaxReplyBytes(options_.maxArchiveBytes);
+  // The partial file stays: a download cut off earlier goes on from where it stopped, when the
+  // server's copy is still the same.
+  FileDownloadSpec spec;
+  spec.url = url;
+  spec.destination = work / kArchiveName;
+  spec.partial = work / kPartialArchiveName;
+  spec.maxBytes = options_.maxArchiveBytes;
+  spec.timeOutSeconds = options_.downloadTimeOutSeconds;
+  auto download = std::make_shared<FileDownload>(spec);
   {
     platform::MutexLock lock(requestLock_);
     if (closing_) return UpdateOutcome::kDownloadFailed;
-    request_ = request;
+    download_ = download;
   }
-  request->startSynchronous();
+  const FileDownloadResult fetched = download->run();
   {
     platform::MutexLock lock(requestLock_);
-    request_.reset();
+    download_.reset();
   }
-  if (request->failure() != CustomFormRequest::Failure::None || request->responseStatusCode() != kHttpOk) {
-    platform::Log::warn("chat page: the update's download failed");
+  if (fetched.outcome != FileDownloadOutcome::kFinished) {
+    platform::Log::warn("chat page: the update's download failed: %s", fetched.reason.c_str());
     return UpdateOutcome::kDownloadFailed;
   }
-  {
-    std::ofstream out(work / kPartialArchiveName, std::ios::binary | std::ios::trunc);
-    out.write(request->responseData().data(), static_cast<std::streamsize>(request->responseData().size()));
-    if (!out) return UpdateOutcome::kDownloadFailed;
-  }
-  fs::rename(work / kPartialArchiveName, work / kArchiveName, ec);
-  if (ec) return UpdateOutcome::kDownloadFailed;
   const auto installed = installChatPageArchive(work / kArchiveName, work, localFolder());
   fs::remove(work / kArchiveName, ec);
   if (installed.outcome != ChatPageInstallOutcome::kInstalled) {

@@ -13,7 +13,7 @@
 namespace platform {
 class DispatchQueue;
 }
-class CustomFormRequest;
+class FileDownload;
 
 // A chat board page the service offers (from the init configuration).
 struct LocalChatWebItem {
@@ -113,7 +113,7 @@ class LocalChatWebManager : public ChatPageKeeper, public std::enable_shared_fro
   bool updateInProcessing_ = false;  // main thread only
   std::function<void(UpdateOutcome)> observer_;
   platform::Mutex requestLock_;
-  std::shared_ptr<CustomFormRequest> request_ GUARDED_BY(requestLock_);  // the running download
+  std::shared_ptr<FileDownload> download_ GUARDED_BY(requestLock_);  // the running download
   bool closing_ GUARDED_BY(requestLock_) = false;
   std::unique_ptr<platform::DispatchQueue> queue_;
 };
