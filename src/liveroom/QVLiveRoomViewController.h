@@ -345,8 +345,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void showGiftViewWith(const std::shared_ptr<const UserItem>& user);
   void showTextViewWith(const std::shared_ptr<const UserItem>& user);
   // The audience tab's user actions: the user joins the contacts, the panel opens for them.
-  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user);
-  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user);
+  void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& user) override;
+  void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) override;
   void clickToshowLoginPage() override;
   void onFanslistBtnClicked() override {}
   void onRequestSongBtnClicked() override;
