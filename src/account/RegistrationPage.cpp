@@ -63,6 +63,30 @@ bool RegistrationPage::textFieldShouldReturn(ui::TextField& field) {
   return false;
 }
 
+void RegistrationPage::moveOn(const ui::TextField& field, std::initializer_list<ui::TextField*> chain,
+                              const std::function<void()>& submit) {
+  for (auto it = chain.begin(); it != chain.end(); ++it) {
+    if (*it != &field) continue;
+    const auto next = std::next(it);
+    if (next == chain.end()) {
+      submit();
+    } else if (*next) {
+      (*next)->becomeFirstResponder();
+    }
+    return;
+  }
+}
+
+bool RegistrationPage::focusFirstEmpty(std::initializer_list<ui::TextField*> fields) {
+  for (auto* field : fields) {
+    if (field && field->text().empty()) {
+      field->becomeFirstResponder();
+      return true;
+    }
+  }
+  return false;
+}
+
 void RegistrationPage::setThePasswordDisplayStatus() {
   showPS_ = !showPS_;
   if (passwordTF) passwordTF->setSecureTextEntry(!showPS_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +64,12 @@ class RegistrationPage : public BaseUIViewController,
   void setFocus(const std::shared_ptr<platform::ui::TextField>& field, FieldFocus focus);
   // The return key in a field of the page.
   virtual void returnIn(platform::ui::TextField& field) = 0;
+  // The return key along `chain`: in a field, the keyboard moves to the next; in the last,
+  // `submit` runs.
+  static void moveOn(const platform::ui::TextField& field, std::initializer_list<platform::ui::TextField*> chain,
+                     const std::function<void()>& submit);
+  // The first empty field of `fields` takes the keyboard; true when there was one.
+  static bool focusFirstEmpty(std::initializer_list<platform::ui::TextField*> fields);
   // The password rule and the terms, in the order both pages check them after their own;
   // false (with its bubble) when one fails.
   bool passwordAndTermsPass();

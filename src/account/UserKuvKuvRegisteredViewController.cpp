@@ -58,26 +58,14 @@ void KuvPage::viewDidLoad() {
 void KuvPage::timerStop() { picture().timerStop(); }
 
 void KuvPage::returnIn(ui::TextField& field) {
-  if (&field == passwordTF.get()) {
-    if (niceNameTextField) niceNameTextField->becomeFirstResponder();
-  } else if (&field == niceNameTextField.get()) {
-    if (verificationCodeTF) verificationCodeTF->becomeFirstResponder();
-  } else if (&field == verificationCodeTF.get()) {
-    registeredButtonEvent();
-  }
+  moveOn(field, {passwordTF.get(), niceNameTextField.get(), verificationCodeTF.get()},
+         [this] { registeredButtonEvent(); });
 }
 
 void KuvPage::registeredButtonEvent() {
   platform::Analytics::shared().event("userRegister", {{"label", "普通注册"}});
   if (!passwordTF || !verificationCodeTF || !niceNameTextField) return;
-  if (passwordTF->text().empty()) {
-    passwordTF->becomeFirstResponder();
-    return;
-  }
-  if (verificationCodeTF->text().empty()) {
-    verificationCodeTF->becomeFirstResponder();
-    return;
-  }
+  if (focusFirstEmpty({passwordTF.get(), verificationCodeTF.get()})) return;
   if (!passwordAndTermsPass()) return;
   const std::string nickname = niceNameTextField->text();
   if (!accountrules::isValidNickname(nickname)) {

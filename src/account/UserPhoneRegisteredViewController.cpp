@@ -201,30 +201,14 @@ void PhonePage::tapTheBackgroundViewAction() {
 }
 
 void PhonePage::returnIn(ui::TextField& field) {
-  if (&field == phoneTextField.get()) {
-    if (passwordTF) passwordTF->becomeFirstResponder();
-  } else if (&field == passwordTF.get()) {
-    if (verificationCodeTF) verificationCodeTF->becomeFirstResponder();
-  } else if (&field == verificationCodeTF.get()) {
-    registeredButtonEvent();
-  }
+  moveOn(field, {phoneTextField.get(), passwordTF.get(), verificationCodeTF.get()},
+         [this] { registeredButtonEvent(); });
 }
 
 void PhonePage::registeredButtonEvent() {
   platform::Analytics::shared().event("userRegister", {{"label", "手机注册"}});
   if (!phoneTextField || !passwordTF || !verificationCodeTF) return;
-  if (phoneTextField->text().empty()) {
-    phoneTextField->becomeFirstResponder();
-    return;
-  }
-  if (passwordTF->text().empty()) {
-    passwordTF->becomeFirstResponder();
-    return;
-  }
-  if (verificationCodeTF->text().empty()) {
-    verificationCodeTF->becomeFirstResponder();
-    return;
-  }
+  if (focusFirstEmpty({phoneTextField.get(), passwordTF.get(), verificationCodeTF.get()})) return;
   if (!accountrules::isValidPhoneNumber(phoneTextField->text())) {
     showAutoDismissTextAlert(std::string(kBadNumber));
     phoneTextField->becomeFirstResponder();
