@@ -38,9 +38,10 @@ FileDownloadResult runOnThread(const FileDownloadSpec& spec) {
 class FileDownloadTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  peers::HttpServicePeer service;
+  // What the service's handlers read is declared first: it outlives the service's threads.
   std::string body;
   std::string etag = "\"v2\"";
+  peers::HttpServicePeer service;
   FileDownloadSpec spec;
 
   FileDownloadTest() {

@@ -31,8 +31,9 @@ GiftItem superGift(const std::string& id, const std::string& isSuper) {
 
 class GiftDownloads : public ::testing::Test {
  protected:
-  GiftTestEnvironment env;
+  // What the service's handler reads is declared first: it outlives the service's threads.
   std::map<std::string, std::string> archives;  // served at /gift/<id>.zip
+  GiftTestEnvironment env;
 
   GiftDownloads() {
     env.store->setSuperGiftUrl_prefix(env.service.baseUrl() + "/gift/");

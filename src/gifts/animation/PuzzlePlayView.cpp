@@ -164,8 +164,9 @@ void PuzzlePlayView::removeStarWithTag(int tag) {
     return;
   }
   auto fade = animationStep("puzzleStarFade", kStarFadeSeconds);
-  fade.completion = [weak = std::weak_ptr(self()), star, tag](bool) {
-    star->removeFromSuperview();
+  // The star's own animation holds this completion: it keeps only a weak reference to the star.
+  fade.completion = [weak = std::weak_ptr(self()), weakStar = std::weak_ptr(star), tag](bool) {
+    if (auto s = weakStar.lock()) s->removeFromSuperview();
     if (auto v = weak.lock()) v->displaySingleGiftAfterRemoveStar(tag - kStarTagBase);
   };
   ui::animate(fade, [&] { star->setAlpha(0); });
@@ -209,11 +210,13 @@ void PuzzlePlayView::singleGiftAnima(int id, ui::Point point) {
 void PuzzlePlayView::stopPuzzleAnimation() {
   if (!puzzleView_) return;
   auto fade = animationStep("puzzleFade", kFadeSeconds);
-  fade.completion = [weak = std::weak_ptr(self()), stage = puzzleView_](bool) {
-    stage->removeFromSuperview();
+  // The stage's own animation holds this completion: it keeps only a weak reference to the stage.
+  fade.completion = [weak = std::weak_ptr(self()), weakStage = std::weak_ptr(puzzleView_)](bool) {
+    auto stage = weakStage.lock();
+    if (stage) stage->removeFromSuperview();
     auto v = weak.lock();
     if (!v) return;
-    if (v->puzzleView_ == stage) v->puzzleView_.reset();
+    if (stage && v->puzzleView_ == stage) v->puzzleView_.reset();
     v->finish();
   };
   ui::animate(fade, [&] { puzzleView_->setAlpha(0); });

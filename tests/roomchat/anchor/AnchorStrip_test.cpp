@@ -43,13 +43,14 @@ class AnchorRoomScreen : public QVAnchorInfoDispalyViewControllerDelegate {
 
 class AnchorStripTest : public ::testing::Test {
  protected:
-  RoomChatTestEnvironment env;
-  std::shared_ptr<AnchorRoomScreen> screen = std::make_shared<AnchorRoomScreen>();
-  std::shared_ptr<QVAnchorInfoStrip> strip;
+  // What the service's handlers touch is declared first: it outlives the service's threads.
   std::mutex mutex;
   std::vector<std::string> askedIds;       // kuvkuv_ids of each state request
   std::set<std::string> followed{"1002"};  // the server's follow relations
   std::string followState = "0";           // the state a follow or unfollow answers with
+  RoomChatTestEnvironment env;
+  std::shared_ptr<AnchorRoomScreen> screen = std::make_shared<AnchorRoomScreen>();
+  std::shared_ptr<QVAnchorInfoStrip> strip;
 
   void SetUp() override {
     env.members->currentMic = "1001";

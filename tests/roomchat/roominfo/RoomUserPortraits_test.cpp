@@ -43,11 +43,12 @@ RoomMembers::UserList crowdOf(int count, const std::set<int>& guests = {}) {
 
 class RoomUserPortraitsTest : public ::testing::Test {
  protected:
-  RoomChatTestEnvironment env;
-  std::shared_ptr<QVRoomInfoLiteTab> tab;
+  // What the service's handlers touch is declared first: it outlives the service's threads.
   std::mutex mutex;
   std::vector<std::vector<std::string>> asked;  // the ids of each portrait request
   std::string picture = fileText(testsupport::sourceDir() / "resources" / "live_roomInfo_iconDefault@2x.png");
+  RoomChatTestEnvironment env;
+  std::shared_ptr<QVRoomInfoLiteTab> tab;
 
   void SetUp() override {
     // The request names the path with two slashes, as the service has always been asked.

@@ -1,5 +1,0 @@
-// The live room suite draws text (the video area, the rolling news) through Pango, as the screens do.
-// Fontconfig keeps its font list and caches for the life of the process (they are freed only by
-// FcFini, which Pango never calls); the leak checker of the sanitizer build is told so.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is the sanitizer runtime's hook.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
