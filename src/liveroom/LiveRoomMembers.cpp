@@ -61,6 +61,26 @@ void LiveRoomMembers::updateMicUserItem(const UserItem& user) {
   if (auto manager = manager_.lock()) manager->updateMicUserItem(user);
 }
 
+RoomMembers::UserList LiveRoomMembers::chatPanelUserList() const {
+  auto manager = manager_.lock();
+  return manager ? manager->chatPanelUserList() : UserList{};
+}
+
+RoomMembers::UserList LiveRoomMembers::privateChatPanelUserList() const {
+  auto manager = manager_.lock();
+  return manager ? manager->privateChatPanelUserList() : UserList{};
+}
+
+RoomMembers::UserList LiveRoomMembers::giftPanelUserList() const {
+  auto manager = manager_.lock();
+  return manager ? manager->giftPanelUserList() : UserList{};
+}
+
+platform::ObserverToken LiveRoomMembers::observeContactUserList(const std::function<void()>& changed) {
+  return liveroom::center().observe(QVLiveContactUserListChangedName, nullptr,
+                                    [changed](const platform::Notification&) { changed(); });
+}
+
 bool LiveRoomMembers::controlUserSendTextWithUserId(const std::string& userId, bool isEnable) {
   auto manager = manager_.lock();
   return manager && manager->controlUserSendTextWithUserId(userId, isEnable);

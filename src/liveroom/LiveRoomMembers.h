@@ -26,6 +26,12 @@ class LiveRoomMembers : public RoomMembers {
   [[nodiscard]] int32_t currentMicIndex() const override;
   void updateMicUserItem(const UserItem& user) override;
 
+  [[nodiscard]] UserList chatPanelUserList() const override;
+  [[nodiscard]] UserList privateChatPanelUserList() const override;
+  [[nodiscard]] UserList giftPanelUserList() const override;
+  // Follows the live manager's QVLiveContactUserListChangedName.
+  [[nodiscard]] platform::ObserverToken observeContactUserList(const std::function<void()>& changed) override;
+
   bool controlUserSendTextWithUserId(const std::string& userId, bool isEnable) override;
   bool kickUserOutRoomWithUserId(const std::string& userId, const std::string& opReason) override;
   void setAllPlayerAudioEnable(bool on) override;

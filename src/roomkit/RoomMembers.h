@@ -44,6 +44,19 @@ class RoomMembers {
   // A fresher record of a microphone user (its follow state, picture and ranks).
   virtual void updateMicUserItem(const UserItem& user) = 0;
 
+  // ---- Receivers ---------------------------------------------------------------------------------
+  // Whom a line or a gift may go to: the everyone entry (id "0", name "大家") first, the users on
+  // the microphones (the shown one first), then up to 5 recent contacts not yet listed.
+  [[nodiscard]] virtual UserList chatPanelUserList() const { return {}; }
+  // The same without the everyone entry (private lines, gifts).
+  [[nodiscard]] virtual UserList privateChatPanelUserList() const { return {}; }
+  [[nodiscard]] virtual UserList giftPanelUserList() const { return {}; }
+  // `changed` runs after each change of the recent contacts or the microphones' users; the
+  // token ends the observation.
+  [[nodiscard]] virtual platform::ObserverToken observeContactUserList(const std::function<void()>& /*changed*/) {
+    return {};
+  }
+
   // ---- Manager actions ----------------------------------------------------------------------------
   // True when the own user holds the privilege over the target and the request went out.
   // `isEnable`: the target's current permission to chat, which the request inverts.
