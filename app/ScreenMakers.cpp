@@ -2,6 +2,7 @@
 
 #include "ChatBoardSources.h"
 #include "DiagnosticsWiring.h"
+#include "PaymentScreens.h"
 #include "account/CommonWebViewController.h"
 #include "account/LoginHubViewController.h"
 #include "account/UserRegisteredViewController.h"
@@ -89,4 +90,6 @@ void installScreenMakers() {
     }
     return chooser ? chooser(route) : nullptr;
   };
+  // The payment-mode chooser and the screens the recharge screens open.
+  installPaymentScreens();
 }

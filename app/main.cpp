@@ -16,6 +16,7 @@
 #include "DesktopShell.h"
 #include "HeadlessClient.h"
 #include "LoopbackService.h"
+#include "PaymentKitStandIns.h"
 #include "ScreenMakers.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
   if (window) desktop = DesktopShell::start(scale);
 
   installScreenMakers();
+  installPaymentKitStandIns(desktop != nullptr);
   // The store asks the person at the window; headless, a script approves every payment.
   if (!desktop) {
     // Headless nothing draws a page: scripts are recorded and taken as run, so the chat boards

@@ -55,6 +55,22 @@ std::string base64Decoded(const std::string& text) {
 
 }  // namespace
 
+std::string orderSignature(const std::vector<std::string>& fields, const std::string& signingText) {
+  std::string text;
+  for (const auto& field : fields) text += field + "|";
+  return md5Hex(text + signingText);
+}
+
+void RechargeWorld::credit(const std::string& userId, int64_t coins) {
+  std::lock_guard lock(mutex_);
+  coins_[userId] += coins;
+}
+
+void RechargeWorld::setReceiptCredited(std::function<void(const std::string&, const std::string&)> told) {
+  std::lock_guard lock(mutex_);
+  receiptCredited_ = std::move(told);
+}
+
 RechargeWorld::RechargeWorld(std::string signingText, std::string oemid)
     : signingText_(std::move(signingText)), oemid_(std::move(oemid)), products_(defaultCoinProducts()) {}
 
@@ -124,7 +140,9 @@ HttpServicePeer::Reply RechargeWorld::priceList() {
   }
   Json iap = Json::object();
   for (const auto& p : products_) iap[p.price] = Json::array({p.productId, std::to_string(p.coins)});
-  const Json diamonds = Json::array({Json::array({"30", "g1", "1个月", "红钻会员", kRedDiamondProduct})});
+  const Json diamonds = Json::array({Json::array({"30", "g1", "1个月", "红钻会员", kRedDiamondProduct}),
+                                     Json::array({"88", "g3", "3个月", "赠送100成长值", kRedDiamondProduct3}),
+                                     Json::array({"300", "g12", "12个月", "赠送500成长值", kRedDiamondProduct12})});
   const Json content = {{"1", Json::array({"10", "30", "50", "100"})},
                         {"3", iap},
                         {"5", diamonds},
@@ -173,6 +191,7 @@ HttpServicePeer::Reply RechargeWorld::checkReceipt(const HttpServicePeer::Seen& 
   const std::string userId = order != orders_.end() ? order->second.userId : "";
   if (product != products_.end()) coins_[userId] += product->coins;
   credits_[transaction] = 1;
+  if (receiptCredited_) receiptCredited_(userId, productId);
   return answer("0", "", Json{{"coins", std::to_string(coins_[userId])}});
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "peers/HttpServicePeer.h"
 
@@ -32,6 +34,17 @@ class RechargeWorld {
   // red-diamond offer's product.
   static std::vector<Product> defaultCoinProducts();
   static constexpr char kRedDiamondProduct[] = "com.kuvkuv.reddiamond.1month";
+
+  // The red-diamond offers' products (one, three and twelve months; the first is
+  // kRedDiamondProduct).
+  static constexpr char kRedDiamondProduct3[] = "com.kuvkuv.reddiamond.3month";
+  static constexpr char kRedDiamondProduct12[] = "com.kuvkuv.reddiamond.12month";
+
+  // Adds coins to a user's balance (payments made outside the store).
+  void credit(const std::string& userId, int64_t coins);
+  // Told of every receipt credited, with the user and the product (the red-diamond offers make
+  // a member elsewhere). Set before the service answers.
+  void setReceiptCredited(std::function<void(const std::string& userId, const std::string& productId)> told);
 
   // The next receipt checks are answered with these states instead ("500", "204", ...).
   void scriptReceiptStates(std::deque<std::string> states);
@@ -67,12 +80,16 @@ class RechargeWorld {
   std::map<std::string, int> credits_;
   std::map<std::string, int> checks_;
   std::deque<std::string> scriptedStates_;
+  std::function<void(const std::string&, const std::string&)> receiptCredited_;
   int failPriceLists_ = 0;
   int receiptChecks_ = 0;
   int ordersPlaced_ = 0;
   int priceLists_ = 0;
   int64_t nextOrder_ = 1;
 };
+
+// The "sign" of an order: the MD5 (lower-case hex) of `fields` and `signingText` joined by "|".
+std::string orderSignature(const std::vector<std::string>& fields, const std::string& signingText);
 
 // Registers the recharge routes of `world` on the service: "/pay/paygradslist.do",
 // "/pay/iosiappay.do", "/system/checkreceipt.do" and "/user/fortune.do".

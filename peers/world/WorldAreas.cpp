@@ -11,6 +11,7 @@ void installRegistrationRoutes(WorldContext& context);
 void installGiftRoutes(WorldContext& context);
 void installRoomInfoRoutes(WorldContext& context);
 void installChatPageRoutes(WorldContext& context);
+void installPaymentRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -22,6 +23,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"gifts", installGiftRoutes},                 // gift catalogue, icons, archives, package gifts
       {"room-info", installRoomInfoRoutes},         // portraits, follows, top payers, reports, collections
       {"chat page", installChatPageRoutes},         // a newer chat board page (after "system": its init values)
+      {"payments", installPaymentRoutes},           // wallet, card and web payments, red diamond, nobility
   };
   return areas;
 }

@@ -172,13 +172,17 @@ bool WebPage::recharge(const std::map<std::string, std::string>& keys) {
     } else if (activity == "2") {
       RechargeRoute route;
       route.entry = modeChooser ? RechargeRoute::Entry::kModeChooser : RechargeRoute::Entry::kInAppPurchase;
-      if (modeChooser && style == "1") route.amount = "1";
+      if (modeChooser && style == "1") {
+        route.amount = "1";
+        route.offer = RechargeRoute::Offer::kFixedCoins;
+      }
       if (auto screen = router.screenFor(route)) customPushViewController(screen);
     } else if (activity == "9") {
       // The ten-yuan gift bag: the chooser for ten yuan, whatever the entry rule says.
       RechargeRoute route;
       route.entry = RechargeRoute::Entry::kModeChooser;
       route.amount = "10";
+      route.offer = RechargeRoute::Offer::kTenGiftBag;
       if (auto screen = router.screenFor(route)) customPushViewController(screen);
     }
   }

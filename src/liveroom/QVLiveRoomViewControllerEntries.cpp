@@ -79,7 +79,8 @@ void QVLiveRoomViewController::enterRechargePageWithKuvCoins(const std::string& 
   // Only the payment-mode chooser takes the shortfall.
   const std::optional<std::string> shortfall = modeChooser ? std::optional<std::string>(amount) : std::nullopt;
   if (auto screen = context_->router->screenFor(
-          RechargeRoute{rechargeEntry(modeChooser), roomId, liveManager_->availableMicUserIDs(), shortfall})) {
+          RechargeRoute{rechargeEntry(modeChooser), roomId, liveManager_->availableMicUserIDs(), shortfall,
+                        modeChooser ? RechargeRoute::Offer::kShortfall : RechargeRoute::Offer::kNone})) {
     customPushViewController(screen);
   }
 }

@@ -16,3 +16,24 @@ inline constexpr char KIAPRechargeSuccessNotification[] = "KIAPRechargeSuccessNo
 // check failed (its row stays for the resend passes); none, a stored receipt was confirmed.
 inline constexpr platform::TypedNotification<std::optional<bool>> IAPSuccessNotification{
     "IAPSuccessNotification", "IAPSuccessNotificationObjectKey"};
+
+// The outcomes of the wallet, card-plugin and web payments (names as the system spells them).
+// A fixed-amount payment succeeded in the mode chooser.
+inline constexpr char kAliPayRechargeInModePageSuccessNotification[] = "kAliPayRechargeInModePageSuccessNotification";
+// A fixed-amount wallet payment failed in the mode chooser: object the chooser, user info
+// "error" = "支付宝充值失败".
+inline constexpr char kAliPayImMutableRechargeFailNotification[] = "kAliPayImMutableRechargeFailNotification";
+// A wallet or card-plugin payment succeeded / failed (the amount selection's and the card
+// plugin's outcomes).
+inline constexpr char kAliPayRechargeSuccessNotification[] = "kAliPayRechargeSuccessNotification";
+inline constexpr char kAliPayRechargeFailNotification[] = "kAliPayRechargeFailNotification";
+// A fixed-amount success alert closed, or a web page reported a payment.
+inline constexpr char KRechargeSuccessNotification[] = "KRechargeSuccessNotification";
+// The wallet app returned its result through the URL scheme: object the result dictionary
+// (platform::WalletResult), or none.
+inline constexpr char kAlipayRechargeFinishedNotification[] = "kAlipayRechargeFinishedNotification";
+// A red-diamond membership was paid.
+inline constexpr char kRechargeRedDiamondSuccessNotification[] = "kRechargeRedDiamondSuccessNotification";
+// The user-info key of a failure's text.
+inline constexpr char kRechargeErrorKey[] = "error";
+inline constexpr char kWalletFailedText[] = "支付宝充值失败";

@@ -25,13 +25,17 @@ struct VipCenterRoute {
 };
 
 // The recharge screen: the payment-mode chooser, or the in-app purchase screen; `amount`
-// pre-fills a room shortfall (chooser only).
+// pre-fills a room shortfall (chooser only) or names a fixed offer's amount, as `offer` says.
 struct RechargeRoute {
   enum class Entry : int32_t { kInAppPurchase = 0, kModeChooser = 1 };
+  // The chooser's recharge style: a room's coin shortfall (3), a fixed coin offer ordered at
+  // once (1), the ten-gift-bag offer (4), or none (0, a free amount).
+  enum class Offer : int32_t { kNone = 0, kFixedCoins = 1, kShortfall = 3, kTenGiftBag = 4 };
   Entry entry = Entry::kModeChooser;
   std::string roomId;
   std::string anchorIds;
   std::optional<std::string> amount;
+  Offer offer = Offer::kNone;
 };
 
 // The login hub ("RemindLoginViewController") with its push type; `delegate` hears the login,
