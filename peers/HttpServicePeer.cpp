@@ -53,6 +53,9 @@ void HttpServicePeer::start() {
   // Connections stay open between requests, as a real web server keeps them (HTTP/1.1
   // keep-alive): each one holds a worker while it waits for its next request.
   server.set_keep_alive_max_count(1000);
+  // An idle kept connection is closed after a second (the library's five would hold every
+  // stop() that long: a worker sees the stop only between two requests).
+  server.set_keep_alive_timeout(1);
   // Without it a reply written in two pieces on a kept connection waits for the client's
   // delayed acknowledgement (about 40 ms).
   server.set_tcp_nodelay(true);

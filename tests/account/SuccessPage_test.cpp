@@ -27,6 +27,13 @@ QVActivityItem banner(const std::string& position, const std::string& qualified,
   return item;
 }
 
+// Shows the page and waits for its own banner request to be answered (the service's one banner),
+// so that answer cannot arrive later and replace the list or the task conditions a test sets.
+void showPage(AccountTestEnvironment& env, const std::shared_ptr<RegisteredSuccessViewController>& screen) {
+  env.push(screen);
+  ASSERT_TRUE(env.waitFor([&] { return !screen->indexBannerItemArray().empty(); }));
+}
+
 std::vector<std::string> ids(const std::vector<QVActivityItem>& items) {
   std::vector<std::string> out;
   out.reserve(items.size());
@@ -51,9 +58,9 @@ TEST(SuccessPage, KeepsTheQualifiedNewUserBannersAndSetsTheTaskConditions) {
   };
   for (const auto& c : cases) {
     AccountTestEnvironment env;
-    env.tasks->meetTaskConditions = c.meetBefore;
     const auto screen = RegisteredSuccessViewController::make("880100", "tip");
-    env.push(screen);
+    showPage(env, screen);
+    env.tasks->meetTaskConditions = c.meetBefore;
     screen->activitiesArrived(c.list);
     EXPECT_EQ(ids(screen->indexBannerItemArray()), c.kept);
     EXPECT_EQ(env.tasks->meetTaskConditions, c.meetAfter);
@@ -71,8 +78,13 @@ TEST(SuccessPage, KeepsTheQualifiedNewUserBannersAndSetsTheTaskConditions) {
 TEST(SuccessPage, TheCarouselShowsWithItsFirstPictureAndTurnsEveryThreeAndAHalfSeconds) {
   AccountTestEnvironment env;
   const auto screen = RegisteredSuccessViewController::make("880100", "tip");
-  env.push(screen);
-  screen->activitiesArrived({banner("reg_success", "1", "7"), banner("reg_success", "1", "8")});
+  showPage(env, screen);
+  // The pictures are real ones from the service: no failed download closes the banner meanwhile.
+  auto first = banner("reg_success", "1", "7");
+  auto second = banner("reg_success", "1", "8");
+  first.activityImage = env.service.baseUrl() + "/pic/anchor/banner-7.png";
+  second.activityImage = env.service.baseUrl() + "/pic/anchor/banner-8.png";
+  screen->activitiesArrived({first, second});
   const auto carousel = screen->advertisementScrollView();
   ASSERT_TRUE(carousel);
   const auto picture = std::make_shared<AsyncImageView>();
@@ -107,7 +119,7 @@ TEST(SuccessPage, BannerLinksOpenTheirPageTheTaskScreenOrNothing) {
   for (const auto& c : cases) {
     AccountTestEnvironment env;
     const auto screen = RegisteredSuccessViewController::make("880100", "tip");
-    env.push(screen);
+    showPage(env, screen);
     const auto item = banner("reg_success", "1", "7", c.link);
     screen->bannerPopToViewControllerWithItem(item);
     const auto top = env.top();
@@ -139,7 +151,6 @@ TEST(SuccessPage, EnterLeadsToTheTaskScreenOrBackToWhereRegistrationBegan) {
   };
   for (const auto& c : cases) {
     AccountTestEnvironment env;
-    env.tasks->meetTaskConditions = c.meet;
     if (c.taskScreenOnStack) {
       env.push(env.tasks->makeNewTaskViewController());
     } else {
@@ -149,7 +160,8 @@ TEST(SuccessPage, EnterLeadsToTheTaskScreenOrBackToWhereRegistrationBegan) {
     env.push(std::make_shared<BaseUIViewController>());
     const auto screen = RegisteredSuccessViewController::make("880100", "tip");
     screen->setPopViewLevel(c.popLevel);
-    env.push(screen);
+    showPage(env, screen);
+    env.tasks->meetTaskConditions = c.meet;
     testsupport::NotificationLog log(
         {RegisterSuccessFromDrawPrizeView, showReceiveButtonNotification, TaskReveiceNotification});
     screen->enterKuvKuvButton();
