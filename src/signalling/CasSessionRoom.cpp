@@ -58,100 +58,100 @@ void CasSession::dispatchRsWithData(const Bytes& body) {
   BaseSession::dispatchRsWithData(body);
   if (isClosed()) return;
   switch (messageIdOf(body)) {
-    case 1002:
+    case STRU_CL_CAS_LOGIN_ROOM_RS::kMsgId:
       dealLoginRsWithBuffer(body);
       break;
-    case 1005:
+    case STRU_CL_CAS_ENTRY_NEWUSER_ID::kMsgId:
       dealNewUserEnterfyNotifyWithBuffer(body);
       break;
-    case 1006:
+    case STRU_CL_CAS_LEAVE_USER_ID::kMsgId:
       dealUserLeaveNotifyWithBuffer(body);
       break;
-    case 1007:
+    case STRU_CL_CAS_MESSAGE_DATA_ID::kMsgId:
       dealMessageNotifyWithBuffer(body);
       break;
-    case 1009:
+    case STRU_CL_CAS_MEDIA_CONFIG_ID::kMsgId:
       dealMediaConfigIDWithBuffer(body);
       break;
-    case 1011:
+    case STRU_CL_CAS_MANAGER_ON_USER_ID::kMsgId:
       dealManagerOnUserIDWithBuffer(body);
       break;
-    case 1013:
+    case STRU_CL_CAS_USER_INFO_CHG_ID::kMsgId:
       dealUserInfoCHGIDWithBuffer(body);
       break;
-    case 1015:
+    case STRU_CL_CAS_USER_STATE_CHG_ID::kMsgId:
       dealUserStateCHGIDWithBuffer(body);
       break;
-    case 1016:
+    case STRU_CL_CAS_ROOM_PROPERTY_ID::kMsgId:
       dealRoomPropertyChangeIDWithBuffer(body);
       break;
-    case 1024:
+    case STRU_CL_CAS_MIC_ORDER_ID::kMsgId:
       dealMicOrderNotifyWithBuffer(body);
       break;
-    case 1025:
+    case STRU_CL_CAS_MIC_STATE_ID::kMsgId:
       dealMicStateNotifyWithBuffer(body);
       break;
-    case 1026:
+    case STRU_CL_CAS_SPEAKER_CHANNEL_ID::kMsgId:
       dealSpeakerChannelNotifyWithBuffer(body);
       break;
-    case 1029:
+    case STRU_CL_CAS_ASK_ACTION_RQ::kMsgId:
       dealAskActionRQWithBuffer(body);
       break;
-    case 1030:
+    case STRU_CL_CAS_ASK_ACTION_RS::kMsgId:
       dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS>(body);
       break;
-    case 1031:
+    case STRU_CL_CAS_SERVER_ADDR_ID::kMsgId:
       dealRoomFmsListIDWithBuffer(body);
       break;
-    case 1033:
+    case STRU_CL_CAS_MANAGER_ON_ROOM_ID::kMsgId:
       dealManageRoomNotifyWithBuffer(body);
       break;
-    case 1040:
+    case STRU_CL_CAS_USER_INFO_LIST_ID_V4::kMsgId:
       dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V4>(body);
       break;
-    case 1041:
+    case STRU_CL_CAS_USER_INFO_LIST_ID_V5::kMsgId:
       dealUserList<STRU_CL_CAS_USER_INFO_LIST_ID_V5>(body);
       break;
-    case 1046:
+    case STRU_CL_CAS_PRESENT_GOODS_RS::kMsgId:
       dealPresentGoodsRsWithBuffer(body);
       break;
-    case 1047:
+    case STRU_CL_CAS_PRESENT_GOODS_ID::kMsgId:
       dealPresentGoodsIDWithBuffer(body);
       break;
-    case 1057:
+    case STRU_CL_CAS_CMS_INFO_ID::kMsgId:
       dealRoomFmsChangeIDWithBuffer(body);
       break;
-    case 1157:
+    case STRU_CL_CAS_KING_KICK_RS::kMsgId:
       dealKingKickUserWithBuffer(body);
       break;
-    case 1173:
+    case STRU_CL_CAS_MESSAGE_DATA_ID_V2::kMsgId:
       dealMessageV2NotifyWithBuffer(body);
       break;
-    case 1174:
+    case STRU_CL_CAS_PRESENT_GOODS_ID_V4::kMsgId:
       dealPresentGoodsIDV4WithBuffer(body);
       break;
-    case 1175:
+    case STRU_CL_CAS_ASK_ACTION_RQ_V2::kMsgId:
       dealAskActionRQV2WithBuffer(body);
       break;
-    case 1176:
+    case STRU_CL_CAS_ASK_ACTION_RS_V2::kMsgId:
       dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V2>(body);
       break;
-    case 1179:
+    case STRU_CL_CAS_MANAGER_ON_USER_ID_V2::kMsgId:
       dealManagerOnUserIDV2WithBuffer(body);
       break;
-    case 1180:
+    case STRU_CL_CAS_SEND_NOTIFY_ID_V2::kMsgId:
       dealSendNotifyIDV2WithBuffer(body);
       break;
-    case 1183:
+    case STRU_CL_CAS_ASK_ACTION_RQ_V3::kMsgId:
       dealAskActionRQV3WithBuffer(body);
       break;
-    case 1184:
+    case STRU_CL_CAS_ASK_ACTION_RS_V3::kMsgId:
       dealAskActRs<STRU_CL_CAS_ASK_ACTION_RS_V3>(body);
       break;
-    case 1185:
+    case STRU_CL_CAS_PRESENT_GOODS_ID_V5::kMsgId:
       dealPresentGoodsIDV5WithBuffer(body);
       break;
-    case 20001:
+    case STRU_SVR_ACS_PACKAGE_PRESENT_RS::kMsgId:
       dealDailyVoteGiftWithBuffer(body);
       break;
     default:
