@@ -6,6 +6,8 @@
 #include "account/CommonWebViewController.h"
 #include "account/LoginHubViewController.h"
 #include "account/UserRegisteredViewController.h"
+#include "activities/ActivityManager.h"
+#include "activities/DailyActivityManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
 #include "gifts/GiftResourceFront.h"
@@ -21,6 +23,8 @@
 #include "roomchat/more/QVRoomTabMoreInfoPage.h"
 #include "roomchat/roominfo/QVRoomInfoLiteTab.h"
 #include "roomkit/ChatPageKeeper.h"
+#include "roomkit/DailyActivity.h"
+#include "roomkit/RoomActivities.h"
 #include "roomkit/RoomPanelMaker.h"
 #include "roomkit/RoomRouter.h"
 #include "roomkit/RoomStores.h"
@@ -42,6 +46,9 @@ void installScreenMakers() {
   ShellScreens::shared().indexWebPage = [](const std::string& url) { return IndexWebViewController::make(url); };
   // The developer pages' sources (debug builds).
   installDiagnosticsSources();
+  // The activities: the activity list (banners, the room's recharge prompts), the daily activity.
+  RoomActivities::shared().activityManager = ActivityManager::sharedManager();
+  DailyActivity::shared() = DailyActivityManager::sharedManager();
   // The chat boards' page, kept by start-up.
   ChatPageKeeper::shared() = LocalChatWebManager::sharedInstance();
 

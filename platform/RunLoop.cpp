@@ -182,6 +182,31 @@ void RunLoop::invalidateTimer(Timer& timer) {
   s_->retireLocked(timer, dead);
 }
 
+void RunLoop::rescheduleTimer(Timer& timer, TimePoint due) {
+  std::lock_guard lk(s_->m);
+  if (!timer.scheduled_) return;
+  auto node = s_->timers.extract(timer.key_);
+  timer.key_ = Timer::Key{due, ++s_->seq};
+  node.key() = timer.key_;
+  s_->timers.insert(std::move(node));
+  s_->notifyLocked();
+}
+
+TimePoint RunLoop::fireDateOf(const Timer& timer) const {
+  std::lock_guard lk(s_->m);
+  return timer.scheduled_ ? timer.key_.due : TimePoint{};
+}
+
+size_t RunLoop::pendingTimerCount(const void* owner) const {
+  if (!owner) return 0;
+  std::lock_guard lk(s_->m);
+  size_t count = 0;
+  for (const auto& [key, t] : s_->timers) {
+    if (t->owner_ == owner || t->target_ == owner) ++count;
+  }
+  return count;
+}
+
 void RunLoop::stop() {
   std::lock_guard lk(s_->m);
   s_->stopRequested = true;

@@ -74,6 +74,10 @@ class RunLoop {
   void cancelPerforms(const void* target);
   void cancelPerforms(const void* target, std::string_view name);
 
+  // How many timers and delayed calls are scheduled for `owner`: timers made with that owner and
+  // delayed calls aimed at it. Tests check with it that a closed screen left nothing running.
+  size_t pendingTimerCount(const void* owner) const;
+
   // Asks run() to return after the task or timer now running. Any thread.
   void stop();
 
@@ -134,6 +138,8 @@ class RunLoop {
 
   void scheduleTimer(const std::shared_ptr<Timer>& timer, Duration delay);
   void invalidateTimer(Timer& timer);
+  void rescheduleTimer(Timer& timer, TimePoint due);
+  [[nodiscard]] TimePoint fireDateOf(const Timer& timer) const;
   void cancelMatching(const void* target, const std::string_view* name);
   bool onMainThreadChecked(const char* what) const;
   ClockMode clockMode() const;

@@ -26,6 +26,17 @@ std::shared_ptr<Timer> Timer::scheduledTimer(Duration interval, bool repeats, Ca
   return timer;
 }
 
+std::shared_ptr<Timer> Timer::scheduledTimer(Duration interval, bool repeats, Callback fn, const void* owner) {
+  auto timer = std::make_shared<Timer>(PassKey{}, interval, repeats, std::move(fn), nullptr, std::string());
+  timer->owner_ = owner;
+  RunLoop::main().scheduleTimer(timer, timer->interval_);
+  return timer;
+}
+
+void Timer::setFireDate(TimePoint date) { RunLoop::main().rescheduleTimer(*this, date); }
+
+TimePoint Timer::fireDate() const { return RunLoop::main().fireDateOf(*this); }
+
 void Timer::invalidate() { RunLoop::main().invalidateTimer(*this); }
 
 }  // namespace platform

@@ -24,6 +24,12 @@ class Timer : public std::enable_shared_from_this<Timer> {
   // a repeating timer then every `interval` after its previous due time, skipping the beats it
   // was too late for. A repeating interval of zero or less becomes 0.1 ms.
   static std::shared_ptr<Timer> scheduledTimer(Duration interval, bool repeats, Callback fn);
+  // The same, owned by `owner` (by identity only, never dereferenced), so that
+  // RunLoop::pendingTimerCount(owner) counts it: a test checks that a closed screen left none.
+  static std::shared_ptr<Timer> scheduledTimer(Duration interval, bool repeats, Callback fn, const void* owner);
+
+  // A fire date that never comes: a timer set to it is paused, still valid and scheduled.
+  static constexpr TimePoint distantFuture() { return TimePoint::max(); }
 
   // Only the run loop makes timers (the key type is private); use scheduledTimer().
   struct PassKey {
@@ -46,6 +52,13 @@ class Timer : public std::enable_shared_from_this<Timer> {
   // fired.
   bool isValid() const { return valid_.load(); }
 
+  // Moves the next firing of a scheduled timer to `date` (a date already past fires on the next
+  // turn); a repeating timer goes on every interval from there. A timer that is not scheduled
+  // (invalid, or a one-shot timer whose callback is running) is left alone. Any thread.
+  void setFireDate(TimePoint date);
+  // When the timer fires next; TimePoint{} when it is not scheduled.
+  TimePoint fireDate() const;
+
   Duration interval() const { return interval_; }
   bool repeats() const { return repeats_; }
 
@@ -61,7 +74,8 @@ class Timer : public std::enable_shared_from_this<Timer> {
   const Duration interval_;
   const bool repeats_;
   Callback fn_;
-  const void* target_;  // delayed calls: what cancelPerforms matches
+  const void* target_;           // delayed calls: what cancelPerforms matches
+  const void* owner_ = nullptr;  // plain timers: what pendingTimerCount matches
   std::string name_;
   Key key_;
   bool scheduled_ = false;  // listed in the loop's timer table

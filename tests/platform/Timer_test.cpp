@@ -135,3 +135,70 @@ TEST(Timer, ResetOfTheLoopInvalidatesTimers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Timer, AFireDateInTheDistantFuturePausesWithoutInvalidatingAndANewDateResumes) {
+  TestMainLoop loop;
+  std::vector<Duration> at;
+  const auto start = loop.now();
+  auto timer = Timer::scheduledTimer(5s, true, [&] { at.push_back(loop.now() - start); });
+  loop.advance(6s);  // fired at 5 s
+  timer->setFireDate(Timer::distantFuture());
+  loop.advance(60s);
+  EXPECT_EQ(at, (std::vector<Duration>{5s}));
+  EXPECT_TRUE(timer->isValid());
+  EXPECT_EQ(timer->fireDate(), Timer::distantFuture());
+  // Resumed 2 s from now (66 s): fires at 68 s, then every 5 s from there.
+  timer->setFireDate(loop.now() + 2s);
+  loop.advance(10s);
+  EXPECT_EQ(at, (std::vector<Duration>{5s, 68s, 73s}));
+}
+
+TEST(Timer, AFireDateSetFromItsOwnCallbackMovesTheNextBeat) {
+  TestMainLoop loop;
+  int fired = 0;
+  std::shared_ptr<Timer> timer;
+  timer = Timer::scheduledTimer(1s, true, [&] {
+    if (++fired == 2) timer->setFireDate(Timer::distantFuture());
+  });
+  loop.advance(30s);
+  EXPECT_EQ(fired, 2);
+  EXPECT_TRUE(timer->isValid());
+}
+
+TEST(Timer, AnInvalidTimerKeepsNoFireDate) {
+  TestMainLoop loop;
+  int fired = 0;
+  auto timer = Timer::scheduledTimer(1s, true, [&] { ++fired; });
+  timer->invalidate();
+  timer->setFireDate(loop.now());
+  loop.advance(5s);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(timer->fireDate(), platform::TimePoint{});
+}
+
+TEST(Timer, PendingTimersAreCountedByOwnerTimersAndDelayedCallsAlike) {
+  TestMainLoop loop;
+  int owner = 0;
+  int other = 0;
+  auto repeating = Timer::scheduledTimer(
+      1s, true, [] {}, &owner);
+  auto oneShot = Timer::scheduledTimer(
+      3s, false, [] {}, &owner);
+  auto foreign = Timer::scheduledTimer(
+      1s, true, [] {}, &other);
+  RunLoop::main().performAfterDelay(&owner, "retry", 2s, [] {});
+  EXPECT_EQ(RunLoop::main().pendingTimerCount(&owner), 3u);
+  loop.advance(2500ms);  // the delayed call ran
+  EXPECT_EQ(RunLoop::main().pendingTimerCount(&owner), 2u);
+  loop.advance(1s);  // the one-shot timer fired
+  EXPECT_EQ(RunLoop::main().pendingTimerCount(&owner), 1u);
+  repeating->invalidate();
+  EXPECT_EQ(RunLoop::main().pendingTimerCount(&owner), 0u);
+  EXPECT_EQ(RunLoop::main().pendingTimerCount(&other), 1u);
+  EXPECT_EQ(RunLoop::main().pendingTimerCount(nullptr), 0u);
+  foreign->invalidate();
+}
+
+}  // namespace

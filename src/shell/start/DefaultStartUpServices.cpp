@@ -12,6 +12,7 @@
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "roomkit/ChatPageKeeper.h"
+#include "roomkit/DailyActivity.h"
 #include "roomkit/RoomStores.h"
 #include "shell/start/StartUpServices.h"
 #include "signalling/CqsSessionManager.h"
@@ -75,7 +76,9 @@ class DefaultStartUpServices : public StartUpServices {
   void showTermsIfNeverAgreed() override { notBuiltYet("terms page"); }
   void requestCheckAppVersion() override { notBuiltYet("version check"); }
   bool versionCheckSucceeded() override { return false; }
-  void requestDailyActivity() override { notBuiltYet("daily activity"); }
+  void requestDailyActivity() override {
+    if (const auto& daily = DailyActivity::shared()) daily->requestDailyActivityData();
+  }
   void updatePaymentAmounts() override { notBuiltYet("price list"); }
 };
 
