@@ -20,6 +20,7 @@
 #include "recharge/RechargeIAPViewController.h"
 #include "roomchat/anchor/QVAnchorInfoStrip.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
+#include "roomchat/input/ChatInputPanel.h"
 #include "roomchat/more/QVRoomTabMoreInfoPage.h"
 #include "roomchat/roominfo/QVRoomInfoLiteTab.h"
 #include "roomkit/ChatPageKeeper.h"
@@ -71,6 +72,9 @@ void installScreenMakers() {
   RoomPanelMaker::shared().chatBoard = [](const RoomContextPtr& room,
                                           bool isPublic) -> std::shared_ptr<QVLiveChatWebViewController> {
     return LiveChatWebBoard::make(room, isPublic, liveRoomChatBoardSources());
+  };
+  RoomPanelMaker::shared().chatPanel = [](const RoomContextPtr& room) -> std::shared_ptr<QVChatViewController> {
+    return ChatInputPanel::make(room);
   };
   // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
   fillMissingRoomPanels();

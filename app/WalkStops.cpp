@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AccountWalk.h"
+#include "ChatInputWalk.h"
 #include "GiftWalkStops.h"
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
@@ -124,6 +125,7 @@ std::vector<WalkStop> walkStops() {
                      return board && board->linesWritten() >= kLinesShown;
                    },
                    std::chrono::seconds(20)});
+  for (auto& stop : chatInputWalkStops()) stops.push_back(std::move(stop));
   for (auto& stop : roomInfoWalkStops()) stops.push_back(std::move(stop));
   stops.push_back({"gift-gif", "a super gift's GIF playing over the room", nullptr, roomShowsGifMidFlight,
                    std::chrono::seconds(40), 0});

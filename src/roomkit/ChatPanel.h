@@ -26,6 +26,10 @@ class QVChatViewControllerDelegate {
   virtual void voiceCollectWillAnalyzeWithController() {}
   virtual void voiceCollectEndWithController() {}
   virtual void voiceAnalyzeErrorWithController() {}
+  // The receiver strip shows fully (`height`: the input bar's) or turns translucent (`height`:
+  // the bar less the strip): the room may give the boards the space the panel leaves.
+  virtual void chatPannelUserSelectListShowWithHeight(float /*height*/) {}
+  virtual void chatPannelUserSelectListTranslucentWithHeight(float /*height*/) {}
 };
 
 class QVChatViewController : public BaseUIViewController {
@@ -33,7 +37,11 @@ class QVChatViewController : public BaseUIViewController {
   // Display types of switchDisplayType.
   static constexpr int32_t kOutOfSight = 1;
   static constexpr int32_t kDocked = 2;
+  static constexpr int32_t kFaceBoard = 3;
   static constexpr int32_t kOpenedForTyping = 4;
+  static constexpr int32_t kVoiceBar = 5;
+  // Posted on every send with the chat mode as its object: "1" public, "2" private.
+  static constexpr char kChatModeNeedChangedNotification[] = "chatModeNeedChanged";
 
   using BaseUIViewController::BaseUIViewController;
   virtual void setDelegate(std::weak_ptr<QVChatViewControllerDelegate> delegate) = 0;

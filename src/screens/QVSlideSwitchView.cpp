@@ -50,6 +50,8 @@ void QVSlideSwitchView::initValues() {
 
   rootScrollView_ =
       std::make_shared<ui::LazyScrollView>(ui::Rect{0, topScrollHeight_, width, bounds().height() - topScrollHeight_});
+  // The pages follow the view's height: the room shortens it above its docked chat input.
+  rootScrollView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   rootScrollView_->setScrollEnabled(false);
   rootScrollView_->setDirectionalLockEnabled(true);
   rootScrollView_->panGestureRecognizer()->addTarget(

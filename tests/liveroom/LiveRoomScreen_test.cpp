@@ -627,6 +627,27 @@ TEST_F(LiveRoomScreenTest, ChatLinesGoToTheirBoardAndPrivateOnesAlwaysMarkTheBad
   EXPECT_FALSE(screen->privateNewMessageAlertView()->isHidden());
 }
 
+TEST_F(LiveRoomScreenTest, TheServersCopyOfTheUsersOwnLineIsNotShownAgain) {
+  enter();
+  auto post = [](const std::shared_ptr<SendMessageItem>& item) {
+    platform::NotificationCenter::defaultCenter().post(
+        platform::Notification{QVLiveGotMessageNotificationName, nullptr, item, {}});
+  };
+  // The chat input's echo of the user's line (from "0").
+  screen->chatMessageDidSent(line("我来了", false));
+  auto own = line("我来了", false);
+  own->srcUserItem->userID = screenServices->userId;
+  post(own);
+  auto other = line("欢迎", false);
+  other->srcUserItem->userID = "880001";
+  post(other);
+  std::vector<std::string> shown;
+  for (const auto& l : publicBoard()->lines) {
+    if (const auto* m = std::get_if<std::shared_ptr<const SendMessageItem>>(&l.data)) shown.push_back((*m)->message);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"我来了", "欢迎"}));
+}
+
 TEST_F(LiveRoomScreenTest, AGuestsActionsEndAtTheLoginAlertAndNobodyAimsAtThemselves) {
   enter();
   EXPECT_FALSE(screen->canContinueForLoginStatus(nullptr));

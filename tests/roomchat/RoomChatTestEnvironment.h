@@ -78,6 +78,25 @@ class FakeRoomMembers : public RoomMembers {
   }
   void setAllPlayerAudioEnable(bool on) override { calls.push_back(std::string("audio(") + (on ? "1" : "0") + ")"); }
 
+  // The receiver lists the chat input reads, and their change.
+  UserList chatList;
+  UserList privateChatList;
+  [[nodiscard]] UserList chatPanelUserList() const override { return chatList; }
+  [[nodiscard]] UserList privateChatPanelUserList() const override { return privateChatList; }
+  platform::ObserverToken observeContactUserList(const std::function<void()>& changed) override {
+    const auto id = nextObserver_++;
+    contactObservers_->emplace(id, changed);
+    return platform::ObserverToken([weak = std::weak_ptr(contactObservers_), id] {
+      if (auto o = weak.lock()) o->erase(id);
+    });
+  }
+  void setReceiverLists(UserList open, UserList privateList) {
+    chatList = std::move(open);
+    privateChatList = std::move(privateList);
+    const auto copy = *contactObservers_;
+    for (const auto& [id, fn] : copy) fn();
+  }
+
   // The room's list changes to `list`; every observer hears it.
   void setUsers(UserList list) {
     users = std::move(list);
@@ -87,6 +106,8 @@ class FakeRoomMembers : public RoomMembers {
 
  private:
   std::shared_ptr<std::map<int, std::function<void()>>> observers_ =
+      std::make_shared<std::map<int, std::function<void()>>>();
+  std::shared_ptr<std::map<int, std::function<void()>>> contactObservers_ =
       std::make_shared<std::map<int, std::function<void()>>>();
   int nextObserver_ = 0;
 };

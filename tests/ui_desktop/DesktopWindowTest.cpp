@@ -152,6 +152,69 @@ TEST_F(DesktopWindowFixture, KeysReachTheFirstResponderThatTakesThem) {
   EXPECT_EQ(field->log, (std::vector<std::string>{"text:a", "backspace", "return"}));
 }
 
+// GTK's own input method composes a character from its code (Ctrl+Shift+U, the hex digits,
+// space): the character arrives whole, as a Chinese phrase from any input method does.
+TEST_F(DesktopWindowFixture, TextComposedByTheInputMethodReachesTheFirstResponder) {
+  setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);  // GTK's own, whatever the machine's locale
+  auto field = std::make_shared<KeyLog>();
+  field->setFrame(Rect{10, 10, 200, 30});
+  window->addSubview(field);
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return desktop->drawnFrames() > 0; }, kPageWait));
+  ASSERT_TRUE(field->becomeFirstResponder());
+  GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+  const auto none = GdkModifierType(0);
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_Control_L, none, GDK_KEY_PRESS);
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_Shift_L, GDK_CONTROL_MASK, GDK_KEY_PRESS);
+  const auto both = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_U, both, GDK_KEY_PRESS);
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_U, both, GDK_KEY_RELEASE);
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_Shift_L, both, GDK_KEY_RELEASE);
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_Control_L, GDK_CONTROL_MASK, GDK_KEY_RELEASE);
+  for (guint key : {guint(GDK_KEY_4), guint(GDK_KEY_e), guint(GDK_KEY_2), guint(GDK_KEY_d), guint(GDK_KEY_space),
+                    guint(GDK_KEY_Return)}) {
+    gdk_test_simulate_key(canvas, 5, 5, key, GdkModifierType(0), GDK_KEY_PRESS);
+    gdk_test_simulate_key(canvas, 5, 5, key, GdkModifierType(0), GDK_KEY_RELEASE);
+  }
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->log.size() >= 2; }, kPageWait));
+  EXPECT_EQ(field->log, (std::vector<std::string>{"text:中", "return"}));
+}
+
+TEST_F(DesktopWindowFixture, AFullWidthBarInFrontOfAWebViewShortensThePageInsteadOfVanishing) {
+  struct Finish : ui::WebViewDelegate {
+    bool done = false;
+    void webViewDidFinishLoad(ui::WebView&) override { done = true; }
+  };
+  auto finish = std::make_shared<Finish>();
+  auto web = std::make_shared<ui::WebView>(ui::desktop::WebKitWebEngine::make(), Rect{0, 100, 320, 300});
+  web->setDelegate(finish);
+  web->loadHTMLString("<html><body style='margin:0;background:#0000ff'></body></html>", "http://kuv.test/");
+  window->addSubview(web);
+  // A panel in front: a clear holder whose bar (green) covers the page's lower part, and a
+  // narrow badge (green) over its middle, which does not cut the page.
+  auto panel = std::make_shared<ui::View>(Rect{0, 0, 320, 568});
+  auto bar = std::make_shared<ui::View>(Rect{0, 330, 320, 76});
+  bar->setBackgroundColor(kGreen);
+  auto badge = std::make_shared<ui::View>(Rect{150, 150, 20, 20});
+  badge->setBackgroundColor(kGreen);
+  panel->addSubview(bar);
+  panel->addSubview(badge);
+  window->addSubview(panel);
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return finish->done; }, kPageWait));
+  ui::ImageRef shot;
+  env.loop.runUntil(
+      [&] {
+        shot = desktop->screenshot();
+        return shot && near(shot->pixelAt(160, 200), kBlue) && near(shot->pixelAt(160, 360), kGreen);
+      },
+      kPageWait);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixelAt(160, 200), kBlue));   // the page above the bar
+  EXPECT_TRUE(near(shot->pixelAt(160, 360), kGreen));  // the bar, no longer under the page
+  EXPECT_TRUE(near(shot->pixelAt(160, 160), kBlue));   // a narrow view stays behind the page
+}
+
 TEST_F(DesktopWindowFixture, AWebViewIsPlacedAtItsFrameAndClippedByItsContainer) {
   auto container = std::make_shared<ui::View>(Rect{40, 100, 200, 100});
   container->setClipsToBounds(true);

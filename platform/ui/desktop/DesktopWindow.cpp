@@ -35,12 +35,53 @@ constexpr double kWheelStep = 40;
 constexpr int kMinimumWidth = 160;
 constexpr int kMinimumHeight = 284;
 
-// The part of `view` (in its window's coordinates) that ancestors clipping to bounds leave
-// visible; nothing when the view or an ancestor is hidden or transparent.
+// The part of `view` (in its window's coordinates) that ancestors clipping to bounds and solid
+// views in front leave visible; nothing when the view or an ancestor is hidden or transparent.
 struct Placement {
   Rect frame;
   Rect visible;
 };
+
+// The window rectangles of the views under `view` (itself included) that paint a background:
+// what would cover a web view lying behind them.
+void collectSolid(const View& view, const Window& window, std::vector<Rect>& out) {
+  if (view.isHidden() || view.alpha() < 0.01) return;
+  if (auto c = view.backgroundColor(); c && c->a > 0) out.push_back(view.convertRectTo(view.bounds(), &window));
+  for (const auto& sub : view.subviews()) collectSolid(*sub, window, out);
+}
+
+// A web view's widget lies over the window's drawing, so views in front of the web view would
+// vanish under the page. Those that span the page's whole width and reach its top or bottom (a
+// docked panel, a bar sliding up over a board) shorten the part of the page shown instead.
+Rect uncoveredPart(const View& view, const Window& window, Rect visible) {
+  std::vector<Rect> cover;
+  for (const View* v = &view; v;) {
+    auto parent = v->superview();
+    if (!parent) break;
+    bool inFront = false;
+    for (const auto& sibling : parent->subviews()) {
+      if (inFront) collectSolid(*sibling, window, cover);
+      if (sibling.get() == v) inFront = true;
+    }
+    v = parent.get();
+  }
+  for (bool cut = true; cut && !visible.isEmpty();) {
+    cut = false;
+    for (const Rect& r : cover) {
+      const Rect overlap = r.intersection(visible);
+      if (overlap.isEmpty() || overlap.width() < visible.width()) continue;
+      if (overlap.maxY() >= visible.maxY()) {
+        visible = Rect{visible.x(), visible.y(), visible.width(), overlap.y() - visible.y()};
+      } else if (overlap.y() <= visible.y()) {
+        visible = Rect{visible.x(), overlap.maxY(), visible.width(), visible.maxY() - overlap.maxY()};
+      } else {
+        continue;
+      }
+      cut = true;
+    }
+  }
+  return visible;
+}
 
 std::optional<Placement> placementInWindow(View& view, const Window& window) {
   Rect frame = view.convertRectTo(view.bounds(), &window);
@@ -52,7 +93,8 @@ std::optional<Placement> placementInWindow(View& view, const Window& window) {
     if (parent->clipsToBounds()) visible = visible.intersection(parent->convertRectTo(parent->bounds(), &window));
     v = parent.get();
   }
-  if (visible.isEmpty()) return std::nullopt;
+  visible = uncoveredPart(view, window, visible);
+  if (visible.isEmpty() || visible.height() <= 0) return std::nullopt;
   return Placement{frame, visible};
 }
 
@@ -99,6 +141,8 @@ struct DesktopWindow::State {
   std::vector<Layer> layers;
   int frames = 0;
   TouchInput::TouchId touch = -1;
+  // The input method of the window's keyboard (owned; released with the state).
+  GtkIMContext* im = nullptr;
 
   // One web view's widget in a clipping box of its own.
   struct Placed {
@@ -360,21 +404,13 @@ struct DesktopWindow::State {
     return TRUE;
   }
 
-  static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
-    enum class Key { Text, Backspace, Return };
-    Key key = Key::Text;
-    std::string text;
-    if (event->keyval == GDK_KEY_BackSpace) {
-      key = Key::Backspace;
-    } else if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
-      key = Key::Return;
-    } else {
-      const gunichar c = gdk_keyval_to_unicode(event->keyval);
-      if (c == 0 || g_unichar_iscntrl(c) || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
-      char utf8[8] = {};
-      text.assign(utf8, std::size_t(g_unichar_to_utf8(c, utf8)));
-    }
-    platform::RunLoop::main().postAsync([key, text] {
+  // Typed text goes through the window's input method first (Chinese is composed there and
+  // arrives whole by "commit"); the keys it leaves are handled here: backspace, return, and a
+  // printable key when no input method took it.
+  enum class Key { Text, Backspace, Return };
+
+  static void deliver(Key key, std::string text) {
+    platform::RunLoop::main().postAsync([key, text = std::move(text)] {
       auto* input = dynamic_cast<KeyInput*>(Responder::currentFirstResponder());
       if (!input) return;
       switch (key) {
@@ -389,7 +425,49 @@ struct DesktopWindow::State {
           break;
       }
     });
+  }
+
+  static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (state->im && gtk_im_context_filter_keypress(state->im, event)) return TRUE;
+    if (event->keyval == GDK_KEY_BackSpace) {
+      deliver(Key::Backspace, {});
+    } else if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
+      deliver(Key::Return, {});
+    } else {
+      const gunichar c = gdk_keyval_to_unicode(event->keyval);
+      if (c == 0 || g_unichar_iscntrl(c) || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
+      char utf8[8] = {};
+      deliver(Key::Text, std::string(utf8, std::size_t(g_unichar_to_utf8(c, utf8))));
+    }
     return TRUE;
+  }
+
+  static gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    return state->im && gtk_im_context_filter_keypress(state->im, event) ? TRUE : FALSE;
+  }
+
+  // What the input method composed (UTF-8; a whole phrase of Chinese at once).
+  static void onCommit(GtkIMContext*, const gchar* text, gpointer) {
+    if (text && *text) deliver(Key::Text, text);
+  }
+
+  static gboolean onFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (state->im) gtk_im_context_focus_in(state->im);
+    return FALSE;
+  }
+
+  static gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (state->im) gtk_im_context_focus_out(state->im);
+    return FALSE;
+  }
+
+  static void onRealize(GtkWidget* widget, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (state->im) gtk_im_context_set_client_window(state->im, gtk_widget_get_window(widget));
   }
 
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer) {
@@ -434,7 +512,13 @@ DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(st
   g_signal_connect(s.canvas, "button-release-event", G_CALLBACK(&State::onButtonRelease), &s);
   g_signal_connect(s.canvas, "scroll-event", G_CALLBACK(&State::onScroll), &s);
   g_signal_connect(s.surface, "size-allocate", G_CALLBACK(&State::onSurfaceAllocated), &s);
+  s.im = gtk_im_multicontext_new();
+  g_signal_connect(s.im, "commit", G_CALLBACK(&State::onCommit), &s);
+  g_signal_connect(s.window, "realize", G_CALLBACK(&State::onRealize), &s);
+  g_signal_connect(s.window, "focus-in-event", G_CALLBACK(&State::onFocusIn), &s);
+  g_signal_connect(s.window, "focus-out-event", G_CALLBACK(&State::onFocusOut), &s);
   g_signal_connect(s.window, "key-press-event", G_CALLBACK(&State::onKeyPress), &s);
+  g_signal_connect(s.window, "key-release-event", G_CALLBACK(&State::onKeyRelease), &s);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(&State::onDelete), &s);
   g_signal_connect(s.window, "destroy", G_CALLBACK(&State::onDestroy), &s);
   std::weak_ptr<State> weak = state_;
@@ -447,6 +531,12 @@ DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(st
 DesktopWindow::~DesktopWindow() {
   glib_.setBeforeWait(nullptr);
   State& s = *state_;
+  if (s.im) {
+    g_signal_handlers_disconnect_by_data(s.im, &s);
+    gtk_im_context_set_client_window(s.im, nullptr);
+    g_object_unref(s.im);
+    s.im = nullptr;
+  }
   if (s.destroyed) return;
   for (auto& [engine, placed] : s.placed) State::unplace(placed);
   s.placed.clear();
