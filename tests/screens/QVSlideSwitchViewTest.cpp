@@ -113,6 +113,18 @@ TEST_F(SlideSwitchFixture, TheStripAndPagesHaveTheirFramesAndTheStripHeightMoves
   EXPECT_EQ(view->topBackgroundView()->frame(), (ui::Rect{0, 0, 300, 44}));
 }
 
+TEST_F(SlideSwitchFixture, ShorteningTheViewShortensItsPages) {
+  // The room gives its docked chat input the bottom of the chat area.
+  const auto view = makeView({"a", "b"});
+  env.loop.runUntilIdle();
+  view->setFrame(ui::Rect{0, 20, 300, 324});
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->rootScrollView()->frame(), (ui::Rect{0, 44, 300, 280}));
+  view->rootScrollView()->layoutIfNeeded();
+  ASSERT_FALSE(view->rootScrollView()->subviews().empty());
+  for (const auto& shown : view->rootScrollView()->subviews()) EXPECT_EQ(shown->frame().height(), 280);
+}
+
 TEST_F(SlideSwitchFixture, PagesAreAskedForWhenNeededAndANullPageIsAnEmptyScreen) {
   delegate->pages = 5;
   delegate->emptyPages = {1};

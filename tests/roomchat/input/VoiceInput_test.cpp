@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Analytics.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "roomchat/input/ChatInputTestSupport.h"
 
