@@ -248,8 +248,8 @@ TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
   EXPECT_FALSE(fs::exists(folder / "old.png"));
   for (const char* stop : {"01-splash", "02-login-reminder", "03-home", "04-drawer", "05-category", "06-room",
-                           "07-room-controls", "08-room-chat", "09-audience", "10-audience-folded", "11-more",
-                           "12-gift-gif", "13-gift-puzzle", "14-back-home"}) {
+                           "07-room-controls", "08-room-chat", "09-chat-faces", "10-chat-sent", "11-audience",
+                           "12-audience-folded", "13-more", "14-gift-gif", "15-gift-puzzle", "16-back-home"}) {
     const auto path = folder / (std::string(stop) + ".png");
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(contains(run.out, ": " + path.string())) << run.out;
