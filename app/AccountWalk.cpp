@@ -106,6 +106,9 @@ void addAccountStops(std::vector<WalkStop>& stops) {
                        std::printf("kuvkuv: registered KuvKuv number %s\n", success->accountTV->text().c_str());
                        success->enterKuvKuvButton();
                      }
+                     // Past the newbie tasks the success page may have led to.
+                     BaseUIViewController::alertViewExist();
+                     c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
                      platform::NotificationCenter::defaultCenter().post(NSUserLogOutNoticication);
                    },
                    [](WalkContext& c) { return homeShows(c) && !UserManager::shareUserManager().isLogin(); }});

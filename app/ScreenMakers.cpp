@@ -7,7 +7,10 @@
 #include "account/LoginHubViewController.h"
 #include "account/UserRegisteredViewController.h"
 #include "activities/ActivityManager.h"
+#include "activities/ActivityNewbieTasks.h"
 #include "activities/DailyActivityManager.h"
+#include "activities/NewTaskManager.h"
+#include "activities/NewTaskViewController.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
 #include "gifts/GiftResourceFront.h"
@@ -25,12 +28,14 @@
 #include "roomchat/roominfo/QVRoomInfoLiteTab.h"
 #include "roomkit/ChatPageKeeper.h"
 #include "roomkit/DailyActivity.h"
+#include "roomkit/NewbieTasks.h"
 #include "roomkit/RoomActivities.h"
 #include "roomkit/RoomPanelMaker.h"
 #include "roomkit/RoomRouter.h"
 #include "roomkit/RoomStores.h"
 #include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/web/IndexWebViewController.h"
 
 void installScreenMakers() {
@@ -50,6 +55,13 @@ void installScreenMakers() {
   // The activities: the activity list (banners, the room's recharge prompts), the daily activity.
   RoomActivities::shared().activityManager = ActivityManager::sharedManager();
   DailyActivity::shared() = DailyActivityManager::sharedManager();
+  RoomActivities::shared().newTaskManager = NewTaskManager::sharedManager();
+  NewbieTasks::shared() =
+      std::make_shared<ActivityNewbieTasks>(ActivityManager::sharedManager(), NewTaskManager::sharedManager());
+  NewTaskViewController::setFirstRoomSource([] {
+    const auto app = AppDelegate::shared();
+    return app ? app->firstRoomItem() : std::nullopt;
+  });
   // The chat boards' page, kept by start-up.
   ChatPageKeeper::shared() = LocalChatWebManager::sharedInstance();
 

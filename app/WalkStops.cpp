@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AccountWalk.h"
+#include "ActivityWalk.h"
 #include "ChatInputWalk.h"
 #include "GiftWalkStops.h"
 #include "RoomInfoWalk.h"
@@ -139,6 +140,7 @@ std::vector<WalkStop> walkStops() {
                    },
                    [](WalkContext& c) { return topScreen(c) == c.app->drawerController(); }});
   addAccountStops(stops);
+  addActivityStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

@@ -99,18 +99,6 @@ void installHomeRoutes(WorldContext& context) {
     return world::ok(roomPage(rooms, world::pageOf(request), base));
   });
 
-  // One activity with a banner: the new users' page, shown on the registration success page.
-  context.http.setHandler("/index/getbanner.do", [base](const HttpServicePeer::Seen&) {
-    const nlohmann::ordered_json newUsers = {
-        {"img", base + "/pic/banner/reg_success.png"},
-        {"act_type", "kuvkuv://kuvkuv::2::3:" + world::percentEscaped(base + "/web/activity.html") + ";18:7"},
-        {"type", "reg_success"},
-        {"isqualif", "1"},
-        {"activity_title", "新人礼包"},
-        {"activity_id", "7"},
-        {"user_task_flag", "0"}};
-    return world::ok({{"list", nlohmann::ordered_json::array({newUsers})}});
-  });
   context.http.setHandler("/pic/banner/*", [](const HttpServicePeer::Seen&) {
     HttpServicePeer::Reply reply;
     reply.contentType = "image/png";

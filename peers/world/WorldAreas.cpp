@@ -11,6 +11,7 @@ void installRegistrationRoutes(WorldContext& context);
 void installGiftRoutes(WorldContext& context);
 void installRoomInfoRoutes(WorldContext& context);
 void installChatPageRoutes(WorldContext& context);
+void installActivityRoutes(WorldContext& context);
 void installPaymentRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
@@ -23,6 +24,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"gifts", installGiftRoutes},                 // gift catalogue, icons, archives, package gifts
       {"room-info", installRoomInfoRoutes},         // portraits, follows, top payers, reports, collections
       {"chat page", installChatPageRoutes},         // a newer chat board page (after "system": its init values)
+      {"activities", installActivityRoutes},        // activity list (after "home"), newbie tasks, rewards
       {"payments", installPaymentRoutes},           // wallet, card and web payments, red diamond, nobility
   };
   return areas;

@@ -247,9 +247,10 @@ TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
   EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
   EXPECT_FALSE(fs::exists(folder / "old.png"));
-  for (const char* stop : {"01-splash", "02-login-reminder", "03-home", "04-drawer", "05-category", "06-room",
-                           "07-room-controls", "08-room-chat", "09-chat-faces", "10-chat-sent", "11-audience",
-                           "12-audience-folded", "13-more", "14-gift-gif", "15-gift-puzzle", "16-back-home"}) {
+  for (const char* stop :
+       {"01-splash", "02-login-reminder", "03-home", "04-home-banner", "05-drawer", "06-category", "07-room",
+        "08-room-controls", "09-room-chat", "10-chat-faces", "11-chat-sent", "12-audience", "13-audience-folded",
+        "14-more", "15-gift-gif", "16-gift-puzzle", "17-back-home"}) {
     const auto path = folder / (std::string(stop) + ".png");
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(contains(run.out, ": " + path.string())) << run.out;

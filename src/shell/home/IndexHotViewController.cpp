@@ -147,6 +147,12 @@ void IndexHotViewController::showOrRemoveFailureView() {
   table->bringSubviewToFront(failureView_.get());
 }
 
+void IndexHotViewController::setBannerHeader(std::shared_ptr<ui::View> banner) {
+  header_ = std::move(banner);
+  if (smartRefreshTableView_) smartRefreshTableView_->setTableHeaderView(header_);
+  receiveBannerRefreshNotice();
+}
+
 void IndexHotViewController::receiveBannerRefreshNotice() {
   if (!failureView_ || !smartRefreshTableView_) return;
   const auto bounds = smartRefreshTableView_->bounds();

@@ -53,6 +53,8 @@ class IndexHotViewController : public SmartRefreshTableViewController, public In
   // The sections shown, one per row.
   const std::vector<IndexRecommendItem>& sections() const { return sections_; }
   std::shared_ptr<platform::ui::View> failureView() const { return failureView_; }
+  // The activity banner over the list (none: no header).
+  void setBannerHeader(std::shared_ptr<platform::ui::View> banner);
 
  private:
   void loadLocalIndexDataFinish(const ResponsePtr& response);

@@ -10,6 +10,8 @@
 #include "platform/ui/DrawerController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LazyScrollView.h"
+#include "platform/ui/Screen.h"
+#include "roomkit/RoomActivities.h"
 #include "screens/QVSlideSwitchView.h"
 #include "screens/ScreenHooks.h"
 #include "shell/ShellNotifications.h"
@@ -41,6 +43,7 @@ std::shared_ptr<IndexViewController> IndexViewController::make() {
   on(IndexNoNetTipsNotification, &IndexViewController::noNetworkCheck);
   on(UserLoginSuccessNotification, &IndexViewController::activityRefresh);
   on(NSUserLogOutNoticication, &IndexViewController::activityRefresh);
+  on(QVActivityShowActivityViewNotificationName, &IndexViewController::showBanner);
   return screen;
 }
 
@@ -263,9 +266,24 @@ void IndexViewController::noNetworkCheck() {
   if (!checkNetIsEnable()) platform::NotificationCenter::defaultCenter().post(MainNoNetTipsNotification);
 }
 
-// The activity manager (banners) belongs to the activities subsystem, not built yet: a refresh
-// asks nothing for now.
-void IndexViewController::activityRefresh() {}
+// The activity manager answers with QVActivityShowActivityViewNotificationName when the home has
+// banners to show.
+void IndexViewController::activityRefresh() {
+  if (const auto& activities = RoomActivities::shared().activityManager)
+    activities->dealActivityDataRequestType(0, "index");
+}
+
+// The banner, full width and 124 pt high, over the hot lists.
+void IndexViewController::showBanner() {
+  const auto& activities = RoomActivities::shared().activityManager;
+  if (!activities) return;
+  for (const auto& [id, page] : indexControllersDict_) {
+    if (auto hot = std::dynamic_pointer_cast<IndexHotViewController>(page)) {
+      hot->setBannerHeader(
+          activities->getActivityViewWithFrame({0, 0, ui::Screen::main().bounds().width(), 124}, "index"));
+    }
+  }
+}
 
 void IndexViewController::enterRoom(const std::shared_ptr<QVRoomItem>& room,
                                     const std::optional<std::string>& targetUserID) {

@@ -85,6 +85,7 @@ class IndexViewController : public BaseUIViewController,
   void showFailureView();
   void noNetworkCheck();
   void activityRefresh();
+  void showBanner();
   std::shared_ptr<BaseUIViewController> makeRoomList(const CategoryItem& category);
   std::shared_ptr<BaseUIViewController> makeWebPage(const std::string& url, double top);
 

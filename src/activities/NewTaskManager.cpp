@@ -1,0 +1,48 @@
+#include "activities/NewTaskManager.h"
+
+#include <any>
+
+#include "dataservice/HomeIndexRequests.h"
+#include "platform/MainThread.h"
+#include "platform/WeakCallback.h"
+
+std::shared_ptr<NewTaskManager> NewTaskManager::sharedManager() {
+  static const std::shared_ptr<NewTaskManager> manager = make();
+  return manager;
+}
+
+std::shared_ptr<NewTaskManager> NewTaskManager::make() {
+  auto manager = std::make_shared<NewTaskManager>();
+  manager->requestTaskData();
+  return manager;
+}
+
+void NewTaskManager::requestTaskData() {
+  KUV_ASSERT_MAIN_THREAD();
+  const auto self = shared_from_this();
+  HomeIndexRequests::requestTaskListInfoDataWithTarget(
+      self, platform::bindWeak(self, &NewTaskManager::requestSucceeded), [](const ResponsePtr&) {});
+}
+
+void NewTaskManager::requestSucceeded(const ResponsePtr& response) { taskListArrived(newbieTasksOf(response)); }
+
+void NewTaskManager::taskListArrived(const std::vector<QVNewbieTaskItem>& list) {
+  if (list.empty()) return;
+  taskListDataArray_ = list;
+  for (const auto& task : list) {
+    if (task.taskStatus == newbie_task::kRewardWaiting) isHasNotReceive_ = true;
+    if (task.taskStatus == newbie_task::kNotDone) continue;
+    if (task.taskID == newbie_task::kRegistration) isReceiveRegTaskReward_ = true;
+    if (task.taskID == newbie_task::kFollowAnchor) isReceiveAnchorTaskReward_ = true;
+    if (task.taskID == newbie_task::kNextDayLogin) isReceiveNextDayLoginTaskReward_ = true;
+  }
+}
+
+std::vector<QVNewbieTaskItem> newbieTasksOf(const ResponsePtr& response) {
+  std::vector<QVNewbieTaskItem> list;
+  if (!response || !response->returnDataArray) return list;
+  for (const auto& value : *response->returnDataArray) {
+    if (const auto* item = std::any_cast<QVNewbieTaskItem>(&value)) list.push_back(*item);
+  }
+  return list;
+}
