@@ -36,6 +36,7 @@
 #include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/messages/MessageViewController.h"
 #include "shell/web/IndexWebViewController.h"
 
 void installScreenMakers() {
@@ -50,6 +51,8 @@ void installScreenMakers() {
            [](const std::string& url) { return ImageFakeDownloadCache::sharedCache().pathToStoreCachedImage(url); }});
   // The home index's web pages.
   ShellScreens::shared().indexWebPage = [](const std::string& url) { return IndexWebViewController::make(url); };
+  // The notices tab.
+  ShellScreens::shared().messages = [] { return MessageViewController::make(); };
   // The developer pages' sources (debug builds).
   installDiagnosticsSources();
   // The activities: the activity list (banners, the room's recharge prompts), the daily activity.

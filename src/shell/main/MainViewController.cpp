@@ -16,6 +16,8 @@
 #include "screens/ScreenHooks.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
+#include "shell/messages/MessageViewController.h"
+#include "shell/messages/NoticeTipsManager.h"
 
 namespace ui = platform::ui;
 
@@ -48,6 +50,8 @@ const std::vector<MainViewController::MenuRow>& MainViewController::menuList() {
 std::shared_ptr<MainViewController> MainViewController::make() {
   auto screen = std::make_shared<MainViewController>();
   screen->registerObservers();
+  // The unread counter lives for the run from here on.
+  NoticeTipsManager::sharedManager()->startTrack();
   return screen;
 }
 
@@ -278,6 +282,10 @@ std::shared_ptr<BaseUIViewController> MainViewController::refreshIndexViewContro
 std::shared_ptr<BaseUIViewController> MainViewController::refreshMessageViewController() {
   setSideMenuEnabled(false);
   if (!messageViewController_) messageViewController_ = ShellScreens::shared().messages();
+  // Chosen again: the notices are asked for again.
+  if (auto notices = std::dynamic_pointer_cast<MessageViewController>(messageViewController_)) {
+    notices->sendNetRequestToServer();
+  }
   removeMark(kNoticeMarkTag);
   return messageViewController_;
 }
