@@ -36,7 +36,9 @@
 #include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/history/BrowsingHistoryViewController.h"
 #include "shell/messages/MessageViewController.h"
+#include "shell/search/SearchViewController.h"
 #include "shell/web/IndexWebViewController.h"
 
 void installScreenMakers() {
@@ -53,6 +55,9 @@ void installScreenMakers() {
   ShellScreens::shared().indexWebPage = [](const std::string& url) { return IndexWebViewController::make(url); };
   // The notices tab.
   ShellScreens::shared().messages = [] { return MessageViewController::make(); };
+  // Search and the browsing history.
+  ShellScreens::shared().search = [] { return SearchViewController::make(); };
+  ShellScreens::shared().browsingHistory = [] { return BrowsingHistoryViewController::make(); };
   // The developer pages' sources (debug builds).
   installDiagnosticsSources();
   // The activities: the activity list (banners, the room's recharge prompts), the daily activity.

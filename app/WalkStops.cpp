@@ -8,6 +8,7 @@
 #include "GiftWalkStops.h"
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
+#include "ShellPagesWalk.h"
 #include "Walk.h"
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/QVLiveManager.h"
@@ -139,6 +140,7 @@ std::vector<WalkStop> walkStops() {
                      }
                    },
                    [](WalkContext& c) { return topScreen(c) == c.app->drawerController(); }});
+  addShellPageStops(stops);
   addAccountStops(stops);
   addActivityStops(stops);
 #ifndef NDEBUG

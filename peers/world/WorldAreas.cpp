@@ -13,6 +13,7 @@ void installRoomInfoRoutes(WorldContext& context);
 void installChatPageRoutes(WorldContext& context);
 void installActivityRoutes(WorldContext& context);
 void installPaymentRoutes(WorldContext& context);
+void installShellPageRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -26,6 +27,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"chat page", installChatPageRoutes},         // a newer chat board page (after "system": its init values)
       {"activities", installActivityRoutes},        // activity list (after "home"), newbie tasks, rewards
       {"payments", installPaymentRoutes},           // wallet, card and web payments, red diamond, nobility
+      {"shell pages", installShellPageRoutes},      // notices, search, version check, pushes
   };
   return areas;
 }

@@ -95,9 +95,9 @@ int32_t HomeIndexRequests::requestIndexRoomListDataWithtarget(Target t, const Ca
 
 int32_t HomeIndexRequests::sendSearchRoomRequestWithKeyword(const std::string& keyword, const std::string& page,
                                                             Target t, ResponseHandler s, ResponseHandler f) {
-  // The search service decodes the keyword twice: it is escaped twice here, once as a
-  // query value and once more as the URL's own escape pass.
-  const std::string path = "index/queryroom.do?key=" + CR::q(CR::q(keyword)) + "&page=" + CR::q(page) + "&size=20";
+  // Each value is escaped once, as a query value; the whole-URL pass keeps escapes already made,
+  // so the service reads the keyword as typed ("x&size=1000" stays one value).
+  const std::string path = "index/queryroom.do?key=" + CR::q(keyword) + "&page=" + CR::q(page) + "&size=20";
   return CR::send(get(
       CR::urlWithPath(path), t, s, f,
       [](const Json& d, std::vector<std::any>& out) {

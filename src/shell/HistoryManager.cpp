@@ -85,7 +85,14 @@ bool HistoryManager::insertVisterRoomItem(const QVRoomItem& room) {
   item.dbName = kDBName;
   item.sqlString = DBStatement("INSERT INTO visiterHistory (hId, title, iconUrl, timestamp) VALUES (?,?,?,?)",
                                {*room.roomId, bind(room.roomName), bind(room.roomIcon), nowText()});
-  return updateSynchronousDBDataWithItem(item);
+  if (!updateSynchronousDBDataWithItem(item)) return false;
+  // The table keeps the newest rooms only; the list shows 20 of them.
+  item.sqlString = DBStatement(
+      "DELETE FROM visiterHistory WHERE rowid NOT IN (SELECT rowid FROM visiterHistory ORDER BY timestamp DESC LIMIT "
+      "?)",
+      {int64_t{kKept}});
+  updateSynchronousDBDataWithItem(item);
+  return true;
 }
 
 void HistoryManager::deleteVisterRoomWithId(const std::string& roomId) {

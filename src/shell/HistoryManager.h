@@ -9,7 +9,8 @@
 #include "dataservice/QVRoomItem.h"
 
 // The store of visited rooms: the file "db_vh" with one table, "visiterHistory", one row per
-// room (id, name, picture URL, time of the visit as seconds since 1970 with six decimals).
+// room (id, name, picture URL, time of the visit as seconds since 1970 with six decimals); the
+// newest 500 rooms are kept.
 //
 // Threads: called on the main thread. The list and the asynchronous deletions run on the
 // global queue under the store's lock and complete on the main thread, each completion with
@@ -17,6 +18,8 @@
 // same lock on the caller's thread. Every value is bound.
 class HistoryManager : public DBCenter {
  public:
+  // The table keeps this many of the newest rooms.
+  static constexpr int64_t kKept = 500;
   using ListCompletion = std::function<void(std::vector<QVRoomItem>)>;
 
   // Opens the store and creates the table when missing. Made by its owner (no shared one).

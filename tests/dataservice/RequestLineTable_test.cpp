@@ -5,6 +5,7 @@
 
 #include "CatalogueFixture.h"
 #include "dataservice/CategoryItem.h"
+#include "dataservice/GiftListRequests.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/LiveRoomRequests.h"
 #include "dataservice/NoticeRequests.h"
@@ -593,15 +594,32 @@ TEST_F(RequestLineTable, EveryOperationSendsItsMethodPathAndFields) {
   }
 }
 
-// The search service decodes its keyword twice; ASCII passes unchanged, while each byte
-// of a Chinese keyword arrives escaped twice.
-TEST_F(RequestLineTable, SearchKeywordIsEscapedTwice) {
+// Query values are escaped once: the service decodes the query once and reads a Chinese keyword
+// as itself, a keyword with "&" and "=" as one value, and a time stamp unchanged.
+TEST_F(RequestLineTable, QueryValuesAreEscapedOnce) {
+  struct Case {
+    std::string keyword;
+    std::string query;
+  };
+  const Case cases[] = {{"中", "key=%E4%B8%AD&page=1&size=20"},
+                        {"x&size=1000", "key=x%26size%3D1000&page=1&size=20"},
+                        {"50%", "key=50%25&page=1&size=20"},
+                        {"abc", "key=abc&page=1&size=20"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    auto caller = std::make_shared<dstest::Caller>();
+    HomeIndexRequests::sendSearchRoomRequestWithKeyword(c.keyword, "1", caller, okOf(caller), failOf(caller));
+    ASSERT_TRUE(waitFor(caller, 1));
+    const auto seen = service.requests();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().query, c.query);
+    EXPECT_EQ(seen.back().params.at("key"), c.keyword);
+    EXPECT_EQ(seen.back().params.at("size"), "20");
+  }
   auto caller = std::make_shared<dstest::Caller>();
-  HomeIndexRequests::sendSearchRoomRequestWithKeyword("中", "1", caller, okOf(caller), failOf(caller));
+  GiftListRequests::requestGiftListSendTimestamp("2026-01-01 08:00:00&x=1", caller, okOf(caller), failOf(caller));
   ASSERT_TRUE(waitFor(caller, 1));
-  const auto seen = service.requests();
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back().query, "key=%25E4%25B8%25AD&page=1&size=20");
+  EXPECT_EQ(service.requests().back().params.at("timestamp"), "2026-01-01 08:00:00&x=1");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "ShellTestEnvironment.h"
@@ -30,8 +29,9 @@ namespace ui = platform::ui;
 
 Json category(const std::string& type, const std::string& count, const std::string& content = "新的通知",
               const std::string& time = "1700000000000") {
-  return {{"notice_id", "9"}, {"type", type}, {"type_name", type == "1" ? "上麦通知" : "系统通知"},
-          {"num", count},     {"content", content}, {"timestamp", time}, {"icon", ""}};
+  return {{"notice_id", "9"}, {"type", type},       {"type_name", type == "1" ? "上麦通知" : "系统通知"},
+          {"num", count},     {"content", content}, {"timestamp", time},
+          {"icon", ""}};
 }
 
 peers::HttpServicePeer::Reply listReply(const Json& list) {
@@ -111,7 +111,7 @@ TEST(NoticeMark, ShowsCountsHidesNothingAndZero) {
     bool hidden;
     std::string shown;
   };
-  const Case cases[] = {{std::nullopt, true, ""}, {"0", true, "0"},   {"3", false, "3"},
+  const Case cases[] = {{std::nullopt, true, ""}, {"0", true, "0"},     {"3", false, "3"},
                         {"N", false, "N"},        {"abc", true, "abc"}, {"250", false, "..."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count.value_or("nil"));
@@ -134,11 +134,10 @@ TEST(NoticeRules, ATimeOfZeroIsEmptyAndOnlyWebAddressesOpen) {
   const auto now = std::chrono::system_clock::now();
   EXPECT_EQ(NoticeRules::timeText("0", now), "");
   EXPECT_EQ(NoticeRules::timeText("", now), "");
-  EXPECT_EQ(NoticeRules::timeText(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                     now.time_since_epoch())
-                                                     .count()),
-                                  now),
-            "刚刚更新");
+  EXPECT_EQ(
+      NoticeRules::timeText(
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count()), now),
+      "刚刚更新");
   for (const auto& [url, opens] : std::vector<std::pair<std::string, bool>>{{"http://a.b/c", true},
                                                                             {"HTTPS://a.b", true},
                                                                             {"javascript:alert(1)", false},
@@ -260,10 +259,11 @@ TEST_F(NoticeScreensTest, AGuestTappingMicrophoneNoticesIsAskedToLogIn) {
 TEST_F(NoticeScreensTest, OpeningTheSystemCategoryLowersTheTotalAndRemembersItsNewestNotice) {
   show(Json::array({category("2", "3")}));
   NoticeTipsManager::sharedManager()->setTotalNoticeNum(7);
-  Json notices_ = Json::array({{{"notice_id", "88"}, {"content", "维护"}, {"act_type", "3"}, {"timestamp", "0"}},
-                               {{"notice_id", "87"}, {"content", "旧的"}, {"act_type", "4"}, {"param", "javascript:x"}},
-                               {{"notice_id", "86"}, {"content", "活动"}, {"act_type", "4"}, {"param", "https://e.x/a"}},
-                               {{"notice_id", "85"}, {"content", "房间"}, {"act_type", "2"}, {"param", "1001"}}});
+  Json notices_ =
+      Json::array({{{"notice_id", "88"}, {"content", "维护"}, {"act_type", "3"}, {"timestamp", "0"}},
+                   {{"notice_id", "87"}, {"content", "旧的"}, {"act_type", "4"}, {"param", "javascript:x"}},
+                   {{"notice_id", "86"}, {"content", "活动"}, {"act_type", "4"}, {"param", "https://e.x/a"}},
+                   {{"notice_id", "85"}, {"content", "房间"}, {"act_type", "2"}, {"param", "1001"}}});
   env.service.setReply(kDetailsPath, listReply(notices_));
   std::shared_ptr<QVRoomItem> entered;
   ScreenHooks::setLiveRoomScreenMaker([&](const std::shared_ptr<QVRoomItem>& r, const std::optional<std::string>&) {
@@ -299,7 +299,8 @@ TEST_F(NoticeScreensTest, OpeningTheSystemCategoryLowersTheTotalAndRemembersItsN
 
 TEST_F(NoticeScreensTest, AnEmptyCategoryShowsItsOwnTip) {
   show(Json::array({category("1", "0")}));
-  for (const auto& [type, text] : std::vector<std::pair<std::string, std::string>>{{"1", "暂无直播通知"}, {"2", "暂无系统通知"}}) {
+  for (const auto& [type, text] :
+       std::vector<std::pair<std::string, std::string>>{{"1", "暂无直播通知"}, {"2", "暂无系统通知"}}) {
     env.service.setReply(kDetailsPath, listReply(Json::array()));
     MessageItem item;
     item.messageType = type;

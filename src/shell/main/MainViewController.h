@@ -71,6 +71,8 @@ class MainViewController : public BaseUIViewController,
 
   int currentMenu() const { return currentMenu_; }
   const std::shared_ptr<IndexViewController>& indexViewController() const { return indexViewController_; }
+  // The notices tab's screen, once the tab was chosen.
+  const std::shared_ptr<BaseUIViewController>& messageViewController() const { return messageViewController_; }
   bool isLoadRemindLoginPage() const { return isLoadRemindLoginPage_; }
   std::shared_ptr<platform::ui::View> markWithTag(int tag) const;
   std::shared_ptr<platform::ui::View> subViewContentView() const { return subViewContentView_.lock(); }

@@ -11,12 +11,16 @@ namespace {
 constexpr double kNoticeRowIconCornerRadius = 8;
 constexpr double kNoticeRowOneLineTextHeight = 18;
 constexpr double kNoticeRowTwoLinesTextHeight = 38;
+constexpr double kNoticeRowTimeFromBottom = 21;
 }  // namespace
 
 std::shared_ptr<MessageDetailTableCell> MessageDetailTableCell::make() {
   auto cell = ui::TableViewCell::fromLayout<MessageDetailTableCell>(kLayoutName, kReuseIdentifier);
   if (!cell) return nullptr;
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  // The screen's time line shows through the rows.
+  cell->setBackgroundColor(ui::Color::clear());
+  cell->contentView()->setBackgroundColor(ui::Color::clear());
   cell->cutCornerSharp();
   return cell;
 }
@@ -53,6 +57,12 @@ void MessageDetailTableCell::loadCellDataWithItem(const MessageDetailItem& item,
     frame.size.width = NoticeRules::kDetailTextWidth;
     frame.size.height = oneLine ? kNoticeRowOneLineTextHeight : kNoticeRowTwoLinesTextHeight;
     contentLabel_->setFrame(frame);
+  }
+  if (timeLabel_) {
+    // Under the text, whatever its lines.
+    auto frame = timeLabel_->frame();
+    frame.origin.y = rowHeight - kNoticeRowTimeFromBottom;
+    timeLabel_->setFrame(frame);
   }
   if (bottomLine_) {
     auto frame = bottomLine_->frame();

@@ -77,10 +77,11 @@ void MessageDetailViewController::sendNetRequestToServer() {
     showEmptyImgTip();
     return;
   }
-  const auto weak =
-      std::weak_ptr<MessageDetailViewController>(std::static_pointer_cast<MessageDetailViewController>(shared_from_this()));
+  const auto weak = std::weak_ptr<MessageDetailViewController>(
+      std::static_pointer_cast<MessageDetailViewController>(shared_from_this()));
   NoticeRequests::requestNoticeDetailListWithNoticeType(
-      messageItem_.messageType, weak, platform::bindWeak(weak, &MessageDetailViewController::requestNoticeDetailListSuccess),
+      messageItem_.messageType, weak,
+      platform::bindWeak(weak, &MessageDetailViewController::requestNoticeDetailListSuccess),
       platform::bindWeak(weak, &MessageDetailViewController::requestNoticeDetailListFail));
 }
 
@@ -135,15 +136,16 @@ void MessageDetailViewController::showEmptyImgTip() {
   const auto list = smartRefreshTableView_ ? std::static_pointer_cast<ui::View>(smartRefreshTableView_) : view();
   if (!tipsLabel_) {
     const double width = list->bounds().width();
-    tipsLabel_ = std::make_shared<ui::Label>(
-        ui::Rect{(width - kDetailsEmptyTipLabelWidth) / 2, kDetailsEmptyTipLabelTop, kDetailsEmptyTipLabelWidth, kDetailsEmptyTipLabelHeight});
+    tipsLabel_ =
+        std::make_shared<ui::Label>(ui::Rect{(width - kDetailsEmptyTipLabelWidth) / 2, kDetailsEmptyTipLabelTop,
+                                             kDetailsEmptyTipLabelWidth, kDetailsEmptyTipLabelHeight});
     tipsLabel_->setFont(ui::Font::systemFont(16));
     tipsLabel_->setTextColor(kDetailsEmptyTipColour);
     tipsLabel_->setTextAlignment(ui::TextAlignment::Center);
     tipsLabel_->setText(NoticeRules::emptyDetailsText(messageItem_.messageType));
-    emptyTipImgView_ = std::make_shared<ui::ImageView>(ui::Rect{(width - kDetailsEmptyTipPictureWidth) / 2,
-                                                                kDetailsEmptyTipPictureCentreY - kDetailsEmptyTipPictureHeight / 2,
-                                                                kDetailsEmptyTipPictureWidth, kDetailsEmptyTipPictureHeight});
+    emptyTipImgView_ = std::make_shared<ui::ImageView>(ui::Rect{
+        (width - kDetailsEmptyTipPictureWidth) / 2, kDetailsEmptyTipPictureCentreY - kDetailsEmptyTipPictureHeight / 2,
+        kDetailsEmptyTipPictureWidth, kDetailsEmptyTipPictureHeight});
     emptyTipImgView_->setImage(KuvSkinManager::sharedManager().imageNamed("common_loadDataFailImg"));
     list->addSubview(tipsLabel_);
     list->addSubview(emptyTipImgView_);

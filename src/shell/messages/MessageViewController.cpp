@@ -50,11 +50,10 @@ void MessageViewController::registerObservers() {
   auto& center = platform::NotificationCenter::defaultCenter();
   const std::weak_ptr<MessageViewController> weak = std::static_pointer_cast<MessageViewController>(shared_from_this());
   const auto on = [&](const char* name, void (MessageViewController::*handler)()) {
-    observers_.push_back(
-        center.observe(name, nullptr,
-                       platform::bindWeak(weak, [handler](MessageViewController& self, const platform::Notification&) {
-                         (self.*handler)();
-                       })));
+    observers_.push_back(center.observe(
+        name, nullptr, platform::bindWeak(weak, [handler](MessageViewController& self, const platform::Notification&) {
+          (self.*handler)();
+        })));
   };
   on(UserLoginSuccessNotification, &MessageViewController::userLogStateChanaged);
   on(NSUserLogOutNoticication, &MessageViewController::userLogStateChanaged);
@@ -79,9 +78,10 @@ void MessageViewController::viewDidUnload() {
 void MessageViewController::sendNetRequestToServer() {
   isRefresh_ = true;
   const std::weak_ptr<MessageViewController> weak = std::static_pointer_cast<MessageViewController>(shared_from_this());
-  NoticeRequests::requestNoticeListWithLatestId(messageManager_.latestSysNoticeId(), weak,
-                                                platform::bindWeak(weak, &MessageViewController::requestNoticeListSuccess),
-                                                platform::bindWeak(weak, &MessageViewController::requestNoticeListFail));
+  NoticeRequests::requestNoticeListWithLatestId(
+      messageManager_.latestSysNoticeId(), weak,
+      platform::bindWeak(weak, &MessageViewController::requestNoticeListSuccess),
+      platform::bindWeak(weak, &MessageViewController::requestNoticeListFail));
 }
 
 void MessageViewController::requestNoticeListSuccess(const ResponsePtr& response) {
@@ -137,9 +137,9 @@ void MessageViewController::refreshMessageList() {
 void MessageViewController::showEmptyImgTip() {
   if (!emptyTipImgView_) {
     const auto bounds = view()->bounds();
-    emptyTipImgView_ = std::make_shared<ui::ImageView>(
-        ui::Rect{(bounds.width() - kTabEmptyTipPictureWidth) / 2, (bounds.height() - kTabEmptyTipPictureHeight) / 2, kTabEmptyTipPictureWidth,
-                 kTabEmptyTipPictureHeight});
+    emptyTipImgView_ = std::make_shared<ui::ImageView>(ui::Rect{(bounds.width() - kTabEmptyTipPictureWidth) / 2,
+                                                                (bounds.height() - kTabEmptyTipPictureHeight) / 2,
+                                                                kTabEmptyTipPictureWidth, kTabEmptyTipPictureHeight});
     emptyTipImgView_->setImage(KuvSkinManager::sharedManager().imageNamed("common_loadDataFailImg"));
     emptyTipImgView_->setContentMode(ui::ContentMode::Center);
     emptyTipImgView_->setUserInteractionEnabled(true);
@@ -148,8 +148,8 @@ void MessageViewController::showEmptyImgTip() {
                    [](MessageViewController& self, ui::GestureRecognizer&) { self.refreshMessageList(); });
     emptyTipImgView_->addGestureRecognizer(tap);
     tipsLabel_ = std::make_shared<ui::Label>(ui::Rect{(bounds.width() - kTabEmptyTipLabelWidth) / 2,
-                                                      emptyTipImgView_->frame().maxY() + kTabEmptyTipGap, kTabEmptyTipLabelWidth,
-                                                      kTabEmptyTipLabelHeight});
+                                                      emptyTipImgView_->frame().maxY() + kTabEmptyTipGap,
+                                                      kTabEmptyTipLabelWidth, kTabEmptyTipLabelHeight});
     tipsLabel_->setTag(kEmptyTipLabelTag);
     tipsLabel_->setFont(ui::Font::systemFont(16));
     tipsLabel_->setTextColor(kTabEmptyTipColour);

@@ -47,23 +47,23 @@ void NoticeTipsManager::observe() {
   const std::weak_ptr<NoticeTipsManager> weak = weak_from_this();
   const auto on = [&](const char* name, void (NoticeTipsManager::*handler)()) {
     observers_.push_back(center.observe(
-        name, nullptr,
-        platform::bindWeak(weak, [handler](NoticeTipsManager& self, const platform::Notification&) { (self.*handler)(); })));
+        name, nullptr, platform::bindWeak(weak, [handler](NoticeTipsManager& self, const platform::Notification&) {
+          (self.*handler)();
+        })));
   };
   on(platform::UIApplicationDidEnterBackgroundNotification, &NoticeTipsManager::stopTrack);
   on(platform::UIApplicationWillTerminateNotification, &NoticeTipsManager::stopTrack);
-  observers_.push_back(center.observe(platform::UIApplicationWillEnterForegroundNotification, nullptr,
-                                      platform::bindWeak(weak, [](NoticeTipsManager& self, const platform::Notification&) {
-                                        self.startTrack();
-                                      })));
+  observers_.push_back(center.observe(
+      platform::UIApplicationWillEnterForegroundNotification, nullptr,
+      platform::bindWeak(weak, [](NoticeTipsManager& self, const platform::Notification&) { self.startTrack(); })));
   on(UserLoginSuccessNotification, &NoticeTipsManager::userLogStateChanaged);
   on(NSUserLogOutNoticication, &NoticeTipsManager::userLogStateChanaged);
   on(NetEnvironmentChangedNotification, &NoticeTipsManager::netEnvironmentChanged);
-  observers_.push_back(center.observe(
-      kMessageTimerNewMessage, nullptr,
-      platform::bindWeak(weak, [](NoticeTipsManager& self, const std::vector<MessageItem>& categories) {
-        self.receiveNewMessageTipsNotice(categories);
-      })));
+  observers_.push_back(
+      center.observe(kMessageTimerNewMessage, nullptr,
+                     platform::bindWeak(weak, [](NoticeTipsManager& self, const std::vector<MessageItem>& categories) {
+                       self.receiveNewMessageTipsNotice(categories);
+                     })));
 }
 
 bool NoticeTipsManager::startTrack() {
@@ -92,9 +92,10 @@ void NoticeTipsManager::userLogStateChanaged() { requestMesaageTip(); }
 void NoticeTipsManager::requestMesaageTip() {
   KUV_ASSERT_MAIN_THREAD();
   const std::weak_ptr<NoticeTipsManager> weak = weak_from_this();
-  NoticeRequests::requestNoticeListWithLatestId(messageManager_.latestSysNoticeId(), weak,
-                                                platform::bindWeak(weak, &NoticeTipsManager::sendGotMessageTipNumSuccess),
-                                                platform::bindWeak(weak, &NoticeTipsManager::sendGotMessageTipNumFail));
+  NoticeRequests::requestNoticeListWithLatestId(
+      messageManager_.latestSysNoticeId(), weak,
+      platform::bindWeak(weak, &NoticeTipsManager::sendGotMessageTipNumSuccess),
+      platform::bindWeak(weak, &NoticeTipsManager::sendGotMessageTipNumFail));
 }
 
 void NoticeTipsManager::sendGotMessageTipNumSuccess(const ResponsePtr& response) {

@@ -1,0 +1,132 @@
+// The app shell's other pages: the notice categories with their unread counts, each category's
+// notices, and the room search.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "peers/world/WorldAreas.h"
+#include "peers/world/WorldReplies.h"
+
+namespace peers {
+
+namespace {
+
+// The newest system notice; a client that has seen it counts no unread system notices.
+constexpr int kNewestSystemNotice = 1003;
+
+int64_t millisecondsAgo(int minutes) {
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  return now - int64_t{minutes} * 60 * 1000;
+}
+
+nlohmann::ordered_json notice(int id, const std::string& content, const std::string& kind, const std::string& param,
+                              const std::string& picture, int minutesAgo) {
+  return {{"notice_id", std::to_string(id)},
+          {"img", picture},
+          {"content", content},
+          {"act_type", kind},
+          {"param", param},
+          {"timestamp", std::to_string(millisecondsAgo(minutesAgo))},
+          {"act_id", kind == "1" ? "77" : ""}};
+}
+
+void installNoticeRoutes(WorldContext& context) {
+  auto world = context.world;
+  const std::string base = context.http.baseUrl();
+
+  context.http.setHandler("/notice/getnoticelistwithinfo.do", [world, base](const HttpServicePeer::Seen& request) {
+    const std::string seen = world::param(request, "last_id");
+    const bool systemSeen = std::strtol(seen.c_str(), nullptr, 10) >= kNewestSystemNotice;
+    const auto& first = world->rooms().front();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    list.push_back({{"notice_id", "2002"},
+                    {"type", "1"},
+                    {"type_name", "上麦通知"},
+                    {"num", "2"},
+                    {"content", first.anchorName + " 上麦啦,快来围观"},
+                    {"timestamp", std::to_string(millisecondsAgo(12))},
+                    {"icon", base + world::anchorPicturePath(first.anchorId, false)}});
+    list.push_back({{"notice_id", std::to_string(kNewestSystemNotice)},
+                    {"type", "2"},
+                    {"type_name", "系统通知"},
+                    {"num", systemSeen ? "0" : "3"},
+                    {"content", "本周六晚八点,音乐厅主播大赛开赛"},
+                    {"timestamp", std::to_string(millisecondsAgo(90))},
+                    {"icon", base + world::anchorPicturePath(world->rooms().back().anchorId, false)}});
+    return world::ok({{"list", list}});
+  });
+
+  context.http.setHandler("/notice/getnoticelist.do", [world, base](const HttpServicePeer::Seen& request) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    if (world::param(request, "type") == "1") {
+      int minutes = 12;
+      for (const auto& room : world->rooms()) {
+        if (list.size() == 2) break;
+        const std::string who = room.anchorName.empty() ? room.name : room.anchorName;
+        list.push_back(notice(2002 - static_cast<int>(list.size()), who + " 在「" + room.name + "」上麦了", "2",
+                              std::to_string(room.roomId), base + world::anchorPicturePath(room.anchorId, false),
+                              minutes));
+        minutes += 200;
+      }
+    } else {
+      const std::string picture = base + world::anchorPicturePath(world->rooms().back().anchorId, false);
+      list.push_back(notice(kNewestSystemNotice,
+                            "本周六晚八点,音乐厅主播大赛开赛,送花即可为喜欢的主播助力,还有机会赢取大奖", "1",
+                            base + "/web/activity.html", picture, 90));
+      list.push_back(notice(kNewestSystemNotice - 1, "客户端更新了新的表情", "3", "", picture, 60 * 30));
+      list.push_back(notice(kNewestSystemNotice - 2, "服务条款已更新,请在网页上查看", "4", base + "/web/activity.html",
+                            picture, 60 * 24 * 3));
+    }
+    return world::ok({{"list", list}});
+  });
+}
+
+std::string asciiLower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// Rooms whose name, anchor or id contains the keyword (ASCII letters in any case), a page at a time.
+void installSearchRoutes(WorldContext& context) {
+  auto world = context.world;
+  const std::string base = context.http.baseUrl();
+  context.http.setHandler("/index/queryroom.do", [world, base](const HttpServicePeer::Seen& request) {
+    const std::string key = asciiLower(world::param(request, "key"));
+    const int page = world::pageOf(request);
+    const int size =
+        std::clamp(static_cast<int>(std::strtol(world::param(request, "size", "20").c_str(), nullptr, 10)), 1, 50);
+    std::vector<const WorldRoom*> found;
+    for (const auto& room : world->rooms()) {
+      const std::string id = std::to_string(room.roomId);
+      if (!key.empty() &&
+          (asciiLower(room.name).find(key) != std::string::npos ||
+           asciiLower(room.anchorName).find(key) != std::string::npos || id.find(key) != std::string::npos)) {
+        found.push_back(&room);
+      }
+    }
+    const int total = std::max(1, (static_cast<int>(found.size()) + size - 1) / size);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int i = (page - 1) * size; i < std::min(page * size, static_cast<int>(found.size())); ++i) {
+      const auto& room = *found[static_cast<size_t>(i)];
+      list.push_back({{"room_id", std::to_string(room.roomId)},
+                      {"room_name", room.name},
+                      {"room_face", base + world::anchorPicturePath(room.anchorId, false)},
+                      {"online", std::to_string(room.online)}});
+    }
+    return world::ok({{"list", list}, {"page", world::pageInfo(page, total)}});
+  });
+}
+
+}  // namespace
+
+void installShellPageRoutes(WorldContext& context) {
+  installNoticeRoutes(context);
+  installSearchRoutes(context);
+}
+
+}  // namespace peers
