@@ -19,6 +19,7 @@
 #include "gifts/animation/GiftPromptBarView.h"
 #include "gifts/animation/UserGiftIconFlightView.h"
 #include "liveroom/QVLiveManager.h"
+#include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/RoomPanelPlaceholders.h"
 #include "recharge/RechargeIAPViewController.h"
 #include "roomchat/anchor/QVAnchorInfoStrip.h"
@@ -38,6 +39,7 @@
 #include "shell/start/AppDelegate.h"
 #include "shell/history/BrowsingHistoryViewController.h"
 #include "shell/messages/MessageViewController.h"
+#include "shell/push/ShellAppHooks.h"
 #include "shell/search/SearchViewController.h"
 #include "shell/web/IndexWebViewController.h"
 
@@ -55,6 +57,14 @@ void installScreenMakers() {
   ShellScreens::shared().indexWebPage = [](const std::string& url) { return IndexWebViewController::make(url); };
   // The notices tab.
   ShellScreens::shared().messages = [] { return MessageViewController::make(); };
+  // A room push switches the open room screen in place.
+  ShellAppHooks::shared().isRoomScreen = [](const platform::ui::ViewController& screen) {
+    return dynamic_cast<const QVLiveRoomViewController*>(&screen) != nullptr;
+  };
+  ShellAppHooks::shared().switchRoom = [](platform::ui::ViewController& screen,
+                                          const std::shared_ptr<QVRoomItem>& room) {
+    if (auto* open = dynamic_cast<QVLiveRoomViewController*>(&screen)) open->loadingPushNotificationRoomItem(room);
+  };
   // Search and the browsing history.
   ShellScreens::shared().search = [] { return SearchViewController::make(); };
   ShellScreens::shared().browsingHistory = [] { return BrowsingHistoryViewController::make(); };

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "screens/QVNavigationController.h"
 #include "shell/ShellScreens.h"
 #include "shell/history/BrowsingHistoryViewController.h"
@@ -13,6 +14,7 @@
 #include "shell/messages/MessageViewController.h"
 #include "shell/search/SearchViewController.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/terms/UserTermsViewController.h"
 
 namespace {
 
@@ -51,7 +53,27 @@ bool homeOnTop(const WalkContext& c) {
   return top(c) == std::static_pointer_cast<platform::ui::ViewController>(c.app->drawerController());
 }
 
+std::shared_ptr<UserTermsViewController> termsPage(const WalkContext& c) {
+  const auto root = c.app && c.app->window() ? c.app->window()->rootViewController() : nullptr;
+  return root ? std::dynamic_pointer_cast<UserTermsViewController>(root->presentedViewController()) : nullptr;
+}
+
 }  // namespace
+
+WalkStop termsStop() {
+  return {"terms", "the user terms over everything until the user agrees", nullptr,
+          // Agreed in an earlier run of this sandbox: the terms never come again.
+          [](WalkContext& c) {
+            return termsPage(c) != nullptr || (UserTermsViewController::agreed() && !c.app->showsSplash());
+          }};
+}
+
+void agreeToTerms(WalkContext& c) {
+  if (const auto terms = termsPage(c)) {
+    const auto pressed = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
+    terms->onAgree(*pressed);
+  }
+}
 
 void addShellPageStops(std::vector<WalkStop>& stops) {
   stops.push_back({"notices", "the notices tab: microphone and system notices with their unread marks",

@@ -62,7 +62,8 @@ std::vector<WalkStop> walkStops() {
   std::vector<WalkStop> stops;
   stops.push_back({"splash", "the splash while the init request is out", nullptr,
                    [](WalkContext& c) { return c.app->showsSplash(); }, std::chrono::seconds(15), 0});
-  stops.push_back({"login-reminder", "the login reminder a guest meets first", nullptr, [](WalkContext& c) {
+  stops.push_back(termsStop());
+  stops.push_back({"login-reminder", "the login reminder a guest meets first", agreeToTerms, [](WalkContext& c) {
                      return !c.app->showsSplash() && c.app->mainViewController()->isLoadRemindLoginPage();
                    }});
   stops.push_back({"home", "the home index with its hot list",

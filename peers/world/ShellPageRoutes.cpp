@@ -1,5 +1,5 @@
 // The app shell's other pages: the notice categories with their unread counts, each category's
-// notices, and the room search.
+// notices, the room search and the version check.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -127,6 +127,14 @@ void installSearchRoutes(WorldContext& context) {
 void installShellPageRoutes(WorldContext& context) {
   installNoticeRoutes(context);
   installSearchRoutes(context);
+  // The version check: the client's own version is the newest.
+  context.http.setHandler("/system/checkversion.do", [](const HttpServicePeer::Seen& request) {
+    return world::ok({{"ver", world::param(request, "ver")},
+                      {"desc", "修复了一些问题,体验更流畅"},
+                      {"is_force", "0"},
+                      {"app_id", "1001"},
+                      {"url", ""}});
+  });
 }
 
 }  // namespace peers

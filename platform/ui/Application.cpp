@@ -48,6 +48,15 @@ bool Application::handleIncomingURL(const std::string& url, const std::string& s
   return d ? d->openURL(url, sourceApplication) : false;
 }
 
+void Application::deliverRemoteNotification(const std::string& payloadJson, bool openedByUser) {
+  auto d = delegate();
+  if (!d) return;
+  const ApplicationState before = state_;
+  if (openedByUser) state_ = ApplicationState::Inactive;
+  d->didReceiveRemoteNotification(payloadJson);
+  state_ = before;
+}
+
 void Application::setStatusBarHidden(bool hidden, StatusBarAnimation animation) {
   statusBarHidden_ = hidden;
   statusBarAnimation_ = animation;

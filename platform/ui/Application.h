@@ -41,6 +41,10 @@ class ApplicationDelegate {
   virtual void didRegisterUserNotificationSettings(const UserNotificationSettings& /*settings*/) {}
   virtual void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& /*deviceToken*/) {}
   virtual void didFailToRegisterForRemoteNotificationsWithError(const std::string& /*error*/) {}
+  // A remote notification the push service delivered (its JSON text); applicationState() tells
+  // whether it arrived while the user was using the application (Active) or was opened by the
+  // user (Inactive).
+  virtual void didReceiveRemoteNotification(const std::string& /*payloadJson*/) {}
 };
 
 enum class ApplicationState { Active, Inactive, Background };
@@ -126,6 +130,10 @@ class Application {
   std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_.lock(); }
   // An incoming URL, handed to the delegate; false without one.
   bool handleIncomingURL(const std::string& url, const std::string& sourceApplication = "");
+  // A remote notification from the push service, handed to the delegate. One the user opened
+  // (a tap on its banner) is delivered while the application is inactive, as on the phone; the
+  // state is back to what it was afterwards.
+  void deliverRemoteNotification(const std::string& payloadJson, bool openedByUser);
 
   // Forgets windows, recorded values, URLs, opener, registrar and delegate, and drops answers
   // still on their way (test set-up).

@@ -20,7 +20,11 @@
 #include "shell/ShellNotifications.h"
 #include "shell/drawer/CategoryViewController.h"
 #include "shell/main/MainViewController.h"
+#include "shell/push/RemoteNotifications.h"
+#include "shell/push/ShellApplicationDelegate.h"
 #include "shell/start/StartUpServices.h"
+#include "shell/version/UpdateTip.h"
+#include "shell/version/VersionCheckManager.h"
 
 namespace ui = platform::ui;
 
@@ -72,6 +76,16 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
   window_->setBackgroundColor(ui::Color{55 / 255.0, 56 / 255.0, 60 / 255.0, 1});
   isLoadOnce_ = true;
   loadRootVC();
+  // The update tip follows the version checks for the whole run.
+  updateTip_ = UpdateTip::make(VersionCheckManager::shareVersionCheckManager());
+  // Pushes and URLs from other applications come through the application's delegate.
+  const std::weak_ptr<AppDelegate> weak = weak_from_this();
+  remoteNotifications_ = RemoteNotifications::make([weak] {
+    const auto self = weak.lock();
+    return self && self->isInitialized();
+  });
+  applicationDelegate_ = std::make_shared<ShellApplicationDelegate>(remoteNotifications_);
+  application.setDelegate(applicationDelegate_);
   initBaseData();
   services_->updateGiftResourceData();
   services_->startPackageGifts();

@@ -19,6 +19,9 @@ class CategoryViewController;
 class MainViewController;
 class QVNavigationController;
 class StartUpServices;
+class UpdateTip;
+class RemoteNotifications;
+class ShellApplicationDelegate;
 class WaitingAnimationView;
 
 // The application delegate: builds the window and its root (the root navigation stack, whose
@@ -63,6 +66,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   bool isSuccessInit() const { return isSuccess_init_; }
   bool isInitialized() const { return isInitialized_; }
   bool isLoadOnce() const { return isLoadOnce_; }
+  // The remote notifications' handler (made at launch).
+  const std::shared_ptr<RemoteNotifications>& remoteNotifications() const { return remoteNotifications_; }
   // Whether the splash covers the screen.
   bool showsSplash() const { return splashImageView_ != nullptr; }
   // The home list's absolute URL: "http://" + host + kHomeListPath.
@@ -101,4 +106,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   std::shared_ptr<platform::ui::ImageView> splashImageView_;
   std::shared_ptr<WaitingAnimationView> waitingView_;
   std::vector<platform::ObserverToken> observers_;
+  std::shared_ptr<UpdateTip> updateTip_;
+  std::shared_ptr<RemoteNotifications> remoteNotifications_;
+  std::shared_ptr<ShellApplicationDelegate> applicationDelegate_;
 };

@@ -14,7 +14,11 @@
 #include "roomkit/ChatPageKeeper.h"
 #include "roomkit/DailyActivity.h"
 #include "roomkit/RoomStores.h"
+#include "shell/push/RemoteNotifications.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/start/StartUpServices.h"
+#include "shell/terms/UserTermsViewController.h"
+#include "shell/version/VersionCheckManager.h"
 #include "signalling/CqsSessionManager.h"
 
 namespace {
@@ -61,7 +65,10 @@ class DefaultStartUpServices : public StartUpServices {
   void startPackageGifts() override {
     if (const auto& packages = RoomStores::shared().packageGifts) packages->sendPackageGiftInfoRequest();
   }
-  void registerForRemoteNotifications() override { notBuiltYet("remote notifications"); }
+  void registerForRemoteNotifications() override {
+    const auto app = AppDelegate::shared();
+    if (app && app->remoteNotifications()) app->remoteNotifications()->registerRemoteNotification();
+  }
   void startTrackLog() override { LogCenter::sharedLogCenter().startTrackLog(); }
   void openRoomQuerySessions() override { CqsSessionManager::sharedManager()->openSessionManager(); }
   void copyChatBoardPagesIfNeeded() override {
@@ -73,9 +80,12 @@ class DefaultStartUpServices : public StartUpServices {
       pages->updateWithConfiguration(NetConfiguration::sharedNetConfig().configItem());
     }
   }
-  void showTermsIfNeverAgreed() override { notBuiltYet("terms page"); }
-  void requestCheckAppVersion() override { notBuiltYet("version check"); }
-  bool versionCheckSucceeded() override { return false; }
+  void showTermsIfNeverAgreed() override {
+    const auto app = AppDelegate::shared();
+    if (app && app->window()) UserTermsViewController::loadDisclaimer(app->window()->rootViewController());
+  }
+  void requestCheckAppVersion() override { VersionCheckManager::shareVersionCheckManager()->requestCheckAppVersion(); }
+  bool versionCheckSucceeded() override { return VersionCheckManager::shareVersionCheckManager()->isSuccess(); }
   void requestDailyActivity() override {
     if (const auto& daily = DailyActivity::shared()) daily->requestDailyActivityData();
   }

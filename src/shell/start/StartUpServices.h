@@ -9,9 +9,9 @@
 // can be read (and tested) in one place. The default (makeDefaultStartUpServices) answers with the
 // data service, the user session, the usage log, the room-query manager, the room kit's gift
 // stores (catalogue sync, package gifts) and the chat boards' page keeper app/ installs
-// (roomkit/ChatPageKeeper.h); the steps of subsystems not built yet (terms page, version check,
-// daily activity, price list, push registration) are kept as named no-ops there, which those
-// subsystems' issues fill in.
+// (roomkit/ChatPageKeeper.h), the terms page, the version check and the push registration; the
+// steps of subsystems not built yet (daily activity, price list) are kept as named no-ops there,
+// which those subsystems' issues fill in.
 //
 // Main thread only; answers come back on the main thread.
 class StartUpServices {
