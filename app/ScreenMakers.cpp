@@ -1,5 +1,7 @@
 #include "ScreenMakers.h"
 
+#include <cstdio>
+
 #include "ChatBoardSources.h"
 #include "DiagnosticsWiring.h"
 #include "PaymentScreens.h"
@@ -34,6 +36,7 @@
 #include "roomkit/RoomPanelMaker.h"
 #include "roomkit/RoomRouter.h"
 #include "roomkit/RoomStores.h"
+#include "roomkit/WalletReturn.h"
 #include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
 #include "shell/start/AppDelegate.h"
@@ -64,6 +67,12 @@ void installScreenMakers() {
   ShellAppHooks::shared().switchRoom = [](platform::ui::ViewController& screen,
                                           const std::shared_ptr<QVRoomItem>& room) {
     if (auto* open = dynamic_cast<QVLiveRoomViewController*>(&screen)) open->loadingPushNotificationRoomItem(room);
+  };
+  // The wallet's return address (its scheme only).
+  ShellAppHooks::shared().walletReturn = [](const std::string& url) {
+    const bool handled = handleWalletReturnURL(url);
+    if (handled) std::printf("kuvkuv: the wallet's return arrived\n");
+    return handled;
   };
   // Search and the browsing history.
   ShellScreens::shared().search = [] { return SearchViewController::make(); };

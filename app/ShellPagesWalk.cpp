@@ -1,8 +1,17 @@
 #include "ShellPagesWalk.h"
 
+#include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "dataservice/CustomFormRequest.h"
+#include "dataservice/NetConfiguration.h"
+#include "dataservice/QVRoomItem.h"
+#include "dataservice/TokenManager.h"
+#include "liveroom/QVLiveManager.h"
+#include "liveroom/QVLiveRoomViewController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DrawerController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -20,6 +29,7 @@ namespace {
 
 constexpr int kHomeTabButton = 101;
 constexpr int kNoticesTabButton = 102;
+constexpr int64_t kPushSendTimeOutMs = 5000;
 
 std::shared_ptr<platform::ui::ViewController> top(const WalkContext& c) {
   return c.app && c.app->qvNavigationController() ? c.app->qvNavigationController()->topViewController() : nullptr;
@@ -48,6 +58,20 @@ void push(WalkContext& c, const std::shared_ptr<BaseUIViewController>& screen) {
 }
 
 void popAll(WalkContext& c) { c.app->qvNavigationController()->popToRootViewControllerAnimated(false); }
+
+// What the service side of the push channel does: a room notice for this client, as the user
+// opened it from its banner.
+void sendRoomPush(const std::string& roomId) {
+  const nlohmann::ordered_json payload = {
+      {"aps",
+       {{"alert", "你关注的主播上麦啦"},
+        {"kuvkuv", {{"actionId", "2"}, {"params", roomId}, {"act_id", ""}, {"pushId", "walk-1"}}}}}};
+  CustomFormRequest send(NetConfiguration::defaultBaseUrl() + "/push/send", 0, kPushSendTimeOutMs);
+  send.addPostDict(StringDict{
+      {"token", TokenManager::shareTokenManager().deviceToken()}, {"payload", payload.dump()}, {"opened", "1"}});
+  send.startSynchronous();
+  if (send.responseStatusCode() != 200) std::printf("kuvkuv: the push channel refused the room push\n");
+}
 
 bool homeOnTop(const WalkContext& c) {
   return top(c) == std::static_pointer_cast<platform::ui::ViewController>(c.app->drawerController());
@@ -143,5 +167,20 @@ void addShellPageStops(std::vector<WalkStop>& stops) {
                      return history && history->listLoaded();
                    },
                    std::chrono::seconds(15), 2.0});
-  stops.push_back({"home-after-history", "home after the browsing history", popAll, homeOnTop});
+  stops.push_back({"room-push", "the room a push the user opened leads to",
+                   [](WalkContext& c) {
+                     popAll(c);
+                     sendRoomPush(c.roomId);
+                   },
+                   [](WalkContext& c) {
+                     const auto room = topAs<QVLiveRoomViewController>(c);
+                     return room && room->roomItem() && room->roomItem()->roomId == c.roomId &&
+                            QVLiveManager::manager()->currentViewIsPlaying();
+                   },
+                   std::chrono::seconds(25), 2.0});
+  stops.push_back({"home-after-push", "home after the pushed room",
+                   [](WalkContext& c) {
+                     if (const auto room = topAs<QVLiveRoomViewController>(c)) room->onClickedShutdownButton();
+                   },
+                   homeOnTop});
 }

@@ -15,6 +15,7 @@
 
 #include "DesktopShell.h"
 #include "HeadlessClient.h"
+#include "LoopbackPushChannel.h"
 #include "LoopbackService.h"
 #include "PaymentKitStandIns.h"
 #include "ScreenMakers.h"
@@ -26,12 +27,14 @@
 #include "platform/PaymentConfirmer.h"
 #include "platform/RunLoop.h"
 #include "platform/SKPaymentQueue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/RecordingWebEngine.h"
+#include "platform/ui/desktop/SingleInstance.h"
 
 namespace {
 
 constexpr char kHelp[] =
-    "usage: kuvkuv [options]\n"
+    "usage: kuvkuv [options] [URL...]\n"
     "\n"
     "Runs the whole client. Without --window it runs headless: a scripted walk (splash, login\n"
     "reminder, home, drawer, a category, a room, its audience and more tabs, home again) writes\n"
@@ -46,10 +49,14 @@ constexpr char kHelp[] =
     "                    web pages included (under xvfb-run, say)\n"
     "  --base-url URL    use the service at URL instead of the loopback community service\n"
     "  --verbose         also print the log (analytics, protocol details, audio device)\n"
+    "  URL               a URL of the client's schemes (kuvkuv:, kuvkuv-alipay:) to open; with\n"
+    "                    --window a client already running on the desktop gets it instead\n"
     "  --help            print this help\n";
 
 // The longest run: a day. Longer (or infinite) runs would overflow the loop's clock.
 constexpr double kMaxSeconds = 86400;
+// The client's name on the desktop session's bus.
+constexpr char kApplicationId[] = "com.kuvkuv.Client";
 constexpr double kHeadlessSeconds = 90;
 
 // A positive finite number of seconds up to kMaxSeconds, written whole; nothing otherwise.
@@ -80,6 +87,7 @@ int main(int argc, char** argv) {
   bool walkInWindow = false;
   bool verbose = false;
   std::optional<double> scale;
+  std::vector<std::string> urls;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool takesValue =
@@ -111,6 +119,9 @@ int main(int argc, char** argv) {
       const std::string value = argv[++i];
       if (value != "1" && value != "2") return refuse("--scale takes 1 or 2, not \"" + value + "\"");
       scale = value == "1" ? 1 : 2;
+    } else if (option.front() != '-' && option.find(':') != std::string::npos) {
+      // A URL the desktop's URL handler opens with the client (its .desktop file's %u).
+      urls.push_back(option);
     } else {
       return refuse("unknown option \"" + option + "\"");
     }
@@ -130,6 +141,19 @@ int main(int argc, char** argv) {
   loop.bindCurrentThread();
   std::unique_ptr<DesktopShell> desktop;
   if (window) desktop = DesktopShell::start(scale);
+  // On a desktop the client runs once per session: a later start (the desktop's URL handler
+  // opening one of the client's schemes) hands its URLs to the running one and ends.
+  std::unique_ptr<platform::ui::desktop::SingleInstance> instance;
+  if (desktop) {
+    instance = platform::ui::desktop::SingleInstance::claim(kApplicationId, urls);
+    if (instance->role() == platform::ui::desktop::SingleInstance::Role::kHandedOver) {
+      std::printf("kuvkuv: the client is already running; handed it %zu URL(s)\n", urls.size());
+      return 0;
+    }
+    if (instance->role() == platform::ui::desktop::SingleInstance::Role::kPrimary) {
+      std::printf("kuvkuv: this client answers the URLs of its schemes\n");
+    }
+  }
 
   installScreenMakers();
   installPaymentKitStandIns(desktop != nullptr);
@@ -149,9 +173,13 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<LoopbackService> loopback;
+  std::unique_ptr<LoopbackPushChannel> pushChannel;
   if (!baseUrl) {
     loopback = std::make_unique<LoopbackService>(KUV_MEDIA_CLIPS_DIR);
     baseUrl = loopback->baseUrl();
+    // The loopback service's push channel stands in for the platform's push service.
+    pushChannel = std::make_unique<LoopbackPushChannel>(*baseUrl);
+    pushChannel->start();
     std::printf("kuvkuv: started the loopback community service:");
     for (const auto& peer : loopback->host().peers()) std::printf(" %s:%u", peer->name().c_str(), peer->port());
     std::printf("\n");
@@ -184,6 +212,10 @@ int main(int argc, char** argv) {
   auto client = std::make_shared<HeadlessClient>(options);
   client->setOnFinished([&loop] { loop.stop(); });
   client->start();
+  // The URLs this start was given, once the application's delegate is there.
+  for (const auto& url : urls) {
+    loop.postAsync([url] { platform::ui::Application::shared().handleIncomingURL(url, "command line"); });
+  }
   if (bound) loop.performAfterDelay(client.get(), "stop", platform::seconds(*bound), [&loop] { loop.stop(); });
   loop.run();
   platform::postApplicationEvent(platform::ApplicationEvent::WillTerminate);
@@ -192,6 +224,8 @@ int main(int argc, char** argv) {
   client->stop();
   const bool failed = client->anyStepFailed();
   client.reset();
+  pushChannel.reset();
+  instance.reset();
   desktop.reset();
   if (loopback) loopback->host().stop();
   std::printf("kuvkuv: %s; done\n", entered ? "a room was entered" : "no room was entered");

@@ -2,7 +2,7 @@
 """Draws the pictures of the notices, search and browsing-history screens into resources/ (our own
 look; the names are the ones those screens load): the category marks of the notice rows, the empty
 list's picture, the time line's dot and the row arrow, the search field's backgrounds and its clear
-button, and the clear-all button's backgrounds. Run it again after changing a picture, then look
+button, and the clear-all button's backgrounds, the live marker's frames. Run it again after changing a picture, then look
 at the files."""
 import os
 import sys
@@ -44,6 +44,12 @@ def main():
     write_png("index_textfieldclearbtn_highlight@2x.png", 28, 28, icon(clear, PINK))
     write_png("button_box_image_normal@2x.png", 120, 60, icon(box(2, 2, 118, 58, 10), PINK))
     write_png("Index_cleanUpBtn_disabled@2x.png", 120, 60, icon(box(2, 2, 118, 58, 10), (90, 92, 98)))
+    # The live marker: a dot and three bars that rise in turn; lit while pressed.
+    for frame in (1, 2, 3):
+        bars = [box(34 + 12 * i, 40 - (10 + 8 * ((i + frame) % 3)), 42 + 12 * i, 40, 2) for i in range(3)]
+        shape = union(circle(16, 24, 8), *bars)
+        write_png(f"Index_liveGif{frame}@2x.png", 120, 48, icon(shape, PINK))
+        write_png(f"Index_liveGif{frame}_highlight@2x.png", 120, 48, icon(shape, (255, 190, 80)))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,17 @@
 // The app shell's other pages: the notice categories with their unread counts, each category's
-// notices, the room search and the version check.
+// notices, the room search, the version check and the push channel.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "peers/world/WorldAreas.h"
 #include "peers/world/WorldReplies.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -122,9 +126,57 @@ void installSearchRoutes(WorldContext& context) {
   });
 }
 
+// The push channel of the loopback service: notifications wait per device token until that
+// client's next poll. "/push/send" (POST: token, payload as JSON text, opened "1" when the user
+// tapped the banner) is how the service side posts one; "/push/poll?token=" hands over and
+// forgets what waits. The handlers run on the service's worker threads.
+class PushBox {
+ public:
+  void post(const std::string& token, nlohmann::ordered_json notification) {
+    platform::MutexLock lock(mutex_);
+    waiting_[token].push_back(std::move(notification));
+  }
+  nlohmann::ordered_json take(const std::string& token) {
+    platform::MutexLock lock(mutex_);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    const auto it = waiting_.find(token);
+    if (it == waiting_.end()) return list;
+    for (auto& notification : it->second) list.push_back(std::move(notification));
+    waiting_.erase(it);
+    return list;
+  }
+
+ private:
+  platform::Mutex mutex_;
+  std::map<std::string, std::vector<nlohmann::ordered_json>> waiting_ GUARDED_BY(mutex_);
+};
+
+// A device token as the push channel hands them out: 1 to 128 hexadecimal digits.
+bool isDeviceToken(const std::string& token) {
+  return !token.empty() && token.size() <= 128 &&
+         std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+void installPushRoutes(WorldContext& context) {
+  auto box = std::make_shared<PushBox>();
+  context.http.setHandler("/push/send", [box](const HttpServicePeer::Seen& request) {
+    const std::string token = world::param(request, "token");
+    auto payload = nlohmann::ordered_json::parse(world::param(request, "payload"), nullptr, false);
+    if (!isDeviceToken(token) || !payload.is_object()) return world::refused(400, "token or payload refused");
+    box->post(token, {{"opened", world::param(request, "opened") == "1"}, {"payload", std::move(payload)}});
+    return world::ok(nlohmann::ordered_json::object());
+  });
+  context.http.setHandler("/push/poll", [box](const HttpServicePeer::Seen& request) {
+    const std::string token = world::param(request, "token");
+    if (!isDeviceToken(token)) return world::refused(400, "token refused");
+    return world::ok({{"list", box->take(token)}});
+  });
+}
+
 }  // namespace
 
 void installShellPageRoutes(WorldContext& context) {
+  installPushRoutes(context);
   installNoticeRoutes(context);
   installSearchRoutes(context);
   // The version check: the client's own version is the newest.

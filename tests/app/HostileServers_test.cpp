@@ -247,10 +247,30 @@ TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
   EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
   EXPECT_FALSE(fs::exists(folder / "old.png"));
-  for (const char* stop :
-       {"01-splash", "02-login-reminder", "03-home", "04-home-banner", "05-drawer", "06-category", "07-room",
-        "08-room-controls", "09-room-chat", "10-chat-faces", "11-chat-sent", "12-audience", "13-audience-folded",
-        "14-more", "15-gift-gif", "16-gift-puzzle", "17-back-home"}) {
+  for (const char* stop : {"01-splash",
+                           "02-terms",
+                           "03-login-reminder",
+                           "04-home",
+                           "05-home-banner",
+                           "06-drawer",
+                           "07-category",
+                           "08-room",
+                           "09-room-controls",
+                           "10-room-chat",
+                           "11-chat-faces",
+                           "12-chat-sent",
+                           "13-audience",
+                           "14-audience-folded",
+                           "15-more",
+                           "16-gift-gif",
+                           "17-gift-puzzle",
+                           "18-back-home",
+                           "19-notices",
+                           "20-notice-details",
+                           "23-search",
+                           "24-search-history",
+                           "25-browsing-history",
+                           "26-room-push"}) {
     const auto path = folder / (std::string(stop) + ".png");
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(contains(run.out, ": " + path.string())) << run.out;

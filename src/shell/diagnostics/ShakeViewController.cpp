@@ -3,9 +3,12 @@
 #include "shell/diagnostics/ShakeViewController.h"
 
 #include "dataservice/TokenManager.h"
+#include "platform/ui/Button.h"
 #include "shell/diagnostics/DiagnosticsSources.h"
+#include "shell/diagnostics/QVMediaTest.h"
 #include "shell/diagnostics/ShakeCustomChatUrlViewController.h"
 #include "shell/diagnostics/ShakeLogViewController.h"
+#include "shell/home/QVAnimationView.h"
 
 namespace ui = platform::ui;
 
@@ -13,6 +16,13 @@ namespace {
 // The status bar's height: the page reaches under it.
 constexpr double kStatusBarHeight = 20;
 constexpr size_t kShownTail = 4;
+// Where the live marker and the mail button sit in the information panel.
+constexpr double kMarkerLeft = 230;
+constexpr double kMarkerTop = 8;
+constexpr double kMarkerWidth = 60;
+constexpr double kMarkerHeight = 24;
+constexpr double kMailButtonLeft = 194;
+constexpr double kMailButtonTop = 50;
 }  // namespace
 
 const ui::LayoutBindings& ShakeViewController::layoutBindings() const {
@@ -25,7 +35,9 @@ const ui::LayoutBindings& ShakeViewController::layoutBindings() const {
                                               .action("showLogInfo:", &ShakeViewController::showLogInfo)
                                               .action("ispTypeInfo:", &ShakeViewController::ispTypeInfo)
                                               .action("customChatWebUrl:", &ShakeViewController::customChatWebUrl)
-                                              .action("fmsAddressList:", &ShakeViewController::fmsAddressList);
+                                              .action("fmsAddressList:", &ShakeViewController::fmsAddressList)
+                                              .action("liveMarker:", &ShakeViewController::liveMarker)
+                                              .action("mediaTest:", &ShakeViewController::mediaTest);
   return table;
 }
 
@@ -70,6 +82,33 @@ void ShakeViewController::fmsAddressList(ui::Control& /*sender*/) {
 
 void ShakeViewController::close(ui::Control& /*sender*/) {
   if (infoView_) infoView_->setHidden(true);
+  if (marker_) marker_->removeFromSuperview();
+  if (mailButton_) mailButton_->removeFromSuperview();
+}
+
+void ShakeViewController::liveMarker(ui::Control& sender) {
+  close(sender);
+  showInfo("直播标记:按住它看高亮的帧");
+  if (!infoView_) return;
+  if (!marker_) {
+    auto marker = std::make_shared<QVAnimationView>(ui::Rect{kMarkerLeft, kMarkerTop, kMarkerWidth, kMarkerHeight});
+    marker->startAnimating();
+    marker_ = marker;
+  }
+  infoView_->addSubview(marker_);
+}
+
+void ShakeViewController::mediaTest(ui::Control& sender) {
+  close(sender);
+  auto& center = QVMediaTest::defaultCenter();
+  showInfo("本机地址:" + center.ip() + "\n" + center.report());
+  if (!infoView_) return;
+  if (!mailButton_) {
+    auto button = center.getTestButton();
+    button->setFrame(ui::Rect{kMailButtonLeft, kMailButtonTop, 100, 100});
+    mailButton_ = button;
+  }
+  infoView_->addSubview(mailButton_);
 }
 
 void ShakeViewController::addPage(const std::shared_ptr<ui::ViewController>& page) {

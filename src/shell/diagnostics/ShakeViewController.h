@@ -28,6 +28,10 @@ class ShakeViewController : public platform::ui::ViewController {
   void showLogInfo(platform::ui::Control& sender);
   void customChatWebUrl(platform::ui::Control& sender);
   void clickToBack(platform::ui::Control& sender);
+  // The home index's live marker, playing (a finger on it lights it).
+  void liveMarker(platform::ui::Control& sender);
+  // The video timing records and the button that mails them.
+  void mediaTest(platform::ui::Control& sender);
 
   // `text` with every character but the last four as "*".
   static std::string masked(const std::string& text);
@@ -40,6 +44,8 @@ class ShakeViewController : public platform::ui::ViewController {
 
   std::shared_ptr<platform::ui::TextView> textView_;
   std::shared_ptr<platform::ui::View> infoView_;
+  std::shared_ptr<platform::ui::View> marker_;
+  std::shared_ptr<platform::ui::View> mailButton_;
 };
 
 #endif  // NDEBUG

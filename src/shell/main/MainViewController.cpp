@@ -13,9 +13,11 @@
 #include "platform/ui/DrawerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "roomkit/DailyActivity.h"
 #include "screens/ScreenHooks.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
+#include "shell/daily/DailyActivityPopup.h"
 #include "shell/messages/MessageViewController.h"
 #include "shell/messages/NoticeTipsManager.h"
 
@@ -52,6 +54,29 @@ std::shared_ptr<MainViewController> MainViewController::make() {
   screen->registerObservers();
   // The unread counter lives for the run from here on.
   NoticeTipsManager::sharedManager()->startTrack();
+  const std::weak_ptr<MainViewController> weak = screen;
+  DailyActivityPopup::Host host;
+  host.screen = weak;
+  host.isLoadRemindLoginPage = [weak] {
+    const auto self = weak.lock();
+    return self && self->isLoadRemindLoginPage_;
+  };
+  host.setLoadRemindLoginPage = [weak](bool on) {
+    if (const auto self = weak.lock()) self->isLoadRemindLoginPage_ = on;
+  };
+  host.setSideMenuEnabled = [weak](bool on) {
+    if (const auto self = weak.lock()) self->setSideMenuEnabled(on);
+  };
+  host.showRemindLoginPage = [weak] {
+    if (const auto self = weak.lock()) self->showRemindLoginPage();
+  };
+  host.isLogin = [] { return UserManager::shareUserManager().isLogin(); };
+  screen->dailyPopup_ = DailyActivityPopup::make(std::move(host));
+  screen->observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      ShowDailyActivityNotification, nullptr,
+      platform::bindWeak(weak, [](MainViewController& self, const platform::Notification&) {
+        self.dailyPopup_->showDailyActivityPage();
+      })));
   return screen;
 }
 
@@ -242,7 +267,8 @@ void MainViewController::setSideMenuClosed(bool closed) {
 }
 
 std::shared_ptr<BaseUIViewController> MainViewController::loadIndexViewController() {
-  setSideMenuEnabled(true);
+  // Off again while the daily popup shows.
+  setSideMenuEnabled(!(dailyPopup_ && dailyPopup_->isShowingDailyActivityPage()));
   if (!indexViewController_) {
     indexViewController_ = IndexViewController::make();
     indexViewController_->setDelegate(std::static_pointer_cast<MainViewController>(shared_from_this()));
@@ -359,11 +385,13 @@ void MainViewController::showRemindLoginPage() {
 void MainViewController::popRemindLoginPage() {
   customPopViewControllerWithLevel(1, false);
   isLoadRemindLoginPage_ = false;
+  if (dailyPopup_) dailyPopup_->remindLoginPagePopped();
 }
 
 void MainViewController::userLogStateChanaged() {
   removeMark(kNoticeMarkTag);
   UserManager::shareUserManager().saveLoginTime(UserManager::shareUserManager().isLogin());
+  if (dailyPopup_) dailyPopup_->userLogStateChanged();
 }
 
 void MainViewController::checkNetState() {

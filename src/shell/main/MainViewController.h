@@ -10,6 +10,8 @@
 #include "shell/drawer/CategoryViewController.h"
 #include "shell/home/IndexViewController.h"
 
+class DailyActivityPopup;
+
 namespace platform::ui {
 class Button;
 class ImageView;
@@ -71,6 +73,8 @@ class MainViewController : public BaseUIViewController,
 
   int currentMenu() const { return currentMenu_; }
   const std::shared_ptr<IndexViewController>& indexViewController() const { return indexViewController_; }
+  // The daily activity popup's rules (made with the screen).
+  const std::shared_ptr<DailyActivityPopup>& dailyActivityPopup() const { return dailyPopup_; }
   // The notices tab's screen, once the tab was chosen.
   const std::shared_ptr<BaseUIViewController>& messageViewController() const { return messageViewController_; }
   bool isLoadRemindLoginPage() const { return isLoadRemindLoginPage_; }
@@ -106,6 +110,7 @@ class MainViewController : public BaseUIViewController,
   std::shared_ptr<BaseUIViewController> remindLoginViewController_;
   bool isLoadRemindLoginPage_ = false;
   std::vector<platform::ObserverToken> observers_;
+  std::shared_ptr<DailyActivityPopup> dailyPopup_;
 
   std::shared_ptr<platform::ui::View> bottomView_;
   std::weak_ptr<platform::ui::View> subViewContentView_;

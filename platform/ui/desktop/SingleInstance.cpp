@@ -1,0 +1,73 @@
+#include "platform/ui/desktop/SingleInstance.h"
+
+#include <gio/gio.h>
+
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/desktop/GObjectRef.h"
+
+namespace platform::ui::desktop {
+
+struct SingleInstance::Parts {
+  GObjectRef<GApplication> application;
+  gulong openHandler = 0;
+};
+
+namespace {
+
+// The primary's "open": each URL goes to the application in a turn of the run loop, not inside
+// GLib's dispatch.
+void onOpen(GApplication* /*application*/, GFile** files, gint count, const gchar* /*hint*/, gpointer /*data*/) {
+  for (gint i = 0; i < count; ++i) {
+    const GString_ uri(g_file_get_uri(files[i]));
+    if (!uri) continue;
+    platform::RunLoop::main().postAsync(
+        [url = std::string(uri.get())] { platform::ui::Application::shared().handleIncomingURL(url, "desktop"); });
+  }
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(std::unique_ptr<Parts> parts, Role role) : parts_(std::move(parts)), role_(role) {}
+
+SingleInstance::~SingleInstance() {
+  if (parts_ && parts_->application && parts_->openHandler != 0) {
+    g_signal_handler_disconnect(parts_->application.get(), parts_->openHandler);
+  }
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& applicationId,
+                                                      const std::vector<std::string>& urls) {
+  auto parts = std::make_unique<Parts>();
+  if (!g_application_id_is_valid(applicationId.c_str())) {
+    platform::Log::warn("single instance: \"%s\" is no application id", applicationId.c_str());
+    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(parts), Role::kAlone));
+  }
+  parts->application.reset(g_application_new(applicationId.c_str(), G_APPLICATION_HANDLES_OPEN));
+  GError* error = nullptr;
+  if (!g_application_register(parts->application.get(), nullptr, &error)) {
+    platform::Log::info("single instance: alone (%s)", error ? error->message : "no session bus");
+    if (error) g_error_free(error);
+    parts->application.reset();
+    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(parts), Role::kAlone));
+  }
+  GApplication* application = parts->application.get();
+  if (g_application_get_is_remote(application)) {
+    if (!urls.empty()) {
+      std::vector<GFile*> files;
+      for (const auto& url : urls) files.push_back(g_file_new_for_uri(url.c_str()));
+      g_application_open(application, files.data(), static_cast<gint>(files.size()), "");
+      for (auto* file : files) g_object_unref(file);
+      // The call goes out before this start exits.
+      if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      }
+    }
+    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(parts), Role::kHandedOver));
+  }
+  parts->openHandler = g_signal_connect(application, "open", G_CALLBACK(onOpen), nullptr);
+  return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(parts), Role::kPrimary));
+}
+
+}  // namespace platform::ui::desktop

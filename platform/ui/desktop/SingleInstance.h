@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui::desktop {
+
+// The client as one instance per desktop session, through GApplication on the D-Bus session bus:
+// the first start becomes the primary and hears the URLs later starts are given (GApplication's
+// "open"), each handed to Application::shared().handleIncomingURL in a later turn of the run
+// loop; a later start hands its URLs to the primary and should exit. Without a session bus (or
+// when the name cannot be had) every start is alone. This is how the desktop's URL handler
+// (xdg-open of a scheme registered in the client's .desktop file) reaches the running client.
+//
+// Main thread only; the primary hears the URLs while GLib's default context runs (GlibLoop).
+class SingleInstance {
+ public:
+  enum class Role { kPrimary, kHandedOver, kAlone };
+
+  // Registers under `applicationId` (a D-Bus name such as "com.kuvkuv.Client"); a later start
+  // sends `urls` to the primary before answering kHandedOver.
+  static std::unique_ptr<SingleInstance> claim(const std::string& applicationId, const std::vector<std::string>& urls);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  Role role() const { return role_; }
+
+  struct Parts;
+
+ private:
+  explicit SingleInstance(std::unique_ptr<Parts> parts, Role role);
+  std::unique_ptr<Parts> parts_;
+  Role role_;
+};
+
+}  // namespace platform::ui::desktop

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The desktop's URL handler reaching the running client, for real: under xvfb-run and a private
+# session bus (dbus-run-session), the client is registered as the handler of its schemes, one
+# client runs in a window, and `xdg-open` of the wallet's return URL starts a second client,
+# which hands the URL to the first over D-Bus and ends; the first handles it as the wallet's
+# return. Usage: url_handover_test.sh <kuvkuv binary> <source tree>
+set -euo pipefail
+export NO_AT_BRIDGE=1
+client="$1"
+tree="$2"
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" KUV_SANDBOX="$work/sandbox"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+
+fail() {
+  echo "url_handover: $1" >&2
+  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+  exit 1
+}
+# Waits up to $2 seconds for the text $1 in the file $3.
+wait_for() {
+  for _ in $(seq 1 $(( $2 * 10 ))); do grep -qF -- "$1" "$3" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+
+"$tree/scripts/install-desktop-entry.sh" "$client" >"$work/install.log" 2>&1 || fail "the desktop entry was not installed"
+[ "$(xdg-mime query default x-scheme-handler/kuvkuv-alipay)" = "kuvkuv.desktop" ] || fail "not the scheme's handler"
+
+"$client" --window --scale 1 --seconds 120 >"$work/first.log" 2>&1 &
+pid=$!
+wait_for "this client answers the URLs of its schemes" 60 "$work/first.log" || fail "the first client did not become the primary"
+wait_for "kuvkuv: init answered" 60 "$work/first.log" || true
+
+xdg-open 'kuvkuv-alipay://safepay/?resultStatus=9000&memo=paid' >"$work/second.log" 2>&1 || fail "xdg-open failed"
+grep -qF "the client is already running; handed it 1 URL(s)" "$work/second.log" || fail "the second start did not hand the URL over"
+wait_for "kuvkuv: the wallet's return arrived" 30 "$work/first.log" || fail "the running client did not get the URL"
+kill -0 "$pid" 2>/dev/null || fail "the first client ended"
+echo "url_handover: the wallet's return reached the running client"
