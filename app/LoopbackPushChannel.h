@@ -29,7 +29,7 @@ class LoopbackPushChannel {
   // Installs the registrar that hands out this channel's token, and starts polling.
   void start();
   // The token as the service knows it: lower-case hex.
-  const std::string& tokenHex() const { return tokenHex_; }
+  [[nodiscard]] const std::string& tokenHex() const { return tokenHex_; }
 
  private:
   void poll();

@@ -39,11 +39,11 @@
 #include "roomkit/WalletReturn.h"
 #include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
-#include "shell/start/AppDelegate.h"
 #include "shell/history/BrowsingHistoryViewController.h"
 #include "shell/messages/MessageViewController.h"
 #include "shell/push/ShellAppHooks.h"
 #include "shell/search/SearchViewController.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/web/IndexWebViewController.h"
 
 void installScreenMakers() {

@@ -25,11 +25,11 @@ class FakeDailyActivity : public DailyActivity {
   std::string tip = "今日签到送鲜花";
   void requestDailyActivityData() override {}
   void forceToRequestDailyActivityData() override { ++forcedFetches; }
-  std::string title() const override { return "签到"; }
-  std::string imgUrl() const override { return ""; }
-  std::string actionBtnTitle() const override { return "立即参加"; }
-  std::string actionString() const override { return action; }
-  std::string dailyDescription() const override { return tip; }
+  [[nodiscard]] std::string title() const override { return "签到"; }
+  [[nodiscard]] std::string imgUrl() const override { return ""; }
+  [[nodiscard]] std::string actionBtnTitle() const override { return "立即参加"; }
+  [[nodiscard]] std::string actionString() const override { return action; }
+  [[nodiscard]] std::string dailyDescription() const override { return tip; }
 };
 
 class DailyPopupTest : public ::testing::Test {

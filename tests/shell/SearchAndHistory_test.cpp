@@ -87,6 +87,7 @@ TEST_F(WordStoreTest, AWordSearchedTwiceIsOneRowListedFirst) {
 
 TEST_F(WordStoreTest, TenAreListedAndTheEleventhCanStillBeSuggested) {
   std::vector<std::string> words;
+  words.reserve(11);
   for (int i = 0; i < 11; ++i) words.push_back("word" + std::string(1, static_cast<char>('a' + i)));
   search(words);
   const auto listed = recent();
@@ -123,6 +124,7 @@ TEST_F(WordStoreTest, TheTableKeepsTheNewestFiveHundredWords) {
   DBItem fill;
   fill.dbName = AssociatingWordsManager::kDBName;
   std::vector<DBStatement> statements;
+  statements.reserve(505);
   for (int i = 0; i < 505; ++i) {
     statements.emplace_back("INSERT INTO assword (word, timestamp) VALUES (?,?)",
                             std::vector<DBValue>{"old" + std::to_string(i), std::to_string(1000 + i) + ".000000"});

@@ -56,6 +56,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& applica
   if (g_application_get_is_remote(application)) {
     if (!urls.empty()) {
       std::vector<GFile*> files;
+      files.reserve(urls.size());
       for (const auto& url : urls) files.push_back(g_file_new_for_uri(url.c_str()));
       g_application_open(application, files.data(), static_cast<gint>(files.size()), "");
       for (auto* file : files) g_object_unref(file);

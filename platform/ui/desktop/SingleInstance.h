@@ -25,7 +25,7 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  Role role() const { return role_; }
+  [[nodiscard]] Role role() const { return role_; }
 
   struct Parts;
 

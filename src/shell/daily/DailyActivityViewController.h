@@ -8,7 +8,8 @@
 class AsyncImageView;
 namespace platform::ui {
 class Button;
-}
+class Control;
+}  // namespace platform::ui
 
 class DailyActivityViewControllerDelegate {
  public:

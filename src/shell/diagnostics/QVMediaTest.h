@@ -39,7 +39,7 @@ class QVMediaTest {
 
   // The address of the device's first IPv4 interface other than loopback; "error" when none.
   static std::string getIPAddress();
-  const std::string& ip() const { return ip_; }
+  [[nodiscard]] const std::string& ip() const { return ip_; }
 
   Record getDictForPlayID(int64_t playId);
   // Stores `value` under `key`; without a value, the key's number goes up by 1 (from 0).

@@ -12,5 +12,5 @@ class MessageManager {
   // Stores a non-empty id (an empty one leaves the stored id) and writes the defaults out.
   void savingLatestSysNoticeId(const std::string& noticeId);
   // The stored id; empty when none is stored.
-  std::string latestSysNoticeId() const;
+  [[nodiscard]] std::string latestSysNoticeId() const;
 };

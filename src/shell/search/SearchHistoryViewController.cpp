@@ -50,8 +50,8 @@ void SearchHistoryViewController::viewDidUnload() {
 void SearchHistoryViewController::listRecentWords() {
   const std::weak_ptr<SearchHistoryViewController> weak =
       std::static_pointer_cast<SearchHistoryViewController>(shared_from_this());
-  awManager_->localSearchHistoryList(
-      platform::bindWeak(weak, [](SearchHistoryViewController& self, std::optional<std::vector<std::string>> words) {
+  awManager_->localSearchHistoryList(platform::bindWeak(
+      weak, [](SearchHistoryViewController& self, const std::optional<std::vector<std::string>>& words) {
         self.takeWords(words);
         if (self.localHistoryArray_.empty()) {
           self.showEmptyImgTip();
@@ -75,8 +75,8 @@ void SearchHistoryViewController::searchInputText(const std::string& text) {
   const std::weak_ptr<SearchHistoryViewController> weak =
       std::static_pointer_cast<SearchHistoryViewController>(shared_from_this());
   awManager_->localAssociatingSearchWithString(
-      SearchRules::trimmed(text),
-      platform::bindWeak(weak, [](SearchHistoryViewController& self, std::optional<std::vector<std::string>> words) {
+      SearchRules::trimmed(text), platform::bindWeak(weak, [](SearchHistoryViewController& self,
+                                                              const std::optional<std::vector<std::string>>& words) {
         self.takeWords(words);
         if (self.localHistoryArray_.empty()) {
           self.tellTitleHidden(true);

@@ -11,6 +11,7 @@
 #include "dataservice/UserManager.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
+#include "platform/ui/Window.h"
 #include "roomkit/ChatPageKeeper.h"
 #include "roomkit/DailyActivity.h"
 #include "roomkit/RoomStores.h"

@@ -10,14 +10,14 @@ class GuidanceManager {
 
   // Reads the application's version once.
   GuidanceManager();
-  const std::string& versionString() const { return versionString_; }
+  [[nodiscard]] const std::string& versionString() const { return versionString_; }
 
   // The guide was never shown, or last shown for another version.
-  bool needShowGuidancePage() const;
+  [[nodiscard]] bool needShowGuidancePage() const;
   // Records that the guide was shown for this version.
   void storageGuidancePlayedState() const;
   // The stored version ("" when none).
-  std::string guidancePlayedStateString() const;
+  [[nodiscard]] std::string guidancePlayedStateString() const;
 
  private:
   std::string versionString_;

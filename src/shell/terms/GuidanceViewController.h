@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
