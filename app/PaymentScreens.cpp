@@ -4,6 +4,7 @@
 #include "liveroom/QVLiveRoomViewController.h"
 #include "recharge/RechargeScreens.h"
 #include "recharge/mode/RechargeModeViewController.h"
+#include "recharge/vip/VIPCenterViewController.h"
 #include "roomkit/RoomRouter.h"
 #include "screens/ComingSoonScreen.h"
 
@@ -17,6 +18,9 @@ void installPaymentScreens() {
     options.amount = route.amount;
     options.style = static_cast<RechargeStyle>(route.offer);
     return RechargeModeViewController::make(options);
+  };
+  routes.vipCenter = [](const VipCenterRoute& route) -> RoomRouter::ScreenPtr {
+    return VIPCenterViewController::make(static_cast<int32_t>(route.page), route.roomId, route.anchorIds);
   };
   auto& screens = RechargeScreens::shared();
   screens.serviceRoom = [](const std::shared_ptr<QVRoomItem>& room, int32_t popLayer) -> RechargeScreens::ScreenPtr {

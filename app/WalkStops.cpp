@@ -6,6 +6,7 @@
 #include "ActivityWalk.h"
 #include "ChatInputWalk.h"
 #include "GiftWalkStops.h"
+#include "PaymentWalk.h"
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
 #include "ShellPagesWalk.h"
@@ -144,6 +145,7 @@ std::vector<WalkStop> walkStops() {
   addShellPageStops(stops);
   addAccountStops(stops);
   addActivityStops(stops);
+  addPaymentStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 
@@ -29,7 +30,11 @@ struct RechargeSettings {
   std::string serviceTelephone;
   // The customer-service room.
   std::string serviceRoomId = "205811";
+  // Hosts besides the service's own whose pages may drive the web recharge page through in-app
+  // links: the payment providers' return pages (comma-separated in KUV_PAYMENT_RETURN_HOSTS).
+  std::vector<std::string> paymentReturnHosts;
 
-  // KUV_SERVICE_TELEPHONE and KUV_SERVICE_ROOM_ID when set, else the defaults.
+  // KUV_SERVICE_TELEPHONE, KUV_SERVICE_ROOM_ID and KUV_PAYMENT_RETURN_HOSTS when set, else the
+  // defaults.
   static RechargeSettings& shared();
 };

@@ -4,9 +4,11 @@
 #include "dataservice/RechargeOrderSign.h"
 #include "platform/ui/Button.h"
 #include "recharge/RechargeNotifications.h"
+#include "recharge/amount/RechargeAmountSelectViewController.h"
 #include "recharge/mode/RechargeModeViewController.h"
+#include "recharge/mode/RechargeWays.h"
 #include "recharge/result/RechargeReslutFailedViewController.h"
-#include "screens/ComingSoonScreen.h"
+#include "recharge/web/RechargeViewController.h"
 #include "support/NotificationLog.h"
 
 namespace rechargetest {
@@ -92,9 +94,9 @@ TEST_F(ModeChooserTest, EachStylePayTypeAndWayOrdersPushesOrDoesNothing) {
     RechargeGoods goods;
     Way way;
     std::string expectPath;    // a request, or
-    std::string expectScreen;  // a pushed screen's class name and title, or neither: nothing
+    std::string expectScreen;  // a pushed screen's class name, or neither: nothing
   };
-  const std::string amountSelection = "ComingSoonScreen:RechargeAmountSelectViewController";
+  const std::string amountSelection = "RechargeAmountSelectViewController";
   std::vector<Case> cases;
   for (const auto style : {RechargeStyle::kFreeAmount, RechargeStyle::kShortfall, RechargeStyle::kTenGiftBag}) {
     cases.push_back({style, RechargeGoods::kCoins, Way::kPhoneCard, "", "Filler:phone cards 8001 21,22"});
@@ -111,7 +113,7 @@ TEST_F(ModeChooserTest, EachStylePayTypeAndWayOrdersPushesOrDoesNothing) {
           {style, goods, Way::kPhoneCard, "", goods == RechargeGoods::kCoins ? "Filler:phone cards 8001 21,22" : ""});
       cases.push_back({style, goods, Way::kCardPlugin, "/pay/upluginpay.do", ""});
       cases.push_back({style, goods, Way::kWallet, "/pay/alipluginpay.do", ""});
-      cases.push_back({style, goods, Way::kWebPay, "", "ComingSoonScreen:RechargeViewController"});
+      cases.push_back({style, goods, Way::kWebPay, "", "RechargeViewController"});
     }
   }
   for (const auto& c : cases) {
@@ -119,7 +121,8 @@ TEST_F(ModeChooserTest, EachStylePayTypeAndWayOrdersPushesOrDoesNothing) {
                  nameOf(c.way));
     env.navigation->popToRootViewControllerAnimated(false);
     env.settle();
-    const size_t requestsBefore = env.service.requests().size();
+    const auto orders = [&] { return env.seen("/pay/alipluginpay.do").size() + env.seen("/pay/upluginpay.do").size(); };
+    const size_t ordersSent = orders();
     const size_t ordersBefore = c.expectPath.empty() ? 0 : env.seen(c.expectPath).size();
     const bool fixedGoods = c.goods == RechargeGoods::kRedDiamond;
     auto chooser = open({"8001", "21,22", c.goods, c.style, fixedGoods ? "g3" : "", std::string("88")});
@@ -143,14 +146,12 @@ TEST_F(ModeChooserTest, EachStylePayTypeAndWayOrdersPushesOrDoesNothing) {
       EXPECT_EQ(env.depth(), depth);
     } else if (!c.expectScreen.empty()) {
       ASSERT_EQ(env.depth(), depth + 1);
-      std::string name = env.top()->className();
-      if (const auto soon = std::dynamic_pointer_cast<ComingSoonScreen>(env.top())) name += ":" + soon->title();
-      EXPECT_EQ(name, c.expectScreen);
+      EXPECT_EQ(env.top()->className(), c.expectScreen);
     } else {
       EXPECT_EQ(env.depth(), depth);
     }
     if (c.expectPath.empty()) {
-      EXPECT_EQ(env.service.requests().size(), requestsBefore);
+      EXPECT_EQ(orders(), ordersSent);
     }
   }
 }
@@ -164,13 +165,13 @@ TEST_F(ModeChooserTest, TheWebPaymentAddressCarriesTheGoodsAndTheRoomOnlyWithOne
         open({room, room.empty() ? "" : "21,22", RechargeGoods::kRedDiamond, RechargeStyle::kRedDiamond, "g3", "88"});
     chooser->clickRechargeWithWebpay(sender);
     env.settle();
-    const auto page = std::dynamic_pointer_cast<ComingSoonScreen>(env.top());
+    const auto page = std::dynamic_pointer_cast<RechargeViewController>(env.top());
     ASSERT_TRUE(page);
-    const std::string url = page->parameters().at(0);
+    const std::string url = page->urlStr();
     const std::string roomPart = room.empty() ? "" : "&roomid=8001&broadid=21,22";
     EXPECT_EQ(url, env.service.baseUrl() + "/pay/alicstowebpay.do?amount=88&kuvkuv_id=" + kTestUser +
                        "&sign=" + sign({"2", "g3", "88", kTestUser}) + roomPart + "&goods_id=g3&type=2");
-    EXPECT_EQ(page->parameters().at(2), "1");  // immutable
+    EXPECT_EQ(page->rechargeType(), 1);  // a fixed amount
   }
 }
 
@@ -186,9 +187,7 @@ TEST_F(ModeChooserTest, WithoutTheWalletAppTheWalletWayIsTheWebPayment) {
     if (r.name == "EnchargeType") labels.push_back(r.attributes.at("label"));
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"支付宝快捷支付", "支付宝网页支付"}));
-  const auto page = std::dynamic_pointer_cast<ComingSoonScreen>(env.top());
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->title(), "RechargeViewController");
+  EXPECT_TRUE(std::dynamic_pointer_cast<RechargeViewController>(env.top()));
   EXPECT_TRUE(env.wallet->orders.empty());
 }
 
@@ -318,9 +317,9 @@ TEST_F(ModeChooserTest, TheSuccessAlertContinuesAsAFreeChooserOrPopsTwo) {
     EXPECT_DOUBLE_EQ(chooser->unionPayView->frame().origin.y - liftedY, 88);
     chooser->clickRechargeWithUnionPay(sender);
     env.settle();
-    const auto next = std::dynamic_pointer_cast<ComingSoonScreen>(env.top());
+    const auto next = std::dynamic_pointer_cast<RechargeAmountSelectViewController>(env.top());
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->parameters().back(), "2");
+    EXPECT_EQ(next->rechargeType(), kWayCardPlugin);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "RechargeFixture.h"
 #include "dataservice/QVRoomItem.h"
+#include "dataservice/TokenManager.h"
 #include "peers/world/CommunityWorld.h"
 #include "peers/world/PaymentWorld.h"
 #include "peers/world/WorldAreas.h"
@@ -70,11 +71,18 @@ struct PaymentScreensEnvironment {
     recharge =
         std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
     peers::installRechargeRoutes(service, recharge);
+    // The profile names the test's user, so a screen's user-info answer keeps the id.
+    peers::HttpServicePeer::Reply profile;
+    profile.body = peers::HttpServicePeer::envelope("0", "", R"({"kuvkuv_id":"10086","kuvkuv_name":"buyer"})");
+    service.setReply("/user/getuserinfo.do", profile);
     payments = peers::PaymentWorld::of(service);
     const auto ledger = recharge;
     payments->configure({kDummySigningText, NetConfiguration::sharedNetConfig().getOemid(),
                          [ledger](const std::string& user, int64_t coins) { ledger->credit(user, coins); }});
     configureClient(service.baseUrl());
+    // The requests name the test's user too (the balance is the identity header's).
+    TokenManager::shareTokenManager().savingUserCurrentUid(kTestUser, "buyer");
+    NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
     NetConfiguration::setDefaultBaseUrl(service.baseUrl());
     platform::AlipayWalletKit::setShared(wallet);
     platform::UPPayPlugin::setShared(card);

@@ -17,6 +17,11 @@ inline constexpr char kWalletAppURL[] = "alipay://";
 // The order's pay way: "1".
 inline constexpr char kPayWay[] = "1";
 inline constexpr int kCoinsPerYuan = 600;
+// The texts the payment screens share.
+inline constexpr char kCreatingOrder[] = "订单创建中.....";
+inline constexpr char kSuccessTitle[] = "恭喜您充值成功!";
+inline constexpr char kNoNetworkText[] = "客官抱歉,网络加载失败,请检查您的网络设置...";
+inline constexpr char kPaidText[] = "付费成功,请稍候查看您的帐户余额";
 
 // The id of the current user, who orders and pays.
 std::string ownId();

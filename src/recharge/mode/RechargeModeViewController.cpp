@@ -16,8 +16,6 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr char kSuccessTitle[] = "恭喜您充值成功!";
-constexpr char kCreatingOrder[] = "订单创建中.....";
 constexpr int64_t kLeftButton = 0;
 constexpr int64_t kRightButton = 1;
 
@@ -131,7 +129,7 @@ void RechargeModeViewController::clickRechargeWithAlipay(ui::Control& sender) {
     return;
   }
   if (fixedAmount()) {
-    showWaitingHUDWithText(kCreatingOrder);
+    showWaitingHUDWithText(payment::kCreatingOrder);
     const auto self = std::static_pointer_cast<RechargeModeViewController>(shared_from_this());
     RechargeRequests::sendObtainOrderRequestWithType(
         GoodsOrder{PaymentOrder{orderType(), options_.amount.value_or(""), payment::ownId(), payment::kPayWay, sign(),
@@ -211,8 +209,8 @@ void RechargeModeViewController::UPPayPluginResult(const std::string& result) {
 void RechargeModeViewController::onReceivedAlipayRechargeResultSuccess() {
   if (options_.payType != RechargeGoods::kCoins) return;
   const auto self = std::static_pointer_cast<RechargeModeViewController>(shared_from_this());
-  if (auto alert = ResultAlert::initWithTitle(kSuccessTitle, "", ResultAlert::kSuccessType, self, payment::ownId(),
-                                              payment::coinsForYuan(options_.amount.value_or("")))) {
+  if (auto alert = ResultAlert::initWithTitle(payment::kSuccessTitle, "", ResultAlert::kSuccessType, self,
+                                              payment::ownId(), payment::coinsForYuan(options_.amount.value_or("")))) {
     alert->showAlert();
   }
 }

@@ -1,0 +1,594 @@
+#include "recharge/amount/RechargeAmountSelectViewController.h"
+
+#include "dataservice/DataCenter.h"
+#include "dataservice/NetConfiguration.h"
+#include "dataservice/RechargeRequests.h"
+#include "dataservice/UserCenterRequests.h"
+#include "dataservice/UserItem.h"
+#include "dataservice/UserManager.h"
+#include "dataservice/WealthItem.h"
+#include "foundation/CLocaleNumbers.h"
+#include "foundation/KuvSkinManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/WeakCallback.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EndEditing.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/LayoutBindings.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextInputNotifications.h"
+#include "recharge/PaymentAmountManager.h"
+#include "recharge/RechargeNotifications.h"
+#include "recharge/amount/AmountRules.h"
+#include "recharge/mode/PaymentHandOff.h"
+#include "recharge/mode/RechargeWays.h"
+#include "recharge/result/RechargeReslutFailedViewController.h"
+#include "screens/AsyncImageView.h"
+#include "screens/NoPasteTextField.h"
+#include "screens/badges/KUVPopTipsView.h"
+
+namespace ui = platform::ui;
+
+namespace {
+constexpr char kHighlightPicture[] = "recharge_amount_highlight";
+constexpr ui::Color kTitleColor = ui::Color::rgb255(83, 83, 83);
+constexpr ui::Color kSelectedTitleColor = ui::Color::rgb255(62, 183, 92);
+constexpr ui::Color kEditingBorderColor = ui::Color::rgb255(61, 182, 84);
+constexpr double kRestrictionGap = 15;
+constexpr double kContentGrowth = 50;
+constexpr double kIconRadius = 40;
+constexpr float kBadgeTipSeconds = 4;
+}  // namespace
+
+std::shared_ptr<RechargeAmountSelectViewController> RechargeAmountSelectViewController::make(
+    const std::string& roomId, const std::string& anchorId, const std::optional<std::string>& kuvCoins, int32_t payType,
+    Services services) {
+  auto screen = std::make_shared<RechargeAmountSelectViewController>();
+  screen->services_ = std::move(services);
+  if (!screen->services_.priceList) screen->services_.priceList = PaymentAmountManager::sharedInstance();
+  screen->rechargeRoomID_ = roomId;
+  screen->rechargeAnchorID_ = anchorId;
+  screen->rechargeAmount_ = amountrules::presetFromCoins(kuvCoins);
+  screen->isBalanceInsufficient_ = kuvCoins.has_value();
+  screen->rechargeType_ = payType;
+  // Observed from creation until the screen goes.
+  auto& center = platform::NotificationCenter::defaultCenter();
+  const std::weak_ptr<RechargeAmountSelectViewController> weak = screen;
+  screen->observers_.push_back(
+      center.observe(kAliPayRechargeSuccessNotification, nullptr, [weak](const platform::Notification&) {
+        if (const auto s = weak.lock()) s->onPaid();
+      }));
+  screen->observers_.push_back(
+      center.observe(kAliPayRechargeFailNotification, nullptr, [weak](const platform::Notification& n) {
+        if (const auto s = weak.lock()) s->onNotPaid(n);
+      }));
+  screen->observers_.push_back(
+      center.observe(kAlipayRechargeFinishedNotification, nullptr, [weak](const platform::Notification& n) {
+        const auto s = weak.lock();
+        if (!s) return;
+        const auto* result = std::any_cast<platform::WalletResult>(&n.object);
+        s->handleWithAlipayResult(result ? std::optional(*result) : std::nullopt);
+      }));
+  screen->observers_.push_back(
+      center.observe(ui::kTextFieldTextDidChangeNotification, nullptr, [weak](const platform::Notification& n) {
+        const auto s = weak.lock();
+        if (s && s->inputTextField && n.sender == s->inputTextField.get()) {
+          s->textChanged();
+        }
+      }));
+  screen->observers_.push_back(
+      center.observe(ui::kKeyboardWillShowNotification, nullptr, [weak](const ui::KeyboardChange&) {
+        if (const auto s = weak.lock()) s->keyboardWillShow();
+      }));
+  screen->observers_.push_back(
+      center.observe(ui::kKeyboardWillHideNotification, nullptr, [weak](const ui::KeyboardChange&) {
+        if (const auto s = weak.lock()) s->keyboardWillHide();
+      }));
+  return screen;
+}
+
+RechargeAmountSelectViewController::~RechargeAmountSelectViewController() {
+  for (const int32_t id : requestIds_) DataCenter::sharedDataCenter().cancelDataRequestWithRequestID(id);
+}
+
+const ui::LayoutBindings& RechargeAmountSelectViewController::layoutBindings() const {
+  using S = RechargeAmountSelectViewController;
+  static const ui::LayoutBindings table = ui::LayoutBindings::of<S>()
+                                              .including(BaseUIViewController::layoutBindings())
+                                              .outlet("rechargeTitle", &S::rechargeTitle)
+                                              .outlet("userNameLabel", &S::userNameLabel)
+                                              .outlet("userIdLabel", &S::userIdLabel)
+                                              .outlet("userWealthLabel", &S::userWealthLabel)
+                                              .outlet("userIconImageView", &S::userIconImageView)
+                                              .outlet("identficationBKView", &S::identficationBKView)
+                                              .outlet("contentHoldView", &S::contentHoldView)
+                                              .outlet("contentScrollView", &S::contentScrollView)
+                                              .outlet("selectAmountHoldView", &S::selectAmountHoldView)
+                                              .outlet("amountSelectView", &S::amountSelectView)
+                                              .outlet("restrictionTipView", &S::restrictionTipView)
+                                              .outlet("pageFootView", &S::pageFootView)
+                                              .outlet("inputPriceButton", &S::inputPriceButton)
+                                              .outlet("inputTextField", &S::inputTextField)
+                                              .outlet("canReceivedCoinsLabel", &S::canReceivedCoinsLabel)
+                                              .action("clickToInputPrice:", &S::clickToInputPrice)
+                                              .action("onClickNextStep:", &S::onClickNextStep)
+                                              .action("backButtonEvent:", &S::backButtonEvent);
+  return table;
+}
+
+void RechargeAmountSelectViewController::viewDidLoad() {
+  BaseRechargeUIViewController::viewDidLoad();
+  initWithBaseData();
+}
+
+void RechargeAmountSelectViewController::viewDidUnload() {
+  for (auto* outlet : {&rechargeTitle, &userNameLabel, &userIdLabel, &userWealthLabel, &canReceivedCoinsLabel}) {
+    *outlet = nullptr;
+  }
+  for (auto* outlet : {&identficationBKView, &contentHoldView, &selectAmountHoldView, &amountSelectView,
+                       &restrictionTipView, &pageFootView}) {
+    *outlet = nullptr;
+  }
+  userIconImageView = nullptr;
+  contentScrollView = nullptr;
+  inputPriceButton = nullptr;
+  inputTextField = nullptr;
+  lastButton_ = nullptr;
+  BaseRechargeUIViewController::viewDidUnload();
+}
+
+void RechargeAmountSelectViewController::initWithBaseData() {
+  view()->setBackgroundColor(ui::Color::rgb255(245, 240, 240));
+  static const char* const kTitles[] = {"支付宝快捷支付", "支付宝银行卡支付", "银联支付"};
+  if (rechargeTitle && rechargeType_ >= 0 && rechargeType_ <= 2) rechargeTitle->setText(kTitles[rechargeType_]);
+  if (contentScrollView) {
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addTarget(std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this()),
+                   [](RechargeAmountSelectViewController& s, ui::GestureRecognizer&) { s.onTapScrollView(); });
+    contentScrollView->addGestureRecognizer(tap);
+  }
+  if (!NetConfiguration::sharedNetConfig().checkNetIsEnable()) {
+    showAutoDismissTextAlert(std::string(payment::kNoNetworkText), view());
+    return;
+  }
+  requestUserInfo(true);
+  requestUserInfo(false);
+  requestWealth();
+  requestPriceList();
+  setUpAmountField();
+}
+
+void RechargeAmountSelectViewController::setUpAmountField() {
+  if (!inputTextField) return;
+  inputTextField->setPlaceholder("请输入充值金额");
+  inputTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+  inputTextField->setFont(ui::Font::systemFont(15));
+  inputTextField->setTextAlignment(ui::TextAlignment::Left);
+  inputTextField->setDelegate(std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this()));
+  inputTextField->setBorderColor();
+}
+
+void RechargeAmountSelectViewController::viewWillAppear(bool animated) {
+  BaseRechargeUIViewController::viewWillAppear(animated);
+  if (!amountrules::isEmptyAmount(rechargeAmount_) && inputTextField) inputTextField->setText(rechargeAmount_);
+  if (!restrictionTipView || !amountSelectView) return;
+  const bool card = rechargeType_ == kWayCardPlugin;
+  restrictionTipView->setHidden(!card);
+  if (card) {
+    ui::Rect frame = amountSelectView->frame();
+    frame.origin.y = restrictionTipView->frame().maxY() + kRestrictionGap;
+    amountSelectView->setFrame(frame);
+  }
+}
+
+void RechargeAmountSelectViewController::requestUserInfo(bool fromCache) {
+  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+  requestIds_.push_back(UserCenterRequests::sendUserInfoRequestWithTarget(
+      self,
+      platform::bindWeak(self,
+                         [](RechargeAmountSelectViewController& s, const ResponsePtr&) { s.userInfoAnswered(false); }),
+      platform::bindWeak(self,
+                         [](RechargeAmountSelectViewController& s, const ResponsePtr&) { s.userInfoAnswered(true); }),
+      fromCache));
+}
+
+void RechargeAmountSelectViewController::userInfoAnswered(bool failed) {
+  const auto user = UserManager::shareUserManager().userItem();
+  if (user) {
+    if (userNameLabel) userNameLabel->setText(user->userName);
+    if (userIdLabel) userIdLabel->setText(user->userID);
+    if (userIconImageView) {
+      userIconImageView->loadImageWithUrl(
+          user->userIcon, KuvSkinManager::sharedManager().imageNamed("personal_login_header"), true, true);
+      userIconImageView->setCornerRadius(kIconRadius);
+      userIconImageView->setClipsToBounds(true);
+      userIconImageView->setBorderWidth(2);
+      userIconImageView->setBorderColor(ui::Color::white());
+      userIconImageView->setHidden(false);
+    }
+    if (identficationBKView) {
+      if (const auto old = identficationBKView->viewWithTag(kBadgeGridTag)) old->removeFromSuperview();
+      if (auto grid = KUVIdentificationView::initWithType(1, user)) {
+        grid->setDelegate(std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this()));
+        grid->setTag(kBadgeGridTag);
+        grid->setFrame({0, 0, grid->frame().width(), grid->frame().height()});
+        identficationBKView->addSubview(grid);
+        ui::Rect frame = identficationBKView->frame();
+        frame.size.height = grid->frame().height();
+        identficationBKView->setFrame(frame);
+      }
+    }
+  }
+  if (failed) showAutoDismissTextAlert(std::string("获取用户信息失败"), view());
+}
+
+void RechargeAmountSelectViewController::requestWealth() {
+  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+  requestIds_.push_back(UserCenterRequests::getUserWealthRequestWithTarget(
+      self,
+      platform::bindWeak(self,
+                         [](RechargeAmountSelectViewController& s, const ResponsePtr& r) {
+                           if (!r->returnDataArray || r->returnDataArray->empty()) return;
+                           if (const auto* wealth = std::any_cast<WealthItem>(&r->returnDataArray->front())) {
+                             if (s.userWealthLabel) s.userWealthLabel->setText(wealth->kuvCoin + "枚");
+                           }
+                         }),
+      platform::bindWeak(self, [](RechargeAmountSelectViewController& s, const ResponsePtr& r) {
+        if (s.userWealthLabel) s.userWealthLabel->setText("");
+        s.showAutoDismissTextAlert(r->errorInfo, s.view());
+      })));
+}
+
+void RechargeAmountSelectViewController::requestPriceList() {
+  showWaitingHUDInView(view());
+  const std::weak_ptr<RechargeAmountSelectViewController> weak =
+      std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+  services_.priceList->paymentAmoutData(
+      [weak](const PaymentAmountManager::PriceList& list, const std::optional<std::string>& error) {
+        const auto s = weak.lock();
+        if (!s) return;
+        s->rechargeItem_ = list;
+        const bool wallet = list && list->rechargeAlipayItems && !list->rechargeAlipayItems->empty();
+        const bool card = list && !list->rechargeUnionPayItem.unionPayList.empty();
+        if (wallet && card) {
+          s->presetAmount();
+          s->refreshPriceView();
+        } else {
+          s->showAutoDismissTextAlert(error);
+        }
+        s->hideWaitingHUD();
+      });
+}
+
+void RechargeAmountSelectViewController::presetAmount() {
+  if (amountrules::isEmptyAmount(rechargeAmount_)) return;
+  if (inputPriceButton) inputPriceButton->setHidden(true);
+  if (inputTextField) {
+    inputTextField->setHidden(false);
+    inputTextField->setText(rechargeAmount_);
+  }
+  setCoinsLabel(amountrules::coinsLabel(static_cast<double>(std::atoll(rechargeAmount_.c_str()))));
+}
+
+void RechargeAmountSelectViewController::refreshPriceView() {
+  if (!selectAmountHoldView || !rechargeItem_) return;
+  const auto previous = selectAmountHoldView->subviews();  // a copy: each removal changes the list
+  for (const auto& v : previous) v->removeFromSuperview();
+  lastButton_ = nullptr;
+  const std::vector<std::string> amounts =
+      rechargeType_ == kWayCardPlugin ? rechargeItem_->rechargeUnionPayItem.unionPayList
+                                      : rechargeItem_->rechargeAlipayItems.value_or(std::vector<std::string>{});
+  const double gap = (selectAmountHoldView->bounds().width() - 3 * kButtonWidth) / 4;
+  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+  const bool preset = !amountrules::isEmptyAmount(rechargeAmount_);
+  double lastY = 0;
+  for (size_t i = 0; i < amounts.size(); ++i) {
+    auto button = std::make_shared<ui::Button>();
+    button->setTag(std::atoi(amounts[i].c_str()));
+    const size_t row = i / 3;  // three buttons to a row
+    lastY = 10 + kRowPitch * static_cast<double>(row);
+    button->setFrame({gap + (gap + kButtonWidth) * static_cast<double>(i % 3), lastY, kButtonWidth, kButtonHeight});
+    button->setTitle(amounts[i] + "元", ui::ControlStateNormal);
+    button->setTitleColor(kTitleColor, ui::ControlStateNormal);
+    button->setTitleColor(kSelectedTitleColor, ui::ControlStateSelected);
+    button->setBackgroundImage(ui::Image::named("recharge_amount_normal"), ui::ControlStateNormal);
+    button->addTarget(self, "clickToSelectPriceAmout:", &RechargeAmountSelectViewController::clickToSelectPriceAmout,
+                      ui::ControlEventTouchUpInside);
+    selectAmountHoldView->addSubview(button);
+    if (i == 0 && !preset) {
+      button->setSelected(true);
+      lastButton_ = button;
+      placeHighlightOver(*button);
+      setCoinsLabel(amountrules::coinsLabel(static_cast<double>(button->tag())));
+      rechargeAmount_ = amounts[0];
+    }
+  }
+  if (pageFootView) {
+    const ui::Size size = pageFootView->frame().size;
+    pageFootView->setFrame({0, amounts.empty() ? 0 : lastY + kButtonHeight, size.width, size.height});
+    selectAmountHoldView->addSubview(pageFootView);
+    pageFootView->setCenter({selectAmountHoldView->bounds().width() / 2, pageFootView->center().y});
+    ui::Rect hold = selectAmountHoldView->frame();
+    hold.size.height = pageFootView->frame().maxY();
+    selectAmountHoldView->setFrame(hold);
+  }
+  if (contentHoldView && contentScrollView) {
+    ui::Rect frame = contentHoldView->frame();
+    frame.size.height = (amountSelectView ? amountSelectView->frame().origin.y : 0) +
+                        selectAmountHoldView->frame().maxY() + kContentGrowth;
+    contentHoldView->setFrame(frame);
+    double height = frame.height() + kContentGrowth;
+    if (rechargeType_ == kWayCardPlugin && restrictionTipView)
+      height += restrictionTipView->frame().height() + kRestrictionGap;
+    contentScrollView->setContentSize({1, height});
+  }
+}
+
+void RechargeAmountSelectViewController::placeHighlightOver(const ui::Button& button) {
+  if (!selectAmountHoldView) return;
+  auto mark = selectAmountHoldView->viewWithTag(kHighlightTag);
+  if (!mark) {
+    auto picture = std::make_shared<ui::ImageView>(ui::Image::named(kHighlightPicture));
+    picture->setTag(kHighlightTag);
+    picture->setUserInteractionEnabled(false);
+    mark = picture;
+  }
+  mark->setHidden(false);
+  mark->setFrame(button.frame());
+  selectAmountHoldView->addSubview(mark);  // brought to the front
+}
+
+std::shared_ptr<ui::View> RechargeAmountSelectViewController::highlight() const {
+  return selectAmountHoldView ? selectAmountHoldView->viewWithTag(kHighlightTag) : nullptr;
+}
+
+std::vector<std::shared_ptr<ui::Button>> RechargeAmountSelectViewController::amountButtons() const {
+  std::vector<std::shared_ptr<ui::Button>> buttons;
+  if (!selectAmountHoldView) return buttons;
+  for (const auto& v : selectAmountHoldView->subviews()) {
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) buttons.push_back(b);
+  }
+  return buttons;
+}
+
+void RechargeAmountSelectViewController::setCoinsLabel(const std::string& text) {
+  if (canReceivedCoinsLabel) canReceivedCoinsLabel->setText(text);
+}
+
+void RechargeAmountSelectViewController::clickToSelectPriceAmout(ui::Control& sender) {
+  ui::endEditing(*view(), true);
+  const auto button = std::dynamic_pointer_cast<ui::Button>(sender.shared_from_this());
+  if (!button || button == lastButton_) return;
+  selectButton(button);
+}
+
+void RechargeAmountSelectViewController::selectButton(const std::shared_ptr<ui::Button>& button) {
+  if (inputPriceButton) inputPriceButton->setHidden(false);
+  if (inputTextField) {
+    inputTextField->setHidden(true);
+    inputTextField->setText("");
+  }
+  if (lastButton_) lastButton_->setSelected(false);
+  button->setSelected(true);
+  lastButton_ = button;
+  rechargeAmount_ = std::to_string(button->tag());
+  placeHighlightOver(*button);
+  setCoinsLabel(amountrules::coinsLabel(static_cast<double>(button->tag())));
+}
+
+void RechargeAmountSelectViewController::clickToInputPrice(ui::Control& /*sender*/) {
+  if (inputPriceButton) inputPriceButton->setHidden(true);
+  if (!inputTextField) return;
+  inputTextField->setHidden(false);
+  inputTextField->becomeFirstResponder();
+}
+
+void RechargeAmountSelectViewController::textFieldDidBeginEditing(ui::TextField& field) {
+  field.setBorderWidth(2);
+  field.setBorderColor(kEditingBorderColor);
+  if (const auto mark = highlight()) mark->setHidden(true);
+  rechargeAmount_ = amountrules::wholeYuan(field.text());
+  setCoinsLabel(rechargeAmount_ == "0" ? std::string(amountrules::kCoinsPrefix) + "0个"
+                                       : amountrules::coinsLabel(field.text()));
+}
+
+void RechargeAmountSelectViewController::textChanged() {
+  if (!inputTextField) return;
+  rechargeAmount_ = amountrules::wholeYuan(inputTextField->text());
+  setCoinsLabel(amountrules::coinsLabel(rechargeAmount_));
+}
+
+void RechargeAmountSelectViewController::textFieldDidEndEditing(ui::TextField& field) {
+  field.setBorderWidth(0);
+  if (!isBalanceInsufficient_) return;
+  field.setText(rechargeAmount_ == "0" ? "" : rechargeAmount_);
+  setCoinsLabel(amountrules::coinsLabel(field.text()));
+}
+
+void RechargeAmountSelectViewController::keyboardWillShow() {
+  if (inputPriceButton) inputPriceButton->setHidden(true);
+  if (inputTextField) inputTextField->setHidden(false);
+  if (const auto mark = highlight()) mark->setHidden(true);
+  if (lastButton_) lastButton_->setSelected(false);
+  if (contentScrollView) {
+    const double bottom = contentScrollView->contentSize().height - contentScrollView->bounds().height();
+    contentScrollView->setContentOffset({0, std::max(bottom, 0.0)}, true);
+  }
+}
+
+void RechargeAmountSelectViewController::keyboardWillHide() {
+  const bool typed = inputTextField && !inputTextField->text().empty();
+  if (typed) {
+    if (const auto mark = highlight()) mark->setHidden(true);
+    if (lastButton_) lastButton_->setSelected(false);
+    lastButton_ = nullptr;
+  } else {
+    if (inputPriceButton) inputPriceButton->setHidden(false);
+    if (inputTextField) inputTextField->setHidden(true);
+    if (lastButton_) {
+      lastButton_->setSelected(true);
+      placeHighlightOver(*lastButton_);
+      std::string title = lastButton_->title(ui::ControlStateNormal).value_or("");
+      const std::string unit = "元";
+      if (title.size() >= unit.size() && title.compare(title.size() - unit.size(), unit.size(), unit) == 0) {
+        title.resize(title.size() - unit.size());
+      }
+      rechargeAmount_ = title;
+      setCoinsLabel(amountrules::coinsLabel(title));
+    }
+  }
+  if (contentScrollView) contentScrollView->setContentOffset({0, 0}, true);
+}
+
+void RechargeAmountSelectViewController::onTapScrollView() {
+  ui::endEditing(*view(), true);
+  removeBadgeTip();
+}
+
+void RechargeAmountSelectViewController::removeBadgeTip() {
+  if (contentScrollView) {
+    if (const auto tip = contentScrollView->viewWithTag(kBadgeTipTag)) tip->removeFromSuperview();
+  }
+}
+
+void RechargeAmountSelectViewController::identificationView(KUVIdentificationView& /*grid*/,
+                                                            KUVIdentificationItemView& badge) {
+  removeBadgeTip();
+  if (!contentScrollView || !identficationBKView || !contentHoldView) return;
+  ui::Rect rect = badge.frame();
+  rect.origin.x += identficationBKView->frame().origin.x + contentHoldView->frame().origin.x;
+  rect.origin.y += identficationBKView->frame().origin.y + contentHoldView->frame().origin.y;
+  auto tip = KUVPopTipsView::initWithContent(badge.item().ident_name, rect);
+  tip->setTag(kBadgeTipTag);
+  tip->showInView(contentScrollView, kBadgeTipSeconds);
+}
+
+void RechargeAmountSelectViewController::onClickNextStep(ui::Control& /*sender*/) {
+  ui::endEditing(*view(), true);
+  if (amountrules::isEmptyAmount(rechargeAmount_)) {
+    showAutoDismissTextAlert(std::string("请选择或者输入充值金额"));
+    return;
+  }
+  if (const auto refusal = amountrules::limitRefusal(rechargeType_, rechargeAmount_)) {
+    showAutoDismissTextAlert(refusal);
+    return;
+  }
+  if (rechargeType_ == kWayWebPayment) {
+    if (auto page = makeWebRecharge(urlStrForALiWebPay(), rechargeRoomID_, false, rechargeAmount_)) {
+      customPushViewController(page, true);
+    }
+  } else if (rechargeType_ == kWayCardPlugin) {
+    orderCard();
+  } else if (rechargeType_ == kWayWalletApp) {
+    orderWallet();
+  }
+}
+
+std::string RechargeAmountSelectViewController::urlStrForALiWebPay() const {
+  const std::string sign = payment::signWith({"1", "", rechargeAmount_, payment::ownId()});
+  return payment::webPayURL(rechargeAmount_, sign, rechargeRoomID_, rechargeAnchorID_, "", "1");
+}
+
+void RechargeAmountSelectViewController::orderCard() {
+  setNavigationControllerDragEnabled(false);
+  showWaitingHUDWithText(payment::kCreatingOrder);
+  const std::string sign = payment::signWith({"1", rechargeAmount_, payment::kPayWay, payment::ownId()});
+  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+  // The card order names the payer as its anchor, whatever room the screen came from.
+  requestIds_.push_back(RechargeRequests::sendUnionPayObtainOrderRequestWithType(
+      PaymentOrder{"1", rechargeAmount_, payment::ownId(), payment::kPayWay, sign, rechargeRoomID_, payment::ownId()},
+      self, platform::bindWeak(self, &RechargeAmountSelectViewController::unionPayOrderRequestSuccess),
+      platform::bindWeak(self, &RechargeAmountSelectViewController::orderRequestFail)));
+}
+
+void RechargeAmountSelectViewController::orderWallet() {
+  showWaitingHUDWithText(payment::kCreatingOrder);
+  const std::string sign = payment::signWith({"1", rechargeAmount_, payment::kPayWay, payment::ownId()});
+  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+  requestIds_.push_back(RechargeRequests::sendObtainOrderRequestWithType(
+      PaymentOrder{"1", rechargeAmount_, payment::ownId(), payment::kPayWay, sign, rechargeRoomID_, rechargeAnchorID_},
+      self, platform::bindWeak(self, &RechargeAmountSelectViewController::orderRequestSuccess),
+      platform::bindWeak(self, &RechargeAmountSelectViewController::orderRequestFail)));
+}
+
+void RechargeAmountSelectViewController::orderRequestSuccess(const ResponsePtr& response) {
+  if (const auto order = payment::plugString(response)) {
+    const std::weak_ptr<RechargeAmountSelectViewController> weak =
+        std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+    platform::AlipayWalletKit::shared()->payOrder(*order, payment::kWalletScheme,
+                                                  [weak](const std::optional<platform::WalletResult>& result) {
+                                                    if (const auto s = weak.lock()) s->alipayRechargeResult(result);
+                                                  });
+  }
+  hideWaitingHUD();
+}
+
+void RechargeAmountSelectViewController::unionPayOrderRequestSuccess(const ResponsePtr& response) {
+  setNavigationControllerDragEnabled(true);
+  if (const auto order = payment::plugString(response)) {
+    ui::Application::shared().setStatusBarHidden(true);
+    platform::UPPayPlugin::shared()->startPay(
+        *order, payment::kCardPluginMode,
+        std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this()));
+  }
+  hideWaitingHUD();
+}
+
+void RechargeAmountSelectViewController::orderRequestFail(const ResponsePtr& response) {
+  setNavigationControllerDragEnabled(true);
+  hideWaitingHUD();
+  showAutoDismissTextAlert(response->errorInfo);
+}
+
+void RechargeAmountSelectViewController::alipayRechargeResult(const std::optional<platform::WalletResult>& result) {
+  if (payment::walletPaid(result)) {
+    postNotificationName(std::string(kAliPayRechargeSuccessNotification));
+    return;
+  }
+  platform::NotificationCenter::defaultCenter().post(kAliPayRechargeFailNotification, this,
+                                                     {{kRechargeErrorKey, std::string(kWalletFailedText)}});
+}
+
+void RechargeAmountSelectViewController::handleWithAlipayResult(const std::optional<platform::WalletResult>& result) {
+  postNotificationName(
+      std::string(payment::walletPaid(result) ? kAliPayRechargeSuccessNotification : kAliPayRechargeFailNotification));
+}
+
+void RechargeAmountSelectViewController::UPPayPluginResult(const std::string& result) {
+  ui::Application::shared().setStatusBarHidden(false);
+  if (result == "cancel" || result == "fail") {
+    postNotificationName(std::string(kAliPayRechargeFailNotification));
+  } else if (result == "success") {
+    postNotificationName(std::string(kAliPayRechargeSuccessNotification));
+  }
+}
+
+void RechargeAmountSelectViewController::onPaid() {
+  const double coins = clocale::leadingDouble(rechargeAmount_) * amountrules::kCoinsPerYuan;
+  const std::string message = "您本次为KuvKuv号[" + payment::ownId() + "]成功充入" + clocale::fixed(coins, 0) + "Kuv币";
+  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
+  if (auto alert = CommandAlertView::create(std::string(payment::kSuccessTitle), message, self, 0)) {
+    alert->setLeftButtonTitle(std::string("继续充值"), std::nullopt, std::nullopt);
+    alert->setRightButtonTitle(std::string("完成"), std::nullopt, std::nullopt);
+    alert->show();
+  }
+  // The balance is always the service's: asked again, never changed here.
+  requestWealth();
+}
+
+void RechargeAmountSelectViewController::commandAlert(CommandAlertView& /*alert*/, int64_t clickedBtnIndex) {
+  customPopViewControllerWithLevel(clickedBtnIndex == 0 ? 1 : 2, true);
+  postNotificationName(std::nullopt);
+}
+
+void RechargeAmountSelectViewController::onNotPaid(const platform::Notification& notification) {
+  const auto* error = notification.value<std::string>(kRechargeErrorKey);
+  customPushViewController(
+      RechargeReslutFailedViewController::make(error ? std::optional(*error) : std::nullopt, rechargeRoomID_,
+                                               RechargePayType::kWalletQuick, false),
+      true);
+}
+
+void RechargeAmountSelectViewController::backButtonEvent(ui::Control& /*sender*/) {
+  customPopViewControllerWithLevel(1, true);
+}
