@@ -1,18 +1,35 @@
 #include "dataservice/ImageDownLoadManager.h"
 
+#include <atomic>
+
 #include "dataservice/ImageDownloadOperation.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/RunLoop.h"
 
+namespace {
+// Set at exit just before the shared manager goes; constant-initialised, so it outlives every
+// object a later static destructor may still tear down.
+std::atomic<bool> sharedManagerGone{false};
+}  // namespace
+
 ImageDownLoadManager& ImageDownLoadManager::shareImageDownLoadManager() {
   // What the workers reach is made first, so it goes after the manager at exit.
   platform::RunLoop::main();
   platform::NotificationCenter::defaultCenter();
   static ImageDownLoadManager instance(ImageFakeDownloadCache::sharedCache());
+  // Made after the manager, so destroyed before it.
+  static const struct MarkGoneAtExit {
+    MarkGoneAtExit() = default;
+    MarkGoneAtExit(const MarkGoneAtExit&) = delete;
+    MarkGoneAtExit& operator=(const MarkGoneAtExit&) = delete;
+    ~MarkGoneAtExit() { sharedManagerGone = true; }
+  } markGone;
   return instance;
 }
+
+bool ImageDownLoadManager::sharedManagerIsGone() { return sharedManagerGone; }
 
 ImageDownLoadManager::ImageDownLoadManager(ImageFakeDownloadCache& cache, Settings settings)
     : queue_(std::make_shared<ImageDownloadQueue>(cache, settings, this)),

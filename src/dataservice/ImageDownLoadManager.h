@@ -40,6 +40,9 @@ class ImageDownLoadManager {
 
   // The shared scheduler over the shared disk cache.
   static ImageDownLoadManager& shareImageDownLoadManager();
+  // Whether the shared scheduler is already gone at exit: a view a later static destructor
+  // tears down then has nothing to cancel.
+  static bool sharedManagerIsGone();
 
   explicit ImageDownLoadManager(ImageFakeDownloadCache& cache, Settings settings = {});
   ~ImageDownLoadManager();

@@ -81,7 +81,9 @@ void AsyncImageView::didMoveToSuperview() {
   addGestureRecognizer(tapRecognizer_);
 }
 
-AsyncImageView::~AsyncImageView() { scheduler().cancelDownloadWithOwner(this); }
+AsyncImageView::~AsyncImageView() {
+  if (!ImageDownLoadManager::sharedManagerIsGone()) scheduler().cancelDownloadWithOwner(this);
+}
 
 // ---- Loading -------------------------------------------------------------------------------------
 
