@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "dataservice/Dispatch.h"
+#include "foundation/CLocaleNumbers.h"
 #include "foundation/KuvApplication.h"
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
@@ -203,3 +204,10 @@ bool DBCenter::updateSynchronousDBDataWithItem(const DBItem& item) {
 }
 
 std::optional<std::vector<std::any>> DBCenter::parsingSelectedResult(DBResultSet&) { return std::nullopt; }
+
+std::string DBCenter::timestampText() {
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  return clocale::fixed(static_cast<double>(micros) / 1e6, 6);
+}

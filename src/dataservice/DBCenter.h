@@ -31,6 +31,10 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   DBCenter(const DBCenter&) = delete;
   DBCenter& operator=(const DBCenter&) = delete;
 
+  // Now as seconds since 1970 with six decimals and a "." in any locale: the text tables that
+  // order rows by time store (and sort) it as it stands.
+  static std::string timestampText();
+
   // Library/UserInfo/DBCache, created with its parents when missing.
   std::string basePath() const;
   std::string localDBPath(const std::string& name) const;

@@ -1,9 +1,7 @@
 #include "shell/HistoryManager.h"
 
-#include <chrono>
 #include <cstdio>
 
-#include "foundation/CLocaleNumbers.h"
 
 namespace {
 
@@ -11,14 +9,6 @@ constexpr char kDBName[] = "db_vh";
 
 DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
 
-// Seconds since 1970 with six decimals and a "." in any locale ("%f" of the C locale), as the
-// table orders visits by this text.
-std::string nowText() {
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  return clocale::fixed(static_cast<double>(micros) / 1e6, 6);
-}
 
 }  // namespace
 
@@ -84,7 +74,7 @@ bool HistoryManager::insertVisterRoomItem(const QVRoomItem& room) {
   DBItem item;
   item.dbName = kDBName;
   item.sqlString = DBStatement("INSERT INTO visiterHistory (hId, title, iconUrl, timestamp) VALUES (?,?,?,?)",
-                               {*room.roomId, bind(room.roomName), bind(room.roomIcon), nowText()});
+                               {*room.roomId, bind(room.roomName), bind(room.roomIcon), timestampText()});
   if (!updateSynchronousDBDataWithItem(item)) return false;
   // The table keeps the newest rooms only; the list shows 20 of them.
   item.sqlString = DBStatement(

@@ -1,9 +1,7 @@
 #include "shell/search/AssociatingWordsManager.h"
 
-#include <chrono>
 
 #include "dataservice/DBResultSet.h"
-#include "foundation/CLocaleNumbers.h"
 
 namespace {
 
@@ -15,13 +13,6 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Seconds since 1970 with six decimals and a "." in any locale, as the table orders by it.
-std::string nowText() {
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  return clocale::fixed(static_cast<double>(micros) / 1e6, 6);
-}
 
 }  // namespace
 
@@ -100,7 +91,7 @@ void AssociatingWordsManager::insertSearchWord(const std::string& word) {
     DBItem item;
     item.dbName = kDBName;
     item.sqlStringArray = std::vector<DBStatement>{
-        DBStatement("INSERT INTO assword (word, timestamp) VALUES (?,?)", {stored, nowText()}),
+        DBStatement("INSERT INTO assword (word, timestamp) VALUES (?,?)", {stored, timestampText()}),
         DBStatement("DELETE FROM assword WHERE rowid NOT IN (SELECT rowid FROM assword ORDER BY timestamp DESC "
                     "LIMIT ?)",
                     {int64_t{kKept}})};
