@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr char kDBName[] = "db_vh";
 
 DBValue bind(const std::optional<std::string>& value) { return value ? DBValue(*value) : DBValue(std::monostate{}); }
-
 
 }  // namespace
 

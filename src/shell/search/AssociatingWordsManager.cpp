@@ -1,6 +1,5 @@
 #include "shell/search/AssociatingWordsManager.h"
 
-
 #include "dataservice/DBResultSet.h"
 
 namespace {
@@ -12,7 +11,6 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   }
   return text;
 }
-
 
 }  // namespace
 
