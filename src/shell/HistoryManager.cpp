@@ -1,7 +1,5 @@
 #include "shell/HistoryManager.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr char kDBName[] = "db_vh";
