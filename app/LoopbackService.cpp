@@ -11,11 +11,6 @@
 #include "platform/Uuid.h"
 
 LoopbackService::LoopbackService(const std::filesystem::path& mediaClips) : community_({mediaClips}) {
-  // The profile of the demo's guest (the init answer's guest id and name), whom the recharge
-  // routes credit.
-  peers::HttpServicePeer::Reply profile;
-  profile.body = peers::HttpServicePeer::envelope("0", "", R"({"kuvkuv_id":"10000012345","kuvkuv_name":"1234"})");
-  community_.http().setReply("/user/getuserinfo.do", profile);
   std::string signingText = RechargeOrderSign::signingConstant();
   if (signingText.empty()) {
     // 11 random hexadecimal digits, this run's only.

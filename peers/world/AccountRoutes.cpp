@@ -1,5 +1,5 @@
 // The account area: logging in with an account and password, and again with the token of an
-// earlier login ("mcheck=<token>").
+// earlier login ("mcheck=<token>"); the profile of whoever asks.
 #include <string>
 
 #include "peers/world/WorldAreas.h"
@@ -13,6 +13,21 @@ nlohmann::ordered_json loginAnswer(const WorldUser& user, const std::string& tok
   return {{"kuvkuv_id", user.userId},           {"kuvkuv_name", user.name},
           {"authtoken", "auth-" + token},       {"meck", token},
           {"kuvkuv_authtoken", "kuv-" + token}, {"coin", std::to_string(user.coins)}};
+}
+
+nlohmann::ordered_json profileAnswer(const WorldUser& user) {
+  return {{"kuvkuv_id", user.userId},
+          {"kuvkuv_name", user.name},
+          {"face", ""},
+          {"status",
+           {{"redDiamondLevel", user.redDiamondLevel},
+            {"yellowVip", user.yellowVipLevel},
+            {"nobleLevel", user.nobleLevel}}}};
+}
+
+std::string headerOf(const HttpServicePeer::Seen& request, const std::string& name) {
+  const auto it = request.headers.find(name);
+  return it == request.headers.end() ? std::string() : it->second;
 }
 
 }  // namespace
@@ -31,6 +46,15 @@ void installAccountRoutes(WorldContext& context) {
     const auto user = world->userOfToken(token);
     if (!user) return world::refused(202, "登录已过期,请重新登录");
     return world::ok(loginAnswer(*user, token));
+  });
+  // A logged-in user is known by the token of the login ("meck" header); without one the
+  // asker is the guest.
+  context.http.setHandler("/user/getuserinfo.do", [world](const HttpServicePeer::Seen& request) {
+    const std::string token = headerOf(request, "meck");
+    if (token.empty()) return world::ok(profileAnswer(world->guest()));
+    const auto user = world->userOfToken(token);
+    if (!user) return world::refused(202, "登录已过期,请重新登录");
+    return world::ok(profileAnswer(*user));
   });
 }
 

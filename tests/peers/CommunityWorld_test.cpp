@@ -18,9 +18,9 @@ class CommunityWorldTest : public ::testing::Test {
   peers::CommunityService service{{}};
 
   // The "content" of a reply to `path`, with its state.
-  Json get(const std::string& path, std::string* state = nullptr) {
+  Json get(const std::string& path, std::string* state = nullptr, const httplib::Headers& headers = {}) {
     httplib::Client client(service.baseUrl());
-    const auto result = client.Get(path);
+    const auto result = client.Get(path, headers);
     EXPECT_TRUE(result) << path;
     if (!result) return {};
     EXPECT_EQ(result->status, 200) << path;
@@ -75,6 +75,19 @@ TEST_F(CommunityWorldTest, AnAccountLogsInWithItsPasswordAndAgainWithItsToken) {
   get("/mcheck=" + token, &state);
   EXPECT_EQ(state, "0");
   get("/mcheck=unknown", &state);
+  EXPECT_EQ(state, "202");
+}
+
+// The profile answers whoever asks: the logged-in account by its token, else the guest.
+TEST_F(CommunityWorldTest, TheProfileIsTheAskersOwn) {
+  const auto& account = service.world().accounts().front();
+  std::string state;
+  const std::string token =
+      get("/user/login.do?kuvkuv_id=" + account.userId + "&password=" + account.password, &state)["meck"];
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(get("/user/getuserinfo.do", &state, {{"meck", token}})["kuvkuv_id"], account.userId);
+  EXPECT_EQ(get("/user/getuserinfo.do", &state)["kuvkuv_id"], service.world().guest().userId);
+  get("/user/getuserinfo.do", &state, {{"meck", "stale"}});
   EXPECT_EQ(state, "202");
 }
 
