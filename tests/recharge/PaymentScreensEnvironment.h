@@ -71,10 +71,11 @@ struct PaymentScreensEnvironment {
     recharge =
         std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
     peers::installRechargeRoutes(service, recharge);
-    // The profile names the test's user, so a screen's user-info answer keeps the id.
+    // The profile names the test's user, so a screen's user-info answer keeps the id (in place of
+    // the world's, which knows no such user).
     peers::HttpServicePeer::Reply profile;
     profile.body = peers::HttpServicePeer::envelope("0", "", R"({"kuvkuv_id":"10086","kuvkuv_name":"buyer"})");
-    service.setReply("/user/getuserinfo.do", profile);
+    service.setHandler("/user/getuserinfo.do", [profile](const peers::HttpServicePeer::Seen&) { return profile; });
     payments = peers::PaymentWorld::of(service);
     const auto ledger = recharge;
     payments->configure({kDummySigningText, NetConfiguration::sharedNetConfig().getOemid(),
