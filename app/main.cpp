@@ -19,6 +19,7 @@
 #include "LoopbackService.h"
 #include "PaymentKitStandIns.h"
 #include "ScreenMakers.h"
+#include "SignInKitStandIns.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
 #include "platform/ApplicationNotifications.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  installSignInKitStandIns(desktop != nullptr);
   installScreenMakers();
   installPaymentKitStandIns(desktop != nullptr);
   // The store asks the person at the window; headless, a script approves every payment.

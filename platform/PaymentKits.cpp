@@ -1,8 +1,7 @@
 #include "platform/PaymentKits.h"
 
-#include <cstdio>
-
 #include "platform/MainThread.h"
+#include "platform/ReturnURL.h"
 #include "platform/RunLoop.h"
 
 namespace platform {
@@ -21,45 +20,6 @@ std::shared_ptr<AlipayWalletKit>& walletSlot() {
 std::shared_ptr<UPPayPlugin>& pluginSlot() {
   static std::shared_ptr<UPPayPlugin> plugin;
   return plugin;
-}
-
-std::string percentEncode(const std::string& text) {
-  std::string out;
-  for (const unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percentDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hexValue(text[i + 1]);
-      const int lo = hexValue(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
 }
 
 // A wallet that asks, settles and answers; shared by both kits' stand-ins.
@@ -140,37 +100,13 @@ std::shared_ptr<AlipayWalletKit> AlipayWalletKit::shared() {
 void AlipayWalletKit::setShared(std::shared_ptr<AlipayWalletKit> kit) { walletSlot() = std::move(kit); }
 
 std::optional<WalletResult> AlipayWalletKit::resultFromReturnURL(const std::string& url) {
-  const auto schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos) return std::nullopt;
-  const std::string rest = url.substr(schemeEnd + 3);
-  const auto hostEnd = rest.find_first_of("/?");
-  if (rest.substr(0, hostEnd) != kReturnHost) return std::nullopt;
-  const auto query = rest.find('?');
-  if (query == std::string::npos) return std::nullopt;
-  WalletResult result;
-  std::string pairs = rest.substr(query + 1);
-  size_t start = 0;
-  while (start <= pairs.size()) {
-    const size_t end = std::min(pairs.find('&', start), pairs.size());
-    const std::string pair = pairs.substr(start, end - start);
-    if (const auto eq = pair.find('='); eq != std::string::npos) {
-      result[percentDecode(pair.substr(0, eq))] = percentDecode(pair.substr(eq + 1));
-    }
-    start = end + 1;
-  }
-  if (result.empty()) return std::nullopt;
-  return result;
+  const auto parsed = ReturnURL::parse(url);
+  if (!parsed || parsed->host != kReturnHost || parsed->fields.empty()) return std::nullopt;
+  return parsed->fields;
 }
 
 std::string AlipayWalletKit::returnURL(const std::string& scheme, const WalletResult& result) {
-  std::string url = scheme + "://" + kReturnHost + "/?";
-  bool first = true;
-  for (const auto& [key, value] : result) {
-    if (!first) url += '&';
-    first = false;
-    url += percentEncode(key) + "=" + percentEncode(value);
-  }
-  return url;
+  return ReturnURL{scheme, kReturnHost, result}.text();
 }
 
 std::shared_ptr<UPPayPlugin> UPPayPlugin::shared() {

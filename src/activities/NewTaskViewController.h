@@ -12,6 +12,7 @@
 #include "dataservice/ResponseItem.h"
 #include "platform/ObserverToken.h"
 #include "platform/ui/TableView.h"
+#include "roomkit/NewTaskManager.h"
 #include "screens/AsyncImageView.h"
 #include "screens/BaseUIViewController.h"
 #include "screens/CommandAlertView.h"
@@ -22,7 +23,6 @@ class NewTaskManager;
 // other reward waiting the personal centre and the main screen hide their task marks.
 inline constexpr char receiveRewardSuccessNotification[] = "receiveRewardSuccess";
 inline constexpr char hideTipsWithTaskStatusNotification[] = "hideTipsWithTaskStatus";
-inline constexpr char hideTipsViewWithTaskNotification[] = "hideTipsViewWithTask";
 // The balance displays refresh on it (the recharge screens post the same name).
 inline constexpr char balanceChangedByRewardNotification[] = "kCommonRechargeFinishdeNotification";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roomkit/LoginHub.h"
+#include "roomkit/NewTaskManager.h"
 #include "roomkit/NewbieTasks.h"
 
 // The notifications of the app shell and home road (posted with no object unless said).
@@ -14,7 +15,6 @@ inline constexpr char kReceiveBannerRefreshNotification[] = "kReceiveBannerRefre
 // Posted by subsystems still to come; the main screen marks its tabs on them.
 inline constexpr char MessageGotNewMessageNotification[] = "MessageGotNewMessageNotification";
 inline constexpr char CheckNewVersionSuccessNotification[] = "CheckNewVersionSuccessNotification";
-inline constexpr char hideTipsViewWithTaskNotification[] = "hideTipsViewWithTask";
 // The home index's tab-switch banner to its web tabs; user info: kNoticeKey_Url (page address)
 // and kNoticeKey_JS (a script), either may be absent.
 inline constexpr char kLoadAppointUrlNotification[] = "kLoadAppointUrlNotification";

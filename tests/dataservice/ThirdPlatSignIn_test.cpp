@@ -1,8 +1,12 @@
 // QQ and Weibo sign-in through the kit fakes.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
+
 #include "dataservice/ThirdPlatNativeLoginManager.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SignInKitStandIns.h"
 #include "platform/TestMainLoop.h"
 
 namespace {
@@ -12,7 +16,8 @@ struct Heard {
   platform::UserInfo info;
 };
 
-class ThirdPlatSignIn : public ::testing::Test {
+// Hears the manager's three outcome notifications.
+class SignInOutcomes : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name :
@@ -23,16 +28,24 @@ class ThirdPlatSignIn : public ::testing::Test {
                                                                   heard.push_back({n.name, n.userInfo});
                                                                 });
     }
-    manager->setThirdPlatLoginItem({kThirdPlatQQ, "tencent100000001", "100000001"}, kThirdPlatQQ);
-    manager->setThirdPlatLoginItem({kThirdPlatWeibo, "wb1234567890", "1234567890"}, kThirdPlatWeibo);
   }
   void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
   platform::TestMainLoop loop;
+  std::vector<Heard> heard;
+};
+
+class ThirdPlatSignIn : public SignInOutcomes {
+ protected:
+  void SetUp() override {
+    SignInOutcomes::SetUp();
+    manager->setThirdPlatLoginItem({kThirdPlatQQ, "tencent100000001", "100000001"}, kThirdPlatQQ);
+    manager->setThirdPlatLoginItem({kThirdPlatWeibo, "wb1234567890", "1234567890"}, kThirdPlatWeibo);
+  }
+
   std::shared_ptr<platform::FakeQQSignInKit> qq = std::make_shared<platform::FakeQQSignInKit>();
   std::shared_ptr<platform::FakeWeiboSignInKit> weibo = std::make_shared<platform::FakeWeiboSignInKit>();
   std::shared_ptr<ThirdPlatNativeLoginManager> manager = ThirdPlatNativeLoginManager::make(qq, weibo);
-  std::vector<Heard> heard;
 };
 
 TEST_F(ThirdPlatSignIn, QQSignInSucceedsWithTheSessionsToken) {
@@ -112,6 +125,96 @@ TEST_F(ThirdPlatSignIn, UnregisteredCodesStartNothingAndOtherUrlsGoToQQ) {
   EXPECT_TRUE(weibo->openedUrls.empty());
   loop.runUntilIdle();
   EXPECT_TRUE(heard.empty());
+}
+
+// The kits where neither app is installed play the app switch: whoever signs in picks an account
+// (a script here), and the answer comes back as the client's return URL, which the manager takes
+// as the application's URL handler hands it over.
+class StandInSignIn : public SignInOutcomes {
+ protected:
+  void SetUp() override {
+    SignInOutcomes::SetUp();
+    manager->setThirdPlatLoginItem({kThirdPlatQQ, "tencent100000001", "100000001"}, kThirdPlatQQ);
+    manager->setThirdPlatLoginItem({kThirdPlatWeibo, "wb1234567890", "1234567890"}, kThirdPlatWeibo);
+  }
+
+  platform::SignInStandIn standIn() {
+    return {.ask =
+                [this](const std::string& kit, const std::function<void(std::optional<std::string>)>& answer) {
+                  asked.push_back(kit);
+                  answer(account);
+                },
+            .returnToApp = [this](const std::string& url) { returned.push_back(url); }};
+  }
+  // Hands the last return URL to the manager, as the application's URL handler does.
+  bool returnToApp() { return !returned.empty() && manager->handleOpenURL(returned.back()); }
+
+  std::optional<std::string> account;
+  std::vector<std::string> asked;
+  std::vector<std::string> returned;
+  std::shared_ptr<ThirdPlatNativeLoginManager> manager = ThirdPlatNativeLoginManager::make(
+      platform::makeStandInQQKit(standIn()), platform::makeStandInWeiboKit(standIn()));
+};
+
+TEST_F(StandInSignIn, EachKitSignsInAsTheChosenAccountOrCancelsOrFails) {
+  struct Case {
+    int64_t plat;
+    std::optional<std::string> account;
+    const char* kit;
+    const char* scheme;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {kThirdPlatQQ, "alice", "QQ", "tencent100000001://", kThirdPlatNativeLoginManagerLoginSuccessNotification},
+      {kThirdPlatQQ, std::nullopt, "QQ", "tencent100000001://", kThirdPlatNativeLoginManagerLoginCancelNotification},
+      {kThirdPlatQQ, "", "QQ", "tencent100000001://", kThirdPlatNativeLoginManagerLoginFailedNotification},
+      {kThirdPlatWeibo, "bob", "微博", "wb1234567890://", kThirdPlatNativeLoginManagerLoginSuccessNotification},
+      {kThirdPlatWeibo, std::nullopt, "微博", "wb1234567890://", kThirdPlatNativeLoginManagerLoginCancelNotification},
+      {kThirdPlatWeibo, "", "微博", "wb1234567890://", kThirdPlatNativeLoginManagerLoginFailedNotification},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kit) + " " + c.account.value_or("(cancelled)"));
+    heard.clear();
+    returned.clear();
+    account = c.account;
+    manager->loginWithThirdPlat(c.plat);
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(asked.back(), c.kit);
+    EXPECT_EQ(returned[0].rfind(c.scheme, 0), 0u) << returned[0];
+    EXPECT_TRUE(returnToApp());
+    loop.runUntilIdle();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name, c.outcome);
+    if (heard[0].name != kThirdPlatNativeLoginManagerLoginSuccessNotification) continue;
+    const auto& info = heard[0].info;
+    EXPECT_EQ(std::any_cast<std::string>(info.at(kThirdPlatNativeLoginManagerParamItemOpenIdKey)), *c.account);
+    EXPECT_FALSE(std::any_cast<std::string>(info.at(kThirdPlatNativeLoginManagerParamItemAccessTokenKey)).empty());
+    EXPECT_EQ(std::any_cast<int64_t>(info.at(kThirdPlatNativeLoginManagerParamItemPartyTypeKey)), c.plat);
+    EXPECT_GT(std::any_cast<double>(info.at(kThirdPlatNativeLoginManagerParamItemExpireDateKey)),
+              static_cast<double>(std::time(nullptr)));
+  }
+}
+
+// Any program can open the client's return scheme: only the answer to the authorization that is
+// waiting, with that authorization's one-time state, signs in, and only once.
+TEST_F(StandInSignIn, OnlyTheWaitingAuthorizationsOwnReturnSignsIn) {
+  account = "alice";
+  const std::string forged = "tencent100000001://qzapp/?access_token=T&expires_in=100&openid=mallory&state=guess";
+  EXPECT_FALSE(manager->handleOpenURL(forged)) << "nothing waits";
+  manager->loginWithThirdPlat(kThirdPlatQQ);
+  ASSERT_EQ(returned.size(), 1u);
+  EXPECT_FALSE(manager->handleOpenURL(forged)) << "a state of its own";
+  const std::string replayed = returned[0];
+  EXPECT_TRUE(returnToApp());
+  EXPECT_FALSE(manager->handleOpenURL(replayed)) << "used once";
+  account = "bob";
+  manager->loginWithThirdPlat(kThirdPlatWeibo);
+  EXPECT_FALSE(manager->handleOpenURL("wb1234567890://response/?statusCode=0&userID=mallory&accessToken=T"));
+  EXPECT_TRUE(returnToApp());
+  loop.runUntilIdle();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(std::any_cast<std::string>(heard[0].info.at(kThirdPlatNativeLoginManagerParamItemOpenIdKey)), "alice");
+  EXPECT_EQ(std::any_cast<std::string>(heard[1].info.at(kThirdPlatNativeLoginManagerParamItemOpenIdKey)), "bob");
 }
 
 }  // namespace
