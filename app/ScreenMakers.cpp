@@ -13,6 +13,7 @@
 #include "activities/DailyActivityManager.h"
 #include "activities/NewTaskManager.h"
 #include "activities/NewTaskViewController.h"
+#include "activities/lottery/LuckyDrawManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
 #include "gifts/GiftResourceFront.h"
@@ -83,6 +84,8 @@ void installScreenMakers() {
   RoomActivities::shared().activityManager = ActivityManager::sharedManager();
   DailyActivity::shared() = DailyActivityManager::sharedManager();
   RoomActivities::shared().newTaskManager = NewTaskManager::sharedManager();
+  // The lottery's switches and badge, followed from the first init answer on.
+  RoomActivities::shared().lotteryManager = LuckyDrawManager::sharedLotteryManager();
   NewbieTasks::shared() =
       std::make_shared<ActivityNewbieTasks>(ActivityManager::sharedManager(), NewTaskManager::sharedManager());
   NewTaskViewController::setFirstRoomSource([] {

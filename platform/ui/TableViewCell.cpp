@@ -75,6 +75,7 @@ void TableViewCell::setHighlighted(bool highlighted, bool /*animated*/) {
   if (highlighted_ == highlighted) return;
   highlighted_ = highlighted;
   setNeedsDisplay();
+  highlightDidChange();
 }
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {

@@ -111,6 +111,9 @@ class TableViewCell : public View {
 
  protected:
   void willMoveToSuperview(View* newSuperview) override;
+  // After the highlight changed (a touch on the row began or ended): cells that paint their own
+  // pressed look do it here.
+  virtual void highlightDidChange() {}
 
  private:
   // A view cannot be the superview of anything while it is being made (nothing holds it yet):

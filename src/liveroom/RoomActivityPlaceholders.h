@@ -38,8 +38,10 @@ class PlaceholderActivityManager : public QVActivityManager, public PanelPlaceho
 
 class PlaceholderLotteryManager : public LotteryManager {
  public:
+  [[nodiscard]] bool isLotteryMeOpen() const override { return meOpen; }
   [[nodiscard]] bool isLotteryRoomOpen() const override { return roomOpen; }
   [[nodiscard]] bool isShowBadgeState() const override { return showBadge; }
+  bool meOpen = false;
   bool roomOpen = false;
   bool showBadge = true;
 };

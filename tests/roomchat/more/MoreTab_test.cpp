@@ -19,6 +19,7 @@ class SwitchableLottery : public LotteryManager {
  public:
   bool roomOpen = true;
   bool badge = true;
+  [[nodiscard]] bool isLotteryMeOpen() const override { return false; }
   [[nodiscard]] bool isLotteryRoomOpen() const override { return roomOpen; }
   [[nodiscard]] bool isShowBadgeState() const override { return badge; }
 };
