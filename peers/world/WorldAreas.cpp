@@ -14,6 +14,7 @@ void installChatPageRoutes(WorldContext& context);
 void installActivityRoutes(WorldContext& context);
 void installPaymentRoutes(WorldContext& context);
 void installShellPageRoutes(WorldContext& context);
+void installLotteryRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -28,6 +29,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"activities", installActivityRoutes},        // activity list (after "home"), newbie tasks, rewards
       {"payments", installPaymentRoutes},           // wallet, card and web payments, red diamond, nobility
       {"shell pages", installShellPageRoutes},      // notices, search, version check, pushes
+      {"lottery", installLotteryRoutes},            // switches, lottery init, draws, lucky stars, wins
   };
   return areas;
 }

@@ -1,10 +1,11 @@
+#include "account/personal/PersonalHomeTableCell.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "account/personal/PersonalHomeTableCell.h"
 #include "dataservice/NetConfiguration.h"
 #include "platform/TestMainLoop.h"
 #include "platform/ui/Window.h"
@@ -19,7 +20,7 @@ struct PersonalHomeTableCellTest : ::testing::Test {
 
   ~PersonalHomeTableCellTest() override { PersonalHomeTableCell::storePageOpener() = nullptr; }
 
-  std::vector<double> lineYs() const {
+  [[nodiscard]] std::vector<double> lineYs() const {
     std::vector<double> ys;
     for (const auto& view : cell->contentView()->subviews()) {
       if (view->tag() == PersonalHomeTableCell::kTopLineTag || view->tag() == PersonalHomeTableCell::kBottomLineTag) {

@@ -187,7 +187,8 @@ TEST_F(LotteryManagerTest, ADrawReportsThePrizeAndTheEggsLeftOrAFailure) {
     const char* eggs;
   };
   const Case cases[] = {
-      {R"({"state":"0","message":"","content":{"award":"8","egg":"20","prize_name":"500Kuv币"}})", 200, true, "8", "20"},
+      {R"({"state":"0","message":"","content":{"award":"8","egg":"20","prize_name":"500Kuv币"}})", 200, true, "8",
+       "20"},
       {R"({"state":"0","message":""})", 200, false, "", "20"},
       {R"({"state":"301","message":"彩蛋不足"})", 200, false, "", "20"},
       {"", 500, false, "", "20"},

@@ -189,7 +189,8 @@ struct PrizeBoardTest : ::testing::Test {
   void finish() {
     EXPECT_TRUE(env.loop.advanceUntil(
         [&] {
-          return !delegate->calls.empty() && (delegate->calls.back() == "showWin" || delegate->calls.back() == "failed");
+          return !delegate->calls.empty() &&
+                 (delegate->calls.back() == "showWin" || delegate->calls.back() == "failed");
         },
         platform::seconds(120)));
     env.loop.runUntilIdle();
@@ -248,8 +249,8 @@ TEST_F(PrizeBoardTest, ADrawStopsOnTheNamedCellLightsItAndHandsItOn) {
 TEST_F(PrizeBoardTest, APrizeTheBoardDoesNotCarryIsWonAsTheSmallestPrizeUnderTheRepliesName) {
   const auto cells = LuckyDrawManager::packagePrizeList();
   makeBoard(cells, "30");
-  for (const auto& [name, shown] :
-       std::vector<std::pair<std::string, std::string>>{{"限量抱枕", "限量抱枕"}, {"", DrawPrizeView::kGeneralWinText}}) {
+  for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"限量抱枕", "限量抱枕"}, {"", DrawPrizeView::kGeneralWinText}}) {
     answerDraw("99", "20", name);
     delegate->calls.clear();
     delegate->won.reset();
@@ -372,8 +373,8 @@ TEST_F(PrizeBoardTest, TipsAndCellLooksFollowTheUser) {
     double buttonY;
     bool detailShown;
   };
-  for (const auto& c : {Case{true, "每10枚彩蛋可抽奖一次", 55, 75, 170, false},
-                        Case{false, "彩蛋可抽奖一次", 40, 92, 182, true}}) {
+  for (const auto& c :
+       {Case{true, "每10枚彩蛋可抽奖一次", 55, 75, 170, false}, Case{false, "彩蛋可抽奖一次", 40, 92, 182, true}}) {
     board->setIsRedDiamondUser(c.redDiamond);
     board->drawPrizeDetailBtnState();
     board->setPrizeState();

@@ -388,8 +388,8 @@ void DrawPrizeView::greyRedDiamondPrizes() {
 void DrawPrizeView::showAlert(int tag, const std::string& message, const std::optional<std::string>& left,
                               const std::optional<std::string>& right, const std::optional<std::string>& middle) {
   const int32_t type = middle ? CommandAlertView::kOneButtonType : 0;
-  auto alert = CommandAlertView::create(kBoardAlertTitle, message, std::static_pointer_cast<CommandAlertViewDelegate>(self()),
-                                        type);
+  auto alert = CommandAlertView::create(kBoardAlertTitle, message,
+                                        std::static_pointer_cast<CommandAlertViewDelegate>(self()), type);
   if (!alert) return;
   alert->setTag(tag);
   if (left) alert->setLeftButtonTitle(left, std::nullopt, std::nullopt);

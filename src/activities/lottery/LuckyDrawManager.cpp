@@ -31,9 +31,8 @@ std::shared_ptr<LuckyDrawManager> LuckyDrawManager::make(WallClock clock, PrizeL
   auto manager = std::make_shared<LuckyDrawManager>(std::move(clock), std::move(prizes));
   manager->configObservation_ = platform::NotificationCenter::defaultCenter().observe(
       SystemConfigurationInformationNotification, nullptr,
-      platform::bindWeak(manager, [](LuckyDrawManager& m, const platform::Notification&) {
-        m.getSystemConfigurationInfoNoti();
-      }));
+      platform::bindWeak(
+          manager, [](LuckyDrawManager& m, const platform::Notification&) { m.getSystemConfigurationInfoNoti(); }));
   return manager;
 }
 
