@@ -4,9 +4,9 @@
 #include "liveroom/QVLiveRoomViewController.h"
 #include "recharge/RechargeScreens.h"
 #include "recharge/mode/RechargeModeViewController.h"
+#include "recharge/phonecard/RechargePhoneChanelTypeViewController.h"
 #include "recharge/vip/VIPCenterViewController.h"
 #include "roomkit/RoomRouter.h"
-#include "screens/ComingSoonScreen.h"
 
 void installPaymentScreens() {
   auto& routes = RoomRouter::shared();
@@ -33,6 +33,6 @@ void installPaymentScreens() {
   };
   screens.phoneCardOperators = [](const std::string& roomId,
                                   const std::string& anchorId) -> RechargeScreens::ScreenPtr {
-    return std::make_shared<ComingSoonScreen>("手机充值卡", std::vector<std::string>{roomId, anchorId});
+    return RechargePhoneChanelTypeViewController::make(roomId, anchorId);
   };
 }

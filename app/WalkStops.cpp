@@ -4,6 +4,7 @@
 
 #include "AccountWalk.h"
 #include "ActivityWalk.h"
+#include "CardAndProfileWalk.h"
 #include "ChatInputWalk.h"
 #include "GiftWalkStops.h"
 #include "PaymentWalk.h"
@@ -146,6 +147,7 @@ std::vector<WalkStop> walkStops() {
   addAccountStops(stops);
   addActivityStops(stops);
   addPaymentStops(stops);
+  addCardAndProfileStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

@@ -143,7 +143,12 @@ HttpServicePeer::Reply RechargeWorld::priceList() {
   const Json diamonds = Json::array({Json::array({"30", "g1", "1个月", "红钻会员", kRedDiamondProduct}),
                                      Json::array({"88", "g3", "3个月", "赠送100成长值", kRedDiamondProduct3}),
                                      Json::array({"300", "g12", "12个月", "赠送500成长值", kRedDiamondProduct12})});
+  // Phone-card values per operator's pay type.
+  const Json phoneCards = {{"8", Json::array({"10", "20", "30", "50", "100", "300"})},
+                           {"20", Json::array({"20", "30", "50"})},
+                           {"36", Json::array({"50", "100"})}};
   const Json content = {{"1", Json::array({"10", "30", "50", "100"})},
+                        {"2", phoneCards},
                         {"3", iap},
                         {"5", diamonds},
                         {"6", diamonds},

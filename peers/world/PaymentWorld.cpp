@@ -282,6 +282,24 @@ std::vector<PaymentWorld::KitOrder> PaymentWorld::orders() const {
   return orders_;
 }
 
+void PaymentWorld::creditCoins(const std::string& userId, int64_t coins) {
+  std::function<void(const std::string&, int64_t)> ledger;
+  {
+    std::lock_guard lock(mutex_);
+    credited_[userId] += coins;
+    ledger = setting_.credit;
+  }
+  if (ledger && coins > 0) ledger(userId, coins);
+}
+
+bool PaymentWorld::signs(const std::vector<std::string>& fields, const std::string& sign) const {
+  std::lock_guard lock(mutex_);
+  if (setting_.signingText.empty()) return true;
+  std::vector<std::string> all{setting_.oemid};
+  all.insert(all.end(), fields.begin(), fields.end());
+  return sign == orderSignature(all, setting_.signingText);
+}
+
 int64_t PaymentWorld::creditedCoins(const std::string& userId) const {
   std::lock_guard lock(mutex_);
   const auto it = credited_.find(userId);

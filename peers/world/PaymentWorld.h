@@ -61,6 +61,11 @@ class PaymentWorld {
   HttpServicePeer::Reply vipPage(const HttpServicePeer::Seen& request);
   HttpServicePeer::Reply nobilityInfo(const HttpServicePeer::Seen& request);
 
+  // Credits coins paid outside the kits (phone cards) through the ledger.
+  void creditCoins(const std::string& userId, int64_t coins);
+  // True when `sign` signs oemid followed by `fields` (always when no signing text is set).
+  [[nodiscard]] bool signs(const std::vector<std::string>& fields, const std::string& sign) const;
+
   // A red-diamond receipt was credited to `userId`.
   void redDiamondPaid(const std::string& userId, int months);
   // The nobility rank and month's recharge of a user (rank numbers from the top: 1 king … 6

@@ -15,6 +15,7 @@ void installActivityRoutes(WorldContext& context);
 void installPaymentRoutes(WorldContext& context);
 void installShellPageRoutes(WorldContext& context);
 void installLotteryRoutes(WorldContext& context);
+void installPhoneCardRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -30,6 +31,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"payments", installPaymentRoutes},           // wallet, card and web payments, red diamond, nobility
       {"shell pages", installShellPageRoutes},      // notices, search, version check, pushes
       {"lottery", installLotteryRoutes},            // switches, lottery init, draws, lucky stars, wins
+      {"phone cards", installPhoneCardRoutes},      // card orders (after "payments": its ledger)
   };
   return areas;
 }

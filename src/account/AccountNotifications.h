@@ -8,6 +8,13 @@ inline constexpr char LoginSuccessFromDrawView[] = "LoginSuccessFromDrawView";
 // From the registration success screen's enter control (lottery init type 102).
 inline constexpr char RegisterSuccessFromDrawPrizeView[] = "RegisterSuccessFromDrawPrizeView";
 
+// A nickname was changed: the personal centre and the personal information page show the current
+// user's new name at once.
+inline constexpr char UserModifyNickNameSuccessNotification[] = "UserModifyNickNameSuccessNotification";
+// The coin or bean balance was read again or changed (an exchange): displays of the coin balance
+// ask for it again.
+inline constexpr char onReceivedUserWealthChangedNotification[] = "onReceivedUserWealthChangedNotification";
+
 namespace accounttexts {
 inline constexpr char kRegisterTips[] = "请保存好您的KuvKuv号，遗失后无法登录。";
 inline constexpr char kNoNetwork[] = "客官抱歉,网络加载失败,请检查您的网络设置...";

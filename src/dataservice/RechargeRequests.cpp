@@ -74,10 +74,18 @@ int32_t RechargeRequests::sendPhoneCardRechargeRequestWithPaytype(
     const std::string& paytype, const std::string& amount, const std::string& cardno, const std::string& cardpass,
     const std::string& /*imagecode*/, const std::string& /*piccode*/, const std::string& sign,
     const std::string& roomid, const std::string& broadid, Target t, ResponseHandler s, ResponseHandler f) {
-  return sendOrder("pay/mobcardpay.do?paytype=" + CR::q(paytype) + "&amount=" + CR::q(amount) +
-                       "&cardno=" + CR::q(cardno) + "&cardpass=" + CR::q(cardpass) + "&sign=" + CR::q(sign) +
-                       roomFields(roomid, broadid),
-                   t, s, f);
+  // The card's number and password travel only in the form body: never in the address, which
+  // logs, proxies and the reply cache's keys may keep.
+  StringDict form{{"paytype", paytype}, {"amount", amount}, {"cardno", cardno}, {"cardpass", cardpass}, {"sign", sign}};
+  if (!roomid.empty()) {
+    form.set("roomid", roomid);
+    form.set("broadid", broadid);
+  }
+  auto item = CR::make(CR::urlWithPath("pay/mobcardpay.do"), std::move(t), std::move(s), std::move(f), dataObjectItself,
+                       2);
+  item->cachePolicy = 0;
+  item->postParamDict = form;
+  return CR::send(item);
 }
 
 int32_t RechargeRequests::sendUserVIPStatusRequestWithTarget(Target t, ResponseHandler s, ResponseHandler f) {

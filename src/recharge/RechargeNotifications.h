@@ -32,6 +32,8 @@ inline constexpr char KRechargeSuccessNotification[] = "KRechargeSuccessNotifica
 // The wallet app returned its result through the URL scheme: object the result dictionary
 // (platform::WalletResult), or none.
 inline constexpr char kAlipayRechargeFinishedNotification[] = "kAlipayRechargeFinishedNotification";
+// A phone card was accepted by the service (the entry screen shows its success alert).
+inline constexpr char kCellPhoneRechargeSuccessNotification[] = "kCellPhoneRechargeSuccessNotification";
 // A red-diamond membership was paid.
 inline constexpr char kRechargeRedDiamondSuccessNotification[] = "kRechargeRedDiamondSuccessNotification";
 // The user-info key of a failure's text.

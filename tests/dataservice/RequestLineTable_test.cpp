@@ -235,11 +235,10 @@ std::vector<Line> lines(const std::string& base) {
          return RechargeRequests::sendPhoneCardRechargeRequestWithPaytype("8", "50", "C1", "P1", "img", "pic", "SIG",
                                                                           "", "", t, s, f);
        },
-       "GET",
+       "POST",  // the card's number and password never in the address
        "/pay/mobcardpay.do",
        {{"paytype", "8"}, {"amount", "50"}, {"cardno", "C1"}, {"cardpass", "P1"}, {"sign", "SIG"}},
-       kFails,
-       "paytype=8&amount=50&cardno=C1&cardpass=P1&sign=SIG"},
+       kFails},
       {"vip",
        [](T t, H s, H f) {
          UserManager::shareUserManager().userItem()->userID = "777";  // the init line made a guest
@@ -534,7 +533,7 @@ std::vector<Line> lines(const std::string& base) {
          return RechargeRequests::sendPhoneCardRechargeRequestWithPaytype("8", "50", "C1", "P1", "img", "pic", "SIG",
                                                                           "300", "77", t, s, f);
        },
-       "GET",
+       "POST",
        "/pay/mobcardpay.do",
        {{"paytype", "8"},
         {"amount", "50"},
@@ -543,8 +542,7 @@ std::vector<Line> lines(const std::string& base) {
         {"sign", "SIG"},
         {"roomid", "300"},
         {"broadid", "77"}},
-       kFails,
-       "paytype=8&amount=50&cardno=C1&cardpass=P1&sign=SIG&roomid=300&broadid=77"},
+       kFails},
       {"iap order outside a room",
        [](T t, H s, H f) {
          return RechargeRequests::sendIAPOrderRechargeRequestWithType("5", "com.p.6", "42", "SIG", "", "77", t, s, f);
@@ -580,6 +578,8 @@ TEST_F(RequestLineTable, EveryOperationSendsItsMethodPathAndFields) {
     if (!line.query.empty()) {
       EXPECT_EQ(request.query, line.query);
     }
+    // A card's number and password never travel in the address.
+    for (const char* secret : {"cardno=", "cardpass="}) EXPECT_EQ(request.query.find(secret), std::string::npos);
   }
   EXPECT_EQ(caller->failed.size(), 0u);
 

@@ -4,11 +4,7 @@
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/RechargeRequests.h"
 #include "dataservice/UserCenterRequests.h"
-#include "dataservice/UserItem.h"
-#include "dataservice/UserManager.h"
-#include "dataservice/WealthItem.h"
 #include "foundation/CLocaleNumbers.h"
-#include "foundation/KuvSkinManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Application.h"
@@ -19,6 +15,8 @@
 #include "platform/ui/TextInputNotifications.h"
 #include "recharge/PaymentAmountManager.h"
 #include "recharge/RechargeNotifications.h"
+#include "recharge/RechargeUserHeader.h"
+#include "recharge/amount/AmountGrid.h"
 #include "recharge/amount/AmountRules.h"
 #include "recharge/mode/PaymentHandOff.h"
 #include "recharge/mode/RechargeWays.h"
@@ -30,13 +28,9 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr char kHighlightPicture[] = "recharge_amount_highlight";
-constexpr ui::Color kTitleColor = ui::Color::rgb255(83, 83, 83);
-constexpr ui::Color kSelectedTitleColor = ui::Color::rgb255(62, 183, 92);
 constexpr ui::Color kEditingBorderColor = ui::Color::rgb255(61, 182, 84);
 constexpr double kRestrictionGap = 15;
 constexpr double kContentGrowth = 50;
-constexpr double kIconRadius = 40;
 constexpr float kBadgeTipSeconds = 4;
 }  // namespace
 
@@ -193,32 +187,8 @@ void RechargeAmountSelectViewController::requestUserInfo(bool fromCache) {
 }
 
 void RechargeAmountSelectViewController::userInfoAnswered(bool failed) {
-  const auto user = UserManager::shareUserManager().userItem();
-  if (user) {
-    if (userNameLabel) userNameLabel->setText(user->userName);
-    if (userIdLabel) userIdLabel->setText(user->userID);
-    if (userIconImageView) {
-      userIconImageView->loadImageWithUrl(
-          user->userIcon, KuvSkinManager::sharedManager().imageNamed("personal_login_header"), true, true);
-      userIconImageView->setCornerRadius(kIconRadius);
-      userIconImageView->setClipsToBounds(true);
-      userIconImageView->setBorderWidth(2);
-      userIconImageView->setBorderColor(ui::Color::white());
-      userIconImageView->setHidden(false);
-    }
-    if (identficationBKView) {
-      if (const auto old = identficationBKView->viewWithTag(kBadgeGridTag)) old->removeFromSuperview();
-      if (auto grid = KUVIdentificationView::initWithType(1, user)) {
-        grid->setDelegate(std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this()));
-        grid->setTag(kBadgeGridTag);
-        grid->setFrame({0, 0, grid->frame().width(), grid->frame().height()});
-        identficationBKView->addSubview(grid);
-        ui::Rect frame = identficationBKView->frame();
-        frame.size.height = grid->frame().height();
-        identficationBKView->setFrame(frame);
-      }
-    }
-  }
+  RechargeUserHeader{userNameLabel, userIdLabel, userIconImageView, identficationBKView}.fill(
+      std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this()));
   if (failed) showAutoDismissTextAlert(std::string("获取用户信息失败"), view());
 }
 
@@ -228,10 +198,8 @@ void RechargeAmountSelectViewController::requestWealth() {
       self,
       platform::bindWeak(self,
                          [](RechargeAmountSelectViewController& s, const ResponsePtr& r) {
-                           if (!r->returnDataArray || r->returnDataArray->empty()) return;
-                           if (const auto* wealth = std::any_cast<WealthItem>(&r->returnDataArray->front())) {
-                             if (s.userWealthLabel) s.userWealthLabel->setText(wealth->kuvCoin + "枚");
-                           }
+                           const auto line = coinBalanceLine(r);
+                           if (line && s.userWealthLabel) s.userWealthLabel->setText(*line);
                          }),
       platform::bindWeak(self, [](RechargeAmountSelectViewController& s, const ResponsePtr& r) {
         if (s.userWealthLabel) s.userWealthLabel->setText("");
@@ -272,45 +240,27 @@ void RechargeAmountSelectViewController::presetAmount() {
 
 void RechargeAmountSelectViewController::refreshPriceView() {
   if (!selectAmountHoldView || !rechargeItem_) return;
-  const auto previous = selectAmountHoldView->subviews();  // a copy: each removal changes the list
-  for (const auto& v : previous) v->removeFromSuperview();
   lastButton_ = nullptr;
   const std::vector<std::string> amounts =
       rechargeType_ == kWayCardPlugin ? rechargeItem_->rechargeUnionPayItem.unionPayList
                                       : rechargeItem_->rechargeAlipayItems.value_or(std::vector<std::string>{});
-  const double gap = (selectAmountHoldView->bounds().width() - 3 * kButtonWidth) / 4;
   const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
   const bool preset = !amountrules::isEmptyAmount(rechargeAmount_);
   double lastY = 0;
-  for (size_t i = 0; i < amounts.size(); ++i) {
-    auto button = std::make_shared<ui::Button>();
-    button->setTag(std::atoi(amounts[i].c_str()));
-    const size_t row = i / 3;  // three buttons to a row
-    lastY = 10 + kRowPitch * static_cast<double>(row);
-    button->setFrame({gap + (gap + kButtonWidth) * static_cast<double>(i % 3), lastY, kButtonWidth, kButtonHeight});
-    button->setTitle(amounts[i] + "元", ui::ControlStateNormal);
-    button->setTitleColor(kTitleColor, ui::ControlStateNormal);
-    button->setTitleColor(kSelectedTitleColor, ui::ControlStateSelected);
-    button->setBackgroundImage(ui::Image::named("recharge_amount_normal"), ui::ControlStateNormal);
+  const auto buttons = amountgrid::layOut(*selectAmountHoldView, amounts, lastY);
+  for (const auto& button : buttons) {
     button->addTarget(self, "clickToSelectPriceAmout:", &RechargeAmountSelectViewController::clickToSelectPriceAmout,
                       ui::ControlEventTouchUpInside);
-    selectAmountHoldView->addSubview(button);
-    if (i == 0 && !preset) {
-      button->setSelected(true);
-      lastButton_ = button;
-      placeHighlightOver(*button);
-      setCoinsLabel(amountrules::coinsLabel(static_cast<double>(button->tag())));
-      rechargeAmount_ = amounts[0];
-    }
+  }
+  if (!buttons.empty() && !preset) {
+    buttons[0]->setSelected(true);
+    lastButton_ = buttons[0];
+    placeHighlightOver(*buttons[0]);
+    setCoinsLabel(amountrules::coinsLabel(static_cast<double>(buttons[0]->tag())));
+    rechargeAmount_ = amounts[0];
   }
   if (pageFootView) {
-    const ui::Size size = pageFootView->frame().size;
-    pageFootView->setFrame({0, amounts.empty() ? 0 : lastY + kButtonHeight, size.width, size.height});
-    selectAmountHoldView->addSubview(pageFootView);
-    pageFootView->setCenter({selectAmountHoldView->bounds().width() / 2, pageFootView->center().y});
-    ui::Rect hold = selectAmountHoldView->frame();
-    hold.size.height = pageFootView->frame().maxY();
-    selectAmountHoldView->setFrame(hold);
+    amountgrid::placeFoot(*selectAmountHoldView, pageFootView, amounts.empty() ? 0 : lastY + kButtonHeight);
   }
   if (contentHoldView && contentScrollView) {
     ui::Rect frame = contentHoldView->frame();
@@ -325,30 +275,16 @@ void RechargeAmountSelectViewController::refreshPriceView() {
 }
 
 void RechargeAmountSelectViewController::placeHighlightOver(const ui::Button& button) {
-  if (!selectAmountHoldView) return;
-  auto mark = selectAmountHoldView->viewWithTag(kHighlightTag);
-  if (!mark) {
-    auto picture = std::make_shared<ui::ImageView>(ui::Image::named(kHighlightPicture));
-    picture->setTag(kHighlightTag);
-    picture->setUserInteractionEnabled(false);
-    mark = picture;
-  }
-  mark->setHidden(false);
-  mark->setFrame(button.frame());
-  selectAmountHoldView->addSubview(mark);  // brought to the front
+  if (selectAmountHoldView) amountgrid::placeHighlightOver(*selectAmountHoldView, button);
 }
 
 std::shared_ptr<ui::View> RechargeAmountSelectViewController::highlight() const {
-  return selectAmountHoldView ? selectAmountHoldView->viewWithTag(kHighlightTag) : nullptr;
+  return selectAmountHoldView ? amountgrid::highlightOf(*selectAmountHoldView) : nullptr;
 }
 
 std::vector<std::shared_ptr<ui::Button>> RechargeAmountSelectViewController::amountButtons() const {
-  std::vector<std::shared_ptr<ui::Button>> buttons;
-  if (!selectAmountHoldView) return buttons;
-  for (const auto& v : selectAmountHoldView->subviews()) {
-    if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) buttons.push_back(b);
-  }
-  return buttons;
+  return selectAmountHoldView ? amountgrid::buttonsOf(*selectAmountHoldView)
+                              : std::vector<std::shared_ptr<ui::Button>>{};
 }
 
 void RechargeAmountSelectViewController::setCoinsLabel(const std::string& text) {

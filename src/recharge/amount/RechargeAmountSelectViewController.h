@@ -18,6 +18,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "recharge/BaseRechargeUIViewController.h"
+#include "recharge/RechargeUserHeader.h"
+#include "recharge/amount/AmountGrid.h"
 #include "screens/CommandAlertView.h"
 #include "screens/badges/KUVIdentificationView.h"
 
@@ -37,12 +39,12 @@ class RechargeAmountSelectViewController : public BaseRechargeUIViewController,
                                            public platform::UPPayPluginDelegate {
  public:
   static constexpr char kLayoutName[] = "RechargeAmountSelectViewController";
-  static constexpr int kHighlightTag = 11111;
-  static constexpr int kBadgeGridTag = 100;
+  static constexpr int kHighlightTag = amountgrid::kHighlightTag;
+  static constexpr int kBadgeGridTag = RechargeUserHeader::kBadgeGridTag;
   static constexpr int kBadgeTipTag = 101;
-  static constexpr double kButtonWidth = 88;
-  static constexpr double kButtonHeight = 44;
-  static constexpr double kRowPitch = 54;
+  static constexpr double kButtonWidth = amountgrid::kButtonWidth;
+  static constexpr double kButtonHeight = amountgrid::kButtonHeight;
+  static constexpr double kRowPitch = amountgrid::kRowPitch;
 
   struct Services {
     std::shared_ptr<PaymentAmountManager> priceList;  // the shared one by default

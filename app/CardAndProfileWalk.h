@@ -1,0 +1,10 @@
+#pragma once
+
+#include <vector>
+
+#include "Walk.h"
+
+// The walk's phone-card and profile stops (after the payment stops): the operator chooser, a
+// China Unicom card's values with the user's header, the card entry with a card typed, and the
+// card paid with its success alert.
+void addCardAndProfileStops(std::vector<WalkStop>& stops);
