@@ -91,8 +91,8 @@ HttpServicePeer::Reply PhoneCardWorld::placeCardOrder(const HttpServicePeer::See
   const std::string password = world::param(request, "cardpass");
   const auto payments = payments_.lock();
   const bool signedRight =
-      payments &&
-      payments->signs({order.amount, order.paytype, order.userId, password, order.cardNumber}, world::param(request, "sign"));
+      payments && payments->signs({order.amount, order.paytype, order.userId, password, order.cardNumber},
+                                  world::param(request, "sign"));
   int64_t credit = 0;
   HttpServicePeer::Reply reply;
   {
@@ -105,7 +105,9 @@ HttpServicePeer::Reply PhoneCardWorld::placeCardOrder(const HttpServicePeer::See
       reply = cardroutes::answered(order, 405, "请求方式错误");
     } else if (!signedRight) {
       reply = cardroutes::answered(order, 301, "订单签名错误");
-    } else if (!cardroutes::lengthsFit(order.paytype, order.cardNumber.size(), cardroutes::withoutSpaces(password).size()) || order.amount.empty()) {
+    } else if (!cardroutes::lengthsFit(order.paytype, order.cardNumber.size(),
+                                       cardroutes::withoutSpaces(password).size()) ||
+               order.amount.empty()) {
       reply = cardroutes::answered(order, 402, "卡号或密码错误");
     } else if (usedCards_.count(order.cardNumber) != 0) {
       reply = cardroutes::answered(order, 403, "该充值卡已使用");

@@ -81,8 +81,8 @@ int32_t RechargeRequests::sendPhoneCardRechargeRequestWithPaytype(
     form.set("roomid", roomid);
     form.set("broadid", broadid);
   }
-  auto item = CR::make(CR::urlWithPath("pay/mobcardpay.do"), std::move(t), std::move(s), std::move(f), dataObjectItself,
-                       2);
+  auto item =
+      CR::make(CR::urlWithPath("pay/mobcardpay.do"), std::move(t), std::move(s), std::move(f), dataObjectItself, 2);
   item->cachePolicy = 0;
   item->postParamDict = form;
   return CR::send(item);

@@ -25,8 +25,8 @@ constexpr int kUnicom = 2;
 constexpr int kTelecom = 3;
 
 // Cards of the right lengths for each operator (the loopback operators check them too).
-constexpr char kMobileSerial[] = "1234 5678 9012 3456 7";  // 17 digits
-constexpr char kUnicomSerial[] = "1234 5678 9012 345";     // 15
+constexpr char kMobileSerial[] = "1234 5678 9012 3456 7";     // 17 digits
+constexpr char kUnicomSerial[] = "1234 5678 9012 345";        // 15
 constexpr char kTelecomSerial[] = "1234 5678 9012 3456 789";  // 19
 constexpr char kPassword18[] = "111122223333444455";
 constexpr char kPassword19[] = "1111222233334444555";
@@ -108,17 +108,26 @@ TEST(PhoneCardRules, CardLengthsPerOperator) {
   const std::string digits = "123456789012345678901234";
   const auto n = [&](size_t count) { return digits.substr(0, count); };
   const Case cases[] = {
-      {kMobile, CardField::kSerial, n(10), false},   {kMobile, CardField::kSerial, n(16), false},
-      {kMobile, CardField::kSerial, n(17), false},   {kMobile, CardField::kSerial, n(11), true},
+      {kMobile, CardField::kSerial, n(10), false},
+      {kMobile, CardField::kSerial, n(16), false},
+      {kMobile, CardField::kSerial, n(17), false},
+      {kMobile, CardField::kSerial, n(11), true},
       {kMobile, CardField::kSerial, kMobileSerial, false},
-      {kMobile, CardField::kPassword, n(8), false},  {kMobile, CardField::kPassword, n(18), false},
-      {kMobile, CardField::kPassword, n(21), false}, {kMobile, CardField::kPassword, n(19), true},
-      {kUnicom, CardField::kSerial, n(15), false},   {kUnicom, CardField::kSerial, n(16), true},
-      {kUnicom, CardField::kPassword, n(19), false}, {kUnicom, CardField::kPassword, n(18), true},
-      {kTelecom, CardField::kSerial, n(19), false},  {kTelecom, CardField::kPassword, n(18), false},
+      {kMobile, CardField::kPassword, n(8), false},
+      {kMobile, CardField::kPassword, n(18), false},
+      {kMobile, CardField::kPassword, n(21), false},
+      {kMobile, CardField::kPassword, n(19), true},
+      {kUnicom, CardField::kSerial, n(15), false},
+      {kUnicom, CardField::kSerial, n(16), true},
+      {kUnicom, CardField::kPassword, n(19), false},
+      {kUnicom, CardField::kPassword, n(18), true},
+      {kTelecom, CardField::kSerial, n(19), false},
+      {kTelecom, CardField::kPassword, n(18), false},
       {kTelecom, CardField::kPassword, "1111 2222 3333 4444 55", false},
-      {kTelecom, CardField::kPassword, n(19), true}, {kUnicom, CardField::kSerial, "", false},
-      {kUnicom, CardField::kSerial, "   ", false},   {0, CardField::kSerial, n(15), true},
+      {kTelecom, CardField::kPassword, n(19), true},
+      {kUnicom, CardField::kSerial, "", false},
+      {kUnicom, CardField::kSerial, "   ", false},
+      {0, CardField::kSerial, n(15), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.style) + " " + c.text);
@@ -222,8 +231,8 @@ TEST_F(PhoneCardTest, AMobileCardIsPostedWithoutSpacesAndCredited) {
   ASSERT_EQ(cards->orders().size(), 1u);
   EXPECT_EQ(cards->orders()[0].state, "0");  // the sign matched
   EXPECT_EQ(env.recharge->coinsOf(kTestUser), before + 30000);
-  EXPECT_EQ(log.names(), (std::vector<std::string>{kCellPhoneRechargeSuccessNotification,
-                                                   kCommonRechargeFinishdeNotification}));
+  EXPECT_EQ(log.names(),
+            (std::vector<std::string>{kCellPhoneRechargeSuccessNotification, kCommonRechargeFinishdeNotification}));
   const auto alert = shownAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->kuvCoins(), "30000");
@@ -294,9 +303,8 @@ TEST_F(PhoneCardTest, EachRefusedStateLeadsToItsOutcome) {
     // The service's text for 201 … 499; the data service's own outside them.
     const std::string refusal = c.state <= 200 || c.state >= 500 ? "服务器连接失败,请稍候重试" : "充值卡充值失败";
     EXPECT_EQ(bubbleText(*entry), c.shows == Shows::kBubble ? refusal : "");
-    EXPECT_EQ(log.names(), c.shows == Shows::kBubble
-                               ? std::vector<std::string>{kCommonRechargeFinishdeNotification}
-                               : std::vector<std::string>{});
+    EXPECT_EQ(log.names(), c.shows == Shows::kBubble ? std::vector<std::string>{kCommonRechargeFinishdeNotification}
+                                                     : std::vector<std::string>{});
     if (c.shows == Shows::kFailureScreen) {
       ASSERT_EQ(env.depth(), depth + 1);
       ASSERT_TRUE(std::dynamic_pointer_cast<RechargeReslutFailedViewController>(env.top()));

@@ -25,7 +25,8 @@ std::vector<std::shared_ptr<ui::Button>> layOut(ui::View& container, const std::
   for (size_t i = 0; i < amounts.size(); ++i) {
     auto button = std::make_shared<ui::Button>();
     button->setTag(std::atoi(amounts[i].c_str()));
-    lastRowTop = kTopMargin + kRowPitch * static_cast<double>(i / kPerRow);
+    const size_t row = i / kPerRow;
+    lastRowTop = kTopMargin + kRowPitch * static_cast<double>(row);
     button->setFrame(
         {gap + (gap + kButtonWidth) * static_cast<double>(i % kPerRow), lastRowTop, kButtonWidth, kButtonHeight});
     button->setTitle(amounts[i] + "元", ui::ControlStateNormal);

@@ -62,7 +62,8 @@ void RechargeAmountSelectPhoneCardViewController::viewDidLoad() {
 
 void RechargeAmountSelectPhoneCardViewController::viewDidUnload() {
   for (auto* outlet : {&userNameLabel, &userIdLabel, &userWealthLabel, &canReceivedCoinsLabel}) *outlet = nullptr;
-  for (auto* outlet : {&identficationBKView, &contentHoldView, &priceListHoldView, &selectAmountHoldView, &pageFootView})
+  for (auto* outlet :
+       {&identficationBKView, &contentHoldView, &priceListHoldView, &selectAmountHoldView, &pageFootView})
     *outlet = nullptr;
   userIconImageView = nullptr;
   contentScrollView = nullptr;
@@ -150,8 +151,8 @@ void RechargeAmountSelectPhoneCardViewController::refreshPriceView() {
   const auto buttons = amountgrid::layOut(*selectAmountHoldView, values, lastY);
   const auto self = std::static_pointer_cast<RechargeAmountSelectPhoneCardViewController>(shared_from_this());
   for (const auto& button : buttons) {
-    button->addTarget(self, "clickToSelectPriceAmout:",
-                      &RechargeAmountSelectPhoneCardViewController::clickToSelectPriceAmout,
+    button->addTarget(self,
+                      "clickToSelectPriceAmout:", &RechargeAmountSelectPhoneCardViewController::clickToSelectPriceAmout,
                       ui::ControlEventTouchUpInside);
   }
   lastButton_ = nullptr;
@@ -180,7 +181,8 @@ void RechargeAmountSelectPhoneCardViewController::select(const std::shared_ptr<u
   lastButton_ = button;
   rechargeAmount_ = std::to_string(button->tag());
   if (selectAmountHoldView) amountgrid::placeHighlightOver(*selectAmountHoldView, *button);
-  if (canReceivedCoinsLabel) canReceivedCoinsLabel->setText(amountrules::coinsLabel(static_cast<double>(button->tag())));
+  if (canReceivedCoinsLabel)
+    canReceivedCoinsLabel->setText(amountrules::coinsLabel(static_cast<double>(button->tag())));
 }
 
 std::vector<std::shared_ptr<ui::Button>> RechargeAmountSelectPhoneCardViewController::amountButtons() const {

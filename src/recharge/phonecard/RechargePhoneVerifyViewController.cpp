@@ -97,8 +97,8 @@ void RechargePhoneVerifyViewController::initBaseData() {
   if (phoneStyleLabel) phoneStyleLabel->setText(phonecard::operatorLabel(order_.phoneCardStyle));
   if (presenAmountKuvkuvBiView) presenAmountKuvkuvBiView->setText(order_.amountKuvkuvBi);
   hiddenKeyBoardTap_ = std::make_shared<ui::TapGestureRecognizer>();
-  hiddenKeyBoardTap_->addTarget(self,
-                                [](RechargePhoneVerifyViewController& s, ui::GestureRecognizer&) { s.hiddenKeyBoard(); });
+  hiddenKeyBoardTap_->addTarget(
+      self, [](RechargePhoneVerifyViewController& s, ui::GestureRecognizer&) { s.hiddenKeyBoard(); });
   if (backgroundHoldView) defaultFrame_ = backgroundHoldView->frame();
 }
 
