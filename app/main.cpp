@@ -156,10 +156,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  installSignInKitStandIns(desktop != nullptr);
+  // The outside kits and the store ask the person at the window; headless, and on a walk through
+  // the window, a script answers them.
+  const bool askAtWindow = desktop != nullptr && !walkInWindow;
+  installSignInKitStandIns(askAtWindow);
   installScreenMakers();
-  installPaymentKitStandIns(desktop != nullptr);
-  // The store asks the person at the window; headless, a script approves every payment.
+  installPaymentKitStandIns(askAtWindow);
+  if (!askAtWindow) {
+    platform::SKPaymentQueue::defaultQueue().setConfirmer(
+        std::make_shared<platform::ScriptedPaymentConfirmer>(platform::PaymentDecision::kApprove));
+  }
   if (!desktop) {
     // Headless nothing draws a page: scripts are recorded and taken as run, so the chat boards
     // go on as over a page that is ready (their lines are in the room's history all the same).
@@ -170,8 +176,6 @@ int main(int argc, char** argv) {
       });
       return engine;
     });
-    platform::SKPaymentQueue::defaultQueue().setConfirmer(
-        std::make_shared<platform::ScriptedPaymentConfirmer>(platform::PaymentDecision::kApprove));
   }
 
   std::unique_ptr<LoopbackService> loopback;

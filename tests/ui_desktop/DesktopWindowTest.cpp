@@ -180,7 +180,7 @@ TEST_F(DesktopWindowFixture, TextComposedByTheInputMethodReachesTheFirstResponde
   EXPECT_EQ(field->log, (std::vector<std::string>{"text:中", "return"}));
 }
 
-TEST_F(DesktopWindowFixture, AFullWidthBarInFrontOfAWebViewShortensThePageInsteadOfVanishing) {
+TEST_F(DesktopWindowFixture, ViewsInFrontOfAWebViewStayInFrontOfItsPage) {
   struct Finish : ui::WebViewDelegate {
     bool done = false;
     void webViewDidFinishLoad(ui::WebView&) override { done = true; }
@@ -190,8 +190,8 @@ TEST_F(DesktopWindowFixture, AFullWidthBarInFrontOfAWebViewShortensThePageInstea
   web->setDelegate(finish);
   web->loadHTMLString("<html><body style='margin:0;background:#0000ff'></body></html>", "http://kuv.test/");
   window->addSubview(web);
-  // A panel in front: a clear holder whose bar (green) covers the page's lower part, and a
-  // narrow badge (green) over its middle, which does not cut the page.
+  // A panel in front: a clear holder whose bar (green) covers the page's lower part (the page
+  // is shortened), and a narrow badge (green) over its middle (the page has a hole there).
   auto panel = std::make_shared<ui::View>(Rect{0, 0, 320, 568});
   auto bar = std::make_shared<ui::View>(Rect{0, 330, 320, 76});
   bar->setBackgroundColor(kGreen);
@@ -206,13 +206,22 @@ TEST_F(DesktopWindowFixture, AFullWidthBarInFrontOfAWebViewShortensThePageInstea
   env.loop.runUntil(
       [&] {
         shot = desktop->screenshot();
-        return shot && near(shot->pixelAt(160, 200), kBlue) && near(shot->pixelAt(160, 360), kGreen);
+        return shot && near(shot->pixelAt(160, 200), kBlue) && near(shot->pixelAt(160, 360), kGreen) &&
+               near(shot->pixelAt(160, 160), kGreen);
       },
       kPageWait);
   ASSERT_TRUE(shot);
   EXPECT_TRUE(near(shot->pixelAt(160, 200), kBlue));   // the page above the bar
   EXPECT_TRUE(near(shot->pixelAt(160, 360), kGreen));  // the bar, no longer under the page
-  EXPECT_TRUE(near(shot->pixelAt(160, 160), kBlue));   // a narrow view stays behind the page
+  EXPECT_TRUE(near(shot->pixelAt(160, 160), kGreen));  // the badge, in front of the page
+  EXPECT_TRUE(near(shot->pixelAt(145, 160), kBlue));   // the page beside the badge
+  // A click on the badge's place reaches the window, not the page.
+  auto screen = std::make_shared<Screen>();
+  auto button = std::make_shared<ui::Button>(Rect{150, 150, 20, 20});
+  button->addTarget(screen, "buttonClicked:", &Screen::buttonClicked, ui::ControlEventTouchUpInside);
+  panel->addSubview(button);
+  click({160, 160});
+  EXPECT_TRUE(env.loop.runUntil([&] { return screen->clicks == 1; }, kPageWait));
 }
 
 TEST_F(DesktopWindowFixture, AWebViewIsPlacedAtItsFrameAndClippedByItsContainer) {

@@ -40,6 +40,8 @@ constexpr int kMinimumHeight = 284;
 struct Placement {
   Rect frame;
   Rect visible;
+  // Narrower views in front that lie over the visible part: the page is cut away under them.
+  std::vector<Rect> holes;
 };
 
 // The window rectangles of the views under `view` (itself included) that paint a background:
@@ -52,8 +54,10 @@ void collectSolid(const View& view, const Window& window, std::vector<Rect>& out
 
 // A web view's widget lies over the window's drawing, so views in front of the web view would
 // vanish under the page. Those that span the page's whole width and reach its top or bottom (a
-// docked panel, a bar sliding up over a board) shorten the part of the page shown instead.
-Rect uncoveredPart(const View& view, const Window& window, Rect visible) {
+// docked panel, a bar sliding up over a board) shorten the part of the page shown instead; the
+// others (a button, a badge over a board) become holes in the page's widget, through which the
+// window's drawing shows. `holes` gets those.
+Rect uncoveredPart(const View& view, const Window& window, Rect visible, std::vector<Rect>& holes) {
   std::vector<Rect> cover;
   for (const View* v = &view; v;) {
     auto parent = v->superview();
@@ -80,6 +84,9 @@ Rect uncoveredPart(const View& view, const Window& window, Rect visible) {
       cut = true;
     }
   }
+  for (const Rect& r : cover) {
+    if (const Rect overlap = r.intersection(visible); !overlap.isEmpty()) holes.push_back(overlap);
+  }
   return visible;
 }
 
@@ -93,9 +100,10 @@ std::optional<Placement> placementInWindow(View& view, const Window& window) {
     if (parent->clipsToBounds()) visible = visible.intersection(parent->convertRectTo(parent->bounds(), &window));
     v = parent.get();
   }
-  visible = uncoveredPart(view, window, visible);
+  std::vector<Rect> holes;
+  visible = uncoveredPart(view, window, visible, holes);
   if (visible.isEmpty() || visible.height() <= 0) return std::nullopt;
-  return Placement{frame, visible};
+  return Placement{frame, visible, std::move(holes)};
 }
 
 void collectWebViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<WebView>>& out) {
@@ -150,6 +158,7 @@ struct DesktopWindow::State {
     GtkWidget* box = nullptr;
     Rect visible;
     Rect frame;
+    std::vector<Rect> holes;
     double zoom = 0;
     bool opaque = true;
     std::optional<Color> background;
@@ -250,6 +259,12 @@ struct DesktopWindow::State {
       gtk_layout_move(GTK_LAYOUT(p.box), engine.widget(), px(where.frame.x() - where.visible.x(), scale()),
                       px(where.frame.y() - where.visible.y(), scale()));
       gtk_widget_set_size_request(engine.widget(), px(where.frame.width(), scale()), px(where.frame.height(), scale()));
+      p.holes.clear();
+      p.holes.push_back(Rect{});  // shaped again below
+    }
+    if (where.holes != p.holes) {
+      p.holes = where.holes;
+      cutHoles(p, where);
     }
     // GTK3 does not blend a child window with what lies under it (a transparent page shows
     // black), so a page that is not opaque gets the colour behind it as its base instead.
@@ -259,6 +274,28 @@ struct DesktopWindow::State {
       p.background = background;
       engine.setAppearance(true, background);
     }
+  }
+
+  // The box's shape: its whole area but the holes (in the box's own pixels); no holes, no shape.
+  void cutHoles(const Placed& p, const Placement& where) const {
+    if (where.holes.empty()) {
+      gtk_widget_shape_combine_region(p.box, nullptr);
+      return;
+    }
+    const cairo_rectangle_int_t whole{0, 0, px(where.visible.width(), scale()), px(where.visible.height(), scale())};
+    cairo_region_t* shape = cairo_region_create_rectangle(&whole);
+    for (const Rect& hole : where.holes) {
+      const int x = px(hole.x() - where.visible.x(), scale());
+      const int y = px(hole.y() - where.visible.y(), scale());
+      const cairo_rectangle_int_t cut{x, y, px(hole.maxX() - where.visible.x(), scale()) - x,
+                                      px(hole.maxY() - where.visible.y(), scale()) - y};
+      cairo_region_subtract_rectangle(shape, &cut);
+    }
+    // GDK does not cut a page's drawing out of a window it only emulates: the box becomes a
+    // window of the display server's, whose shape the server applies.
+    if (GdkWindow* own = gtk_widget_get_window(p.box)) gdk_window_ensure_native(own);
+    gtk_widget_shape_combine_region(p.box, shape);
+    cairo_region_destroy(shape);
   }
 
   static void unplace(Placed& p) {
