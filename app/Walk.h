@@ -31,7 +31,7 @@ struct WalkStop {
   std::function<bool(WalkContext&)> ready;
   platform::Duration timeOut = std::chrono::seconds(15);
   // How long the screen settles (a push's slide, a fade) before the snapshot.
-  double settleSeconds = 0.8;
+  double settleSeconds = 0.5;
 };
 
 // The stops, in order (WalkStops.cpp): later screens add theirs there.
