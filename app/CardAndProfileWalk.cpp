@@ -4,7 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "account/profile/ChangeNicknameViewController.h"
+#include "account/profile/PersonalInfoViewController.h"
+#include "dataservice/UserItem.h"
+#include "dataservice/UserManager.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextInputNotifications.h"
 #include "platform/ui/Window.h"
 #include "recharge/phonecard/RechargeAmountSelectPhoneCardViewController.h"
 #include "recharge/phonecard/RechargePhoneChanelTypeViewController.h"
@@ -51,6 +57,18 @@ void say(const std::string& text) {
 // A China Unicom card of the loopback operators: 15 digits (shown in groups) and 19 of password.
 constexpr char kUnicomSerial[] = "8601 2345 6789 012";
 constexpr char kUnicomPassword[] = "1234567890123456789";
+constexpr char kNewNickname[] = "夜航船KUV";
+
+void openPersonalInfo(const WalkContext& c) {
+  homeAgain(c);
+  if (const auto navigation = stackOf(c))
+    navigation->customPushViewController(PersonalInfoViewController::make(), false);
+}
+
+bool personalInfoReady(const WalkContext& c) {
+  const auto info = topOf<PersonalInfoViewController>(c);
+  return info && info->returnData().has_value() && !info->HUD() && !info->userNameLab->text().empty();
+}
 
 }  // namespace
 
@@ -93,4 +111,62 @@ void addCardAndProfileStops(std::vector<WalkStop>& stops) {
                      }
                    },
                    [](WalkContext&) { return resultAlert() != nullptr; }, std::chrono::seconds(20)});
+  stops.push_back(
+      {"profile-info", "the personal information page with its balances", openPersonalInfo, personalInfoReady});
+  stops.push_back({"profile-nickname", "the nickname editor with a new name typed",
+                   [](WalkContext& c) {
+                     platform::ui::Control sender;
+                     if (const auto info = topOf<PersonalInfoViewController>(c))
+                       info->modifyUserNameButtonEvent(sender);
+                     if (const auto editor = topOf<ChangeNicknameViewController>(c)) {
+                       editor->nickNameField->setText(kNewNickname);
+                       platform::NotificationCenter::defaultCenter().post(
+                           platform::ui::kTextFieldTextDidChangeNotification, editor->nickNameField.get());
+                     }
+                   },
+                   [](WalkContext& c) { return topOf<ChangeNicknameViewController>(c) != nullptr; }});
+  stops.push_back({"profile-renamed", "the nickname changed",
+                   [](WalkContext& c) {
+                     platform::ui::Control sender;
+                     if (const auto editor = topOf<ChangeNicknameViewController>(c)) {
+                       say("profile: renaming to " + std::string(kNewNickname));
+                       editor->okButtonEvent(sender);
+                     }
+                   },
+                   [](WalkContext& c) {
+                     const auto editor = topOf<ChangeNicknameViewController>(c);
+                     const auto user = UserManager::shareUserManager().userItem();
+                     return editor && !editor->alertview() && user && user->userName == kNewNickname;
+                   }});
+  stops.push_back(
+      {"profile-exchange", "the bean exchange with an amount typed", [](WalkContext& c) { openPersonalInfo(c); },
+       [](WalkContext& c) {
+         if (!personalInfoReady(c)) return false;
+         const auto info = topOf<PersonalInfoViewController>(c);
+         if (!info->exchangeWealthViewController()) {
+           platform::ui::Control sender;
+           say("profile: balances " + info->qvCoinLabel->text() + " coins, " + info->qvBeanLabel->text() + " beans");
+           info->exchangeQVCoinButtonEvent(sender);
+           const auto dialog = info->exchangeWealthViewController();
+           const auto panel = dialog ? dialog->customExchangeWealthView() : nullptr;
+           if (panel) panel->exchangeTextField->setText("50");
+         }
+         return info->exchangeWealthViewController() != nullptr;
+       }});
+  stops.push_back({"profile-exchanged", "fifty beans exchanged for coins",
+                   [](WalkContext& c) {
+                     const auto info = topOf<PersonalInfoViewController>(c);
+                     const auto dialog = info ? info->exchangeWealthViewController() : nullptr;
+                     if (const auto panel = dialog ? dialog->customExchangeWealthView() : nullptr)
+                       panel->onClickExchangeKuvCoins();
+                   },
+                   [](WalkContext& c) {
+                     const auto info = topOf<PersonalInfoViewController>(c);
+                     const bool done = info && !info->HUD() && !info->exchangeWealthViewController() &&
+                                       info->qvBeanLabel->text().find('.') != std::string::npos;
+                     if (done)
+                       say("profile: balances after the exchange " + info->qvCoinLabel->text() + " coins, " +
+                           info->qvBeanLabel->text() + " beans");
+                     return done;
+                   }});
 }

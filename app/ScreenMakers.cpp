@@ -5,9 +5,11 @@
 #include "ChatBoardSources.h"
 #include "DiagnosticsWiring.h"
 #include "PaymentScreens.h"
+#include "account/AccountScreens.h"
 #include "account/CommonWebViewController.h"
 #include "account/LoginHubViewController.h"
 #include "account/UserRegisteredViewController.h"
+#include "account/profile/PersonalInfoViewController.h"
 #include "activities/ActivityManager.h"
 #include "activities/ActivityNewbieTasks.h"
 #include "activities/DailyActivityManager.h"
@@ -78,6 +80,7 @@ void installScreenMakers() {
   // Search and the browsing history.
   ShellScreens::shared().search = [] { return SearchViewController::make(); };
   ShellScreens::shared().browsingHistory = [] { return BrowsingHistoryViewController::make(); };
+  AccountScreens::shared().personalInfo = [] { return PersonalInfoViewController::make(); };
   // The developer pages' sources (debug builds).
   installDiagnosticsSources();
   // The activities: the activity list (banners, the room's recharge prompts), the daily activity.

@@ -66,6 +66,33 @@ void RechargeWorld::credit(const std::string& userId, int64_t coins) {
   coins_[userId] += coins;
 }
 
+void RechargeWorld::setBeans(const std::string& userId, int64_t beans) {
+  std::lock_guard lock(mutex_);
+  beans_[userId] = beans;
+}
+
+int64_t RechargeWorld::beansOf(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
+  const auto it = beans_.find(userId);
+  return it == beans_.end() ? kStartingBeans : it->second;
+}
+
+HttpServicePeer::Reply RechargeWorld::exchangeBeans(const HttpServicePeer::Seen& request) {
+  const std::string userId = valueOf(request.headers, "kuvkuv_id");
+  const std::string text = valueOf(request.params, "count");
+  const bool digits = !text.empty() && text.size() <= 12 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const int64_t count = digits ? std::stoll(text) : 0;
+  if (valueOf(request.params, "type") != "1" || count <= 0) return answer("402", "兑换数量错误", Json::object());
+  std::lock_guard lock(mutex_);
+  const auto it = beans_.try_emplace(userId, kStartingBeans).first;
+  if (count > it->second) return answer("403", "KuvKuv豆不足", Json::object());
+  it->second -= count;
+  const int64_t gained = count / kBeansPerCoin;
+  coins_[userId] += gained;
+  return answer("0", "", Json{{"coins", std::to_string(gained)}});
+}
+
 void RechargeWorld::setReceiptCredited(std::function<void(const std::string&, const std::string&)> told) {
   std::lock_guard lock(mutex_);
   receiptCredited_ = std::move(told);
@@ -203,7 +230,7 @@ HttpServicePeer::Reply RechargeWorld::checkReceipt(const HttpServicePeer::Seen& 
 HttpServicePeer::Reply RechargeWorld::fortune(const HttpServicePeer::Seen& request) {
   const std::string userId = valueOf(request.headers, "kuvkuv_id");
   const int64_t coins = coinsOf(userId);
-  return answer("0", "", Json{{"coins", std::to_string(coins)}, {"peas", "0"}});
+  return answer("0", "", Json{{"coins", std::to_string(coins)}, {"peas", std::to_string(beansOf(userId))}});
 }
 
 void installRechargeRoutes(HttpServicePeer& peer, const std::shared_ptr<RechargeWorld>& world) {
@@ -212,6 +239,8 @@ void installRechargeRoutes(HttpServicePeer& peer, const std::shared_ptr<Recharge
   peer.setHandler("/system/checkreceipt.do",
                   [world](const HttpServicePeer::Seen& r) { return world->checkReceipt(r); });
   peer.setHandler("/user/fortune.do", [world](const HttpServicePeer::Seen& r) { return world->fortune(r); });
+  peer.setHandler("/user/changepeas2coins.do",
+                  [world](const HttpServicePeer::Seen& r) { return world->exchangeBeans(r); });
 }
 
 }  // namespace peers

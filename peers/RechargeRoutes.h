@@ -42,6 +42,12 @@ class RechargeWorld {
 
   // Adds coins to a user's balance (payments made outside the store).
   void credit(const std::string& userId, int64_t coins);
+
+  // Beans: every user starts with kStartingBeans; kBeansPerCoin of them buy one coin.
+  static constexpr int64_t kStartingBeans = 100;
+  static constexpr int64_t kBeansPerCoin = 10;
+  void setBeans(const std::string& userId, int64_t beans);
+  int64_t beansOf(const std::string& userId) const;
   // Told of every receipt credited, with the user and the product (the red-diamond offers make
   // a member elsewhere). Set before the service answers.
   void setReceiptCredited(std::function<void(const std::string& userId, const std::string& productId)> told);
@@ -65,6 +71,8 @@ class RechargeWorld {
   HttpServicePeer::Reply placeOrder(const HttpServicePeer::Seen& request);
   HttpServicePeer::Reply checkReceipt(const HttpServicePeer::Seen& request);
   HttpServicePeer::Reply fortune(const HttpServicePeer::Seen& request);
+  // "count" beans of the identity header's user turned into coins ("type" 1).
+  HttpServicePeer::Reply exchangeBeans(const HttpServicePeer::Seen& request);
 
  private:
   struct Order {
@@ -76,6 +84,7 @@ class RechargeWorld {
   const std::vector<Product> products_;
   mutable std::mutex mutex_;
   std::map<std::string, int64_t> coins_;
+  std::map<std::string, int64_t> beans_;  // users not listed hold kStartingBeans
   std::map<std::string, Order> orders_;
   std::map<std::string, int> credits_;
   std::map<std::string, int> checks_;
@@ -92,7 +101,8 @@ class RechargeWorld {
 std::string orderSignature(const std::vector<std::string>& fields, const std::string& signingText);
 
 // Registers the recharge routes of `world` on the service: "/pay/paygradslist.do",
-// "/pay/iosiappay.do", "/system/checkreceipt.do" and "/user/fortune.do".
+// "/pay/iosiappay.do", "/system/checkreceipt.do", "/user/fortune.do" and the bean exchange
+// "/user/changepeas2coins.do".
 void installRechargeRoutes(HttpServicePeer& peer, const std::shared_ptr<RechargeWorld>& world);
 
 }  // namespace peers

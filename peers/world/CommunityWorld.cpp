@@ -53,6 +53,7 @@ CommunityWorld::CommunityWorld(const CommunityWorld& other)
   pictureCodes_ = other.pictureCodes_;
   smsCodes_ = other.smsCodes_;
   nextAccountNumber_ = other.nextAccountNumber_;
+  renamed_ = other.renamed_;
 }
 
 CommunityWorld CommunityWorld::makeDemo() {
@@ -129,7 +130,7 @@ std::optional<WorldUser> CommunityWorld::logIn(const std::string& userId, const 
     for (const auto& user : *list) {
       if (user.userId != userId || user.password.empty() || user.password != password) continue;
       token = giveTokenLocked(user.userId);
-      return user;
+      return withNameLocked(user);
     }
   }
   return std::nullopt;
@@ -218,10 +219,27 @@ std::optional<WorldUser> CommunityWorld::userOfToken(const std::string& token) c
   platform::MutexLock lock(mutex_);
   for (const auto* list : {&accounts_, &registered_}) {
     for (const auto& user : *list) {
-      if (user.userId == userId) return user;
+      if (user.userId == userId) return withNameLocked(user);
     }
   }
   return std::nullopt;
+}
+
+bool CommunityWorld::renameUser(const std::string& userId, const std::string& name) {
+  platform::MutexLock lock(mutex_);
+  for (const auto* list : {&accounts_, &registered_}) {
+    for (const auto& user : *list) {
+      if (user.userId != userId) continue;
+      renamed_[userId] = name;
+      return true;
+    }
+  }
+  return false;
+}
+
+WorldUser CommunityWorld::withNameLocked(WorldUser user) const {
+  if (const auto it = renamed_.find(user.userId); it != renamed_.end()) user.name = it->second;
+  return user;
 }
 
 }  // namespace peers

@@ -93,6 +93,10 @@ class CommunityWorld {
   // The account a token was given to, or none.
   std::optional<WorldUser> userOfToken(const std::string& token) const;
 
+  // A nickname change: later look-ups of the account (login, token) carry the new name; false for
+  // no such account.
+  bool renameUser(const std::string& userId, const std::string& name);
+
   // Registration. A new account (the next free KuvKuv number) with this name and password; it
   // can log in at once and is given a token (`token`).
   WorldUser registerAccount(const std::string& name, const std::string& password, std::string& token);
@@ -127,8 +131,10 @@ class CommunityWorld {
   std::vector<std::string> pictureCodes_ GUARDED_BY(mutex_);
   std::map<std::string, std::string> smsCodes_ GUARDED_BY(mutex_);
   int nextAccountNumber_ GUARDED_BY(mutex_) = 880100;
+  std::map<std::string, std::string> renamed_ GUARDED_BY(mutex_);  // user id -> new name
 
   std::string giveTokenLocked(const std::string& userId) REQUIRES(mutex_);
+  WorldUser withNameLocked(WorldUser user) const REQUIRES(mutex_);
 };
 
 }  // namespace peers

@@ -16,6 +16,7 @@ void installPaymentRoutes(WorldContext& context);
 void installShellPageRoutes(WorldContext& context);
 void installLotteryRoutes(WorldContext& context);
 void installPhoneCardRoutes(WorldContext& context);
+void installProfileRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -32,6 +33,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"shell pages", installShellPageRoutes},      // notices, search, version check, pushes
       {"lottery", installLotteryRoutes},            // switches, lottery init, draws, lucky stars, wins
       {"phone cards", installPhoneCardRoutes},      // card orders (after "payments": its ledger)
+      {"profile", installProfileRoutes},            // nickname changes
   };
   return areas;
 }
