@@ -15,6 +15,7 @@
 #include "activities/DailyActivityManager.h"
 #include "activities/NewTaskManager.h"
 #include "activities/NewTaskViewController.h"
+#include "activities/lottery/LotteryScreen.h"
 #include "activities/lottery/LuckyDrawManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "gifts/GiftCatalogueForRoom.h"
@@ -89,6 +90,11 @@ void installScreenMakers() {
   RoomActivities::shared().newTaskManager = NewTaskManager::sharedManager();
   // The lottery's switches and badge, followed from the first init answer on.
   RoomActivities::shared().lotteryManager = LuckyDrawManager::sharedLotteryManager();
+  // The lottery screen, from the room's more tab and from the personal centre.
+  RoomRouter::shared().lottery = [](const LotteryRoute&) -> RoomRouter::ScreenPtr {
+    return LotteryScreen::make(LuckyDrawManager::sharedLotteryManager());
+  };
+  AccountScreens::shared().drawForPrize = [] { return LotteryScreen::make(LuckyDrawManager::sharedLotteryManager()); };
   NewbieTasks::shared() =
       std::make_shared<ActivityNewbieTasks>(ActivityManager::sharedManager(), NewTaskManager::sharedManager());
   NewTaskViewController::setFirstRoomSource([] {
@@ -129,7 +135,7 @@ void installScreenMakers() {
     return UserRegisteredViewController::make(r.enterLocationType);
   };
   routes.webPage = [](const WebPageRoute& r) -> RoomRouter::ScreenPtr {
-    return CommonWebViewController::makeWithTitle(r.url, "");
+    return CommonWebViewController::makeWithTitle(r.url, r.title);
   };
   // The login hub, wherever it is opened.
   routes.login = [](const LoginRoute& r) -> RoomRouter::ScreenPtr {

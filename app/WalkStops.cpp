@@ -7,6 +7,7 @@
 #include "CardAndProfileWalk.h"
 #include "ChatInputWalk.h"
 #include "GiftWalkStops.h"
+#include "LotteryWalk.h"
 #include "PaymentWalk.h"
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
@@ -148,6 +149,7 @@ std::vector<WalkStop> walkStops() {
   addActivityStops(stops);
   addPaymentStops(stops);
   addCardAndProfileStops(stops);
+  addLotteryStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

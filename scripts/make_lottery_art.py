@@ -48,9 +48,9 @@ def cursor(width, height):
         d = outer(x, y)
         if d > 0:
             return (0, 0, 0, 0)
-        if d > -7:
-            return blend(GOLD, (255, 90, 40), (d + 7) / 7) + (255 * coverage(d),)
-        return (255, 230, 120, max(0, 60 + 6 * d))
+        if d > -9:
+            return blend((255, 60, 40), GOLD, (d + 9) / 9) + (255 * coverage(d),)
+        return (255, 220, 90, max(70, 110 + 3 * d))
     return pixel
 
 

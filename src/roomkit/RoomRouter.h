@@ -56,9 +56,11 @@ struct RegisterRoute {
   int32_t enterLocationType = 1;
 };
 
-// An in-app web page ("CommonWebViewController") on an http or https address, without a title.
+// An in-app web page ("CommonWebViewController") on an http or https address, with a title
+// (none when empty).
 struct WebPageRoute {
   std::string url;
+  std::string title{};
 };
 
 using RoomRoute = std::variant<VipCenterRoute, RechargeRoute, LoginRoute, LotteryRoute, RegisterRoute, WebPageRoute>;

@@ -323,6 +323,25 @@ void DrawPrizeView::showAnimateAndStopAtLocation() {
   }
 }
 
+void DrawPrizeView::runRemainingStepsNow() {
+  if (!running_ || !run_.isRequestComplete()) return;
+  platform::RunLoop::main().cancelPerforms(this, "showAnimateAndStopAtLocation");
+  constexpr int kStepsAtMost = 1000;
+  for (int i = 0; i < kStepsAtMost; ++i) {
+    switch (run_.check()) {
+      case PrizeCursorRun::Check::kStopOnPrize:
+        stopAnimate();
+        return;
+      case PrizeCursorRun::Check::kStopOnFailure:
+        stopOnFailure();
+        return;
+      case PrizeCursorRun::Check::kMoved:
+        placeCursorOn(run_.count());
+        break;
+    }
+  }
+}
+
 // A reply without a prize id is a failed draw; one naming a prize the board does not carry is a
 // win of the smallest prize under the reply's own name.
 void DrawPrizeView::drawReplied(bool success, const std::optional<LuckyDrawGiftItem>& item) {

@@ -102,6 +102,9 @@ class DrawPrizeView : public platform::ui::View, public CommandAlertViewDelegate
   void startAnimate();
   void inspectRules();
   void commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) override;
+  // Takes the rest of a running draw's steps at once, once its reply is in (the main job's walk
+  // does not wait for the schedule); the stop, the blinking and the win follow as usual.
+  void runRemainingStepsNow();
 
   // ---- State (tests, the walk) ------------------------------------------------------------
   [[nodiscard]] const PrizeCursorRun& run() const { return run_; }

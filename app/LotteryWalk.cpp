@@ -1,0 +1,76 @@
+#include "LotteryWalk.h"
+
+#include <memory>
+
+#include "account/AccountScreens.h"
+#include "activities/lottery/LotteryScreen.h"
+#include "platform/ui/Window.h"
+#include "screens/CommandAlertView.h"
+#include "screens/QVNavigationController.h"
+#include "shell/start/AppDelegate.h"
+
+namespace {
+
+std::shared_ptr<LotteryScreen> lotteryOnTop(const WalkContext& c) {
+  const auto stack = c.app ? c.app->qvNavigationController() : nullptr;
+  return stack ? std::dynamic_pointer_cast<LotteryScreen>(stack->topViewController()) : nullptr;
+}
+
+std::shared_ptr<CommandAlertView> shownAlert(const WalkContext& c) {
+  for (const auto& v : c.app->window()->subviews()) {
+    if (auto alert = std::dynamic_pointer_cast<CommandAlertView>(v); alert && alert->isVisible()) return alert;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void addLotteryStops(std::vector<WalkStop>& stops) {
+  stops.push_back({"lottery", "the lottery: the prize board, the latest wins and the first visit's prompt",
+                   [](WalkContext& c) {
+                     const auto stack = c.app ? c.app->qvNavigationController() : nullptr;
+                     if (stack) stack->customPushViewController(AccountScreens::shared().drawForPrize(), true);
+                   },
+                   [](WalkContext& c) {
+                     const auto screen = lotteryOnTop(c);
+                     return screen && !screen->HUD() && screen->winBroadcastVC() &&
+                            !screen->winBroadcastVC()->dataArray().empty() && shownAlert(c);
+                   }});
+  stops.push_back({"lottery-draw", "the prize board in the middle of a draw, the cursor running",
+                   [](WalkContext& c) {
+                     const auto screen = lotteryOnTop(c);
+                     const auto alert = shownAlert(c);
+                     if (!screen || !alert) return;
+                     // "立即抽奖", as a finger presses it.
+                     alert->dismissWithClickedButtonIndex(CommandAlertView::kRightButtonIndex, false);
+                     screen->commandAlert(*alert, CommandAlertView::kRightButtonIndex);
+                   },
+                   [](WalkContext& c) {
+                     const auto screen = lotteryOnTop(c);
+                     const auto board = screen ? screen->prizeView() : nullptr;
+                     return board && board->isRunning() && board->run().isRequestComplete() &&
+                            board->run().count() >= 4;
+                   },
+                   std::chrono::seconds(15), 0});
+  stops.push_back({"lottery-win", "the win view over the lottery: the prize won",
+                   [](WalkContext& c) {
+                     if (const auto screen = lotteryOnTop(c); screen && screen->prizeView()) {
+                       screen->prizeView()->runRemainingStepsNow();
+                     }
+                   },
+                   [](WalkContext& c) {
+                     const auto screen = lotteryOnTop(c);
+                     return screen && screen->winPrizeView() && screen->winPrizeView()->window();
+                   }});
+  stops.push_back({"lottery-left", "home again after the lottery",
+                   [](WalkContext& c) {
+                     if (const auto screen = lotteryOnTop(c)) {
+                       if (screen->winPrizeView()) screen->winPrizeView()->closeBtnClick();
+                       screen->goback();
+                     }
+                   },
+                   [](WalkContext& c) {
+                     const auto stack = c.app ? c.app->qvNavigationController() : nullptr;
+                     return stack && stack->viewControllers().size() == 1;
+                   }});
+}
