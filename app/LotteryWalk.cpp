@@ -4,7 +4,9 @@
 
 #include "account/AccountScreens.h"
 #include "activities/lottery/LotteryScreen.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "recharge/result/ResultAlert.h"
 #include "screens/CommandAlertView.h"
 #include "screens/QVNavigationController.h"
 #include "shell/start/AppDelegate.h"
@@ -16,9 +18,11 @@ std::shared_ptr<LotteryScreen> lotteryOnTop(const WalkContext& c) {
   return stack ? std::dynamic_pointer_cast<LotteryScreen>(stack->topViewController()) : nullptr;
 }
 
+// The lottery's first-visit prompt, when it shows.
 std::shared_ptr<CommandAlertView> shownAlert(const WalkContext& c) {
   for (const auto& v : c.app->window()->subviews()) {
-    if (auto alert = std::dynamic_pointer_cast<CommandAlertView>(v); alert && alert->isVisible()) return alert;
+    auto alert = std::dynamic_pointer_cast<CommandAlertView>(v);
+    if (alert && alert->isVisible() && alert->tag() == LotteryScreen::kEntryPromptTag) return alert;
   }
   return nullptr;
 }
@@ -28,8 +32,18 @@ std::shared_ptr<CommandAlertView> shownAlert(const WalkContext& c) {
 void addLotteryStops(std::vector<WalkStop>& stops) {
   stops.push_back({"lottery", "the lottery: the prize board, the latest wins and the first visit's prompt",
                    [](WalkContext& c) {
+                     // From the home, whatever the stops before left open closed.
                      const auto stack = c.app ? c.app->qvNavigationController() : nullptr;
-                     if (stack) stack->customPushViewController(AccountScreens::shared().drawForPrize(), true);
+                     BaseUIViewController::alertViewExist();
+                     if (const auto window = platform::ui::Application::shared().keyWindow()) {
+                       const auto overlays = window->subviews();
+                       for (const auto& v : overlays) {
+                         if (std::dynamic_pointer_cast<ResultAlert>(v)) v->removeFromSuperview();
+                       }
+                     }
+                     if (!stack) return;
+                     stack->popToRootViewControllerAnimated(false);
+                     stack->customPushViewController(AccountScreens::shared().drawForPrize(), true);
                    },
                    [](WalkContext& c) {
                      const auto screen = lotteryOnTop(c);
@@ -69,8 +83,5 @@ void addLotteryStops(std::vector<WalkStop>& stops) {
                        screen->goback();
                      }
                    },
-                   [](WalkContext& c) {
-                     const auto stack = c.app ? c.app->qvNavigationController() : nullptr;
-                     return stack && stack->viewControllers().size() == 1;
-                   }});
+                   [](WalkContext& c) { return lotteryOnTop(c) == nullptr; }});
 }

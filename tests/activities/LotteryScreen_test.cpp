@@ -1,3 +1,5 @@
+#include "activities/lottery/LotteryScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "ActivityTestEnvironment.h"
 #include "activities/lottery/DrawForPrizeTableViewCell.h"
 #include "activities/lottery/LotteryListPage.h"
-#include "activities/lottery/LotteryScreen.h"
 #include "activities/lottery/LuckyDrawManager.h"
 #include "activities/lottery/WinPrizeView.h"
 #include "platform/NotificationCenter.h"
@@ -56,7 +57,8 @@ struct LotteryScreenTest : ::testing::Test {
   void answerList(const std::string& path, int entries) {
     auto list = ordered_json::array();
     for (int i = 0; i < entries; ++i) {
-      list.push_back({{"kuvkuv_name", "用户" + std::to_string(i)}, {"red_diamond_level", "1"}, {"name", "抽中了 鲜花x5"}});
+      list.push_back(
+          {{"kuvkuv_name", "用户" + std::to_string(i)}, {"red_diamond_level", "1"}, {"name", "抽中了 鲜花x5"}});
     }
     peers::HttpServicePeer::Reply reply;
     reply.body = peers::HttpServicePeer::envelope("0", "", ordered_json{{"list", list}}.dump());
@@ -96,11 +98,11 @@ TEST_F(LotteryScreenTest, ALoginRegistrationOrRechargeSetsTheNextInitsType) {
     const char* notification;
     const char* query;
   };
-  for (const auto& c : {Case{"LoginSuccessFromDrawView", "type=101"}, Case{"RegisterSuccessFromDrawPrizeView", "type=102"},
-                        Case{"KRechargeSuccessNotification", "type=103"},
-                        Case{"kRechargeRedDiamondSuccessNotification", "type=103"},
-                        Case{"kAliPayRechargeInModePageSuccessNotification", "type=103"},
-                        Case{"kAlipayRechargeFinishedNotification", "type=103"}}) {
+  for (const auto& c :
+       {Case{"LoginSuccessFromDrawView", "type=101"}, Case{"RegisterSuccessFromDrawPrizeView", "type=102"},
+        Case{"KRechargeSuccessNotification", "type=103"}, Case{"kRechargeRedDiamondSuccessNotification", "type=103"},
+        Case{"kAliPayRechargeInModePageSuccessNotification", "type=103"},
+        Case{"kAlipayRechargeFinishedNotification", "type=103"}}) {
     platform::NotificationCenter::defaultCenter().post(c.notification);
     EXPECT_NE(screen->infoType(), 0) << c.notification;
     // The next appearance sends it.
