@@ -7,6 +7,7 @@
 #include "dataservice/RechargeOrderSign.h"
 #include "peers/HttpServicePeer.h"
 #include "peers/RechargeRoutes.h"
+#include "peers/world/GiftLedger.h"
 #include "peers/world/PaymentWorld.h"
 #include "platform/Uuid.h"
 
@@ -21,6 +22,9 @@ LoopbackService::LoopbackService(const std::filesystem::path& mediaClips) : comm
   }
   recharge_ = std::make_shared<peers::RechargeWorld>(signingText, NetConfiguration::sharedNetConfig().getOemid());
   peers::installRechargeRoutes(community_.http(), recharge_);
+  // Gifts are paid from the same balances.
+  community_.gifts().setWallet(
+      [recharge = recharge_](const std::string& userId, int64_t coins) { return recharge->spend(userId, coins); });
   // The payments area credits the same balances, and a red-diamond receipt makes a member.
   if (const auto payments = peers::PaymentWorld::of(community_.http())) {
     const auto recharge = recharge_;

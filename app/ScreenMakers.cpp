@@ -24,6 +24,11 @@
 #include "gifts/animation/AnimationPlayQueue.h"
 #include "gifts/animation/GiftPromptBarView.h"
 #include "gifts/animation/UserGiftIconFlightView.h"
+#include "gifts/flowers/FlowerFlightView.h"
+#include "gifts/flowers/FlowerSendPanel.h"
+#include "gifts/panel/GiftPanelViewController.h"
+#include "gifts/panel/NimbleGiftButton.h"
+#include "gifts/song/RequestSongSheet.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/RoomPanelPlaceholders.h"
@@ -119,6 +124,11 @@ void installScreenMakers() {
   };
   panels.userGiftAnimationView = [](const auto& frame) { return std::make_shared<UserGiftIconFlightView>(frame); };
   panels.promptBar = [] { return GiftPromptBarView::loadFromLayout(); };
+  panels.giftPanel = [](const RoomContextPtr& context) { return GiftPanelViewController::make(context); };
+  panels.nimbleGiftPanel = [](const RoomContextPtr& context) { return NimbleGiftButton::make(context); };
+  panels.flowerSendPanel = [](const RoomContextPtr& context) { return FlowerSendPanel::make(context); };
+  panels.flowerImageView = [](const auto& image, auto size) { return FlowerFlightView::make(image, size); };
+  panels.requestSongSheet = [](const RoomContextPtr& context) { return RequestSongSheet::make(context); };
 
   RoomPanelMaker::shared().chatBoard = [](const RoomContextPtr& room,
                                           bool isPublic) -> std::shared_ptr<QVLiveChatWebViewController> {

@@ -6,6 +6,7 @@
 #include "ActivityWalk.h"
 #include "CardAndProfileWalk.h"
 #include "ChatInputWalk.h"
+#include "GiftPanelWalk.h"
 #include "GiftWalkStops.h"
 #include "LotteryWalk.h"
 #include "PaymentWalk.h"
@@ -150,6 +151,7 @@ std::vector<WalkStop> walkStops() {
   addPaymentStops(stops);
   addCardAndProfileStops(stops);
   addLotteryStops(stops);
+  addGiftPanelStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

@@ -393,6 +393,12 @@ void ChatServer::handlePresentGoods(ConnectionId id, const Bytes& body) {
       if (m.userId == rq.targetUserId) target = m;
     }
   }
+  GiftCashier cashier;
+  {
+    platform::MutexLock lock(mutex_);
+    cashier = cashier_;
+  }
+  const bool paid = !cashier || cashier(client.member.userId, rq.giftId, rq.baseGiftId, rq.number, false);
   STRU_CL_CAS_PRESENT_GOODS_RS rs;
   rs.roomId = rq.roomId;
   rs.userId = rq.userId;
@@ -401,9 +407,10 @@ void ChatServer::handlePresentGoods(ConnectionId id, const Bytes& body) {
   rs.giftId = rq.giftId;
   rs.baseGiftId = rq.baseGiftId;
   rs.number = rq.number;
-  rs.result = 1;
-  setText(rs.message, "赠送成功");
+  rs.result = paid ? 1 : 0;
+  setText(rs.message, paid ? "赠送成功" : "账号余额不足");
   frames().send(id, pack(rs));
+  if (!paid) return;
 
   STRU_CL_CAS_PRESENT_GOODS_ID_V4 notice;
   notice.srcUserId = client.member.userId;
@@ -422,15 +429,22 @@ void ChatServer::handlePackagePresent(ConnectionId id, const Bytes& body) {
   Bytes copy = body;
   STRU_CAS_CL_PACKAGE_PRESENT_RQ rq;
   if (!rq.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size()))) return;
+  GiftCashier cashier;
+  {
+    platform::MutexLock lock(mutex_);
+    cashier = cashier_;
+  }
+  const bool taken = !cashier || cashier(rq.userId, rq.giftId, rq.baseGiftId, rq.number, true);
   STRU_SVR_ACS_PACKAGE_PRESENT_RS rs;
   rs.srcUserId = rq.userId;
   rs.dstUserId = rq.targetUserId;
   rs.giftId = rq.giftId;
   rs.baseGiftId = rq.baseGiftId;
   rs.number = rq.number;
-  rs.result = STRU_SVR_ACS_PACKAGE_PRESENT_RS::kSucceeded;
+  rs.result = taken ? STRU_SVR_ACS_PACKAGE_PRESENT_RS::kSucceeded : uint8_t{0};
   const Bytes out = pack(rs);
   frames().send(id, out);
+  if (!taken) return;
   std::vector<ConnectionId> receivers;
   {
     platform::MutexLock lock(mutex_);
@@ -439,6 +453,11 @@ void ChatServer::handlePackagePresent(ConnectionId id, const Bytes& body) {
     }
   }
   for (ConnectionId cid : receivers) frames().send(cid, out);
+}
+
+void ChatServer::setGiftCashier(GiftCashier cashier) {
+  platform::MutexLock lock(mutex_);
+  cashier_ = std::move(cashier);
 }
 
 void ChatServer::handleManageOnUser(ConnectionId id, const Bytes& body) {

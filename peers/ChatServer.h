@@ -43,6 +43,12 @@ class ChatServer : public ScriptedRoomServer {
   void stop() override;
 
   void setLoginReply(std::optional<LoginReply> reply);
+  // Asked (on the server's thread, without its lock) before a user's gift is relayed: a
+  // catalogue gift (`package` false) is refused with "账号余额不足" when it answers false, a
+  // package gift with a failed answer. None: every gift is free.
+  using GiftCashier =
+      std::function<bool(int64_t userId, int64_t giftId, int32_t baseGiftId, int32_t count, bool package)>;
+  void setGiftCashier(GiftCashier cashier);
   // Sends chat lines, gifts and flowers to the occupied rooms every `interval` (the demo's
   // traffic).
   void startChatter(std::chrono::milliseconds interval);
@@ -76,6 +82,7 @@ class ChatServer : public ScriptedRoomServer {
   std::map<int, std::vector<ChatRoomMember>> awayVisitors_ GUARDED_BY(mutex_);  // by room
   std::map<ConnectionId, Client> clients_ GUARDED_BY(mutex_);
   std::optional<LoginReply> loginReply_ GUARDED_BY(mutex_);
+  GiftCashier cashier_ GUARDED_BY(mutex_);
   int nextSessionKey_ GUARDED_BY(mutex_) = 5000;
   std::map<int, size_t> chatterGiftsSent_ GUARDED_BY(mutex_);  // by room id
 

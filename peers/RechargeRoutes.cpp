@@ -227,6 +227,14 @@ HttpServicePeer::Reply RechargeWorld::checkReceipt(const HttpServicePeer::Seen& 
   return answer("0", "", Json{{"coins", std::to_string(coins_[userId])}});
 }
 
+bool RechargeWorld::spend(const std::string& userId, int64_t coins) {
+  std::lock_guard lock(mutex_);
+  auto& balance = coins_[userId];
+  if (coins < 0 || balance < coins) return false;
+  balance -= coins;
+  return true;
+}
+
 HttpServicePeer::Reply RechargeWorld::fortune(const HttpServicePeer::Seen& request) {
   const std::string userId = valueOf(request.headers, "kuvkuv_id");
   const int64_t coins = coinsOf(userId);

@@ -48,6 +48,9 @@ class RechargeWorld {
   static constexpr int64_t kBeansPerCoin = 10;
   void setBeans(const std::string& userId, int64_t beans);
   int64_t beansOf(const std::string& userId) const;
+  // Takes `coins` from the balance when it holds that many (a gift paid); false, taking nothing,
+  // otherwise.
+  bool spend(const std::string& userId, int64_t coins);
   // Told of every receipt credited, with the user and the product (the red-diamond offers make
   // a member elsewhere). Set before the service answers.
   void setReceiptCredited(std::function<void(const std::string& userId, const std::string& productId)> told);

@@ -4,11 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "peers/ChatServer.h"
 #include "peers/HttpServicePeer.h"
 #include "peers/media/LoopbackMediaStarter.h"
 #include "peers/room/ChatRoomSetup.h"
 #include "peers/room/RoomCrowd.h"
 #include "peers/room/RoomPeers.h"
+#include "peers/world/GiftLedger.h"
 #include "peers/world/WorldAreas.h"
 
 namespace peers {
@@ -73,7 +75,12 @@ CommunityService::CommunityService(const Options& options)
     if (peer->name() == "room-query-server") servers.push_back({"127.0.0.1", peer->port(), 0, "cqs-1"});
   }
   auto http = std::make_unique<HttpServicePeer>();
-  WorldContext context{world_, *http, servers};
+  // The chat server asks the ledger before relaying a gift.
+  gifts_ = std::make_shared<GiftLedger>();
+  for (const auto& peer : host_.peers()) {
+    if (auto* chat = dynamic_cast<ChatServer*>(peer.get())) GiftLedger::serve(gifts_, *chat);
+  }
+  WorldContext context{world_, *http, servers, gifts_};
   installWorld(context);
   baseUrl_ = http->baseUrl();
   http_ = http.get();

@@ -9,6 +9,7 @@
 
 namespace peers {
 
+class GiftLedger;
 class HttpServicePeer;
 
 // The whole loopback community on 127.0.0.1: the HTTP service answering every area of the world
@@ -32,11 +33,14 @@ class CommunityService {
   // The HTTP service, for routes the world does not hold (the app's recharge routes).
   HttpServicePeer& http() { return *http_; }
   [[nodiscard]] const CommunityWorld& world() const { return *world_; }
+  // What gifts cost: the app gives it the wallet of its balances.
+  [[nodiscard]] GiftLedger& gifts() { return *gifts_; }
 
  private:
   PeerHost host_;
   std::shared_ptr<CommunityWorld> world_;
   HttpServicePeer* http_ = nullptr;  // owned by host_
+  std::shared_ptr<GiftLedger> gifts_;
   std::string baseUrl_;
   bool playsMedia_ = false;
 };

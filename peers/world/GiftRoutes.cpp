@@ -6,6 +6,7 @@
 
 #include "peers/FileReply.h"
 #include "peers/world/GiftArt.h"
+#include "peers/world/GiftLedger.h"
 #include "peers/world/WorldAreas.h"
 #include "peers/world/WorldReplies.h"
 
@@ -49,26 +50,23 @@ Json categoryJson(const char* id, const char* name, const WorldGift (&gifts)[N],
   return {{"id", id}, {"name", name}, {"list", list}};
 }
 
-Json packageJson(const std::string& baseUrl) {
+// The user's package: what the ledger leaves them of the starting package.
+Json packageJson(const std::string& baseUrl, const GiftLedger* ledger, const std::string& userId) {
   Json list = Json::array();
-  list.push_back({{"end_time", "2026-12-31 23:59:59"},
-                  {"goods_count", 10},
-                  {"base_goods_id", "301"},
-                  {"m_i64ID", "9001"},
-                  {"name", "每日票"},
-                  {"unit", "张"},
-                  {"url", baseUrl + "/gift/icon/301.png"},
-                  {"isShowVideoArea", true},
-                  {"succ_tips", "投票成功，谢谢支持"}});
-  list.push_back({{"end_time", "2026-12-20 23:59:59"},
-                  {"goods_count", 3},
-                  {"base_goods_id", "101"},
-                  {"m_i64ID", "9002"},
-                  {"name", "玫瑰"},
-                  {"unit", "朵"},
-                  {"url", baseUrl + "/gift/icon/101.png"},
-                  {"isShowVideoArea", false},
-                  {"succ_tips", "玫瑰已送出"}});
+  for (const auto& g : GiftLedger::startingPackage()) {
+    const std::string base = std::to_string(g.baseGiftId);
+    std::string icon = baseUrl;
+    icon.append("/gift/icon/").append(base).append(".png");
+    list.push_back({{"end_time", g.endTime},
+                    {"goods_count", ledger ? ledger->packageCount(userId, g.goodsId) : g.count},
+                    {"base_goods_id", base},
+                    {"m_i64ID", std::to_string(g.goodsId)},
+                    {"name", g.name},
+                    {"unit", g.unit},
+                    {"url", icon},
+                    {"isShowVideoArea", g.inLiveRoom},
+                    {"succ_tips", g.tip}});
+  }
   return {{"tab_name", "背包"}, {"list", list}};
 }
 
@@ -81,8 +79,20 @@ std::shared_ptr<const std::map<std::string, std::string>> makeArchives() {
 
 }  // namespace
 
+std::optional<int64_t> worldGiftPrice(int baseGiftId) {
+  for (const auto& gift : kOrdinary) {
+    if (gift.id == baseGiftId) return gift.price;
+  }
+  for (const auto& gift : kLuxury) {
+    if (gift.id == baseGiftId) return gift.price;
+  }
+  return std::nullopt;
+}
+
 void installGiftRoutes(WorldContext& context) {
   const std::string baseUrl = context.http.baseUrl();
+  // A song request is paid with one 么么哒.
+  context.http.setInitValues({{"songgift", "103"}});
   context.http.setHandler("/room/getgiftlist.do", [baseUrl](const HttpServicePeer::Seen& request) {
     if (world::param(request, "timestamp") == kCatalogueStamp) return world::ok({{"list", Json::array()}});
     Json content = {{"timestmap", kCatalogueStamp},
@@ -94,7 +104,11 @@ void installGiftRoutes(WorldContext& context) {
     return world::ok(content);
   });
   context.http.setHandler("/user/getpackagegiftinfo.do",
-                          [baseUrl](const HttpServicePeer::Seen&) { return world::ok(packageJson(baseUrl)); });
+                          [baseUrl, ledger = context.gifts](const HttpServicePeer::Seen& request) {
+                            const auto id = request.headers.find("kuvkuv_id");
+                            const std::string userId = id != request.headers.end() ? id->second : std::string();
+                            return world::ok(packageJson(baseUrl, ledger.get(), userId));
+                          });
   context.http.setHandler("/gift/icon/*", [](const HttpServicePeer::Seen& request) {
     const std::string name = request.path.substr(std::string("/gift/icon/").size());
     HttpServicePeer::Reply reply;

@@ -9,12 +9,16 @@
 
 namespace peers {
 
+class GiftLedger;
+
 // What an area's routes answer from: the world, the service they are installed on, and the
 // room-query servers the service lists.
 struct WorldContext {
   std::shared_ptr<CommunityWorld> world;
   HttpServicePeer& http;
   std::vector<HttpServicePeer::Server> roomQueryServers;
+  // What gifts cost (GiftLedger.h); none: every gift is free and packages never shrink.
+  std::shared_ptr<GiftLedger> gifts{};
 };
 
 // One area of the loopback community service: its name and the function, in its own file

@@ -144,6 +144,22 @@ void DBCenter::updateDBWithItem(const DBItem& item, UpdateCompletion completed) 
   });
 }
 
+bool DBCenter::runTransactionLocked(const std::vector<DBStatement>& statements) {
+  // One hold of the lock: no other statement of the store runs inside the transaction.
+  std::lock_guard lock(dbLock_);
+  if (!localDataBase_.execute(DBStatement("BEGIN IMMEDIATE"))) return false;
+  bool result = true;
+  for (const auto& statement : statements) {
+    if (!localDataBase_.execute(statement)) {
+      result = false;
+      break;
+    }
+  }
+  if (result) result = localDataBase_.execute(DBStatement("COMMIT"));
+  if (!result) localDataBase_.execute(DBStatement("ROLLBACK"));
+  return result;
+}
+
 void DBCenter::updateDBInTransactionWithItem(const DBItem& item, UpdateCompletion completed) {
   beginPending();
   Dispatch::toBackground([this, keep = weak_from_this().lock(), item, completed = std::move(completed)]() mutable {
@@ -153,22 +169,7 @@ void DBCenter::updateDBInTransactionWithItem(const DBItem& item, UpdateCompletio
     } else if (!item.sqlString.empty()) {
       statements.push_back(item.sqlString);
     }
-    bool result = false;
-    {
-      // One hold of the lock: no other statement of the store runs inside the transaction.
-      std::lock_guard lock(dbLock_);
-      if (localDataBase_.execute(DBStatement("BEGIN IMMEDIATE"))) {
-        result = true;
-        for (const auto& statement : statements) {
-          if (!localDataBase_.execute(statement)) {
-            result = false;
-            break;
-          }
-        }
-        if (result) result = localDataBase_.execute(DBStatement("COMMIT"));
-        if (!result) localDataBase_.execute(DBStatement("ROLLBACK"));
-      }
-    }
+    const bool result = runTransactionLocked(statements);
     if (completed) Dispatch::toMain([completed = std::move(completed), result] { completed(result); });
     endPending();
   });

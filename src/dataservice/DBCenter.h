@@ -75,6 +75,8 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
  protected:
   // Runs one statement under the lock; the building block of every update path.
   bool runLocked(const DBStatement& statement);
+  // Runs the statements as one transaction under the lock: all of them or none.
+  bool runTransactionLocked(const std::vector<DBStatement>& statements);
 
  private:
   void beginPending();

@@ -45,28 +45,40 @@ void NimbleGiftData::createTable() {
   DataCenterDebugLog(5, "NimbleGift db: %s", localDBPath(kDBName).c_str());
 }
 
-void NimbleGiftData::runInOrder(DBStatement statement, std::function<void(bool)> completed) {
-  queue_->async([this, keep = weak_from_this().lock(), statement = std::move(statement),
+void NimbleGiftData::runInOrder(std::vector<DBStatement> statements, std::function<void(bool)> completed) {
+  queue_->async([this, keep = weak_from_this().lock(), statements = std::move(statements),
                  completed = std::move(completed)]() mutable {
-    const bool ok = runLocked(statement);
-    if (completed) Dispatch::toMain([completed = std::move(completed), ok] { completed(ok); });
+    const bool ok = statements.size() == 1 ? runLocked(statements.front()) : runTransactionLocked(statements);
+    // The store is let go on the main thread: its last owner must not be its own queue, which
+    // cannot join itself.
+    Dispatch::toMain([keep = std::move(keep), completed = std::move(completed), ok] {
+      if (completed) completed(ok);
+    });
   });
+}
+
+DBStatement NimbleGiftData::insertStatement(const NimbleGiftItem& item) {
+  return DBStatement(
+      "INSERT INTO kNimbleGift_DB_table_name VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+      {bind(item.gift_Cid), bind(item.gift_Cname), bind(item.gift_Desc), bind(item.gift_baseGoodId),
+       bind(item.gift_goodId), bind(item.gift_Name), bind(item.gift_Pack), bind(item.gift_Price), bind(item.gift_Unit),
+       bind(item.gift_Icon), bind(item.gift_isSuper), bind(item.gift_EndTime), bind(item.gift_Toast),
+       DBValue(item.gift_Num), DBValue(std::string(item.gift_InLiveRoom ? "1" : "0")), bind(item.send_Num)});
 }
 
 void NimbleGiftData::addTableLineWithItem(const NimbleGiftItem& item, std::function<void(bool)> completed) {
   if (!openDB()) return;
-  runInOrder(DBStatement("INSERT INTO kNimbleGift_DB_table_name VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                         {bind(item.gift_Cid), bind(item.gift_Cname), bind(item.gift_Desc), bind(item.gift_baseGoodId),
-                          bind(item.gift_goodId), bind(item.gift_Name), bind(item.gift_Pack), bind(item.gift_Price),
-                          bind(item.gift_Unit), bind(item.gift_Icon), bind(item.gift_isSuper), bind(item.gift_EndTime),
-                          bind(item.gift_Toast), DBValue(item.gift_Num),
-                          DBValue(std::string(item.gift_InLiveRoom ? "1" : "0")), bind(item.send_Num)}),
-             std::move(completed));
+  runInOrder({insertStatement(item)}, std::move(completed));
+}
+
+void NimbleGiftData::replaceWithItem(const NimbleGiftItem& item, std::function<void(bool)> completed) {
+  if (!openDB()) return;
+  runInOrder({"DELETE FROM kNimbleGift_DB_table_name", insertStatement(item)}, std::move(completed));
 }
 
 void NimbleGiftData::deleteTableLineAfterCompleted(std::function<void(bool)> completed) {
   if (!openDB()) return;
-  runInOrder("DELETE FROM kNimbleGift_DB_table_name", std::move(completed));
+  runInOrder({"DELETE FROM kNimbleGift_DB_table_name"}, std::move(completed));
 }
 
 std::optional<NimbleGiftItem> NimbleGiftData::getLocalData() {

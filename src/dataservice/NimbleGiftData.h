@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "dataservice/DBCenter.h"
 #include "dataservice/NimbleGiftItem.h"
@@ -21,6 +22,9 @@ class NimbleGiftData : public DBCenter {
   // Neither runs nor calls its completion when the store does not open.
   void addTableLineWithItem(const NimbleGiftItem& item, std::function<void(bool)> completed);
   void deleteTableLineAfterCompleted(std::function<void(bool)> completed);
+  // Every row deleted and the item added, as one transaction (in order with the other requests):
+  // the store holds the new gift, or on failure still the old one.
+  void replaceWithItem(const NimbleGiftItem& item, std::function<void(bool)> completed);
   // The remembered gift (a new item when none); nothing when the store does not open.
   std::optional<NimbleGiftItem> getLocalData();
 
@@ -28,7 +32,9 @@ class NimbleGiftData : public DBCenter {
   ~NimbleGiftData() override;
 
  private:
-  void runInOrder(DBStatement statement, std::function<void(bool)> completed);
+  // One statement alone, several as one transaction; in the order issued.
+  void runInOrder(std::vector<DBStatement> statements, std::function<void(bool)> completed);
+  static DBStatement insertStatement(const NimbleGiftItem& item);
 
   std::unique_ptr<platform::DispatchQueue> queue_;
 };

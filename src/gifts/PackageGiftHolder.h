@@ -45,7 +45,7 @@ class PackageGiftHolder : public PackageGiftManager, public std::enable_shared_f
                           const std::string& baseGoodsId) override;
   bool canSendDailyGift() const override { return canSendDailyGift_; }
 
-  [[nodiscard]] bool isLoading() const { return isLoading_; }
+  [[nodiscard]] bool isLoading() const override { return isLoading_; }
   [[nodiscard]] int64_t sendGiftNumber() const { return sendGiftNumber_; }
 
  private:

@@ -1,5 +1,7 @@
 #include "liveroom/LiveRoomMembers.h"
 
+#include <any>
+
 #include "liveroom/LiveRoomCenter.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVLiveManager.h"
@@ -78,6 +80,28 @@ RoomMembers::UserList LiveRoomMembers::giftPanelUserList() const {
 
 platform::ObserverToken LiveRoomMembers::observeContactUserList(const std::function<void()>& changed) {
   return liveroom::center().observe(QVLiveContactUserListChangedName, nullptr,
+                                    [changed](const platform::Notification&) { changed(); });
+}
+
+platform::ObserverToken LiveRoomMembers::observePresentGoods(
+    const std::function<void(const platform::UserInfo&)>& presented) {
+  return liveroom::center().observe(QVLivePresentGoodsNotificationName, nullptr,
+                                    [presented](const platform::Notification& n) {
+                                      if (const auto* dict = std::any_cast<platform::UserInfo>(&n.object)) {
+                                        presented(*dict);
+                                      } else {
+                                        presented(n.userInfo);
+                                      }
+                                    });
+}
+
+int64_t LiveRoomMembers::flowerNumber() const {
+  auto manager = manager_.lock();
+  return manager ? manager->flowerNumber() : 0;
+}
+
+platform::ObserverToken LiveRoomMembers::observeFlowerNumber(const std::function<void()>& changed) {
+  return liveroom::center().observe(QVLiveGotNewFlowerNotificationName, nullptr,
                                     [changed](const platform::Notification&) { changed(); });
 }
 

@@ -32,6 +32,12 @@ class LiveRoomMembers : public RoomMembers {
   // Follows the live manager's QVLiveContactUserListChangedName.
   [[nodiscard]] platform::ObserverToken observeContactUserList(const std::function<void()>& changed) override;
 
+  // Follow the live manager's QVLivePresentGoodsNotificationName and QVLiveGotNewFlowerNotificationName.
+  [[nodiscard]] platform::ObserverToken observePresentGoods(
+      const std::function<void(const platform::UserInfo&)>& presented) override;
+  [[nodiscard]] int64_t flowerNumber() const override;
+  [[nodiscard]] platform::ObserverToken observeFlowerNumber(const std::function<void()>& changed) override;
+
   bool controlUserSendTextWithUserId(const std::string& userId, bool isEnable) override;
   bool kickUserOutRoomWithUserId(const std::string& userId, const std::string& opReason) override;
   void setAllPlayerAudioEnable(bool on) override;

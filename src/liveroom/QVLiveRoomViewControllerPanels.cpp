@@ -100,6 +100,7 @@ void QVLiveRoomViewController::onClickedGiftButton() {
   if (giftViewController_ && giftViewController_->inputGiftNumberResignFirstResponder()) return;
   loadGiftViewController();
   if (!giftViewController_) return;
+  giftViewController_->setNeedStoreToLocalDB(true);
   if (isShowingGiftView_) {
     isShowingGiftView_ = false;
   } else {
@@ -116,6 +117,7 @@ void QVLiveRoomViewController::onClickedGiftButtonOnUserPannel() {
   isShowingGiftView_ = true;
   loadGiftViewController();
   if (!giftViewController_) return;
+  giftViewController_->setNeedStoreToLocalDB(true);
   if (viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
   giftViewController_->setControllerType(0);
   giftViewController_->animationContentViewWithVisibility(true);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dataservice/GiftItem.h"
 #include "screens/BaseUIViewController.h"
 
 class UserItem;
@@ -19,6 +20,8 @@ class QVGiftViewControllerDelegate {
   virtual void needLoginFirstWithGiftController() {}
   // A gift was tapped; NO when the user is a guest.
   virtual void giftItemDidClicked(bool /*loggedIn*/) {}
+  // A send the quick-gift button asked for went out.
+  virtual void sendGiftFromNimbleGiftComplete() {}
 };
 
 class QVGiftViewController : public BaseUIViewController {
@@ -37,4 +40,9 @@ class QVGiftViewController : public BaseUIViewController {
   // Ends editing of the panel's number field; true when it was being edited (the press that asked
   // only closes the keyboard).
   virtual bool inputGiftNumberResignFirstResponder() = 0;
+  // YES (the room sets it whenever it prepares the panel): a send of the panel may be remembered
+  // by the quick-gift button.
+  virtual void setNeedStoreToLocalDB(bool /*on*/) {}
+  // The quick-gift button's send of `count` of `gift` to the performer on the shown microphone.
+  virtual void onReceivedNimbleGiftClickWithItem(const GiftItem& /*gift*/, int32_t /*count*/) {}
 };

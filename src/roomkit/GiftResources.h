@@ -52,6 +52,8 @@ class PackageGiftManager {
                                   const std::string& baseGoodsId) = 0;
   // NO between a send and its answer.
   [[nodiscard]] virtual bool canSendDailyGift() const = 0;
+  // A list request is out.
+  [[nodiscard]] virtual bool isLoading() const { return false; }
 };
 
 // Posted (no object, no user info) whenever the package counts may have changed.

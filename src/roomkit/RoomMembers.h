@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Notification.h"
 #include "platform/ObserverToken.h"
 
 class UserItem;
@@ -54,6 +55,19 @@ class RoomMembers {
   // `changed` runs after each change of the recent contacts or the microphones' users; the
   // token ends the observation.
   [[nodiscard]] virtual platform::ObserverToken observeContactUserList(const std::function<void()>& /*changed*/) {
+    return {};
+  }
+
+  // ---- Gifts and flowers --------------------------------------------------------------------------
+  // `presented` runs with the event dictionary (PresentGoodsKeys.h) of every gift given in the
+  // room, the user's own included; the token ends the observation.
+  [[nodiscard]] virtual platform::ObserverToken observePresentGoods(
+      const std::function<void(const platform::UserInfo&)>& /*presented*/) {
+    return {};
+  }
+  // The free flowers the user may still send (0 before the room state exists), and its change.
+  [[nodiscard]] virtual int64_t flowerNumber() const { return 0; }
+  [[nodiscard]] virtual platform::ObserverToken observeFlowerNumber(const std::function<void()>& /*changed*/) {
     return {};
   }
 

@@ -83,4 +83,24 @@ TEST_F(SmallStores, QuickGiftReplacementLeavesOnlyTheNewGift) {
   EXPECT_FALSE(back->gift_Desc.has_value());
 }
 
+TEST_F(SmallStores, AQuickGiftReplaceIsOneTransaction) {
+  auto store = NimbleGiftData::make();
+  EXPECT_TRUE(wait([&](auto done) { store->replaceWithItem(NimbleGiftItem(gift("rose", 0, false), "9"), done); }));
+  EXPECT_TRUE(wait([&](auto done) { store->replaceWithItem(NimbleGiftItem(gift("car", 0, false), "66"), done); }));
+  const auto db = sandbox.path() / "Library/UserInfo/DBCache/kNimbleGift_DB_Name";
+  EXPECT_EQ(dstest::sqlite3Tool(db,
+                                "SELECT kNimbleGift_DB_gift_Name, kNimbleGift_DB_gift_Send_Number FROM "
+                                "kNimbleGift_DB_table_name"),
+            "car|66\n");
+  // An insertion that fails takes its deletion back with it: the old gift stays.
+  dstest::sqlite3Tool(db,
+                      "CREATE TRIGGER refuse BEFORE INSERT ON kNimbleGift_DB_table_name "
+                      "WHEN NEW.kNimbleGift_DB_gift_Name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_FALSE(wait([&](auto done) { store->replaceWithItem(NimbleGiftItem(gift("bad", 0, false), "1"), done); }));
+  const auto kept = store->getLocalData();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->gift_Name, "car");
+  EXPECT_EQ(kept->send_Num, "66");
+}
+
 }  // namespace

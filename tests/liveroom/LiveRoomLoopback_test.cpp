@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "LiveRoomDoubles.h"
 #include "LoopbackRoomWorld.h"
 #include "dataservice/UserManager.h"
 #include "liveroom/DefaultLiveRoomServices.h"
+#include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVLiveManager.h"
+#include "peers/world/GiftLedger.h"
 #include "platform/AppFolders.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/FakeReachability.h"
@@ -131,6 +137,75 @@ TEST_F(LiveRoomLoopback, ARoomPlaysSwitchesGoesToTheBackgroundAndLeavesNothingBe
   EXPECT_TRUE(loop.runUntil([&] { return threadCount() <= threadsBefore && socketCount() <= socketsBefore; }, 30s))
       << "threads " << threadCount() << " (before " << threadsBefore << ": " << threadNames() << "), sockets "
       << socketCount() << " (before " << socketsBefore << ")";
+}
+
+TEST_F(LiveRoomLoopback, GiftsArePaidAtTheServiceAndComeBackToTheRoom) {
+  LoopbackRoomWorld world(600);
+  ASSERT_TRUE(world.ready());
+  // The service's balances: 1000 coins for the user.
+  auto coins = std::make_shared<std::map<std::string, int64_t>>();
+  (*coins)["10001"] = 1000;
+  auto mutex = std::make_shared<std::mutex>();
+  auto ledger = std::make_shared<peers::GiftLedger>();
+  ledger->setWallet([coins, mutex](const std::string& user, int64_t cost) {
+    std::lock_guard lock(*mutex);
+    if ((*coins)[user] < cost) return false;
+    (*coins)[user] -= cost;
+    return true;
+  });
+  peers::GiftLedger::serve(ledger, world.chat());
+  auto balance = [&] {
+    std::lock_guard lock(*mutex);
+    return (*coins)["10001"];
+  };
+
+  std::vector<platform::UserInfo> presents;
+  int refusals = 0;
+  int packageAnswers = 0;
+  auto& center = platform::NotificationCenter::defaultCenter();
+  auto t1 = center.observe(QVLivePresentGoodsNotificationName, nullptr, [&](const platform::Notification& n) {
+    const auto* dict = std::any_cast<platform::UserInfo>(&n.object);
+    presents.push_back(dict ? *dict : n.userInfo);
+  });
+  auto t2 = center.observe(QVLiveInsufficientFundNotificationName, nullptr,
+                           [&](const platform::Notification&) { ++refusals; });
+  auto t3 = center.observe(QVLiveSendDailyVotesGiftSuccessNotificationName, nullptr,
+                           [&](const platform::Notification&) { ++packageAnswers; });
+
+  auto manager = QVLiveManager::make(std::make_shared<DefaultLiveRoomServices>());
+  auto delegate = std::make_shared<RecordingDelegate>();
+  delegate->player = manager;
+  manager->setDelegate(delegate);
+  auto room = world.room(LoopbackRoomWorld::kRoomA);
+  manager->setCurrentRoomItem(room, std::nullopt);
+  manager->updateCurrentRoomItem(room, true);
+  ASSERT_TRUE(allThreePlay(*delegate, 0));
+
+  // Three roses at 100 coins: 300 taken, and the room reports the user's gift.
+  manager->presentGoodsWithGoodId(5101, 101, 3, 1001, false);
+  ASSERT_TRUE(loop.runUntil([&] { return !presents.empty(); }, 10s));
+  EXPECT_EQ(balance(), 700);
+  const auto text = [](const platform::UserInfo& d, const char* key) {
+    const auto it = d.find(key);
+    const auto* value = it == d.end() ? nullptr : std::any_cast<std::string>(&it->second);
+    return value ? *value : std::string();
+  };
+  EXPECT_EQ(text(presents.front(), PRESENT_INROOM_SRCUSER_ID_KEY), "10001");
+  EXPECT_EQ(text(presents.front(), PRESENT_INROOM_GIFT_ID_KEY), "101");
+  EXPECT_EQ(text(presents.front(), PRESENT_INROOM_GIFT_NUMBER_KEY), "3");
+
+  // A diamond (100000) is more than is left: refused, nothing taken, nothing shown.
+  manager->presentGoodsWithGoodId(5203, 203, 1, 1001, false);
+  ASSERT_TRUE(loop.runUntil([&] { return refusals == 1; }, 10s));
+  EXPECT_EQ(balance(), 700);
+  EXPECT_EQ(presents.size(), 1U);
+
+  // Two of the ten daily votes from the package.
+  manager->presentDailyVotesGoodsWithGoodId(9001, 301, 2, 1001);
+  ASSERT_TRUE(loop.runUntil([&] { return packageAnswers == 1; }, 10s));
+  EXPECT_EQ(ledger->packageCount("10001", 9001), 8);
+  EXPECT_EQ(balance(), 700);
+  manager->closeAllPlayers();
 }
 
 }  // namespace
