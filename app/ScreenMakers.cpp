@@ -9,7 +9,10 @@
 #include "account/CommonWebViewController.h"
 #include "account/LoginHubViewController.h"
 #include "account/UserRegisteredViewController.h"
+#include "account/follows/AttentionViewController.h"
 #include "account/profile/PersonalInfoViewController.h"
+#include "account/settings/SettingsHooks.h"
+#include "account/settings/SystemSettingsViewController.h"
 #include "activities/ActivityManager.h"
 #include "activities/ActivityNewbieTasks.h"
 #include "activities/DailyActivityManager.h"
@@ -18,6 +21,8 @@
 #include "activities/lottery/LotteryScreen.h"
 #include "activities/lottery/LuckyDrawManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
+#include "dataservice/NetConfiguration.h"
+#include "foundation/KuvApplication.h"
 #include "gifts/GiftCatalogueForRoom.h"
 #include "gifts/GiftResourceFront.h"
 #include "gifts/PackageGiftHolder.h"
@@ -53,6 +58,7 @@
 #include "shell/push/ShellAppHooks.h"
 #include "shell/search/SearchViewController.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/version/VersionCheckManager.h"
 #include "shell/web/IndexWebViewController.h"
 
 void installScreenMakers() {
@@ -164,4 +170,11 @@ void installScreenMakers() {
   };
   // The payment-mode chooser and the screens the recharge screens open.
   installPaymentScreens();
+  // The personal centre's follows and settings; the settings read the version check.
+  AccountScreens::shared().attention = [] { return AttentionViewController::make(); };
+  AccountScreens::shared().systemSettings = [] { return SystemSettingsViewController::make(KuvApplication::channelId()); };
+  SettingsHooks::shared().haveNewVersion = [] { return VersionCheckManager::shareVersionCheckManager()->haveNewVersion(); };
+  SettingsHooks::shared().storePageUrl = [] {
+    return VersionCheckManager::shareVersionCheckManager()->storeUrlFor(NetConfiguration::sharedNetConfig().versionCheck().appID);
+  };
 }

@@ -10,6 +10,7 @@
 #include "GiftWalkStops.h"
 #include "LotteryWalk.h"
 #include "PaymentWalk.h"
+#include "PersonalMenuWalk.h"
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
 #include "ShellPagesWalk.h"
@@ -152,6 +153,7 @@ std::vector<WalkStop> walkStops() {
   addCardAndProfileStops(stops);
   addLotteryStops(stops);
   addGiftPanelStops(stops);
+  addPersonalMenuStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

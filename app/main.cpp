@@ -30,6 +30,7 @@
 #include "platform/SKPaymentQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RecordingWebEngine.h"
+#include "platform/ui/desktop/NotificationDaemon.h"
 #include "platform/ui/desktop/SingleInstance.h"
 
 namespace {
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
     platform::SKPaymentQueue::defaultQueue().setConfirmer(
         std::make_shared<platform::ScriptedPaymentConfirmer>(platform::PaymentDecision::kApprove));
   }
+  // Notifications can reach the user when the desktop session runs a notification daemon.
+  platform::ui::Application::shared().setNotificationPermission(platform::ui::desktop::notificationDaemonAvailable);
   if (!desktop) {
     // Headless nothing draws a page: scripts are recorded and taken as run, so the chat boards
     // go on as over a page that is ready (their lines are in the room's history all the same).

@@ -1,7 +1,6 @@
 // The room information area: the audience's portraits, the performers' follow relations and
 // follows, the room's top payers, room reports and collections.
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,21 +21,13 @@ std::vector<std::string> idsOf(const std::string& text) {
   return ids;
 }
 
-// What the area remembers between requests: whom the user follows and which rooms are
-// collected. Guarded by its own lock: routes run on the service's worker threads.
-struct Relations {
-  std::mutex mutex;
-  std::set<std::string> followed;
-  std::set<std::string> collected;
-};
-
 // One in ten users has no portrait of their own: the service names the default one.
 bool hasDefaultPortrait(const std::string& id) { return !id.empty() && id.back() == '0'; }
 
 }  // namespace
 
 void installRoomInfoRoutes(WorldContext& context) {
-  auto relations = std::make_shared<Relations>();
+  const auto relations = context.relations;
   const std::string base = context.http.baseUrl();
   const auto portraits = [base](const HttpServicePeer::Seen& request) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();

@@ -17,6 +17,7 @@ void installShellPageRoutes(WorldContext& context);
 void installLotteryRoutes(WorldContext& context);
 void installPhoneCardRoutes(WorldContext& context);
 void installProfileRoutes(WorldContext& context);
+void installPersonalMenuRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -34,6 +35,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"lottery", installLotteryRoutes},            // switches, lottery init, draws, lucky stars, wins
       {"phone cards", installPhoneCardRoutes},      // card orders (after "payments": its ledger)
       {"profile", installProfileRoutes},            // nickname changes
+      {"menu", installPersonalMenuRoutes},          // follows, collections, push rule, feedback
   };
   return areas;
 }

@@ -6,19 +6,21 @@
 
 #include "peers/HttpServicePeer.h"
 #include "peers/world/CommunityWorld.h"
+#include "peers/world/WorldRelations.h"
 
 namespace peers {
 
 class GiftLedger;
 
-// What an area's routes answer from: the world, the service they are installed on, and the
-// room-query servers the service lists.
+// What an area's routes answer from: the world, the service they are installed on, the
+// room-query servers the service lists, what gifts cost, and the user's follows and collections.
 struct WorldContext {
   std::shared_ptr<CommunityWorld> world;
   HttpServicePeer& http;
   std::vector<HttpServicePeer::Server> roomQueryServers;
   // What gifts cost (GiftLedger.h); none: every gift is free and packages never shrink.
   std::shared_ptr<GiftLedger> gifts{};
+  std::shared_ptr<WorldRelations> relations = std::make_shared<WorldRelations>();
 };
 
 // One area of the loopback community service: its name and the function, in its own file

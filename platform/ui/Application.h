@@ -113,6 +113,11 @@ class Application {
   using RemoteNotificationRegistrar = std::function<RemoteNotificationRegistration()>;
   void setRemoteNotificationRegistrar(RemoteNotificationRegistrar registrar) { registrar_ = std::move(registrar); }
   static constexpr char kNoPushServiceError[] = "no push service";
+  // Whether notifications can reach the user now: asked of the installed answer each time (on
+  // the desktop, whether a notification daemon is on the session bus); false without one.
+  using NotificationPermission = std::function<bool()>;
+  void setNotificationPermission(NotificationPermission answer) { notificationPermission_ = std::move(answer); }
+  [[nodiscard]] bool canShowNotifications() const { return notificationPermission_ && notificationPermission_(); }
 
   // ---- URLs -------------------------------------------------------------------------------
   struct UrlOpener {
@@ -135,8 +140,8 @@ class Application {
   // state is back to what it was afterwards.
   void deliverRemoteNotification(const std::string& payloadJson, bool openedByUser);
 
-  // Forgets windows, recorded values, URLs, opener, registrar and delegate, and drops answers
-  // still on their way (test set-up).
+  // Forgets windows, recorded values, URLs, opener, registrar, notification permission and
+  // delegate, and drops answers still on their way (test set-up).
   void reset();
 
  private:
@@ -158,6 +163,7 @@ class Application {
   UserNotificationSettings userNotificationSettings_;
   bool registeredForRemote_ = false;
   RemoteNotificationRegistrar registrar_;
+  NotificationPermission notificationPermission_;
   // Counts resets, so that an answer posted before one is dropped.
   uint64_t generation_ = 0;
   UrlOpener opener_;

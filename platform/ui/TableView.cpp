@@ -589,7 +589,9 @@ void TableView::showDeleteConfirmationForRow(IndexPath indexPath) {
   auto cell = cellForRowAtIndexPath(indexPath);
   if (!cell) return;
   auto button = std::make_shared<Button>(Rect{0, 0, kDeleteButtonWidth, cell->bounds().height()});
-  button->setTitle(kDeleteTitle, ControlStateNormal);
+  std::optional<std::string> title;
+  if (auto delegate = tableDelegate()) title = delegate->titleForDeleteConfirmationButton(*this, indexPath);
+  button->setTitle(title.value_or(kDeleteTitle), ControlStateNormal);
   button->setTitleColor(Color::white(), ControlStateNormal);
   button->setBackgroundColor(kDeleteRed);
   std::weak_ptr<View> weakTable = weak_from_this();

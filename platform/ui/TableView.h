@@ -58,6 +58,10 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void willDisplayCell(TableView& /*table*/, TableViewCell& /*cell*/, IndexPath /*indexPath*/) {}
   // A tap selected the row (not sent for selectRowAtIndexPath from code).
   virtual void didSelectRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {}
+  // The title of a row's delete button ("删除" when nothing is answered).
+  virtual std::optional<std::string> titleForDeleteConfirmationButton(TableView& /*table*/, IndexPath /*indexPath*/) {
+    return std::nullopt;
+  }
 
   // A section's header and footer: their heights (the table's sectionHeaderHeight() and
   // sectionFooterHeight() when nothing is answered), and the views shown there, asked for each
@@ -85,7 +89,7 @@ class TableViewDelegate : public ScrollViewDelegate {
 //
 // Touches: a tap on a row highlights it while the finger is down and selects it on release
 // (didSelectRowAtIndexPath); a drag cancels that. A left swipe on a row that the data source
-// lets edit shows a "删除" button at the row's right edge; pressing it calls
+// lets edit shows a "删除" button (or the delegate's title) at the row's right edge; pressing it calls
 // commitEditingStyle(Delete); a tap elsewhere or a drag hides it.
 //
 // Main thread only.

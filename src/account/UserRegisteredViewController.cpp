@@ -1,8 +1,8 @@
 #include "account/UserRegisteredViewController.h"
 
 #include "account/RegisteredSuccessViewController.h"
+#include "account/TwoSegmentLook.h"
 #include "dataservice/NetConfiguration.h"
-#include "foundation/KuvSkinManager.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EndEditing.h"
@@ -66,23 +66,7 @@ void UserRegisteredViewController::viewDidLoad() {
   const double width = view()->bounds().size.width - 2 * kSegmentX;
   kuvSegment_ = KuvSegmentButton::withFrame(ui::Rect{kSegmentX, kSegmentY, width, kSegmentHeight}, 2, 2);
   kuvSegment_->setDelegate(self);
-  const auto pink = ui::Color::rgb255(247, 86, 128);
-  const unsigned selectedStates[] = {ui::ControlStateHighlighted, ui::ControlStateSelected,
-                                     ui::ControlStateHighlighted | ui::ControlStateSelected};
-  kuvSegment_->setButtonsTitle({"手机注册", "KuvKuv号注册"}, ui::ControlStateNormal);
-  kuvSegment_->setButtonsColor({ui::Color::white(), ui::Color::white()}, ui::ControlStateNormal);
-  kuvSegment_->setButtonsFont({ui::Font::systemFont(kSegmentFontSize), ui::Font::systemFont(kSegmentFontSize)},
-                              ui::ControlStateNormal);
-  const auto& skin = KuvSkinManager::sharedManager();
-  kuvSegment_->setButtonsImage(
-      {skin.imageNamed("index_left_segbutton_highlight.png"), skin.imageNamed("index_right_segbutton_highlight.png")},
-      ui::ControlStateNormal);
-  for (const unsigned state : selectedStates) {
-    kuvSegment_->setButtonsColor({pink, pink}, state);
-    kuvSegment_->setButtonsImage(
-        {skin.imageNamed("index_left_segbutton_normal.png"), skin.imageNamed("index_right_segbutton_normal.png")},
-        state);
-  }
+  applyTwoSegmentLook(*kuvSegment_, {"手机注册", "KuvKuv号注册"}, kSegmentFontSize);
   if (topView) topView->addSubview(kuvSegment_);
   showPhonePage();
 }

@@ -72,6 +72,15 @@ void ImageDownLoadManager::cancelAllDownload() {
   queue_->cancelAll(false);
 }
 
+void ImageDownLoadManager::pauseDownloads() { queue_->pause(); }
+
+void ImageDownLoadManager::resumeDownloads() {
+  queue_->resume();
+  // Idle workers may have ended meanwhile: the pool grows again as for new items.
+  if (queue_->isPaused()) return;
+  for (size_t i = queue_->waitingUrls().size(); i > 0; --i) ensureEnoughOperations();
+}
+
 bool ImageDownLoadManager::isImageInLoadingQueue(const std::string& url) { return queue_->isLoading(url); }
 
 ImageDownloadOperationItemRef ImageDownLoadManager::waitingOperationItem(const std::string& url) {

@@ -61,6 +61,10 @@ class ImageDownLoadManager {
   void cancelDownloadWithOwner(const void* owner);
   // Cancels every worker and empties the waiting list.
   void cancelAllDownload();
+  // Holds the waiting items back (pauses are counted; downloads already running go on); the
+  // last resume lets the workers take them again.
+  void pauseDownloads();
+  void resumeDownloads();
 
   bool isImageInLoadingQueue(const std::string& url);
   ImageDownloadOperationItemRef waitingOperationItem(const std::string& url);

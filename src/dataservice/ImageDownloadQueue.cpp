@@ -92,6 +92,24 @@ void ImageDownloadQueue::cancelAll(bool close) {
   wake_.notify_all();
 }
 
+void ImageDownloadQueue::pause() {
+  platform::MutexLock lock(mutex_);
+  ++pauses_;
+}
+
+void ImageDownloadQueue::resume() {
+  {
+    platform::MutexLock lock(mutex_);
+    if (pauses_ > 0) --pauses_;
+  }
+  wake_.notify_all();
+}
+
+bool ImageDownloadQueue::isPaused() {
+  platform::MutexLock lock(mutex_);
+  return pauses_ > 0;
+}
+
 bool ImageDownloadQueue::isLoading(const std::string& url) {
   platform::MutexLock lock(mutex_);
   return loadingLocked(url);
@@ -133,7 +151,7 @@ bool ImageDownloadQueue::reserveWorkerIfNeeded() {
 
 ImageDownloadOperationItemRef ImageDownloadQueue::peakNextWaitingItem() {
   platform::MutexLock lock(mutex_);
-  if (closed_ || waiting_.empty()) return nullptr;
+  if (closed_ || waiting_.empty() || pauses_ > 0) return nullptr;
   ImageDownloadOperationItemRef item = std::move(waiting_.front());
   waiting_.pop_front();
   loading_.push_back(item->imageUrl);
@@ -143,13 +161,14 @@ ImageDownloadOperationItemRef ImageDownloadQueue::peakNextWaitingItem() {
 bool ImageDownloadQueue::waitForWorkOrEnd(const platform::Operation& worker, int& idle) {
   platform::MutexLock lock(mutex_);
   for (;;) {
-    if (worker.isCancelled() || closed_ || (waiting_.empty() && idle >= settings_.idlePollsBeforeEnd)) {
+    const bool hasWork = !waiting_.empty() && pauses_ == 0;
+    if (worker.isCancelled() || closed_ || (!hasWork && idle >= settings_.idlePollsBeforeEnd)) {
       --liveWorkers_;
       return false;
     }
-    if (!waiting_.empty()) return true;
+    if (hasWork) return true;
     const bool woken = lock.waitFor(wake_, settings_.idlePoll, [&]() REQUIRES(mutex_) {
-      return !waiting_.empty() || closed_ || worker.isCancelled();
+      return (!waiting_.empty() && pauses_ == 0) || closed_ || worker.isCancelled();
     });
     if (!woken) ++idle;
   }

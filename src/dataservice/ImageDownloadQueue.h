@@ -58,6 +58,12 @@ class ImageDownloadQueue : public std::enable_shared_from_this<ImageDownloadQueu
   // sees its own cancelled flag). `close` also keeps workers from taking anything any more.
   void cancelAll(bool close);
 
+  // While paused (pauses are counted), workers take no waiting item; downloads already running
+  // go on. The last resume wakes the workers.
+  void pause();
+  void resume();
+  bool isPaused();
+
   bool isLoading(const std::string& url);
   ImageDownloadOperationItemRef waitingItem(const std::string& url);
   std::vector<std::string> waitingUrls();
@@ -69,7 +75,8 @@ class ImageDownloadQueue : public std::enable_shared_from_this<ImageDownloadQueu
   [[nodiscard]] bool reserveWorkerIfNeeded();
 
   // ---- Workers ---------------------------------------------------------------------------------
-  // Removes and answers the first waiting item, its URL now being downloaded; null when none.
+  // Removes and answers the first waiting item, its URL now being downloaded; null when none
+  // or while paused.
   ImageDownloadOperationItemRef peakNextWaitingItem();
   // With nothing waiting, waits one idle poll (less when an item comes) and counts it in `idle`.
   // Answers false when the worker is to end (cancelled, closed, or `idle` reached the limit),
@@ -104,4 +111,5 @@ class ImageDownloadQueue : public std::enable_shared_from_this<ImageDownloadQueu
   std::vector<ImageFetch*> fetches_ GUARDED_BY(mutex_);
   int liveWorkers_ GUARDED_BY(mutex_) = 0;
   bool closed_ GUARDED_BY(mutex_) = false;
+  int pauses_ GUARDED_BY(mutex_) = 0;
 };

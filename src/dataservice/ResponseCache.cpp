@@ -228,3 +228,13 @@ void ResponseCache::rebuildRootDirectory() {
   platform::AppFolders::createPrivateDirectories(root / "SessionStore", ec);
   platform::AppFolders::createPrivateDirectories(root / "PermanentStore", ec);
 }
+
+void ResponseCache::removeAllStoredReplies() {
+  std::lock_guard lock(mutex_);
+  const fs::path root(root_);
+  for (const char* folder : {"PermanentStore", "SessionStore"}) {
+    std::error_code ec;
+    fs::remove_all(root / folder, ec);
+    platform::AppFolders::createPrivateDirectories(root / folder, ec);
+  }
+}

@@ -51,6 +51,10 @@ class ResponseCache {
   void clearPermanentStore();
   // Empties SessionStore, then creates the folder and both stores where missing.
   void rebuildRootDirectory();
+  // Empties both stores and creates them again, all under the cache's lock, so no reply is
+  // stored half (a body without its headers) while the folder is emptied. Items of the root
+  // folder that are not the stores stay.
+  void removeAllStoredReplies();
 
   std::string rootFolder() const;
   std::string permanentStorePath() const;
