@@ -6,7 +6,11 @@
 #include "account/follows/AttentionAnchorViewController.h"
 #include "account/follows/AttentionViewController.h"
 #include "account/follows/CollectionRoomViewController.h"
+#include "account/settings/AboutViewController.h"
+#include "account/settings/FeedbackViewController.h"
+#include "account/settings/PushNotificationsSettingViewController.h"
 #include "account/settings/SystemSettingsViewController.h"
+#include "foundation/KuvApplication.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawerController.h"
 #include "screens/QVNavigationController.h"
@@ -26,6 +30,16 @@ std::shared_ptr<T> topAs(const WalkContext& c) {
 void openFromRoot(WalkContext& c, const std::shared_ptr<BaseUIViewController>& screen) {
   c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
   if (screen) c.app->qvNavigationController()->customPushViewController(screen, true);
+}
+
+// Opens the settings from the root, then the screen of one of its rows.
+void openSetting(WalkContext& c, platform::ui::IndexPath row) {
+  c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
+  c.app->qvNavigationController()->customPushViewController(AccountScreens::shared().systemSettings(), false);
+  const auto settings = topAs<SystemSettingsViewController>(c);
+  if (settings && settings->systemSettingTableView()) {
+    settings->didSelectRowAtIndexPath(*settings->systemSettingTableView(), row);
+  }
 }
 
 }  // namespace
@@ -60,6 +74,42 @@ void addPersonalMenuStops(std::vector<WalkStop>& stops) {
                      const auto screen = topAs<SystemSettingsViewController>(c);
                      return screen && !screen->cacheSize().empty();
                    }});
+  stops.push_back({"push-settings", "the push settings (the desktop's notification answer decides the rows)",
+                   [](WalkContext& c) {
+                     openSetting(c, {0, 0});
+                   },
+                   [](WalkContext& c) { return topAs<PushNotificationsSettingViewController>(c) != nullptr; }});
+  stops.push_back({"feedback", "feedback with a contact and a text typed",
+                   [](WalkContext& c) {
+                     openSetting(c, {1, 1});
+                     const auto feedback = topAs<FeedbackViewController>(c);
+                     if (!feedback || !feedback->contactTextField() || !feedback->contentTextView()) return;
+                     feedback->contactTextField()->setText("qq:10001");
+                     feedback->contentTextView()->setText("希望能增加夜间模式，晚上看直播更舒服。");
+                     feedback->textViewDidChange(*feedback->contentTextView());
+                   },
+                   [](WalkContext& c) { return topAs<FeedbackViewController>(c) != nullptr; }});
+  stops.push_back({"feedback-sent", "the thanks after the feedback was sent",
+                   [](WalkContext& c) {
+                     if (const auto feedback = topAs<FeedbackViewController>(c)) feedback->requestInterface();
+                   },
+                   [](WalkContext& c) {
+                     const auto feedback = topAs<FeedbackViewController>(c);
+                     return feedback && feedback->textAlertView() && !feedback->HUD();
+                   }});
+  stops.push_back({"about", "the about page with its contacts folded out",
+                   [](WalkContext& c) {
+                     // Channel "0" has no update row: the about page is then the second row.
+                     openSetting(c, {2, KuvApplication::channelId() == "0" ? 1 : 2});
+                     if (const auto about = topAs<AboutViewController>(c)) {
+                       about->animationButtonEvent(*std::make_shared<platform::ui::Control>());
+                     }
+                   },
+                   [](WalkContext& c) {
+                     const auto about = topAs<AboutViewController>(c);
+                     return about && about->isHit();
+                   },
+                   std::chrono::seconds(15), 1.0});
   stops.push_back({"settings-done", "back at the root after the personal menu",
                    [](WalkContext& c) { c.app->qvNavigationController()->popToRootViewControllerAnimated(false); },
                    [](WalkContext& c) {

@@ -172,9 +172,14 @@ void installScreenMakers() {
   installPaymentScreens();
   // The personal centre's follows and settings; the settings read the version check.
   AccountScreens::shared().attention = [] { return AttentionViewController::make(); };
-  AccountScreens::shared().systemSettings = [] { return SystemSettingsViewController::make(KuvApplication::channelId()); };
-  SettingsHooks::shared().haveNewVersion = [] { return VersionCheckManager::shareVersionCheckManager()->haveNewVersion(); };
+  AccountScreens::shared().systemSettings = [] {
+    return SystemSettingsViewController::make(KuvApplication::channelId());
+  };
+  SettingsHooks::shared().haveNewVersion = [] {
+    return VersionCheckManager::shareVersionCheckManager()->haveNewVersion();
+  };
   SettingsHooks::shared().storePageUrl = [] {
-    return VersionCheckManager::shareVersionCheckManager()->storeUrlFor(NetConfiguration::sharedNetConfig().versionCheck().appID);
+    return VersionCheckManager::shareVersionCheckManager()->storeUrlFor(
+        NetConfiguration::sharedNetConfig().versionCheck().appID);
   };
 }

@@ -23,7 +23,7 @@ constexpr char kOffMicAnchorName[] = "小柒";
 // What the area remembers: the push rule each user last sent, and the feedback received.
 struct MenuState {
   std::mutex mutex;
-  std::map<std::string, nlohmann::ordered_json> pushRules;  // by user id
+  std::map<std::string, nlohmann::ordered_json> pushRules;    // by user id
   std::vector<std::pair<std::string, std::string>> feedback;  // contact, text
 };
 
@@ -37,8 +37,8 @@ int pageSizeOf(const HttpServicePeer::Seen& request) {
 nlohmann::ordered_json pageOf(const std::vector<nlohmann::ordered_json>& items, int page, int pageSize) {
   const int total = std::max(1, static_cast<int>((items.size() + static_cast<size_t>(pageSize) - 1) / pageSize));
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (size_t i = static_cast<size_t>((page - 1) * pageSize); i < items.size() && list.size() < static_cast<size_t>(pageSize);
-       ++i) {
+  for (size_t i = static_cast<size_t>((page - 1) * pageSize);
+       i < items.size() && list.size() < static_cast<size_t>(pageSize); ++i) {
     list.push_back(items[i]);
   }
   return {{"list", list}, {"page", world::pageInfo(std::min(page, total), total)}};

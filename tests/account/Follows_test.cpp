@@ -266,9 +266,8 @@ TEST(Follows, RemovingTheLastRowAsksForThePageAgainInsteadOfShowingTheEmptyState
 
 TEST(Follows, AFailedRemovalKeepsTheRowAndSaysSoForTwoSeconds) {
   FollowsFixture f;
-  f.env.service.setHandler("/my/cancelfollow.do", [](const peers::HttpServicePeer::Seen&) {
-    return peers::world::refused(301, "busy");
-  });
+  f.env.service.setHandler("/my/cancelfollow.do",
+                           [](const peers::HttpServicePeer::Seen&) { return peers::world::refused(301, "busy"); });
   f.open();
   const size_t before = f.anchors()->rowCount();
   f.remove(*f.anchors(), 0);

@@ -189,8 +189,8 @@ TEST(SystemSettings, TheUpdateRowShowsTheButtonForANewVersionElseTheVersion) {
     SettingsFixture f;
     SettingsHooks::shared().haveNewVersion = [newer] { return newer; };
     SettingsHooks::shared().storePageUrl = [] { return std::string("https://www.kuvkuv.com/download?app_id=1001"); };
-    ui::Application::shared().setUrlOpener({.canOpenURL = [](const std::string&) { return true; },
-                                            .openURL = [](const std::string&) { return true; }});
+    ui::Application::shared().setUrlOpener(
+        {.canOpenURL = [](const std::string&) { return true; }, .openURL = [](const std::string&) { return true; }});
     f.open("1");
     const auto update = f.cell(2, 0);
     EXPECT_EQ(update->titleLab()->text(), "检查更新");

@@ -1,5 +1,7 @@
 // The caches the settings empty: what is measured, what is emptied and what is left alone, the
 // picture scheduler held back meanwhile, and an emptying in the middle of downloads and stores.
+#include "dataservice/ApplicationCaches.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "DataServiceTestSupport.h"
-#include "dataservice/ApplicationCaches.h"
 #include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/ImageFakeDownloadCache.h"
 #include "dataservice/ResponseCache.h"

@@ -74,8 +74,7 @@ TEST(NotificationDaemon, TheAnswerFollowsWhetherADaemonHoldsItsNameOnTheSessionB
   ASSERT_TRUE(daemon) << (error ? error->message : "");
   constexpr guint32 kPrimaryOwner = 1;
   constexpr guint32 kReleased = 1;
-  ASSERT_EQ(nameCall(daemon, "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 0u)),
-            kPrimaryOwner);
+  ASSERT_EQ(nameCall(daemon, "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 0u)), kPrimaryOwner);
   EXPECT_TRUE(notificationDaemonAvailable());
 
   ASSERT_EQ(nameCall(daemon, "ReleaseName", g_variant_new("(s)", "org.freedesktop.Notifications")), kReleased);

@@ -23,15 +23,15 @@ std::shared_ptr<AttentionAnchorViewController> AttentionAnchorViewController::ma
   return std::make_shared<AttentionAnchorViewController>();
 }
 
-void AttentionAnchorViewController::sendListRequest(bool fromCache, std::weak_ptr<void> target,
-                                                    ResponseHandler success, ResponseHandler failure) {
+void AttentionAnchorViewController::sendListRequest(bool fromCache, std::weak_ptr<void> target, ResponseHandler success,
+                                                    ResponseHandler failure) {
   UserCenterRequests::sendAttentionAnchorListRequestWithPage(std::to_string(page()), std::string(kPageSize),
-                                                             std::move(target), std::move(success),
-                                                             std::move(failure), fromCache);
+                                                             std::move(target), std::move(success), std::move(failure),
+                                                             fromCache);
 }
 
-void AttentionAnchorViewController::sendRemovalRequest(size_t row, std::weak_ptr<void> target,
-                                                       ResponseHandler success, ResponseHandler failure) {
+void AttentionAnchorViewController::sendRemovalRequest(size_t row, std::weak_ptr<void> target, ResponseHandler success,
+                                                       ResponseHandler failure) {
   const auto anchor = anchorOf(rowModel(row));
   LiveRoomRequests::sendUnfollowRequestWithUserID(anchor ? anchor->userID : "", std::move(target), std::move(success),
                                                   std::move(failure));

@@ -28,8 +28,7 @@ const ui::LayoutBindings& AttentionViewController::layoutBindings() const {
 
 void AttentionViewController::viewDidLoad() {
   BaseUIViewController::viewDidLoad();
-  segmentButtonNavigation_ =
-      KuvSegmentButton::withFrame(kSegmentFrame, 2, KuvSegmentButton::kSingleSelection);
+  segmentButtonNavigation_ = KuvSegmentButton::withFrame(kSegmentFrame, 2, KuvSegmentButton::kSingleSelection);
   applyTwoSegmentLook(*segmentButtonNavigation_, {"关注的主播", "关注的房间"}, kSegmentFontSize);
   segmentButtonNavigation_->setBackgroundColor(ui::Color::clear());
   segmentButtonNavigation_->setDelegate(std::static_pointer_cast<AttentionViewController>(shared_from_this()));

@@ -18,14 +18,14 @@ std::shared_ptr<CollectionRoomViewController> CollectionRoomViewController::make
   return std::make_shared<CollectionRoomViewController>();
 }
 
-void CollectionRoomViewController::sendListRequest(bool fromCache, std::weak_ptr<void> target,
-                                                   ResponseHandler success, ResponseHandler failure) {
+void CollectionRoomViewController::sendListRequest(bool fromCache, std::weak_ptr<void> target, ResponseHandler success,
+                                                   ResponseHandler failure) {
   LiveRoomRequests::sendCollectionRoomListRequestWithPage(std::to_string(page()), std::move(target), std::move(success),
                                                           std::move(failure), fromCache);
 }
 
-void CollectionRoomViewController::sendRemovalRequest(size_t row, std::weak_ptr<void> target,
-                                                      ResponseHandler success, ResponseHandler failure) {
+void CollectionRoomViewController::sendRemovalRequest(size_t row, std::weak_ptr<void> target, ResponseHandler success,
+                                                      ResponseHandler failure) {
   const auto* room = roomOf(rowModel(row));
   LiveRoomRequests::sendCancelCollectionRoomRequestWithRoomId(room ? room->roomId.value_or("") : "", std::move(target),
                                                               std::move(success), std::move(failure));

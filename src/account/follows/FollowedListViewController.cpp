@@ -104,9 +104,9 @@ void FollowedListViewController::responseWithNOData() {
     return;
   }
   if (emptyPicture_) return;
-  emptyPicture_ = std::make_shared<ui::ImageView>(
-      ui::Rect{kEmptyPictureCentre.x - kEmptyPictureSize.width / 2, kEmptyPictureCentre.y - kEmptyPictureSize.height / 2,
-               kEmptyPictureSize.width, kEmptyPictureSize.height});
+  emptyPicture_ = std::make_shared<ui::ImageView>(ui::Rect{kEmptyPictureCentre.x - kEmptyPictureSize.width / 2,
+                                                           kEmptyPictureCentre.y - kEmptyPictureSize.height / 2,
+                                                           kEmptyPictureSize.width, kEmptyPictureSize.height});
   emptyPicture_->setImage(KuvSkinManager::sharedManager().imageNamed("personal_attention_null"));
   emptyPicture_->setTag(kEmptyPictureTag);
   const double textCentreY = emptyPicture_->frame().maxY() + kEmptyTextBelowPicture;
@@ -133,8 +133,8 @@ int FollowedListViewController::numberOfRowsInSection(ui::TableView& /*table*/, 
 
 std::shared_ptr<ui::TableViewCell> FollowedListViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                      ui::IndexPath indexPath) {
-  auto cell =
-      std::dynamic_pointer_cast<CollectionListCell>(table.dequeueReusableCellWithIdentifier(CollectionListCell::kReuseIdentifier));
+  auto cell = std::dynamic_pointer_cast<CollectionListCell>(
+      table.dequeueReusableCellWithIdentifier(CollectionListCell::kReuseIdentifier));
   if (!cell) cell = CollectionListCell::make();
   if (!cell) return std::make_shared<ui::TableViewCell>(CollectionListCell::kReuseIdentifier);
   const auto row = static_cast<size_t>(indexPath.row);

@@ -51,9 +51,8 @@ void AboutViewController::viewDidLoad() {
   if (tipsLab_) tipsLab_->setText("V" + NetConfiguration::sharedNetConfig().getVersion());
   const ConfigurationItem config = NetConfiguration::sharedNetConfig().configItem();
   const std::pair<const std::shared_ptr<ui::Label>*, const std::optional<std::string>*> contacts[] = {
-      {&phoneLab_, &config.about_tel},     {&qqLab_, &config.about_qq},
-      {&emailLab_, &config.about_email},   {&weiboLab_, &config.about_weibo},
-      {&websiteLab_, &config.about_website}, {&businessLab_, &config.about_business},
+      {&phoneLab_, &config.about_tel},   {&qqLab_, &config.about_qq},           {&emailLab_, &config.about_email},
+      {&weiboLab_, &config.about_weibo}, {&websiteLab_, &config.about_website}, {&businessLab_, &config.about_business},
   };
   for (const auto& [label, value] : contacts) {
     if (*label) (*label)->setText(value->value_or(""));

@@ -56,10 +56,10 @@ void FeedbackViewController::viewDidLoad() {
                                   platform::bindWeak(weak, &FeedbackViewController::keyboardWillShow));
   keyboardHides_ = center.observe(ui::kKeyboardWillHideNotification, nullptr,
                                   platform::bindWeak(weak, &FeedbackViewController::keyboardWillHide));
-  contactChanged_ = center.observe(ui::kTextFieldTextDidChangeNotification, nullptr,
-                                   [weak](const platform::Notification&) {
-                                     if (auto s = weak.lock()) s->handleContactTextNumber();
-                                   });
+  contactChanged_ =
+      center.observe(ui::kTextFieldTextDidChangeNotification, nullptr, [weak](const platform::Notification&) {
+        if (auto s = weak.lock()) s->handleContactTextNumber();
+      });
   handleContactTextNumber();
   handleContentTextNumber();
   handleTextIsNULL();
@@ -153,9 +153,9 @@ void FeedbackViewController::requestInterface() {
   showWaitingHUDInView(bgView_ ? bgView_ : view());
   const std::weak_ptr<FeedbackViewController> weak =
       std::static_pointer_cast<FeedbackViewController>(shared_from_this());
-  LiveRoomRequests::sendFeedBackWithContact(contact, content, weak,
-                                            platform::bindWeak(weak, &FeedbackViewController::sendFeedBackRequestWithSuccess),
-                                            platform::bindWeak(weak, &FeedbackViewController::sendFeedBackRequestWithFail));
+  LiveRoomRequests::sendFeedBackWithContact(
+      contact, content, weak, platform::bindWeak(weak, &FeedbackViewController::sendFeedBackRequestWithSuccess),
+      platform::bindWeak(weak, &FeedbackViewController::sendFeedBackRequestWithFail));
 }
 
 void FeedbackViewController::sendFeedBackRequestWithSuccess(const ResponsePtr& /*response*/) {

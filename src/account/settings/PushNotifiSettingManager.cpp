@@ -50,19 +50,18 @@ std::optional<PushSettingItem> PushNotifiSettingManager::getPushSettingrule() {
     return storedRule;
   }
   const auto weak = weak_from_this();
-  SystemRequests::sendGetPushRuleRequestWithKuvKuvID(currentUserId(), weak,
-                                                     platform::bindWeak(weak, &PushNotifiSettingManager::getRuleSucceeded),
-                                                     [](const ResponsePtr&) {});
+  SystemRequests::sendGetPushRuleRequestWithKuvKuvID(
+      currentUserId(), weak, platform::bindWeak(weak, &PushNotifiSettingManager::getRuleSucceeded),
+      [](const ResponsePtr&) {});
   return std::nullopt;
 }
 
 void PushNotifiSettingManager::getRuleSucceeded(const ResponsePtr& response) {
   const auto rule = ruleOf(response);
   if (!rule || !store_) return;
-  store_->insertPushSettingWithItem(*rule, currentUserId(),
-                                    [weak = weak_from_this(), item = *rule](bool written) {
-                                      if (auto self = weak.lock()) self->stored(item, written);
-                                    });
+  store_->insertPushSettingWithItem(*rule, currentUserId(), [weak = weak_from_this(), item = *rule](bool written) {
+    if (auto self = weak.lock()) self->stored(item, written);
+  });
 }
 
 void PushNotifiSettingManager::savePushSettingItem(const PushSettingItem& item) {

@@ -13,8 +13,7 @@ constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
 const std::array<std::vector<SettingsRow>, SettingsMenu::kSectionCount>& table() {
   static const std::array<std::vector<SettingsRow>, SettingsMenu::kSectionCount> rows = {{
       {{"消息推送", SettingsDestination::kPushSettings}},
-      {{"赞个好评，KuvKuv的妹子们感谢你哟~", SettingsDestination::kNone},
-       {"意见反馈", SettingsDestination::kFeedback}},
+      {{"赞个好评，KuvKuv的妹子们感谢你哟~", SettingsDestination::kNone}, {"意见反馈", SettingsDestination::kFeedback}},
       {{"检查更新", SettingsDestination::kNone},
        {"服务条款", SettingsDestination::kTerms},
        {"关于我们", SettingsDestination::kAbout}},

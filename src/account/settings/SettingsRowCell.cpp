@@ -67,8 +67,8 @@ void SettingsRowCell::build() {
         }
       },
       ui::ControlEventTouchUpInside);
-  for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{
-           titleLab_, detaiLab_, redLabel_, versionLab_, arrowImgView_, updataBtn_}) {
+  for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{titleLab_, detaiLab_, redLabel_, versionLab_,
+                                                                           arrowImgView_, updataBtn_}) {
     content->addSubview(part);
   }
 }
