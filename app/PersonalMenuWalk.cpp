@@ -16,7 +16,8 @@
 #include "screens/QVNavigationController.h"
 #include "shell/start/AppDelegate.h"
 
-namespace {
+// Named, so the app's unity build keeps these apart from the other walks' helpers.
+namespace personal_menu_walk {
 
 std::shared_ptr<platform::ui::ViewController> top(const WalkContext& c) {
   return c.app && c.app->qvNavigationController() ? c.app->qvNavigationController()->topViewController() : nullptr;
@@ -42,9 +43,10 @@ void openSetting(WalkContext& c, platform::ui::IndexPath row) {
   }
 }
 
-}  // namespace
+}  // namespace personal_menu_walk
 
 void addPersonalMenuStops(std::vector<WalkStop>& stops) {
+  using namespace personal_menu_walk;
   stops.push_back({"follows", "the followed anchors, the live mark before those on a microphone",
                    [](WalkContext& c) { openFromRoot(c, AccountScreens::shared().attention()); },
                    [](WalkContext& c) {
