@@ -86,7 +86,9 @@ void addPersonalMenuStops(std::vector<WalkStop>& stops) {
                      openSetting(c, {1, 1});
                      const auto feedback = topAs<FeedbackViewController>(c);
                      if (!feedback || !feedback->contactTextField() || !feedback->contentTextView()) return;
-                     feedback->contactTextField()->setText("qq:10001");
+                     // Typed as a user types: the delegate asks, the counter follows.
+                     feedback->contactTextField()->setText("");
+                     (void)feedback->contactTextField()->replaceRange({0, 0}, "qq:10001");
                      feedback->contentTextView()->setText("希望能增加夜间模式，晚上看直播更舒服。");
                      feedback->textViewDidChange(*feedback->contentTextView());
                    },
