@@ -37,7 +37,7 @@ int pageSizeOf(const HttpServicePeer::Seen& request) {
 nlohmann::ordered_json pageOf(const std::vector<nlohmann::ordered_json>& items, int page, int pageSize) {
   const int total = std::max(1, static_cast<int>((items.size() + static_cast<size_t>(pageSize) - 1) / pageSize));
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (size_t i = static_cast<size_t>((page - 1) * pageSize);
+  for (size_t i = static_cast<size_t>(page - 1) * static_cast<size_t>(pageSize);
        i < items.size() && list.size() < static_cast<size_t>(pageSize); ++i) {
     list.push_back(items[i]);
   }

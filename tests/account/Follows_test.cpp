@@ -17,6 +17,7 @@
 #include "dataservice/UserManager.h"
 #include "peers/world/WorldReplies.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "support/NotificationLog.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "account/settings/PushNotificationsSettingViewController.h"
 #include "dataservice/SystemSettingDataBase.h"
 #include "peers/world/WorldReplies.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "support/NotificationLog.h"
 

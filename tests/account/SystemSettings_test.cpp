@@ -25,6 +25,7 @@ namespace ui = platform::ui;
 
 std::vector<std::string> titles(int section, bool channelZero) {
   std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(SettingsMenu::rowCount(section, channelZero)));
   for (int row = 0; row < SettingsMenu::rowCount(section, channelZero); ++row) {
     out.emplace_back(SettingsMenu::row(section, row, channelZero).title);
   }
@@ -114,7 +115,7 @@ TEST(SystemSettings, TheCacheSizeIsShownInMegabytesWithTwoDecimals) {
 
 TEST(SystemSettings, TheButtonShowsTheMeasuringTextThenTheSize) {
   SettingsFixture f;
-  f.scripted.bytes = 3 * 1048576;
+  f.scripted.bytes = int64_t{3} * 1048576;
   f.scripted.measured = false;
   f.open("1");
   EXPECT_EQ(f.buttonTitle(), "清空缓存 正在计算缓存大小...");
@@ -129,7 +130,7 @@ TEST(SystemSettings, ClearingReportsByTheSizeShownAndEndsAtZero) {
     int64_t bytes;
     const char* bubble;
   };
-  for (const auto& c : {Case{0, "缓存已清理成功"}, Case{2 * 1048576, "缓存已全部清空"}}) {
+  for (const auto& c : {Case{0, "缓存已清理成功"}, Case{int64_t{2} * 1048576, "缓存已全部清空"}}) {
     SettingsFixture f;
     f.scripted.bytes = c.bytes;
     f.open("1");
@@ -162,7 +163,8 @@ TEST(SystemSettings, TheRealCachesOfTheSandboxAreMeasuredAndEmptied) {
   ASSERT_TRUE(f.waitForTitle("清空缓存 0M"));  // nothing cached yet
   f.env.navigation->popViewControllerAnimated(false);
   f.env.settle();
-  ResponseCache::sharedCache().store("http://127.0.0.1:1/big.do", true, std::string(3 * 1048576, 'b'), {}, 200, 60);
+  ResponseCache::sharedCache().store("http://127.0.0.1:1/big.do", true, std::string(size_t{3} * 1048576, 'b'), {}, 200,
+                                     60);
   f.open("1", SystemSettingsViewController::applicationCaches());
   ASSERT_TRUE(f.waitForTitle("清空缓存 3.00M"));
   f.clearAnswering(CommandAlertView::kRightButtonIndex);

@@ -128,7 +128,7 @@ TEST(ApplicationCaches, ClearingDuringDownloadsAndStoresLeavesNoTornFile) {
   CachesFixture f;
   constexpr int kPictures = 24;
   constexpr int kReplies = 200;
-  constexpr size_t kReplyBytes = 32 * 1024;
+  constexpr size_t kReplyBytes = size_t{32} * 1024;
   const char* const kinds[] = {ImageRoutes::kSlow, ImageRoutes::kGif, ImageRoutes::kTagged, ImageRoutes::kLarge};
   for (int i = 0; i < kPictures; ++i) f.scheduler->addToWaitQueueWithUrl(f.url(kinds[i % 4], i), {}, &f, false, true);
 
@@ -158,7 +158,7 @@ TEST(ApplicationCaches, ClearingDuringDownloadsAndStoresLeavesNoTornFile) {
     std::set<std::string> bodies;
     std::set<std::string> headers;
     for (const auto& entry : fs::directory_iterator(f.caches / "KuvHttpResponseCache" / store)) {
-      const auto path = entry.path();
+      const auto& path = entry.path();
       if (path.extension() == ".cachedheaders") {
         headers.insert(path.stem().string());
         continue;
@@ -175,10 +175,10 @@ TEST(ApplicationCaches, ClearingDuringDownloadsAndStoresLeavesNoTornFile) {
   EXPECT_GE(replies, 1u);
   // Every stored picture has its headers and decodes.
   for (const auto& entry : fs::directory_iterator(f.caches / "ImageCache")) {
-    const auto path = entry.path();
+    const auto& path = entry.path();
     if (path.extension() == ".cachedheaders") continue;
     EXPECT_TRUE(fs::exists(fs::path(path).replace_extension("cachedheaders"))) << path;
-    const auto body = platform::AtomicFile::read(path, 64 * 1024 * 1024);
+    const auto body = platform::AtomicFile::read(path, size_t{64} << 20);
     ASSERT_TRUE(body) << path;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(body->data()), body->size());
     EXPECT_TRUE(platform::graphics::Image::fromData(bytes)) << path;

@@ -11,8 +11,8 @@ class Label;
 class View;
 }  // namespace platform::ui
 class AsyncImageView;
-struct QVRoomItem;
-struct UserItem;
+class QVRoomItem;
+class UserItem;
 
 // One row of the follows lists: a followed anchor (picture, nickname, "ID: <id>", and the live
 // mark while the anchor is on a microphone) or a collected room (picture, name, "ID: <id>").

@@ -6,6 +6,7 @@
 #include "screens/BaseUIViewController.h"
 
 namespace platform::ui {
+class Control;
 class ImageView;
 class Label;
 class ScrollView;
