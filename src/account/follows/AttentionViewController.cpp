@@ -8,8 +8,8 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr ui::Rect kSegmentFrame{74, 30, 172, 26};
-constexpr double kSegmentFontSize = 14;
+constexpr ui::Rect kAttentionSegmentFrame{74, 30, 172, 26};
+constexpr double kAttentionSegmentFontSize = 14;
 }  // namespace
 
 std::shared_ptr<AttentionViewController> AttentionViewController::make() {
@@ -28,8 +28,8 @@ const ui::LayoutBindings& AttentionViewController::layoutBindings() const {
 
 void AttentionViewController::viewDidLoad() {
   BaseUIViewController::viewDidLoad();
-  segmentButtonNavigation_ = KuvSegmentButton::withFrame(kSegmentFrame, 2, KuvSegmentButton::kSingleSelection);
-  applyTwoSegmentLook(*segmentButtonNavigation_, {"关注的主播", "关注的房间"}, kSegmentFontSize);
+  segmentButtonNavigation_ = KuvSegmentButton::withFrame(kAttentionSegmentFrame, 2, KuvSegmentButton::kSingleSelection);
+  applyTwoSegmentLook(*segmentButtonNavigation_, {"关注的主播", "关注的房间"}, kAttentionSegmentFontSize);
   segmentButtonNavigation_->setBackgroundColor(ui::Color::clear());
   segmentButtonNavigation_->setDelegate(std::static_pointer_cast<AttentionViewController>(shared_from_this()));
   if (topView_) topView_->addSubview(segmentButtonNavigation_);

@@ -12,14 +12,14 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr double kIconBorderWidth = 1;
-constexpr ui::Color kIconBorderColour = ui::Color::rgb255(251, 233, 248);
-constexpr double kIconCornerRadius = 14;
-constexpr double kLineTop = 95;
-constexpr double kLineWidth = 320;
-constexpr ui::Color kLineColour = ui::Color::rgb255(212, 212, 212);
-constexpr double kLiveMarkSeconds = 0.85;
-constexpr int kLiveMarkFrames = 4;
+constexpr double kListCellIconBorderWidth = 1;
+constexpr ui::Color kListCellIconBorderColour = ui::Color::rgb255(251, 233, 248);
+constexpr double kListCellIconCornerRadius = 14;
+constexpr double kListCellLineTop = 95;
+constexpr double kListCellLineWidth = 320;
+constexpr ui::Color kListCellLineColour = ui::Color::rgb255(212, 212, 212);
+constexpr double kListCellLiveMarkSeconds = 0.85;
+constexpr int kListCellLiveMarkFrames = 4;
 // The live mark sits in front of the name: the name makes room for it.
 constexpr char kRoomForMark[] = "    ";
 }  // namespace
@@ -29,9 +29,9 @@ std::shared_ptr<CollectionListCell> CollectionListCell::make() {
   if (!cell) return nullptr;
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   if (cell->iconImageView_) {
-    cell->iconImageView_->setBorderWidth(kIconBorderWidth);
-    cell->iconImageView_->setBorderColor(kIconBorderColour);
-    cell->iconImageView_->setCornerRadius(kIconCornerRadius);
+    cell->iconImageView_->setBorderWidth(kListCellIconBorderWidth);
+    cell->iconImageView_->setBorderColor(kListCellIconBorderColour);
+    cell->iconImageView_->setCornerRadius(kListCellIconCornerRadius);
     cell->iconImageView_->setClipsToBounds(true);
   }
   return cell;
@@ -65,22 +65,22 @@ void CollectionListCell::loadCellBaseDataWithRoomItem(const QVRoomItem& room) {
 
 void CollectionListCell::addCustomSeparateLine() {
   if (bottomLine_) return;
-  bottomLine_ = std::make_shared<ui::View>(ui::Rect{0, kLineTop, kLineWidth, 1});
-  bottomLine_->setBackgroundColor(kLineColour);
+  bottomLine_ = std::make_shared<ui::View>(ui::Rect{0, kListCellLineTop, kListCellLineWidth, 1});
+  bottomLine_->setBackgroundColor(kListCellLineColour);
   contentView()->addSubview(bottomLine_);
 }
 
 void CollectionListCell::displayUserOnlineMark() {
   if (!onlineMark_) return;
   std::vector<ui::ImageRef> frames;
-  for (int i = 1; i <= kLiveMarkFrames; ++i) {
+  for (int i = 1; i <= kListCellLiveMarkFrames; ++i) {
     if (auto image = KuvSkinManager::sharedManager().imageNamed("Index_liveGif" + std::to_string(i))) {
       frames.push_back(std::move(image));
     }
   }
   if (onlineMark_->superview()) onlineMark_->superview()->bringSubviewToFront(onlineMark_.get());
   onlineMark_->setAnimationImages(frames);
-  onlineMark_->setAnimationDuration(kLiveMarkSeconds);
+  onlineMark_->setAnimationDuration(kListCellLiveMarkSeconds);
   onlineMark_->startAnimating();
 }
 

@@ -11,12 +11,12 @@ namespace ui = platform::ui;
 namespace {
 // The empty state: a picture centred at (160, 180) and its text centred 33 pt under the
 // picture's bottom edge.
-constexpr ui::Size kEmptyPictureSize{138, 121};
-constexpr ui::Point kEmptyPictureCentre{160, 180};
-constexpr ui::Size kEmptyTextSize{160, 20};
-constexpr double kEmptyTextBelowPicture = 33;
-constexpr double kEmptyTextFontSize = 16;
-constexpr ui::Color kEmptyTextColour = ui::Color::rgb255(141, 141, 141);
+constexpr ui::Size kFollowedEmptyPictureSize{138, 121};
+constexpr ui::Point kFollowedEmptyPictureCentre{160, 180};
+constexpr ui::Size kFollowedEmptyTextSize{160, 20};
+constexpr double kFollowedEmptyTextBelowPicture = 33;
+constexpr double kFollowedEmptyTextFontSize = 16;
+constexpr ui::Color kFollowedEmptyTextColour = ui::Color::rgb255(141, 141, 141);
 }  // namespace
 
 FollowedListViewController::FollowedListViewController(std::string layoutName)
@@ -104,18 +104,19 @@ void FollowedListViewController::responseWithNOData() {
     return;
   }
   if (emptyPicture_) return;
-  emptyPicture_ = std::make_shared<ui::ImageView>(ui::Rect{kEmptyPictureCentre.x - kEmptyPictureSize.width / 2,
-                                                           kEmptyPictureCentre.y - kEmptyPictureSize.height / 2,
-                                                           kEmptyPictureSize.width, kEmptyPictureSize.height});
+  emptyPicture_ =
+      std::make_shared<ui::ImageView>(ui::Rect{kFollowedEmptyPictureCentre.x - kFollowedEmptyPictureSize.width / 2,
+                                               kFollowedEmptyPictureCentre.y - kFollowedEmptyPictureSize.height / 2,
+                                               kFollowedEmptyPictureSize.width, kFollowedEmptyPictureSize.height});
   emptyPicture_->setImage(KuvSkinManager::sharedManager().imageNamed("personal_attention_null"));
   emptyPicture_->setTag(kEmptyPictureTag);
-  const double textCentreY = emptyPicture_->frame().maxY() + kEmptyTextBelowPicture;
-  emptyLabel_ = std::make_shared<ui::Label>(ui::Rect{(table->bounds().width() - kEmptyTextSize.width) / 2,
-                                                     textCentreY - kEmptyTextSize.height / 2, kEmptyTextSize.width,
-                                                     kEmptyTextSize.height});
+  const double textCentreY = emptyPicture_->frame().maxY() + kFollowedEmptyTextBelowPicture;
+  emptyLabel_ = std::make_shared<ui::Label>(ui::Rect{(table->bounds().width() - kFollowedEmptyTextSize.width) / 2,
+                                                     textCentreY - kFollowedEmptyTextSize.height / 2,
+                                                     kFollowedEmptyTextSize.width, kFollowedEmptyTextSize.height});
   emptyLabel_->setBackgroundColor(ui::Color::clear());
-  emptyLabel_->setFont(ui::Font::systemFont(kEmptyTextFontSize));
-  emptyLabel_->setTextColor(kEmptyTextColour);
+  emptyLabel_->setFont(ui::Font::systemFont(kFollowedEmptyTextFontSize));
+  emptyLabel_->setTextColor(kFollowedEmptyTextColour);
   emptyLabel_->setTextAlignment(ui::TextAlignment::Center);
   emptyLabel_->setText(emptyText());
   emptyLabel_->setTag(kEmptyTextTag);

@@ -6,10 +6,10 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr double kInset = 10;
-constexpr double kSecondTitleWidth = 56;
-constexpr double kSecondTitleFromRight = 66;
-constexpr double kBorderWidth = 0.5;
+constexpr double kPushCellInset = 10;
+constexpr double kPushCellSecondTitleWidth = 56;
+constexpr double kPushCellSecondTitleFromRight = 66;
+constexpr double kPushCellBorderWidth = 0.5;
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 }  // namespace
 
@@ -29,8 +29,8 @@ PushNotificationsSettingTableCell::PushNotificationsSettingTableCell(std::string
 
 const std::shared_ptr<ui::View>& PushNotificationsSettingTableCell::bgView() {
   if (!bgView_) {
-    bgView_ = std::make_shared<ui::View>(ui::Rect{kInset, 0, screenWidth() - 2 * kInset, kHeight});
-    bgView_->setBorderWidth(kBorderWidth);
+    bgView_ = std::make_shared<ui::View>(ui::Rect{kPushCellInset, 0, screenWidth() - 2 * kPushCellInset, kHeight});
+    bgView_->setBorderWidth(kPushCellBorderWidth);
     bgView_->setBorderColor(ui::Color::rgb255(200, 200, 200));
     bgView_->setBackgroundColor(ui::Color::white());
   }
@@ -39,7 +39,8 @@ const std::shared_ptr<ui::View>& PushNotificationsSettingTableCell::bgView() {
 
 const std::shared_ptr<ui::Label>& PushNotificationsSettingTableCell::labelTitle() {
   if (!labelTitle_) {
-    labelTitle_ = std::make_shared<ui::Label>(ui::Rect{kInset, 0, screenWidth() / 2, bgView()->bounds().height()});
+    labelTitle_ =
+        std::make_shared<ui::Label>(ui::Rect{kPushCellInset, 0, screenWidth() / 2, bgView()->bounds().height()});
     labelTitle_->setBackgroundColor(ui::Color::white());
     labelTitle_->setFont(ui::Font::systemFont(15));
   }
@@ -50,7 +51,7 @@ const std::shared_ptr<ui::Label>& PushNotificationsSettingTableCell::labelSecond
   if (!labelSecond_) {
     const double width = bgView()->bounds().width();
     labelSecond_ = std::make_shared<ui::Label>(
-        ui::Rect{width - kSecondTitleFromRight, 0, kSecondTitleWidth, bgView()->bounds().height()});
+        ui::Rect{width - kPushCellSecondTitleFromRight, 0, kPushCellSecondTitleWidth, bgView()->bounds().height()});
     labelSecond_->setTextColor(ui::Color::rgb255(153, 153, 153));
     labelSecond_->setBackgroundColor(ui::Color::white());
     labelSecond_->setFont(ui::Font::systemFont(14));

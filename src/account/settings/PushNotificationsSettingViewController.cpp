@@ -11,11 +11,11 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr ui::Color kPushSettingsBackground = ui::Color::rgb255(245, 240, 240);
-constexpr ui::Color kSwitchGrey = ui::Color::rgb255(214, 214, 214);
-constexpr ui::Color kSwitchOn{1.0, 0.392, 0.889, 1.0};
-constexpr double kFooterMargin = 30;
-constexpr double kFooterFontSize = 13;
+constexpr ui::Color kPushScreenBackground = ui::Color::rgb255(245, 240, 240);
+constexpr ui::Color kPushScreenSwitchGrey = ui::Color::rgb255(214, 214, 214);
+constexpr ui::Color kPushScreenSwitchOn{1.0, 0.392, 0.889, 1.0};
+constexpr double kPushScreenFooterMargin = 30;
+constexpr double kPushScreenFooterFontSize = 13;
 constexpr char kFixedShake[] = "0";
 constexpr char kQuietStart[] = "22:00";
 constexpr char kQuietEnd[] = "8:00";
@@ -60,14 +60,14 @@ const ui::LayoutBindings& PushNotificationsSettingViewController::layoutBindings
 
 void PushNotificationsSettingViewController::viewDidLoad() {
   BaseUIViewController::viewDidLoad();
-  view()->setBackgroundColor(kPushSettingsBackground);
+  view()->setBackgroundColor(kPushScreenBackground);
   isReciveNotification_ = ui::Application::shared().canShowNotifications();
   oviceSwitch_ = std::make_shared<ui::Switch>();
   oviceSwitch_->setOn(true);
   distractionFreeSwitch_ = std::make_shared<ui::Switch>();
-  distractionFreeSwitch_->setActiveColor(kSwitchGrey);
-  distractionFreeSwitch_->setInactiveColor(kSwitchGrey);
-  distractionFreeSwitch_->setOnTintColor(kSwitchOn);
+  distractionFreeSwitch_->setActiveColor(kPushScreenSwitchGrey);
+  distractionFreeSwitch_->setInactiveColor(kPushScreenSwitchGrey);
+  distractionFreeSwitch_->setOnTintColor(kPushScreenSwitchOn);
   distractionFreeSwitch_->setThumbShadowColor(ui::Color::black());
   distractionFreeSwitch_->setOn(true);
   initPushSettingInfo();
@@ -144,22 +144,23 @@ double PushNotificationsSettingViewController::heightWithString(const std::strin
   measure.setNumberOfLines(0);
   measure.setLineBreakMode(ui::LineBreakMode::CharWrap);
   measure.setText(shown);
-  const double width = ui::Screen::main().bounds().width() - 2 * kFooterMargin;
+  const double width = ui::Screen::main().bounds().width() - 2 * kPushScreenFooterMargin;
   return measure.sizeThatFits({width, 1e6}).height;
 }
 
 std::optional<double> PushNotificationsSettingViewController::heightForFooterInSection(ui::TableView& /*table*/,
                                                                                        int section) {
-  return heightWithString(footerText(section), ui::Font::systemFont(kFooterFontSize));
+  return heightWithString(footerText(section), ui::Font::systemFont(kPushScreenFooterFontSize));
 }
 
 std::shared_ptr<ui::View> PushNotificationsSettingViewController::viewForFooterInSection(ui::TableView& /*table*/,
                                                                                          int section) {
-  const auto font = ui::Font::systemFont(kFooterFontSize);
+  const auto font = ui::Font::systemFont(kPushScreenFooterFontSize);
   const double height = heightWithString(footerText(section), font);
   const double width = ui::Screen::main().bounds().width();
   auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
-  auto label = std::make_shared<ui::Label>(ui::Rect{kFooterMargin, 0, width - 2 * kFooterMargin, height});
+  auto label =
+      std::make_shared<ui::Label>(ui::Rect{kPushScreenFooterMargin, 0, width - 2 * kPushScreenFooterMargin, height});
   label->setFont(font);
   label->setTextColor(ui::Color::rgb255(128, 128, 128));
   label->setNumberOfLines(0);

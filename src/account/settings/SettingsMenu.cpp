@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kUpdateSection = 2;
-constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
+constexpr int kMenuUpdateSection = 2;
+constexpr double kMenuBytesPerMegabyte = 1024.0 * 1024.0;
 
 const std::array<std::vector<SettingsRow>, SettingsMenu::kSectionCount>& table() {
   static const std::array<std::vector<SettingsRow>, SettingsMenu::kSectionCount> rows = {{
@@ -23,7 +23,7 @@ const std::array<std::vector<SettingsRow>, SettingsMenu::kSectionCount>& table()
 
 // Channel "0" skips the update row, the first of its section.
 int tableRow(int section, int row, bool channelZero) {
-  return section == kUpdateSection && channelZero ? row + 1 : row;
+  return section == kMenuUpdateSection && channelZero ? row + 1 : row;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ int tableRow(int section, int row, bool channelZero) {
 int SettingsMenu::rowCount(int section, bool channelZero) {
   if (section < 0 || section >= kSectionCount) return 0;
   const int count = static_cast<int>(table()[static_cast<size_t>(section)].size());
-  return section == kUpdateSection && channelZero ? count - 1 : count;
+  return section == kMenuUpdateSection && channelZero ? count - 1 : count;
 }
 
 SettingsRow SettingsMenu::row(int section, int row, bool channelZero) {
@@ -42,12 +42,12 @@ SettingsRow SettingsMenu::row(int section, int row, bool channelZero) {
 bool SettingsMenu::isReviewRow(int section, int row) { return section == 1 && row == 0; }
 
 bool SettingsMenu::isUpdateRow(int section, int row, bool channelZero) {
-  return section == kUpdateSection && row == 0 && !channelZero;
+  return section == kMenuUpdateSection && row == 0 && !channelZero;
 }
 
 std::string SettingsMenu::cacheSizeText(int64_t bytes) {
   // Written in the C locale whatever the user's, like the phone's "%.2f".
-  const std::string number = clocale::fixed(static_cast<double>(bytes) / kBytesPerMegabyte, 2);
+  const std::string number = clocale::fixed(static_cast<double>(bytes) / kMenuBytesPerMegabyte, 2);
   // "0.00" (a cache under 5 KiB) reads as zero: shown as "0M".
   return clocale::leadingDouble(number) == 0 ? "0M" : number + "M";
 }

@@ -9,11 +9,11 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr double kWidth = 320;
-constexpr ui::Color kLineColour = ui::Color::rgb255(217, 217, 217);
-constexpr ui::Color kTitleColour = ui::Color::rgb255(51, 51, 51);
-constexpr ui::Color kDetailColour = ui::Color::rgb255(153, 153, 153);
-constexpr ui::Color kPink = ui::Color::rgb255(247, 86, 128);
+constexpr double kSettingsRowWidth = 320;
+constexpr ui::Color kSettingsRowLineColour = ui::Color::rgb255(217, 217, 217);
+constexpr ui::Color kSettingsRowTitleColour = ui::Color::rgb255(51, 51, 51);
+constexpr ui::Color kSettingsRowDetailColour = ui::Color::rgb255(153, 153, 153);
+constexpr ui::Color kSettingsRowPink = ui::Color::rgb255(247, 86, 128);
 }  // namespace
 
 std::shared_ptr<SettingsRowCell> SettingsRowCell::make() {
@@ -23,7 +23,7 @@ std::shared_ptr<SettingsRowCell> SettingsRowCell::make() {
 }
 
 SettingsRowCell::SettingsRowCell(std::string reuseIdentifier) : TableViewCell(std::move(reuseIdentifier)) {
-  setFrame({0, 0, kWidth, kHeight});
+  setFrame({0, 0, kSettingsRowWidth, kHeight});
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   setBackgroundColor(ui::Color::white());
 }
@@ -32,18 +32,18 @@ void SettingsRowCell::build() {
   const auto content = contentView();
   titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, 278, kHeight});
   titleLab_->setFont(ui::Font::systemFont(15));
-  titleLab_->setTextColor(kTitleColour);
+  titleLab_->setTextColor(kSettingsRowTitleColour);
   detaiLab_ = std::make_shared<ui::Label>(ui::Rect{150, 0, 140, kHeight});
   detaiLab_->setFont(ui::Font::systemFont(13));
-  detaiLab_->setTextColor(kDetailColour);
+  detaiLab_->setTextColor(kSettingsRowDetailColour);
   detaiLab_->setTextAlignment(ui::TextAlignment::Right);
   redLabel_ = std::make_shared<ui::Label>(ui::Rect{200, 0, 90, kHeight});
   redLabel_->setFont(ui::Font::systemFont(13));
-  redLabel_->setTextColor(kPink);
+  redLabel_->setTextColor(kSettingsRowPink);
   redLabel_->setTextAlignment(ui::TextAlignment::Right);
   versionLab_ = std::make_shared<ui::Label>(ui::Rect{150, 0, 155, kHeight});
   versionLab_->setFont(ui::Font::systemFont(13));
-  versionLab_->setTextColor(kDetailColour);
+  versionLab_->setTextColor(kSettingsRowDetailColour);
   versionLab_->setTextAlignment(ui::TextAlignment::Right);
   versionLab_->setText("当前版本 V" + NetConfiguration::sharedNetConfig().getVersion());
   arrowImgView_ = std::make_shared<ui::ImageView>(ui::Rect{296, 15, 9, 14});
@@ -53,7 +53,7 @@ void SettingsRowCell::build() {
   updataBtn_->setTitle("立即更新", ui::ControlStateNormal);
   updataBtn_->setTitleColor(ui::Color::white(), ui::ControlStateNormal);
   updataBtn_->setTitleFont(ui::Font::systemFont(13));
-  updataBtn_->setBackgroundColor(kPink);
+  updataBtn_->setBackgroundColor(kSettingsRowPink);
   updataBtn_->setCornerRadius(4);
   updataBtn_->addAction(
       "updateButtonEvent:",
@@ -77,15 +77,15 @@ void SettingsRowCell::loadCellData(const std::string& title) { titleLab_->setTex
 
 void SettingsRowCell::addCustomSeparateLineFirstCell() {
   if (topLine_) return;
-  topLine_ = std::make_shared<ui::View>(ui::Rect{0, 0, kWidth, 1});
-  topLine_->setBackgroundColor(kLineColour);
+  topLine_ = std::make_shared<ui::View>(ui::Rect{0, 0, kSettingsRowWidth, 1});
+  topLine_->setBackgroundColor(kSettingsRowLineColour);
   contentView()->addSubview(topLine_);
 }
 
 void SettingsRowCell::addCustomSeparateLine() {
   if (bottomLine_) return;
-  bottomLine_ = std::make_shared<ui::View>(ui::Rect{0, kHeight - 1, kWidth, 1});
-  bottomLine_->setBackgroundColor(kLineColour);
+  bottomLine_ = std::make_shared<ui::View>(ui::Rect{0, kHeight - 1, kSettingsRowWidth, 1});
+  bottomLine_->setBackgroundColor(kSettingsRowLineColour);
   contentView()->addSubview(bottomLine_);
 }
 

@@ -19,11 +19,11 @@ namespace ui = platform::ui;
 
 namespace {
 constexpr ui::Color kSettingsBackground = ui::Color::rgb255(245, 240, 240);
-constexpr double kFooterHeight = 90;
-constexpr ui::Rect kCleanButtonFrame{10, 15, 300, 40};
-constexpr double kHeaderHeight = 25;
+constexpr double kSettingsFooterHeight = 90;
+constexpr ui::Rect kSettingsCleanButtonFrame{10, 15, 300, 40};
+constexpr double kSettingsHeaderHeight = 25;
 // The sections stand apart by this much.
-constexpr double kSectionGap = 12;
+constexpr double kSettingsSectionGap = 12;
 }  // namespace
 
 SystemSettingsViewController::Caches SystemSettingsViewController::applicationCaches() {
@@ -69,9 +69,10 @@ void SystemSettingsViewController::viewDidLoad() {
   systemSettingTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   systemSettingTableView_->setBackgroundColor(ui::Color::clear());
   systemSettingTableView_->setRowHeight(SettingsMenu::kRowHeight);
-  footView_ = std::make_shared<ui::View>(ui::Rect{0, 0, systemSettingTableView_->bounds().width(), kFooterHeight});
+  footView_ =
+      std::make_shared<ui::View>(ui::Rect{0, 0, systemSettingTableView_->bounds().width(), kSettingsFooterHeight});
   footView_->setBackgroundColor(ui::Color::clear());
-  cleanCacheBtn_ = std::make_shared<ui::Button>(kCleanButtonFrame);
+  cleanCacheBtn_ = std::make_shared<ui::Button>(kSettingsCleanButtonFrame);
   const auto& skin = KuvSkinManager::sharedManager();
   cleanCacheBtn_->setBackgroundImage(skin.imageNamed("person_cleancachebtn_normal"), ui::ControlStateNormal);
   cleanCacheBtn_->setBackgroundImage(skin.imageNamed("person_cleancachebtn_highlight"), ui::ControlStateHighlighted);
@@ -98,7 +99,7 @@ void SystemSettingsViewController::viewWillAppear(bool animated) {
   BaseUIViewController::viewWillAppear(animated);
   if (!systemSettingTableView_) return;
   systemSettingTableView_->setTableHeaderView(
-      std::make_shared<ui::View>(ui::Rect{0, 0, view()->bounds().width(), kHeaderHeight}));
+      std::make_shared<ui::View>(ui::Rect{0, 0, view()->bounds().width(), kSettingsHeaderHeight}));
 }
 
 void SystemSettingsViewController::viewDidUnload() {
@@ -190,7 +191,7 @@ std::shared_ptr<ui::TableViewCell> SystemSettingsViewController::cellForRowAtInd
 }
 
 std::optional<double> SystemSettingsViewController::heightForHeaderInSection(ui::TableView& /*table*/, int section) {
-  return section == 0 ? 0 : kSectionGap;
+  return section == 0 ? 0 : kSettingsSectionGap;
 }
 
 std::optional<double> SystemSettingsViewController::heightForRowAtIndexPath(ui::TableView& /*table*/,
