@@ -10,6 +10,7 @@
 #include "account/LoginHubViewController.h"
 #include "account/UserRegisteredViewController.h"
 #include "account/follows/AttentionViewController.h"
+#include "account/personal/PersonalHomeTableCell.h"
 #include "account/profile/PersonalInfoViewController.h"
 #include "account/settings/SettingsHooks.h"
 #include "account/settings/SystemSettingsViewController.h"
@@ -181,5 +182,9 @@ void installScreenMakers() {
   SettingsHooks::shared().storePageUrl = [] {
     return VersionCheckManager::shareVersionCheckManager()->storeUrlFor(
         NetConfiguration::sharedNetConfig().versionCheck().appID);
+  };
+  // The update button of the settings' (and the personal centre's) rows opens the store page.
+  PersonalHomeTableCell::storePageOpener() = [](const std::string& appId) {
+    VersionCheckManager::shareVersionCheckManager()->getAppUrlWithAppID(appId);
   };
 }

@@ -10,9 +10,9 @@
 #include "AccountTestEnvironment.h"
 #include "BubbleText.h"
 #include "account/ServProvisionViewController.h"
+#include "account/personal/PersonalHomeTableCell.h"
 #include "account/settings/SettingsHooks.h"
 #include "account/settings/SettingsMenu.h"
-#include "account/settings/SettingsRowCell.h"
 #include "account/settings/SystemSettingsViewController.h"
 #include "dataservice/ImageFileManager.h"
 #include "dataservice/ResponseCache.h"
@@ -52,7 +52,10 @@ struct SettingsFixture {
   ScriptedCaches scripted;
   std::shared_ptr<SystemSettingsViewController> screen;
 
-  ~SettingsFixture() { SettingsHooks::shared() = {}; }
+  ~SettingsFixture() {
+    SettingsHooks::shared() = {};
+    PersonalHomeTableCell::storePageOpener() = nullptr;
+  }
   void open(const std::string& channel, std::optional<SystemSettingsViewController::Caches> caches = std::nullopt) {
     screen = SystemSettingsViewController::make(channel, caches ? *caches : scripted.caches());
     env.push(screen);
@@ -77,9 +80,9 @@ struct SettingsFixture {
     screen->commandAlert(*alert, button);
     BaseUIViewController::alertViewExist();
   }
-  std::shared_ptr<SettingsRowCell> cell(int section, int row) {
+  std::shared_ptr<PersonalHomeTableCell> cell(int section, int row) {
     auto& table = *screen->systemSettingTableView();
-    return std::dynamic_pointer_cast<SettingsRowCell>(screen->cellForRowAtIndexPath(table, {section, row}));
+    return std::dynamic_pointer_cast<PersonalHomeTableCell>(screen->cellForRowAtIndexPath(table, {section, row}));
   }
 };
 
@@ -178,9 +181,9 @@ TEST(SystemSettings, ChannelZeroStartsTheLastSectionWithTheTerms) {
   f.open("0");
   auto& table = *f.screen->systemSettingTableView();
   EXPECT_EQ(f.screen->numberOfRowsInSection(table, 2), 2);
-  EXPECT_EQ(f.cell(2, 0)->titleLab()->text(), "服务条款");
-  EXPECT_EQ(f.cell(2, 1)->titleLab()->text(), "关于我们");
-  EXPECT_FALSE(f.cell(2, 0)->arrowImgView()->isHidden());
+  EXPECT_EQ(f.cell(2, 0)->titleLab->text(), "服务条款");
+  EXPECT_EQ(f.cell(2, 1)->titleLab->text(), "关于我们");
+  EXPECT_FALSE(f.cell(2, 0)->arrowImgView->isHidden());
   f.screen->didSelectRowAtIndexPath(table, {2, 0});
   f.env.settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<ServProvisionViewController>(f.env.top()));
@@ -190,22 +193,24 @@ TEST(SystemSettings, TheUpdateRowShowsTheButtonForANewVersionElseTheVersion) {
   for (const bool newer : {false, true}) {
     SettingsFixture f;
     SettingsHooks::shared().haveNewVersion = [newer] { return newer; };
-    SettingsHooks::shared().storePageUrl = [] { return std::string("https://www.kuvkuv.com/download?app_id=1001"); };
+    PersonalHomeTableCell::storePageOpener() = [](const std::string&) {
+      ui::Application::shared().openURL("https://www.kuvkuv.com/download?app_id=1001");
+    };
     ui::Application::shared().setUrlOpener(
         {.canOpenURL = [](const std::string&) { return true; }, .openURL = [](const std::string&) { return true; }});
     f.open("1");
     const auto update = f.cell(2, 0);
-    EXPECT_EQ(update->titleLab()->text(), "检查更新");
-    EXPECT_TRUE(update->arrowImgView()->isHidden());
-    EXPECT_EQ(update->updataBtn()->isHidden(), !newer);
-    EXPECT_EQ(update->versionLab()->isHidden(), newer);
+    EXPECT_EQ(update->titleLab->text(), "检查更新");
+    EXPECT_TRUE(update->arrowImgView->isHidden());
+    EXPECT_EQ(update->updataBtn->isHidden(), !newer);
+    EXPECT_EQ(update->versionLab->isHidden(), newer);
     // The row itself opens nothing; the button opens the store page.
     const size_t depth = f.env.depth();
     f.screen->didSelectRowAtIndexPath(*f.screen->systemSettingTableView(), {2, 0});
     f.env.settle();
     EXPECT_EQ(f.env.depth(), depth);
     EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
-    update->updataBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    update->updataBtn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(ui::Application::shared().openedURLs(),
               std::vector<std::string>{"https://www.kuvkuv.com/download?app_id=1001"});
   }

@@ -1,11 +1,11 @@
 #include "account/settings/SystemSettingsViewController.h"
 
 #include "account/ServProvisionViewController.h"
+#include "account/personal/PersonalHomeTableCell.h"
 #include "account/settings/AboutViewController.h"
 #include "account/settings/FeedbackViewController.h"
 #include "account/settings/PushNotificationsSettingViewController.h"
 #include "account/settings/SettingsHooks.h"
-#include "account/settings/SettingsRowCell.h"
 #include "dataservice/ApplicationCaches.h"
 #include "dataservice/Dispatch.h"
 #include "foundation/KuvSkinManager.h"
@@ -161,30 +161,33 @@ int SystemSettingsViewController::numberOfRowsInSection(ui::TableView& /*table*/
 
 std::shared_ptr<ui::TableViewCell> SystemSettingsViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                        ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<SettingsRowCell>(
-      table.dequeueReusableCellWithIdentifier(SettingsRowCell::kReuseIdentifier));
-  if (!cell) cell = SettingsRowCell::make();
+  auto cell = std::dynamic_pointer_cast<PersonalHomeTableCell>(
+      table.dequeueReusableCellWithIdentifier(PersonalHomeTableCell::kIdentifier));
+  if (!cell) cell = PersonalHomeTableCell::make(kRowLayoutName);
+  if (!cell) return std::make_shared<ui::TableViewCell>(PersonalHomeTableCell::kIdentifier);
   const int section = indexPath.section;
   const int row = indexPath.row;
+  const auto hide = [](const auto& part, bool hidden) {
+    if (part) part->setHidden(hidden);
+  };
   cell->removeCustomSeparateLine();
   if (row == 0) cell->addCustomSeparateLineFirstCell();
   if (row + 1 == SettingsMenu::rowCount(section, isChannalZero_)) cell->addCustomSeparateLine();
-  cell->updataBtn()->setHidden(true);
-  cell->versionLab()->setHidden(true);
-  cell->redLabel()->setHidden(true);
-  cell->arrowImgView()->setHidden(false);
-  if (section != 0) cell->detaiLab()->setHidden(true);
+  hide(cell->updataBtn, true);
+  hide(cell->versionLab, true);
+  if (section == 0) {
+    hide(cell->redLabel, true);
+  } else {
+    hide(cell->detaiLab, true);
+    hide(cell->arrowImgView, false);
+    if (section == 2) hide(cell->redLabel, true);
+  }
   if (SettingsMenu::isUpdateRow(section, row, isChannalZero_)) {
-    cell->arrowImgView()->setHidden(true);
+    hide(cell->arrowImgView, true);
     const auto& haveNewVersion = SettingsHooks::shared().haveNewVersion;
     const bool newer = haveNewVersion && haveNewVersion();
-    cell->updataBtn()->setHidden(!newer);
-    cell->versionLab()->setHidden(newer);
-    cell->setUpdateAction([weak = weakSelf()] {
-      if (auto s = weak.lock()) s->openStorePage();
-    });
-  } else {
-    cell->setUpdateAction({});
+    hide(cell->updataBtn, !newer);
+    hide(cell->versionLab, newer);
   }
   cell->loadCellData(SettingsMenu::row(section, row, isChannalZero_).title);
   return cell;

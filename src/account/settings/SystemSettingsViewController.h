@@ -25,6 +25,8 @@ class SystemSettingsViewController : public BaseUIViewController,
                                      public CommandAlertViewDelegate {
  public:
   static constexpr char kLayoutName[] = "SystemSettingsViewController";
+  // The rows are the personal centre's row cell with the settings' own layout.
+  static constexpr char kRowLayoutName[] = "PersonalHomeTableCell";
   static constexpr char kCleanTitle[] = "清空缓存";
   static constexpr char kMeasuring[] = "正在计算缓存大小...";
   static constexpr char kCleanQuestion[] = "亲，你确定要清空缓存吗？";
