@@ -28,13 +28,16 @@ std::shared_ptr<T> topAs(const WalkContext& c) {
   return std::dynamic_pointer_cast<T>(top(c));
 }
 
+// An alert an earlier stop left open (a payment's result) would stand over these screens.
 void openFromRoot(WalkContext& c, const std::shared_ptr<BaseUIViewController>& screen) {
+  BaseUIViewController::alertViewExist();
   c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
   if (screen) c.app->qvNavigationController()->customPushViewController(screen, true);
 }
 
 // Opens the settings from the root, then the screen of one of its rows.
 void openSetting(WalkContext& c, platform::ui::IndexPath row) {
+  BaseUIViewController::alertViewExist();
   c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
   c.app->qvNavigationController()->customPushViewController(AccountScreens::shared().systemSettings(), false);
   const auto settings = topAs<SystemSettingsViewController>(c);
