@@ -7,7 +7,7 @@
 #include "screens/BaseUIViewController.h"
 
 // The text of the bubble a screen shows now; "" when none shows.
-inline std::string bubbleText(const BaseUIViewController& screen) {
+inline std::string menuBubbleText(const BaseUIViewController& screen) {
   const auto bubble = screen.textAlertView();
   if (!bubble) return {};
   for (const auto& part : bubble->subviews()) {

@@ -104,7 +104,7 @@ TEST(Feedback, CountersAndTheSendButtonFollowTheTexts) {
 TEST(Feedback, TheReturnKeySubmitsInsteadOfBreakingTheLine) {
   FeedbackFixture f;
   EXPECT_FALSE(f.typeContent("\n"));  // nothing inserted
-  EXPECT_EQ(bubbleText(*f.screen), FeedbackRules::kEmptyContent);
+  EXPECT_EQ(menuBubbleText(*f.screen), FeedbackRules::kEmptyContent);
   EXPECT_TRUE(f.env.seen("/system/reportsuggestion.do").empty());
   ASSERT_TRUE(f.typeContent("直播卡顿"));
   EXPECT_FALSE(f.typeContent("\n"));
@@ -120,7 +120,7 @@ TEST(Feedback, ASentFeedbackThanksTakesNoTouchesAndClosesTwoSecondsLater) {
   ASSERT_TRUE(f.typeContact("qq:10001"));
   ASSERT_TRUE(f.typeContent(repeat("好", 500)));
   f.screen->submitButtonEvent(*f.screen->sendButton());
-  ASSERT_TRUE(f.env.waitFor([&] { return bubbleText(*f.screen) == FeedbackViewController::kThanks; }));
+  ASSERT_TRUE(f.env.waitFor([&] { return menuBubbleText(*f.screen) == FeedbackViewController::kThanks; }));
   EXPECT_EQ(f.env.seen("/system/reportsuggestion.do").back().params.at("info"), "qq:10001");
   EXPECT_FALSE(f.screen->view()->isUserInteractionEnabled());
   EXPECT_EQ(f.env.top(), f.screen);
@@ -144,7 +144,7 @@ TEST(Feedback, AFailureKeepsTheTextsAndSaysWhy) {
     f.env.network.setStatus(c.network);
     ASSERT_TRUE(f.typeContent("好"));
     f.screen->submitButtonEvent(*f.screen->sendButton());
-    ASSERT_TRUE(f.env.waitFor([&] { return bubbleText(*f.screen) == c.bubble; }));
+    ASSERT_TRUE(f.env.waitFor([&] { return menuBubbleText(*f.screen) == c.bubble; }));
     EXPECT_EQ(f.screen->contentTextView()->text(), "好");
     EXPECT_TRUE(f.screen->view()->isUserInteractionEnabled());
     EXPECT_EQ(f.env.top(), f.screen);

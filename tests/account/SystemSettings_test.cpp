@@ -142,7 +142,7 @@ TEST(SystemSettings, ClearingReportsByTheSizeShownAndEndsAtZero) {
     EXPECT_EQ(f.screen->HUD() ? f.screen->HUD()->labelText() : "", SystemSettingsViewController::kCleaning);
     ASSERT_TRUE(f.env.waitFor([&] { return !f.screen->isCleaning(); }));
     EXPECT_EQ(f.scripted.clears, 1);
-    EXPECT_EQ(bubbleText(*f.screen), c.bubble);
+    EXPECT_EQ(menuBubbleText(*f.screen), c.bubble);
     EXPECT_EQ(f.buttonTitle(), "清空缓存 0M");
   }
 }
@@ -172,7 +172,7 @@ TEST(SystemSettings, TheRealCachesOfTheSandboxAreMeasuredAndEmptied) {
   ASSERT_TRUE(f.waitForTitle("清空缓存 3.00M"));
   f.clearAnswering(CommandAlertView::kRightButtonIndex);
   ASSERT_TRUE(f.env.waitFor([&] { return !f.screen->isCleaning(); }));
-  EXPECT_EQ(bubbleText(*f.screen), "缓存已全部清空");
+  EXPECT_EQ(menuBubbleText(*f.screen), "缓存已全部清空");
   EXPECT_FALSE(ResponseCache::sharedCache().storedResponse("http://127.0.0.1:1/big.do"));
 }
 
