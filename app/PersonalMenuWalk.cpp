@@ -11,6 +11,7 @@
 #include "account/settings/PushNotificationsSettingViewController.h"
 #include "account/settings/SystemSettingsViewController.h"
 #include "foundation/KuvApplication.h"
+#include "liveroom/QVLiveRoomViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawerController.h"
 #include "screens/QVNavigationController.h"
@@ -28,17 +29,24 @@ std::shared_ptr<T> topAs(const WalkContext& c) {
   return std::dynamic_pointer_cast<T>(top(c));
 }
 
-// An alert an earlier stop left open (a payment's result) would stand over these screens.
-void openFromRoot(WalkContext& c, const std::shared_ptr<BaseUIViewController>& screen) {
+// Leaves what an earlier stop left open: an alert (a payment's result) would stand over these
+// screens, and a room is left through its own way out, which closes its players and session.
+void leaveEarlierStops(WalkContext& c) {
   BaseUIViewController::alertViewExist();
+  for (const auto& screen : c.app->qvNavigationController()->viewControllers()) {
+    if (const auto room = std::dynamic_pointer_cast<QVLiveRoomViewController>(screen)) room->onClickedShutdownButton();
+  }
   c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
+}
+
+void openFromRoot(WalkContext& c, const std::shared_ptr<BaseUIViewController>& screen) {
+  leaveEarlierStops(c);
   if (screen) c.app->qvNavigationController()->customPushViewController(screen, true);
 }
 
 // Opens the settings from the root, then the screen of one of its rows.
 void openSetting(WalkContext& c, platform::ui::IndexPath row) {
-  BaseUIViewController::alertViewExist();
-  c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
+  leaveEarlierStops(c);
   c.app->qvNavigationController()->customPushViewController(AccountScreens::shared().systemSettings(), false);
   const auto settings = topAs<SystemSettingsViewController>(c);
   if (settings && settings->systemSettingTableView()) {
