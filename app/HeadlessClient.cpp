@@ -36,6 +36,7 @@
 #include "shell/start/AppDelegate.h"
 #include "shell/start/StartUpServices.h"
 #include "signalling/CasSessionDelegate.h"
+#include "signalling/CasSessionNotifications.h"
 #include "signalling/CqsSessionManager.h"
 #include "signalling/QVMicItem.h"
 #include "signalling/SendMessageItem.h"
@@ -172,7 +173,8 @@ void HeadlessClient::start() {
   observe(QVLiveCASLoginSuccessNotificationName, &HeadlessClient::onLogin);
   observe(QVLiveCASDidDisconnectNotificationName, &HeadlessClient::onDisconnect);
   observe(QVLivePresentGoodsNotificationName, &HeadlessClient::onGift);
-  observe(QVLiveGotMessageNotificationName, &HeadlessClient::onMessage);
+  observers_.push_back(
+      center.observe(kNewMsgRecv, nullptr, platform::bindWeak(weak_from_this(), &HeadlessClient::onMessage)));
   observers_.push_back(center.observe(
       QVLiveGotMicUsersNotificationName, nullptr,
       platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.printMics(); })));
@@ -440,12 +442,11 @@ void HeadlessClient::printMics() {
   }
 }
 
-void HeadlessClient::onMessage(const platform::Notification& n) {
-  const auto* item = std::any_cast<std::shared_ptr<SendMessageItem>>(&n.object);
-  if (!item || !*item) return;
+void HeadlessClient::onMessage(const std::shared_ptr<const SendMessageItem>& item) {
+  if (!item) return;
   // The loopback rooms talk a few lines a second: the first few are printed, the rest are on the boards.
   constexpr int kPrintedLines = 5;
   if (++chatLines_ > kPrintedLines) return;
-  say("kuvkuv: chat %s: %s%s", nameOf((*item)->srcUserItem), printable((*item)->message),
+  say("kuvkuv: chat %s: %s%s", nameOf(item->srcUserItem), printable(item->message),
       chatLines_ == kPrintedLines ? " (further lines only on the chat boards)" : "");
 }

@@ -23,6 +23,7 @@ class MainJobSteps;
 class Walk;
 class QVLiveRoomViewController;
 class QVNavigationController;
+class SendMessageItem;
 
 // The whole client: the application delegate launches it (window, root stack, drawer, main
 // screen, splash, init request, first home page) and the user, or the walk, goes from there.
@@ -84,7 +85,7 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   void snapshot(const std::string& name, const std::string& what);
   void printMembers();
   void printMics();
-  void onMessage(const platform::Notification& n);
+  void onMessage(const std::shared_ptr<const SendMessageItem>& item);
 
   std::shared_ptr<MainJobSteps> steps_;
   Options options_;

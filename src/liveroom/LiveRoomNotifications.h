@@ -24,8 +24,6 @@ inline constexpr char QVLiveCASDidChangeCmsNotificationName[] = "QVLiveCASDidCha
 
 // Re-posted by the live manager (QVLiveManager).
 inline constexpr char QVLiveUserStatusChangedNotificationName[] = "QVLiveUserStatusChangedNotificationName";
-// Object: the SendMessageItem (std::shared_ptr<SendMessageItem>).
-inline constexpr char QVLiveGotMessageNotificationName[] = "QVLiveGotMessageNotificationName";
 inline constexpr char QVLiveGotMicUsersNotificationName[] = "QVLiveGotMicUsersNotificationName";
 inline constexpr char QVLiveContactUserListChangedName[] = "QVLiveContactUserListChangedName";
 // Object: the incoming user info (platform::UserInfo).

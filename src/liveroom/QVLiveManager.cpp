@@ -65,7 +65,6 @@ void QVLiveManager::addNotification() {
   center().removeObserver(this);
   registerApplicationNotifications();
   observe(kUserStateChangedNotification, &QVLiveManager::onUserStateChanged);
-  observe(kNewMsgRecvNotification, &QVLiveManager::onNewMessage);
   observe(kUserListOnMicChangedNotification, &QVLiveManager::onMicListChanged);
   observe(kVideoTypeCountChangedNotification, &QVLiveManager::onVideoTypeCountChanged);
   observe(kSystemMsgIDNotification, &QVLiveManager::onSystemMessage);

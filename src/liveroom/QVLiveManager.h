@@ -163,7 +163,6 @@ class QVLiveManager : public LiveMediaEngineDelegate, public std::enable_shared_
   void onWaitingMicUsersListChanged();
   void onWorldGiftChanged(const QVRoomMicStatus::PresentPtr& item);
   void onUserStateChanged(const platform::Notification& n);
-  void onNewMessage(const platform::Notification& n);
   void onMicListChanged(const platform::Notification& n);
   void onVideoTypeCountChanged(const platform::Notification& n);
   void onSystemMessage(const platform::Notification& n);

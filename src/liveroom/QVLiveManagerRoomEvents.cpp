@@ -8,7 +8,6 @@
 #include "platform/NotificationCenter.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/PresentFlowerItem.h"
-#include "signalling/SendMessageItem.h"
 
 namespace {
 
@@ -28,12 +27,6 @@ using liveroom::hasText;
 
 void QVLiveManager::onUserStateChanged(const platform::Notification&) {
   center().post(QVLiveUserStatusChangedNotificationName);
-}
-
-void QVLiveManager::onNewMessage(const platform::Notification& n) {
-  if (const auto* item = n.value<std::shared_ptr<SendMessageItem>>(kNewMsgRecvNotificationMsgItemKey); item && *item) {
-    postWithObject(QVLiveGotMessageNotificationName, *item);
-  }
 }
 
 void QVLiveManager::onVideoTypeCountChanged(const platform::Notification& n) {

@@ -223,7 +223,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void setIsShowingGiftView(bool on) { isShowingGiftView_ = on; }
 
   // ---- Chat lines, panel callbacks, login check -------------------------------------------------
-  void showChatMessageWithSendMessageItem(const std::shared_ptr<SendMessageItem>& item);
+  void showChatMessageWithSendMessageItem(const std::shared_ptr<const SendMessageItem>& item);
   // A guest is asked to log in (alert 404); nobody may aim an action at themselves.
   [[nodiscard]] bool canContinueForLoginStatus(const std::shared_ptr<const UserItem>& target);
   void onClickedGiftButton();
@@ -444,7 +444,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void allAnimationPlayCompletedNotification(const platform::Notification& n);
 
   // Panel callbacks (…Panels.cpp).
-  void onReceivedGotNewMessageNotification(const platform::Notification& n);
+  // A received chat line (kNewMsgRecv).
+  void onReceivedGotNewMessageNotification(const std::shared_ptr<const SendMessageItem>& item);
   void loadGiftViewController();
   void configRankViewWithList(const std::vector<RankItem>& list);
 

@@ -85,7 +85,8 @@ void QVLiveRoomViewController::addNotification() {
   using S = QVLiveRoomViewController;
   observe(GoToLoginControllerNotificationName, &S::onReceivedGoToLoginControllerNotification);
   observe(QVLiveUserStatusChangedNotificationName, &S::onReceivedGotUserStatusChangedNotification);
-  observe(QVLiveGotMessageNotificationName, &S::onReceivedGotNewMessageNotification);
+  observers_.push_back(
+      center().observe(kNewMsgRecv, nullptr, platform::bindWeak(weakSelf(), &S::onReceivedGotNewMessageNotification)));
   observe(QVLiveGotPresentMessageNotificationName, &S::onReceivedGotPresentItemNotification);
   observe(QVLiveGotMicUsersNotificationName, &S::onReceivedGotQVLiveGotMicUsersNotification);
   observe(QVLiveGotSystemMessageNotificationName, &S::onReceiveGotNewSystemMessageNotification);

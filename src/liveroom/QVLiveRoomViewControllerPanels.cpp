@@ -29,15 +29,14 @@ constexpr double kRankIconTop = 3;
 
 // The chat server hands the user's own lines back; the chat input has shown each of them already
 // (its local echo), so a line is shown once.
-void QVLiveRoomViewController::onReceivedGotNewMessageNotification(const platform::Notification& n) {
-  const auto* item = std::any_cast<std::shared_ptr<SendMessageItem>>(&n.object);
-  if (!item || !*item) return;
-  const auto& src = (*item)->srcUserItem;
+void QVLiveRoomViewController::onReceivedGotNewMessageNotification(const std::shared_ptr<const SendMessageItem>& item) {
+  if (!item) return;
+  const auto& src = item->srcUserItem;
   if (src && !src->userID.empty() && src->userID == services_->currentUserId()) return;
-  showChatMessageWithSendMessageItem(*item);
+  showChatMessageWithSendMessageItem(item);
 }
 
-void QVLiveRoomViewController::showChatMessageWithSendMessageItem(const std::shared_ptr<SendMessageItem>& item) {
+void QVLiveRoomViewController::showChatMessageWithSendMessageItem(const std::shared_ptr<const SendMessageItem>& item) {
   if (!item) return;
   if (item->isPrivate) {
     if (privateChatWebViewController_) {

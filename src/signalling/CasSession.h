@@ -216,6 +216,8 @@ class CasSession : public BaseSession, public MicItemDataSource {
   std::shared_ptr<UserItem> memberCopy(const std::string& userId) const;
 
   // Chat, gifts, flowers and management.
+  // Posts kNewMsgRecv with the line, made here and read only after.
+  void postChatLine(std::shared_ptr<const SendMessageItem> item);
   void dealMessageNotifyWithBuffer(const Bytes& body);
   void dealMessageV2NotifyWithBuffer(const Bytes& body);
   void dealPresentGoodsRsWithBuffer(const Bytes& body);

@@ -267,19 +267,23 @@ void CasSession::pushSystemMsgNotificationWithDic(platform::UserInfo dic, int32_
 
 // ---- Chat lines, gifts and flowers -----------------------------------------------------------------
 
+void CasSession::postChatLine(std::shared_ptr<const SendMessageItem> item) {
+  postNotificationOnMainThread(kNewMsgRecv.make(std::move(item)));
+}
+
 void CasSession::dealMessageNotifyWithBuffer(const Bytes& body) {
   STRU_CL_CAS_MESSAGE_DATA_ID line;
   // A line whose content counts reach past its block is not a line.
   if (!unpackBody(line, body) || !line.unpackDataBuff()) return;
   auto item = SendMessageItem::initWithCasMsgDataIDStru(line, self());
-  postNotificationOnMainThread(kNewMsgRecvNotification, {{kNewMsgRecvNotificationMsgItemKey, item}});
+  postChatLine(std::move(item));
 }
 
 void CasSession::dealMessageV2NotifyWithBuffer(const Bytes& body) {
   STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
   if (!unpackBody(line, body) || !line.unpackDataBuff()) return;
   auto item = SendMessageItem::initWithCasMsgDataIDStruV2(line);
-  postNotificationOnMainThread(kNewMsgRecvNotification, {{kNewMsgRecvNotificationMsgItemKey, item}});
+  postChatLine(std::move(item));
 }
 
 void CasSession::dealPresentGoodsRsWithBuffer(const Bytes& body) {
@@ -385,7 +389,7 @@ void CasSession::dealAskActRs(const Bytes& body) {
             "消息发送失败，" + session_text::fromWireField(reply.message).value_or(std::string()), 7);
       } else if (reply.targetUserId == own) {
         auto item = SendMessageItem::initWithAskActionRsStru(reply, self());
-        postNotificationOnMainThread(kNewMsgRecvNotification, {{kNewMsgRecvNotificationMsgItemKey, item}});
+        postChatLine(std::move(item));
       }
       break;
     }

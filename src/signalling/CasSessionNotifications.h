@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/TypedNotification.h"
+
+class SendMessageItem;
+
 // Notifications of the chat-server session, all posted on the main thread without an object,
 // and the keys of their user info.
 inline constexpr const char* kUserListChangedNotification = "kUserListChangedNotification";
@@ -21,6 +27,10 @@ inline constexpr const char* kFmsChangedNotification = "kFmsChangedNotification"
 
 inline constexpr const char* kNewMsgRecvNotification = "kNewMsgRecvNotification";
 inline constexpr const char* kNewMsgRecvNotificationMsgItemKey = "kNewMsgRecvNotificationMsgItemKey";
+// A received chat line (or a text reply addressed to the user): built on the session's thread and
+// never changed after, so the main thread reads it as it is.
+inline constexpr platform::TypedNotification<std::shared_ptr<const SendMessageItem>> kNewMsgRecv{
+    kNewMsgRecvNotification, kNewMsgRecvNotificationMsgItemKey};
 
 inline constexpr const char* kPresentGoodsIDNotification = "kPresentGoodsIDNotification";
 inline constexpr const char* kPresentGoodsIDNotificationItemKey = "kPresentGoodsIDNotificationItemKey";

@@ -5,7 +5,6 @@
 #include "LiveManagerFixture.h"
 #include "signalling/CqsSession.h"
 #include "signalling/PresentGoodsItem.h"
-#include "signalling/SendMessageItem.h"
 
 namespace livetest {
 namespace {
@@ -178,16 +177,14 @@ TEST_F(LiveManagerTest, AWorldGiftIsPostedOnlyWhenEverythingToShowIsThere) {
 TEST_F(LiveManagerTest, TheSessionsEventsAreRepostedUnderTheLiveRoomsNames) {
   enter("12345");
   services->session()->loginSucceeds();
-  NotificationLog posts({QVLiveUserStatusChangedNotificationName, QVLiveGotMessageNotificationName,
-                         QVLiveVideoTypeCountChangedNotificationName, QVLiveGotSystemMessageNotificationName,
-                         QVLiveInsufficientFundNotificationName, QVLiveGotNewFlowerNotificationName,
-                         QVLivePresentFlowersNotificationName, QVLiveSendDailyVotesGiftSuccessNotificationName,
-                         QVLiveSendDailyVotesGiftFailNotificationName, QVLiveReceiveDailyVotesGiftNotificationName,
-                         QVLiveRoomUserListChangedNotificationName, QVLiveRoomWaitMicUserListChangedNotificationName,
-                         QVLiveGotMicUsersNotificationName, QVLiveContactUserListChangedName});
+  NotificationLog posts({QVLiveUserStatusChangedNotificationName, QVLiveVideoTypeCountChangedNotificationName,
+                         QVLiveGotSystemMessageNotificationName, QVLiveInsufficientFundNotificationName,
+                         QVLiveGotNewFlowerNotificationName, QVLivePresentFlowersNotificationName,
+                         QVLiveSendDailyVotesGiftSuccessNotificationName, QVLiveSendDailyVotesGiftFailNotificationName,
+                         QVLiveReceiveDailyVotesGiftNotificationName, QVLiveRoomUserListChangedNotificationName,
+                         QVLiveRoomWaitMicUserListChangedNotificationName, QVLiveGotMicUsersNotificationName,
+                         QVLiveContactUserListChangedName});
   post(kUserStateChangedNotification);
-  post(kNewMsgRecvNotification);  // no item: nothing
-  post(kNewMsgRecvNotification, {{kNewMsgRecvNotificationMsgItemKey, std::make_shared<SendMessageItem>()}});
   post(kVideoTypeCountChangedNotification);  // no user info: nothing
   post(kVideoTypeCountChangedNotification, {{kVideoTypeCountChangedKey, 2}});
   post(kSystemMsgIDNotification);
@@ -205,13 +202,13 @@ TEST_F(LiveManagerTest, TheSessionsEventsAreRepostedUnderTheLiveRoomsNames) {
   post(kWaitMicUserListChangedNotification);
   postMicList();
   EXPECT_THAT(posts.names(),
-              ElementsAre(QVLiveUserStatusChangedNotificationName, QVLiveGotMessageNotificationName,
-                          QVLiveVideoTypeCountChangedNotificationName, QVLiveGotSystemMessageNotificationName,
-                          QVLiveInsufficientFundNotificationName, QVLiveGotNewFlowerNotificationName,
-                          QVLivePresentFlowersNotificationName, QVLiveSendDailyVotesGiftSuccessNotificationName,
-                          QVLiveSendDailyVotesGiftFailNotificationName, QVLiveReceiveDailyVotesGiftNotificationName,
-                          QVLiveRoomUserListChangedNotificationName, QVLiveRoomWaitMicUserListChangedNotificationName,
-                          QVLiveGotMicUsersNotificationName, QVLiveContactUserListChangedName));
+              ElementsAre(QVLiveUserStatusChangedNotificationName, QVLiveVideoTypeCountChangedNotificationName,
+                          QVLiveGotSystemMessageNotificationName, QVLiveInsufficientFundNotificationName,
+                          QVLiveGotNewFlowerNotificationName, QVLivePresentFlowersNotificationName,
+                          QVLiveSendDailyVotesGiftSuccessNotificationName, QVLiveSendDailyVotesGiftFailNotificationName,
+                          QVLiveReceiveDailyVotesGiftNotificationName, QVLiveRoomUserListChangedNotificationName,
+                          QVLiveRoomWaitMicUserListChangedNotificationName, QVLiveGotMicUsersNotificationName,
+                          QVLiveContactUserListChangedName));
   EXPECT_FALSE(posts.all(QVLivePresentFlowersNotificationName)[0].object.has_value());
   const auto fails = posts.all(QVLiveSendDailyVotesGiftFailNotificationName);
   const auto* text = objectAs<std::string>(fails[0]);

@@ -616,9 +616,10 @@ std::shared_ptr<SendMessageItem> line(const std::string& text, bool isPrivate) {
 TEST_F(LiveRoomScreenTest, ChatLinesGoToTheirBoardAndPrivateOnesAlwaysMarkTheBadge) {
   enter();
   auto post = [](const std::shared_ptr<SendMessageItem>& item) {
-    platform::NotificationCenter::defaultCenter().post(
-        platform::Notification{QVLiveGotMessageNotificationName, nullptr, item, {}});
+    platform::NotificationCenter::defaultCenter().post(kNewMsgRecv, item);
   };
+  // A notice without its line shows nothing.
+  platform::NotificationCenter::defaultCenter().post(kNewMsgRecvNotification);
   post(line("大家好", false));
   EXPECT_EQ(publicBoard()->count("loadJsData(4)"), 1u);
   screen->tabSelectedWithIndex(1);
@@ -630,8 +631,7 @@ TEST_F(LiveRoomScreenTest, ChatLinesGoToTheirBoardAndPrivateOnesAlwaysMarkTheBad
 TEST_F(LiveRoomScreenTest, TheServersCopyOfTheUsersOwnLineIsNotShownAgain) {
   enter();
   auto post = [](const std::shared_ptr<SendMessageItem>& item) {
-    platform::NotificationCenter::defaultCenter().post(
-        platform::Notification{QVLiveGotMessageNotificationName, nullptr, item, {}});
+    platform::NotificationCenter::defaultCenter().post(kNewMsgRecv, item);
   };
   // The chat input's echo of the user's line (from "0").
   screen->chatMessageDidSent(line("我来了", false));

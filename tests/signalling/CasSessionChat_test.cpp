@@ -49,9 +49,10 @@ TEST_F(CasSessionChat, ChatLineGoesOutWithoutSixPerEmSpacesAndComesBack) {
   EXPECT_EQ(copy.fontName, gb("宋体"));
 
   const platform::Notification n = log_.last(kNewMsgRecvNotification);
-  const auto item = *n.value<std::shared_ptr<SendMessageItem>>(kNewMsgRecvNotificationMsgItemKey);
-  EXPECT_EQ(item->message, "你好世界");
-  EXPECT_EQ(item->srcUserItem->userID, "10001");
+  const auto* item = kNewMsgRecv.payloadOf(n);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)->message, "你好世界");
+  EXPECT_EQ((*item)->srcUserItem->userID, "10001");
 }
 
 TEST_F(CasSessionChat, AForbiddenMemberCannotChatWhicheverNoticeFormForbadeIt) {
@@ -262,10 +263,11 @@ TEST_F(CasSessionChat, NoticesRepliesAndKicksBecomeSystemMessages) {
 
   EXPECT_EQ(log_.systemTexts(7), (std::vector<std::string>{"消息发送失败，对方不在线"}));
   const platform::Notification line = log_.last(kNewMsgRecvNotification);
-  const auto item = *line.value<std::shared_ptr<SendMessageItem>>(kNewMsgRecvNotificationMsgItemKey);
-  EXPECT_TRUE(item->isPrivate);
-  EXPECT_EQ(item->message, "悄悄告诉你");
-  EXPECT_EQ(item->srcUserItem->userName, "管理");
+  const auto* item = kNewMsgRecv.payloadOf(line);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE((*item)->isPrivate);
+  EXPECT_EQ((*item)->message, "悄悄告诉你");
+  EXPECT_EQ((*item)->srcUserItem->userName, "管理");
   EXPECT_EQ(log_.systemTexts(5), (std::vector<std::string>{"房间公告"}));
   EXPECT_EQ(log_.systemTexts(14), (std::vector<std::string>{"国王驾到"}));
   size_t dictionaries = 0;
