@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "MediaBenchSupport.h"
+#include "liveroom/CocoaMediaEngine.h"
 #include "media/CMediaSettings.h"
-#include "media/IQVMovieGLView_DataSource.h"
 #include "media/QVAudioManager.h"
 #include "media/QVMobileRTPMicTrans.h"
 #include "media/QVMobileRTP_Cocoa.h"
 #include "media/QVMovieFrame.h"
 #include "media/QVMovieGLView_Cocoa.h"
-#include "media/QVRef.h"
+#include "media/VideoFrameSink.h"
 #include "peers/media/LoopbackMediaServer.h"
 #include "platform/TestMainLoop.h"
 #include "support/TestSupport.h"
@@ -35,25 +35,22 @@ int64_t Speaker(int i) { return 5001 + i; }
 uint32_t AudioSsrc(int i) { return 0x5100u + static_cast<uint32_t>(i); }
 uint32_t VideoSsrc(int i) { return 0x5200u + static_cast<uint32_t>(i); }
 
-// Stands between a view and the slot's data source and notes, for every frame the tick takes
-// to draw, its latency since its planned send time (main thread only).
-class StampingSource : public IQVMovieGLView_DataSource {
+// Stands between the engine and the video area's views: after each picture the display tick
+// had drawn, notes its latency since its planned send time (main thread only).
+class StampingSink : public VideoFrameSink {
  public:
-  StampingSource(QVRef<IQVMovieGLView_DataSource> inner, const peers::LoopbackMediaServer& server,
-                 std::vector<int64_t>& latencies)
-      : inner_(std::move(inner)), server_(server), latencies_(latencies) {}
-  QVVideoFrame* scheduleTickVideoFrame() override {
-    QVVideoFrame* frame = inner_ ? inner_->scheduleTickVideoFrame() : nullptr;
-    if (frame) {
-      const int64_t planned = static_cast<int64_t>(static_cast<uint32_t>(frame->timeStamp) - kBaseTs);
-      latencies_.push_back(server_.nowMs() - server_.streamStartMs() - planned);
-    }
-    return frame;
+  StampingSink(std::shared_ptr<VideoFrameSink> area, const peers::LoopbackMediaServer& server,
+               std::vector<int64_t>& latencies)
+      : area_(std::move(area)), server_(server), latencies_(latencies) {}
+  void videoFramesWaiting() override { area_->videoFramesWaiting(); }
+  void drawVideoFrame(int slot, const SharedVideoFrame& frame) override {
+    area_->drawVideoFrame(slot, frame);
+    const int64_t planned = static_cast<int64_t>(static_cast<uint32_t>(frame->timeStamp) - kBaseTs);
+    latencies_.push_back(server_.nowMs() - server_.streamStartMs() - planned);
   }
 
  private:
-  ~StampingSource() override = default;
-  QVRef<IQVMovieGLView_DataSource> inner_;
+  std::shared_ptr<VideoFrameSink> area_;
   const peers::LoopbackMediaServer& server_;
   std::vector<int64_t>& latencies_;
 };
@@ -93,7 +90,12 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
     std::vector<int64_t> latencies;
     const double cpuBefore = mediabench::CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    auto facade = QVMobileRTP_Cocoa::create();
+    // The live room's engine with its video area: the views and their display tick.
+    auto engine = CocoaMediaEngine::create();
+    QVMobileRTP_Cocoa* facade = &engine->facade();
+    auto stamping = std::make_shared<StampingSink>(
+        std::shared_ptr<VideoFrameSink>(engine, &engine->videoViews()), server, latencies);
+    facade->setVideoFrameSink(stamping);
     facade->setRoomId("8800");
     facade->setUserId("123456789");
     facade->setUserNickName("bench");
@@ -109,10 +111,8 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
       mic.audioChannelID = std::to_string(AudioSsrc(i));
       mic.videoChannelID = std::to_string(VideoSsrc(i));
       facade->setMicUserItem(mic, i);
-      played = facade->playWithMicIndex(i) && played;
-      auto view = facade->getPresentMoviewViewWithMicIndex(i);
-      view->setDataSource(QVRef<IQVMovieGLView_DataSource>::Adopt(
-          new StampingSource(QVRef<IQVMovieGLView_DataSource>::Retain(view->dataSource()), server, latencies)));
+      engine->playWithMicIndex(i);
+      played = facade->getRTPCocoaEventWithMicIndex(i) == kQVMobileRTPEventPlayRequested && played;
     }
     loop.runUntil([] { return false; }, std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
@@ -123,9 +123,10 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
       playing += facade->getRTPCocoaEventWithMicIndex(i) == kQVMobileRTPEventPlaying;
       if (auto playout = facade->bridge().Playout(i)) droppedSound += playout->DroppedAudioFrames();
     }
-    for (int i = 0; i < kSlots; ++i) facade->closeWithMicIndex(i);
-    facade->closeMobileRTP();
-    facade.reset();
+    for (int i = 0; i < kSlots; ++i) engine->closeWithMicIndex(i);
+    engine->closeMobileRTP();
+    stamping.reset();
+    engine.reset();
     loop.runUntilIdle();
     QVAudioManager::releaseAudioManager();
     if (!played) state.SkipWithError("a slot could not play");

@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "liveroom/LiveMediaEngine.h"
+#include "liveroom/PerformerVideoViews.h"
 #include "media/QVMobileRTP_Cocoa.h"
 
 // The real engine facade behind LiveMediaEngine; it passes the facade's events on to its own
-// delegate. Main thread only (as the facade).
+// delegate. The performers' views and their display tick are the video area's
+// (PerformerVideoViews), the sink the facade hands its pictures to. Main thread only (as the
+// facade).
 class CocoaMediaEngine : public LiveMediaEngine,
                          public QVMobileRTPCocoaDelegate,
                          public std::enable_shared_from_this<CocoaMediaEngine> {
@@ -24,8 +27,8 @@ class CocoaMediaEngine : public LiveMediaEngine,
   void setCmsAddr(std::string addr) override { facade_->setCmsAddr(std::move(addr)); }
   void setCmsPort(std::string port) override { facade_->setCmsPort(std::move(port)); }
   void setMicUserItem(const RTPMicItem& item, int micIndex) override { facade_->setMicUserItem(item, micIndex); }
-  void playWithMicIndex(int micIndex) override { facade_->playWithMicIndex(micIndex); }
-  void closeWithMicIndex(int micIndex) override { facade_->closeWithMicIndex(micIndex); }
+  void playWithMicIndex(int micIndex) override;
+  void closeWithMicIndex(int micIndex) override;
   void closeMobileRTP() override { facade_->closeMobileRTP(); }
   void switchAudio(bool on, int micIndex) override { facade_->switchAudio(on, micIndex); }
   void switchVideo(bool on, int micIndex) override { facade_->switchVideo(on, micIndex); }
@@ -34,18 +37,18 @@ class CocoaMediaEngine : public LiveMediaEngine,
   int getRTPCocoaEventWithMicIndex(int micIndex) const override {
     return facade_->getRTPCocoaEventWithMicIndex(micIndex);
   }
-  VideoView getPresentMoviewViewWithMicIndex(int micIndex) override {
-    return facade_->getPresentMoviewViewWithMicIndex(micIndex);
-  }
+  VideoView getPresentMoviewViewWithMicIndex(int micIndex) override { return views_->view(micIndex); }
 
   void qvMobileRTPCocoaEventChange(QVMobileRTP_Cocoa& facade, int previousEvent, int currentEvent,
                                    int micIndex) override;
 
   QVMobileRTP_Cocoa& facade() { return *facade_; }
+  PerformerVideoViews& videoViews() { return *views_; }
 
   CocoaMediaEngine() = default;  // made through create(), which links the facade
 
  private:
   std::shared_ptr<QVMobileRTP_Cocoa> facade_;
+  std::shared_ptr<PerformerVideoViews> views_;
   std::weak_ptr<LiveMediaEngineDelegate> delegate_;
 };

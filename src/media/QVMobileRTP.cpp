@@ -200,9 +200,10 @@ QVRef<QVMobileRTPMicTrans> QVMobileRTP::Playout(int slot) {
   return playouts_[static_cast<size_t>(slot)];
 }
 
-QVRef<IQVMovieGLView_DataSource> QVMobileRTP::VideoDataSource(int slot) {
-  QVRef<QVMobileRTPMicTrans> playout = Playout(slot);
-  return QVRef<IQVMovieGLView_DataSource>::Retain(playout.get());
+void QVMobileRTP::SetVideoQueuedHandler(std::function<void()> handler) {
+  auto shared = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+  platform::MutexLock lock(routeLock_);
+  videoQueued_ = std::move(shared);
 }
 
 std::vector<int> QVMobileRTP::GetPlayingMicTransIndexes() {
@@ -229,15 +230,18 @@ QVRef<QVMobileRTPMicTrans> QVMobileRTP::RouteLocked(int64_t userId) {
 void QVMobileRTP::DrawMediaData(int64_t userId, uint8_t media, const QVMovieFrame* frame, int) {
   if (!frame) return;
   QVRef<QVMobileRTPMicTrans> playout;
+  std::shared_ptr<const std::function<void()>> videoQueued;
   {
     platform::MutexLock lock(routeLock_);
     playout = RouteLocked(userId);
+    videoQueued = videoQueued_;
   }
   if (!playout) return;
   const auto now = static_cast<uint32_t>(CBaseThread::GetSystemTime());
   if (media == kMediaVideo && frame->mediaType == QVMovieFrame::kVideo) {
     playout->AddVideoFrame(static_cast<const QVVideoFrame*>(frame));
     playout->NoteVideoArrival(now);
+    if (videoQueued) (*videoQueued)();
   } else if (media == kMediaAudio && frame->mediaType == QVMovieFrame::kAudio &&
              static_cast<const QVAudioFrame*>(frame)->data) {
     playout->AddAudioFrame(static_cast<const QVAudioFrame*>(frame));

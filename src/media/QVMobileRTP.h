@@ -17,7 +17,6 @@
 class PlayoutEventOutbox;
 class QVAudioManager;
 class QVMobileRTPMicTrans;
-class IQVMovieGLView_DataSource;
 
 // The engine bridge: keeps the identity and per-slot configuration the facade hands down,
 // creates and releases the media library, starts and stops the audio output, owns one
@@ -62,8 +61,9 @@ class QVMobileRTP : public IUserMediaFilter {
   void setMicInfoForMicIndex(const STRU_MIC_STATE_INFO& info, int slot);
   void RemoveMediaConfigWithMicIndex(int slot);
   int getMicIndexWithUserId(int64_t userId);
-  // The slot's playout object as a video data source (retained), or null.
-  QVRef<IQVMovieGLView_DataSource> VideoDataSource(int slot);
+  // Called on the render thread after each picture it queued, outside every lock of the
+  // bridge (the facade posts a wake-up to the main loop's display tick). Set before playing.
+  void SetVideoQueuedHandler(std::function<void()> handler);
   std::vector<int> GetPlayingMicTransIndexes();
   void SetQVMobileRTPEventWithMicIndex(int event, int slot);
 
@@ -96,6 +96,7 @@ class QVMobileRTP : public IUserMediaFilter {
   platform::Mutex routeLock_;
   std::array<std::optional<STRU_MIC_STATE_INFO>, kSlotCount> speakers_ GUARDED_BY(routeLock_);
   std::array<QVRef<QVMobileRTPMicTrans>, kSlotCount> playouts_ GUARDED_BY(routeLock_);
+  std::shared_ptr<const std::function<void()>> videoQueued_ GUARDED_BY(routeLock_);
 
   QVAudioManager* audio_ = nullptr;  // the process-wide manager while held
   std::unique_ptr<IWydMediaLib> library_;

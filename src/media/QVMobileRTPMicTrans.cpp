@@ -8,6 +8,7 @@
 #include "media/CMediaSettings.h"
 #include "media/CQVDataBuf.h"
 #include "media/PlayoutEventOutbox.h"
+#include "platform/RunLoop.h"
 
 namespace {
 
@@ -55,11 +56,15 @@ void QVMobileRTPMicTrans::AddAudioFrame(const QVAudioFrame* frame) {
 }
 
 void QVMobileRTPMicTrans::AddVideoFrame(const QVVideoFrame* frame) {
+  AddVideoFrame(frame, platform::RunLoop::main().now());
+}
+
+void QVMobileRTPMicTrans::AddVideoFrame(const QVVideoFrame* frame, platform::TimePoint due) {
   if (!frame) return;
   auto ref = RetainConst(frame);
   platform::MutexLock lock(videoLock_);
   if (videoState_ == kSwitchedOff) return;
-  videoQueue_.push_back(std::move(ref));
+  videoQueue_.push_back(QueuedPicture{std::move(ref), due});
 }
 
 void QVMobileRTPMicTrans::SetEventLocked(int event) {
@@ -121,7 +126,7 @@ void QVMobileRTPMicTrans::CleanAudioFrames() {
 }
 
 void QVMobileRTPMicTrans::CleanVideoFrames() {
-  std::deque<QVRef<QVVideoFrame>> gone;
+  std::deque<QueuedPicture> gone;
   platform::MutexLock lock(videoLock_);
   gone.swap(videoQueue_);
 }
@@ -199,24 +204,31 @@ unsigned QVMobileRTPMicTrans::AudioCallbackFillData(float* buffer, unsigned fram
   return static_cast<unsigned>(wanted);
 }
 
-QVVideoFrame* QVMobileRTPMicTrans::scheduleTickVideoFrame() {
+SharedVideoFrame QVMobileRTPMicTrans::TakeDueVideoFrame(platform::TimePoint now) {
   QVRef<QVVideoFrame> due;
-  std::deque<QVRef<QVVideoFrame>> late;  // released after the lock
+  std::vector<QVRef<QVVideoFrame>> late;  // released after the lock
   bool raised = false;
   {
     platform::MutexLock lock(videoLock_);
+    const bool synced = videoFlowing_.load() && audioFlowing_.load();
+    const uint32_t audioClock = audioClock_.load();
+    // How far a picture is ahead of the sound (0 while the two do not both flow).
+    auto ahead = [&](const QueuedPicture& p) {
+      return synced ? StampDiff(static_cast<uint32_t>(p.frame->timeStamp), audioClock) : 0;
+    };
     while (!videoQueue_.empty()) {
-      QVRef<QVVideoFrame>& head = videoQueue_.front();
-      if (videoFlowing_.load() && audioFlowing_.load()) {
-        const int32_t ahead = StampDiff(static_cast<uint32_t>(head->timeStamp), audioClock_.load());
-        if (ahead > kAvSyncWindowMs) break;  // the picture waits for the sound
-        if (ahead < -kAvSyncWindowMs) {      // late pictures are dropped
-          late.push_back(std::move(head));
-          videoQueue_.pop_front();
-          continue;
-        }
+      QueuedPicture& head = videoQueue_.front();
+      if (head.due > now) break;                   // not yet
+      if (ahead(head) > kAvSyncWindowMs) break;    // the picture waits for the sound
+      const bool behindSound = ahead(head) < -kAvSyncWindowMs;
+      const bool superseded = videoQueue_.size() > 1 && videoQueue_[1].due <= now &&
+                              ahead(videoQueue_[1]) <= kAvSyncWindowMs;
+      if (behindSound || superseded) {  // late: a newer picture is due, or the sound has passed it
+        late.push_back(std::move(head.frame));
+        videoQueue_.pop_front();
+        continue;
       }
-      due = std::move(head);
+      due = std::move(head.frame);
       videoQueue_.pop_front();
       videoFlowing_.store(true);
       platform::MutexLock events(eventLock_);
@@ -245,5 +257,17 @@ QVVideoFrame* QVMobileRTPMicTrans::scheduleTickVideoFrame() {
     }
   }
   if (raised) DeliverEvents();
-  return due.take();
+  return ShareVideoFrame(std::move(due));
+}
+
+std::optional<platform::TimePoint> QVMobileRTPMicTrans::NextVideoCheck(platform::TimePoint now) {
+  platform::MutexLock lock(videoLock_);
+  if (!videoQueue_.empty()) {
+    const platform::TimePoint head = videoQueue_.front().due;
+    return head > now ? head : now + std::chrono::milliseconds(kSoundWaitRetryMs);
+  }
+  if (!videoFlowing_.load()) return std::nullopt;
+  // The stall is timed on the engine's clock; both clocks run at the same rate.
+  const int64_t left = int64_t{kStallMs} - static_cast<int32_t>(NowMs32() - lastVideoTime_.load());
+  return now + std::chrono::milliseconds(std::max<int64_t>(left, 0));
 }

@@ -4,26 +4,30 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "media/FixedRing.h"
-#include "media/IQVMovieGLView_DataSource.h"
 #include "media/QVAudioManager.h"
 #include "media/QVMobileRTPTypes.h"
 #include "media/QVMovieFrame.h"
 #include "media/QVRef.h"
+#include "media/VideoFrameSink.h"
+#include "platform/Clock.h"
 #include "platform/Mutex.h"
 
 class PlayoutEventOutbox;
 
 // The playout object of one microphone slot: queues the slot's decoded frames, hands audio
-// bytes to the audio output and one picture per video tick to the slot's view, keeps the
-// video within 300 ms of the audio, detects 5 s stalls and decides the slot's events.
+// bytes to the audio output and, when the display tick asks, the picture due now (by the time
+// it fell due, kept within 300 ms of the audio), detects 5 s stalls and decides the slot's
+// events.
 //
 // Threads:
 // - AddAudioFrame / AddVideoFrame / NoteAudioArrival / NoteVideoArrival: the media library's
 //   render threads (through the engine bridge).
 // - AudioCallbackFillData: the audio render thread, with the object retained for the call.
-// - scheduleTickVideoFrame, Switch*, SetQVMobileRTPEvent, DetachEvents: the main thread.
+// - TakeDueVideoFrame, NextVideoCheck, Switch*, SetQVMobileRTPEvent, DetachEvents: the main
+//   thread.
 // The audio render thread never frees memory: the audio queue is a ring allocated once, and
 // a frame it has played is parked in a second ring and released by the next AddAudioFrame or
 // CleanAudioFrames (the render threads or main), never on the audio thread.
@@ -34,7 +38,7 @@ class PlayoutEventOutbox;
 //
 // Time stamps are the sender's 32-bit millisecond clock and are compared by 32-bit
 // differences, so the wrap of the clock does not disturb the ordering.
-class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGLView_DataSource {
+class QVMobileRTPMicTrans : public IQVAudioManager_DataSource {
  public:
   // Audio and video more than this apart wait for (or are dropped behind) the other.
   static constexpr int32_t kAvSyncWindowMs = 300;
@@ -43,6 +47,8 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
   // Audio frames the queue holds at most: 5.4 s of 1024-sample frames at 48 kHz, far beyond
   // the queued-sound bound; a full queue drops its oldest frame to take a new one.
   static constexpr size_t kAudioQueueSlots = 256;
+  // A due picture held back by the sound is looked at again this much later.
+  static constexpr int kSoundWaitRetryMs = 10;
 
   // Switch states.
   enum : int32_t { kSwitchedOff = 0, kOnFirstPending = 1, kOnReported = 2 };
@@ -55,7 +61,10 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
   // millisecond it lags would stay queued for good and, through the sync window, hold the
   // pictures back too.
   void AddAudioFrame(const QVAudioFrame* frame);
+  // `due`: when the picture is to be shown, on the main loop's clock; by default now (the
+  // render pull hands each frame on when it falls due).
   void AddVideoFrame(const QVVideoFrame* frame);
+  void AddVideoFrame(const QVVideoFrame* frame, platform::TimePoint due);
   void NoteAudioArrival(uint32_t nowMs) { lastAudioTime_.store(nowMs); }
   void NoteVideoArrival(uint32_t nowMs) { lastVideoTime_.store(nowMs); }
 
@@ -74,8 +83,14 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
   int GetAudioBusNumber() override { return bus_.load(); }
   unsigned AudioCallbackFillData(float* buffer, unsigned frames, unsigned channels, unsigned bytesPerSample) override;
 
-  // IQVMovieGLView_DataSource
-  QVVideoFrame* scheduleTickVideoFrame() override;
+  // The picture due at `now`, or null. Of the pictures due, the newest the sound lets through
+  // wins; the older ones are late and dropped. Pictures more than the sync window ahead of the
+  // sound wait, those as far behind it are dropped.
+  SharedVideoFrame TakeDueVideoFrame(platform::TimePoint now);
+  // When TakeDueVideoFrame has something to do next: the next queued picture's due time (a
+  // picture waiting for the sound: a retry shortly), or while pictures flow and none is queued,
+  // the moment their absence becomes a stall. Null: nothing until a picture is queued.
+  std::optional<platform::TimePoint> NextVideoCheck(platform::TimePoint now);
 
   size_t QueuedAudioFrames();
   size_t QueuedVideoFrames();
@@ -115,5 +130,9 @@ class QVMobileRTPMicTrans : public IQVAudioManager_DataSource, public IQVMovieGL
 
   platform::Mutex videoLock_;
   int32_t videoState_ GUARDED_BY(videoLock_) = kOnFirstPending;
-  std::deque<QVRef<QVVideoFrame>> videoQueue_ GUARDED_BY(videoLock_);
+  struct QueuedPicture {
+    QVRef<QVVideoFrame> frame;
+    platform::TimePoint due;
+  };
+  std::deque<QueuedPicture> videoQueue_ GUARDED_BY(videoLock_);
 };

@@ -1,10 +1,10 @@
 #include "media/QVMobileRTP_Cocoa.h"
 
+#include <atomic>
 #include <charconv>
-#include <chrono>
 
 #include "media/PlayoutEventOutbox.h"
-#include "media/QVMovieGLView_Cocoa.h"
+#include "media/QVMobileRTPMicTrans.h"
 #include "platform/RunLoop.h"
 
 namespace {
@@ -53,13 +53,20 @@ std::shared_ptr<QVMobileRTP_Cocoa> QVMobileRTP_Cocoa::create(QVMobileRTP::Librar
     if (auto f = weak.lock()) f->reportEvent(event, slot);
   });
   facade->qvMobileRTP_ = std::make_unique<QVMobileRTP>(facade->events_, std::move(makeLibrary));
+  // Render threads: one post per burst of pictures. The thread never locks the facade (it would
+  // hold the last reference at times); the post does, on the main thread.
+  auto posted = std::make_shared<std::atomic<bool>>(false);
+  facade->qvMobileRTP_->SetVideoQueuedHandler([weak, posted] {
+    if (posted->exchange(true)) return;
+    platform::RunLoop::main().postAsync([weak, posted] {
+      posted->store(false);
+      if (auto f = weak.lock()) f->videoFramesQueued();
+    });
+  });
   return facade;
 }
 
 QVMobileRTP_Cocoa::~QVMobileRTP_Cocoa() {
-  keepLoopToTickVideoFrame_ = false;
-  platform::RunLoop::main().cancelPerforms(this);
-  for (auto& [slot, view] : presentMoviewViewsDict_) view->setDataSource({});
   qvMobileRTP_.reset();  // closes what the owner left open
 }
 
@@ -135,21 +142,12 @@ bool QVMobileRTP_Cocoa::setMicUserItem(const RTPMicItem& item, int micIndex) {
 bool QVMobileRTP_Cocoa::playWithMicIndex(int micIndex) {
   if (getRTPCocoaEventWithMicIndex(micIndex) == kQVMobileRTPEventNotReady) return false;
   qvMobileRTP_->PlayWithMicIndex(micIndex);
-  startTickVideoFrameLoop();
-  auto view = getPresentMoviewViewWithMicIndex(micIndex);
-  view->setDataSource(qvMobileRTP_->VideoDataSource(micIndex));
-  view->prepareToRender();  // during the start delay, not when the first picture is due
   return true;
 }
 
 bool QVMobileRTP_Cocoa::closeWithMicIndex(int micIndex) {
   const int event = getRTPCocoaEventWithMicIndex(micIndex);
   if (event == kQVMobileRTPEventNotReady || event == kQVMobileRTPEventReady) return false;
-  if (auto it = presentMoviewViewsDict_.find(micIndex); it != presentMoviewViewsDict_.end()) {
-    it->second->setDataSource({});
-    presentMoviewViewsDict_.erase(it);
-  }
-  if (qvMobileRTP_->GetPlayingMicTransIndexes() == std::vector<int>{micIndex}) stopTickVideoFrameLoop();
   qvMobileRTP_->CloseWithMicIndex(micIndex);
   setRTPCocoaEvent(kQVMobileRTPEventNotReady, micIndex);
   setReadyStatusIfAvailableWithMicIndex(micIndex);
@@ -177,17 +175,21 @@ int QVMobileRTP_Cocoa::getRTPCocoaEventWithMicIndex(int micIndex) const {
   return it == rtpCocoaEventsDict_.end() ? kQVMobileRTPEventNotReady : it->second;
 }
 
-std::shared_ptr<QVMovieGLView_Cocoa> QVMobileRTP_Cocoa::getPresentMoviewViewWithMicIndex(int micIndex) {
-  auto& view = presentMoviewViewsDict_[micIndex];
-  if (!view) {
-    view = std::make_shared<QVMovieGLView_Cocoa>(kViewWidth, kViewHeight);
-    view->setContentMode(QVMovieGLView_Cocoa::ContentMode::kScaleToFill);
-    view->setFlexibleSize(true);
-    view->setCutVideoBaseSide(cutVideoBaseSide_);
-    view->setVideoWidthScale(videoWidthScale_);
-    view->setVideoHeightScale(videoHeightScale_);
+std::optional<platform::TimePoint> QVMobileRTP_Cocoa::handDueVideoFrames(platform::TimePoint now) {
+  std::optional<platform::TimePoint> next;
+  for (int slot : qvMobileRTP_->GetPlayingMicTransIndexes()) {
+    QVRef<QVMobileRTPMicTrans> playout = qvMobileRTP_->Playout(slot);  // a delegate may close the slot meanwhile
+    if (!playout) continue;
+    if (SharedVideoFrame frame = playout->TakeDueVideoFrame(now)) {
+      if (auto sink = videoSink_.lock()) sink->drawVideoFrame(slot, frame);
+    }
+    if (auto check = playout->NextVideoCheck(now); check && (!next || *check < *next)) next = check;
   }
-  return view;
+  return next;
+}
+
+void QVMobileRTP_Cocoa::videoFramesQueued() {
+  if (auto sink = videoSink_.lock()) sink->videoFramesWaiting();
 }
 
 void QVMobileRTP_Cocoa::setRTPCocoaEvent(int event, int micIndex) {
@@ -222,27 +224,4 @@ void QVMobileRTP_Cocoa::setReadyStatusIfAvailableWithMicIndex(int micIndex) {
 
 void QVMobileRTP_Cocoa::setAllMicReadyStatusIfAvailable() {
   for (int slot = 0; slot < kSlotCount; ++slot) setReadyStatusIfAvailableWithMicIndex(slot);
-}
-
-void QVMobileRTP_Cocoa::startTickVideoFrameLoop() {
-  if (keepLoopToTickVideoFrame_) return;
-  keepLoopToTickVideoFrame_ = true;
-  // A tick still scheduled from before a stop would start a second chain.
-  platform::RunLoop::main().cancelPerforms(this, "tickVideoFrame");
-  tickVideoFrame();
-}
-
-void QVMobileRTP_Cocoa::tickVideoFrame() {
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    auto it = presentMoviewViewsDict_.find(slot);
-    if (it != presentMoviewViewsDict_.end()) {
-      std::shared_ptr<QVMovieGLView_Cocoa> view = it->second;  // a delegate may close the slot meanwhile
-      view->renderFrame();
-    }
-  }
-  if (!keepLoopToTickVideoFrame_) return;
-  platform::RunLoop::main().performAfterDelay(shared_from_this(), "tickVideoFrame",
-                                              std::chrono::milliseconds(kVideoTickMs), [](QVMobileRTP_Cocoa& f) {
-                                                if (f.keepLoopToTickVideoFrame_) f.tickVideoFrame();
-                                              });
 }

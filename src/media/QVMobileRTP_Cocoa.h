@@ -8,28 +8,27 @@
 
 #include "media/QVMobileRTP.h"
 #include "media/QVMobileRTPTypes.h"
+#include "media/VideoFrameSink.h"
+#include "platform/Clock.h"
 
 class PlayoutEventOutbox;
-class QVMovieGLView_Cocoa;
 
 // The media engine as the rest of the application sees it: one per chat-server session. It
 // takes the room's identity, the media server and per-slot configuration and speaker, plays
-// and closes slots 0..2, switches their audio and video, owns one video view per slot, which
-// it drives with a 30 ms video tick, and reports each slot's QVMobileRTPEvent to its delegate.
+// and closes slots 0..2, switches their audio and video, hands each slot's decoded pictures
+// to a frame sink when they fall due and reports each slot's QVMobileRTPEvent to its
+// delegate. It owns no view and no tick: the sink (the live room's video area) draws, on a
+// display tick of its own that asks handDueVideoFrames for the pictures due.
 //
-// Threads: everything, the delegate calls included, runs on the main thread. Events decided
-// on the audio render thread reach the main thread through asynchronous posts (never a
-// synchronous hand-off, which could deadlock with the main thread stopping the audio
+// Threads: everything, the delegate and sink calls included, runs on the main thread. Events
+// decided on the audio render thread reach the main thread through asynchronous posts (never
+// a synchronous hand-off, which could deadlock with the main thread stopping the audio
 // output); every report, wherever it was raised, reaches the delegate in the order it was
-// raised. The video tick is a one-shot main-loop call rescheduled after each run, holding the
-// facade weakly. Made with create(), since posts and the tick hold it weakly.
+// raised. A picture queued on a render thread wakes the sink through one post (coalesced
+// until it has run), holding the facade weakly. Made with create(), since posts hold it weakly.
 class QVMobileRTP_Cocoa : public std::enable_shared_from_this<QVMobileRTP_Cocoa> {
  public:
   static constexpr int kSlotCount = QVMobileRTP::kSlotCount;
-  static constexpr int kVideoTickMs = 30;
-  // Each view at creation, in points.
-  static constexpr int kViewWidth = 320;
-  static constexpr int kViewHeight = 240;
 
   // `makeLibrary` null: the real media library.
   static std::shared_ptr<QVMobileRTP_Cocoa> create(QVMobileRTP::LibraryFactory makeLibrary = nullptr);
@@ -57,12 +56,16 @@ class QVMobileRTP_Cocoa : public std::enable_shared_from_this<QVMobileRTP_Cocoa>
   void switchAllAudio(bool on);
   void switchAllVideo(bool on);
   int getRTPCocoaEventWithMicIndex(int micIndex) const;
-  std::shared_ptr<QVMovieGLView_Cocoa> getPresentMoviewViewWithMicIndex(int micIndex);
+
+  // Held weakly; told when pictures were queued.
+  void setVideoFrameSink(std::weak_ptr<VideoFrameSink> sink) { videoSink_ = std::move(sink); }
+  // The display tick's call: hands each playing slot's picture due at `now` (main loop's clock)
+  // to the sink and answers when to call again (null: when the sink is next told of pictures).
+  std::optional<platform::TimePoint> handDueVideoFrames(platform::TimePoint now);
 
   // Reports an event for a slot (main thread), after every event raised before it.
   void setRTPCocoaEvent(int event, int micIndex);
 
-  bool keepLoopToTickVideoFrame() const { return keepLoopToTickVideoFrame_; }
   QVMobileRTP& bridge() { return *qvMobileRTP_; }
 
  private:
@@ -71,16 +74,11 @@ class QVMobileRTP_Cocoa : public std::enable_shared_from_this<QVMobileRTP_Cocoa>
   void loadInitMobileRTPIfAvailable();
   void setReadyStatusIfAvailableWithMicIndex(int micIndex);
   void setAllMicReadyStatusIfAvailable();
-  void startTickVideoFrameLoop();
-  void stopTickVideoFrameLoop() { keepLoopToTickVideoFrame_ = false; }
-  void tickVideoFrame();
+  void videoFramesQueued();
 
   std::weak_ptr<QVMobileRTPCocoaDelegate> delegate_;
   std::optional<std::string> roomId_, userId_, passwordMD5_, userNickName_, cmsAddr_, cmsPort_, sessionKey_;
-  const int videoWidthScale_ = 4;
-  const int videoHeightScale_ = 3;
-  const int cutVideoBaseSide_ = 1;
-  bool keepLoopToTickVideoFrame_ = false;
+  std::weak_ptr<VideoFrameSink> videoSink_;
 
   std::shared_ptr<PlayoutEventOutbox> events_;
   std::unique_ptr<QVMobileRTP> qvMobileRTP_;
@@ -88,5 +86,4 @@ class QVMobileRTP_Cocoa : public std::enable_shared_from_this<QVMobileRTP_Cocoa>
   std::map<int, RTPMicItem> micUserItemsDict_;
   std::map<int, int> rtpCocoaEventsDict_;
   std::map<int, int> previousRtpCocoaEventsDict_;
-  std::map<int, std::shared_ptr<QVMovieGLView_Cocoa>> presentMoviewViewsDict_;
 };

@@ -60,15 +60,12 @@ void QVMovieGLView_Cocoa::beginRendering() {
   }
 }
 
-bool QVMovieGLView_Cocoa::renderFrame() {
-  if (!dataSource_) return false;
-  QVRef<QVVideoFrame> frame = QVRef<QVVideoFrame>::Adopt(dataSource_->scheduleTickVideoFrame());
-  if (!frame) return false;  // the last picture stays
+bool QVMovieGLView_Cocoa::renderFrame(const QVVideoFrame& frame) {
   beginRendering();
   if (!renderer_) return false;
   const VideoCrop crop =
-      ComputeVideoCrop(frame->width, frame->height, videoWidthScale_, videoHeightScale_, cutVideoBaseSide_);
-  renderer_->RenderFrame(frame.get(), crop.extraHeight, crop.extraWidth);
+      ComputeVideoCrop(frame.width, frame.height, videoWidthScale_, videoHeightScale_, cutVideoBaseSide_);
+  renderer_->RenderFrame(&frame, crop.extraHeight, crop.extraWidth);
   auto image = renderer_->PresentImage();
   if (!image) return false;
   image_ = std::move(image);

@@ -4,15 +4,15 @@
 #include <functional>
 #include <memory>
 
-#include "media/IQVMovieGLView_DataSource.h"
 #include "media/QVMovieRenderer.h"
-#include "media/QVRef.h"
 #include "platform/graphics/Image.h"
 
-// One microphone's video view, independent of the UI kit: on every video tick it asks its
-// data source for the frame that is due, draws it with its renderer (cropping frames taller
-// or wider than the nominal ratio) and presents the result as a picture. A thin view of the
-// kit wraps it: it forwards layout as setBounds(), shows image() and listens to onPresent.
+class QVVideoFrame;
+
+// One microphone's video view, independent of the UI kit: it draws each picture it is handed
+// (the video area's display tick hands it the one due) with its renderer, cropping frames
+// taller or wider than the nominal ratio, and presents the result as a picture. A thin view of
+// the kit wraps it: it forwards layout as setBounds(), shows image() and listens to onPresent.
 //
 // Threads: main thread only. The renderer is made on the first drawn frame, so a view that
 // never plays makes no GL context.
@@ -34,12 +34,8 @@ class QVMovieGLView_Cocoa {
   QVMovieGLView_Cocoa(const QVMovieGLView_Cocoa&) = delete;
   QVMovieGLView_Cocoa& operator=(const QVMovieGLView_Cocoa&) = delete;
 
-  // One draw: true when a picture was presented.
-  bool renderFrame();
-
-  // Retained while set.
-  void setDataSource(QVRef<IQVMovieGLView_DataSource> source) { dataSource_ = std::move(source); }
-  IQVMovieGLView_DataSource* dataSource() const { return dataSource_.get(); }
+  // Draws `frame`: true when a picture was presented.
+  bool renderFrame(const QVVideoFrame& frame);
 
   void setBounds(int width, int height);  // a new layout; the next frame draws at this size
   int width() const { return width_; }
@@ -77,7 +73,6 @@ class QVMovieGLView_Cocoa {
   int cutVideoBaseSide_ = 1;
   int64_t videoWidthScale_ = 1;
   int64_t videoHeightScale_ = 1;
-  QVRef<IQVMovieGLView_DataSource> dataSource_;
   std::unique_ptr<QVMovieRenderer> renderer_;
   platform::graphics::ImageRef image_;
   uint64_t presentCount_ = 0;

@@ -2,7 +2,6 @@
 // kit like any contents, and hands its layout to the movie view.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <vector>
 
 #include "liveroom/QVMovieKitView.h"
@@ -32,21 +31,6 @@ QVRef<QVVideoFrameYUV> StripFrame(int w, int h, unsigned char top, unsigned char
 QVRef<QVVideoFrameYUV> TopStripFrame(int w, int h) { return StripFrame(w, h, 255, 0); }
 QVRef<QVVideoFrameYUV> MakeGreyFrame(int w, int h, uint32_t /*stamp*/) { return StripFrame(w, h, 128, 128); }
 
-// A data source that hands out queued frames.
-class QueueSource : public IQVMovieGLView_DataSource {
- public:
-  QVVideoFrame* scheduleTickVideoFrame() override {
-    if (frames.empty()) return nullptr;
-    QVRef<QVVideoFrameYUV> f = std::move(frames.front());
-    frames.pop_front();
-    return f.take();
-  }
-  std::deque<QVRef<QVVideoFrameYUV>> frames;
-
- private:
-  ~QueueSource() override = default;
-};
-
 // The kit's view of a slot shows what the movie view presents, drawn by the kit like any
 // contents, and its layout reaches the movie view, which draws the next frame at that size.
 TEST(VideoKitView, ShowsThePresentedPictureAndHandsItsLayoutOn) {
@@ -56,8 +40,6 @@ TEST(VideoKitView, ShowsThePresentedPictureAndHandsItsLayoutOn) {
   movie->setFlexibleSize(true);
   movie->setVideoWidthScale(4);
   movie->setVideoHeightScale(3);
-  auto source = QVRef<QueueSource>::Adopt(new QueueSource());
-  movie->setDataSource(QVRef<IQVMovieGLView_DataSource>::Retain(source.get()));
   auto view = QVMovieKitView::create(movie);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->frame().size, (ui::Size{320, 240}));
@@ -65,8 +47,7 @@ TEST(VideoKitView, ShowsThePresentedPictureAndHandsItsLayoutOn) {
   EXPECT_EQ(view->contentMode(), ui::ContentMode::ScaleToFill);
   EXPECT_EQ(view->contents(), nullptr) << "nothing presented yet";
 
-  source->frames.push_back(TopStripFrame(320, 240));
-  ASSERT_TRUE(movie->renderFrame());
+  ASSERT_TRUE(movie->renderFrame(*TopStripFrame(320, 240)));
   ASSERT_TRUE(view->contents());
   EXPECT_EQ(view->contents()->pixelWidth(), 320);
   EXPECT_EQ(view->contents()->pixelHeight(), 240);
@@ -83,15 +64,13 @@ TEST(VideoKitView, ShowsThePresentedPictureAndHandsItsLayoutOn) {
   EXPECT_EQ(view->frame().size, (ui::Size{160, 120}));
   EXPECT_EQ(movie->width(), 160);
   EXPECT_EQ(movie->height(), 120);
-  source->frames.push_back(MakeGreyFrame(320, 240, 40));
-  ASSERT_TRUE(movie->renderFrame());
+  ASSERT_TRUE(movie->renderFrame(*MakeGreyFrame(320, 240, 40)));
   EXPECT_EQ(view->contents()->pixelWidth(), 160);
   EXPECT_EQ(view->contents()->pixelHeight(), 120);
 
   view.reset();
   parent.reset();
-  source->frames.push_back(MakeGreyFrame(320, 240, 80));
-  EXPECT_TRUE(movie->renderFrame()) << "the movie view outlives its kit view";
+  EXPECT_TRUE(movie->renderFrame(*MakeGreyFrame(320, 240, 80))) << "the movie view outlives its kit view";
   QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
 }
 

@@ -13,6 +13,7 @@
 
 #include "MediaClips.h"
 #include "PlayoutTestKit.h"
+#include "TickingVideoSink.h"
 #include "media/AACDec.h"
 #include "media/CMediaSettings.h"
 #include "media/QVMobileRTPMicTrans.h"
@@ -157,10 +158,11 @@ TEST_P(PlayoutOutput, DelegateSeesTheSlotPlayAndTheOutputCarriesTheDecodedSound)
   peers::LoopbackMediaServer server(Config(1));
   auto delegate = std::make_shared<PlayoutDelegate>();
   auto facade = MakeFacade(server.port(), 1, delegate);
+  auto sink = TickingVideoSink::For(facade);
+  auto view = sink->AddView(0);
   ASSERT_TRUE(facade->playWithMicIndex(0));
-  auto view = facade->getPresentMoviewViewWithMicIndex(0);
 
-  // Video reaches the view through the tick; the audio waits in the playout queue, unpulled.
+  // Video reaches the view through the display tick; the audio waits in the playout queue, unpulled.
   auto playout = facade->bridge().Playout(0);
   ASSERT_TRUE(playout);
   const auto reference = ReferenceSamples(c.format.sampleRate, c.format.channels);
@@ -233,6 +235,8 @@ TEST_F(PlayoutLoopback, AStoppedStreamStallsItsSlotAloneAndTheSlotRecoversWhenIt
   peers::LoopbackMediaServer server(config);
   auto delegate = std::make_shared<PlayoutDelegate>();
   auto facade = MakeFacade(server.port(), 2, delegate);
+  auto sink = TickingVideoSink::For(facade);
+  for (int i = 0; i < 2; ++i) sink->AddView(i);
   const auto seen = [&](int slot, const SlotReport& r) {
     const auto reports = delegate->Of(slot);
     return std::find(reports.begin(), reports.end(), r) != reports.end();
@@ -279,6 +283,7 @@ TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
   peers::LoopbackMediaServer server(config);
   auto delegate = std::make_shared<PlayoutDelegate>();
   auto facade = MakeFacade(server.port(), 3, delegate);
+  auto sink = TickingVideoSink::For(facade);
   for (int cycle = 0; cycle < 2; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(facade->playWithMicIndex(i));
@@ -302,7 +307,7 @@ TEST_F(PlayoutLoopback, ThreeSlotsPlayAtOnceAndReopenCleanly) {
       mic.videoChannelID = std::to_string(PlayoutVideoSsrc(i));
       facade->setMicUserItem(mic, i);
     }
-    EXPECT_FALSE(facade->keepLoopToTickVideoFrame());
+    EXPECT_EQ(facade->handDueVideoFrames(loop.now()), std::nullopt) << "no slot left to hand pictures of";
   }
   EXPECT_TRUE(facade->closeMobileRTP());
   facade.reset();

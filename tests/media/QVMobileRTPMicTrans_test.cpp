@@ -1,6 +1,6 @@
-// The playout object of one slot: audio bytes for the output, one picture per tick kept
-// within 300 ms of the sound, stalls after 5 s, and the events it decides, delivered on the
-// main thread in order.
+// The playout object of one slot: audio bytes for the output, the picture due now kept within
+// 300 ms of the sound, stalls after 5 s, and the events it decides, delivered on the main
+// thread in order.
 #include "media/QVMobileRTPMicTrans.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "platform/TestMainLoop.h"
 
 using namespace mediatest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -49,9 +50,15 @@ class MicTrans : public ::testing::Test {
     EXPECT_EQ(trans_->AudioCallbackFillData(out.data(), frames, 2, 4), frames * 8);
     return out;
   }
+  // A picture due `inMs` after now on the main loop's clock.
+  void AddVideoDueIn(uint32_t stamp, int inMs) {
+    auto frame = MakeGreyFrame(4, 4, stamp);
+    trans_->AddVideoFrame(frame.get(), loop_.loop().now() + std::chrono::milliseconds(inMs));
+    trans_->NoteVideoArrival(clock_.Tick());
+  }
   // The stamp of the picture due now, or -1.
   int64_t Tick() {
-    auto frame = QVRef<QVVideoFrame>::Adopt(trans_->scheduleTickVideoFrame());
+    SharedVideoFrame frame = trans_->TakeDueVideoFrame(loop_.loop().now());
     return frame ? static_cast<int64_t>(static_cast<uint32_t>(frame->timeStamp)) : -1;
   }
   Events TakeEvents() { return std::exchange(events_, {}); }
@@ -207,8 +214,43 @@ TEST_F(MicTrans, VideoWaitsForTheSoundAndLateVideoIsDropped) {
   AddAudio(5000);
   Pull();  // audio clock 5000
   for (uint32_t s : {4000u, 4500u, 4699u, 4700u, 4800u}) AddVideo(s);
-  EXPECT_EQ(Tick(), 4700) << "frames more than 300 ms behind are dropped in one tick";
-  EXPECT_EQ(trans_->QueuedVideoFrames(), 1u);
+  EXPECT_EQ(Tick(), 4800) << "frames more than 300 ms behind, and due ones a newer due one replaces, go in one tick";
+  EXPECT_EQ(trans_->QueuedVideoFrames(), 0u);
+}
+
+// Pictures due later wait for their time on the main loop's clock, to the millisecond; of the
+// pictures due at a tick the newest is shown and the older ones are dropped as late.
+TEST_F(MicTrans, APictureIsShownAtItsDueTimeNotBeforeAndLatePicturesGiveWayToTheNewestDue) {
+  AddVideoDueIn(1000, 40);
+  AddVideoDueIn(1040, 80);
+  AddVideoDueIn(1080, 120);
+  EXPECT_EQ(trans_->NextVideoCheck(loop_.loop().now()), loop_.loop().now() + 40ms);
+  loop_.advance(39ms);
+  EXPECT_EQ(Tick(), -1) << "1 ms before its time";
+  loop_.advance(1ms);
+  EXPECT_EQ(Tick(), 1000);
+  EXPECT_EQ(Tick(), -1) << "the next is not due yet";
+  EXPECT_EQ(trans_->NextVideoCheck(loop_.loop().now()), loop_.loop().now() + 40ms);
+  loop_.advance(100ms);  // a late tick: 1040 and 1080 are both due
+  EXPECT_EQ(Tick(), 1080);
+  EXPECT_EQ(trans_->QueuedVideoFrames(), 0u) << "1040 was dropped, not kept for the next tick";
+}
+
+// With nothing queued the next look is the stall, timed from the last arrival; a picture held
+// back by the sound is looked at again shortly, and without pictures flowing nothing is due.
+TEST_F(MicTrans, TheNextCheckIsTheStallWhenNothingIsQueued) {
+  const auto now = [&] { return loop_.loop().now(); };
+  EXPECT_EQ(trans_->NextVideoCheck(now()), std::nullopt) << "nothing flows yet";
+  AddVideo(1000);
+  AddAudio(1000);
+  ASSERT_EQ(Tick(), 1000);
+  Pull();
+  clock_.Advance(1200);
+  EXPECT_EQ(trans_->NextVideoCheck(now()), now() + std::chrono::milliseconds(QVMobileRTPMicTrans::kStallMs - 1200));
+  AddVideo(1400);  // more than 300 ms ahead of the sound
+  EXPECT_EQ(Tick(), -1);
+  EXPECT_EQ(trans_->NextVideoCheck(now()),
+            now() + std::chrono::milliseconds(QVMobileRTPMicTrans::kSoundWaitRetryMs));
 }
 
 TEST_F(MicTrans, StampsAreComparedAcrossTheThirtyTwoBitWrap) {

@@ -1,6 +1,6 @@
 // The engine facade on the main loop's virtual clock, over a recording media library and the
-// hand-pulled audio device: readiness, library creation, play and close, the 30 ms video tick
-// and the events its delegate sees.
+// hand-pulled audio device: readiness, library creation, play and close, pictures handed to a
+// frame sink when due and the events its delegate sees.
 #include "media/QVMobileRTP_Cocoa.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,10 @@
 
 #include "PlayoutTestKit.h"
 #include "StepClock.h"
+#include "TickingVideoSink.h"
 #include "media/CChatMediaLibV1.h"
 #include "media/QVMobileRTPMicTrans.h"
-#include "media/QVMovieGLView_Cocoa.h"
-#include "media/SoftwareYuvRenderer.h"
 #include "platform/TestMainLoop.h"
-#include "platform/graphics/Image.h"
 
 using namespace mediatest;
 using namespace std::chrono_literals;
@@ -80,14 +78,11 @@ constexpr int64_t kSpeaker = 7001;
 class Facade : public ::testing::Test {
  protected:
   Facade() : output_(device_, AudioFormat{48000, 2, 4, true}) {
-    QVMovieGLView_Cocoa::SetRendererFactory([] { return std::make_unique<SoftwareYuvRenderer>(); });
     facade_ = QVMobileRTP_Cocoa::create([this] { return std::make_unique<RecordingLib>(&log_); });
     facade_->setDelegate(delegate_);
+    sink_ = TickingVideoSink::For(facade_);
   }
-  ~Facade() override {
-    facade_.reset();
-    QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
-  }
+  ~Facade() override { facade_.reset(); }
 
   void SetIdentity() {
     facade_->setRoomId("8800");
@@ -124,6 +119,7 @@ class Facade : public ::testing::Test {
   RecordingLib::Log log_;
   std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
   std::shared_ptr<QVMobileRTP_Cocoa> facade_;
+  std::shared_ptr<TickingVideoSink> sink_;
 };
 
 TEST_F(Facade, LibraryIsMadeOnceWhenTheIdentityIsCompleteAndSlotsTurnReadyWithTheServer) {
@@ -161,22 +157,13 @@ TEST_F(Facade, SlotsAboveTwoAndSlotsNotReadyAreRefused) {
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{0, 1, 0}}));
 }
 
-TEST_F(Facade, PlayShowsVideoOnTheTickAndAudioThroughTheOutput) {
+TEST_F(Facade, PlayHandsVideoToTheSinkOnceTheMainLoopRunsAndAudioThroughTheOutput) {
   SetIdentity();
   SetServer();
   SetSlot(1);
   delegate_->Take();
   ASSERT_TRUE(facade_->playWithMicIndex(1));
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{1, 6, 1}}));
-  EXPECT_TRUE(facade_->keepLoopToTickVideoFrame());
-  auto view = facade_->getPresentMoviewViewWithMicIndex(1);
-  EXPECT_EQ(view, facade_->getPresentMoviewViewWithMicIndex(1));
-  EXPECT_EQ(view->width(), 320);
-  EXPECT_EQ(view->height(), 240);
-  EXPECT_EQ(view->videoWidthScale(), 4);
-  EXPECT_EQ(view->videoHeightScale(), 3);
-  EXPECT_EQ(view->cutVideoBaseSide(), 1);
-  EXPECT_TRUE(view->renderer()) << "made at play, during the start delay, not at the first picture";
 
   Audio(1000);
   ASSERT_TRUE(device_->Pull(480));
@@ -184,10 +171,10 @@ TEST_F(Facade, PlayShowsVideoOnTheTickAndAudioThroughTheOutput) {
   EXPECT_EQ(reinterpret_cast<const float*>(device_->Buffer(0).data())[0], 0.5f);
   Video(1000);
   Video(1040, kSpeaker + 1);  // not a speaker of any slot: dropped
-  loop_.advance(29ms);
-  EXPECT_EQ(view->presentCount(), 0u);
-  loop_.advance(1ms);
-  EXPECT_EQ(view->presentCount(), 1u) << "the tick runs every 30 ms";
+  EXPECT_TRUE(sink_->drawn.empty()) << "handed over on the main loop, not on the render thread";
+  loop_.runUntilIdle();
+  EXPECT_EQ(sink_->drawn, (std::map<int, std::vector<uint32_t>>{{1, {1000}}}))
+      << "due when queued: drawn at once, with no fixed beat to wait for";
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{6, 2, 1}}));
   Audio(1040);
   std::thread render([&] {  // the audio render thread
@@ -204,30 +191,11 @@ TEST_F(Facade, PlayShowsVideoOnTheTickAndAudioThroughTheOutput) {
   EXPECT_EQ(facade_->bridge().GetPlayingMicTransIndexes(), std::vector<int>{1});
 }
 
-// Stands between a view and its data source and keeps the stamp of the newest picture taken.
-class NewestPicture : public IQVMovieGLView_DataSource {
- public:
-  explicit NewestPicture(QVRef<IQVMovieGLView_DataSource> inner) : inner_(std::move(inner)) {}
-  QVVideoFrame* scheduleTickVideoFrame() override {
-    QVVideoFrame* frame = inner_->scheduleTickVideoFrame();
-    if (frame) stamp = static_cast<uint32_t>(frame->timeStamp);
-    return frame;
-  }
-  uint32_t stamp = 0;
-
- private:
-  ~NewestPicture() override = default;
-  QVRef<IQVMovieGLView_DataSource> inner_;
-};
-
 TEST_F(Facade, AnOutputSlowerThanTheSenderDelaysNeitherSoundNorPicturesBeyondTheBound) {
   SetIdentity();
   SetServer();
   SetSlot(0);
   ASSERT_TRUE(facade_->playWithMicIndex(0));
-  auto view = facade_->getPresentMoviewViewWithMicIndex(0);
-  auto* newest = new NewestPicture(QVRef<IQVMovieGLView_DataSource>::Retain(view->dataSource()));
-  view->setDataSource(QVRef<IQVMovieGLView_DataSource>::Adopt(newest));
   auto playout = facade_->bridge().Playout(0);
   // Ten seconds of 25 pictures and 50 sound frames (20 ms) a second, while the output drains
   // only 90 % of the sound: the unbounded queue would trail the sender by a second and the
@@ -245,12 +213,13 @@ TEST_F(Facade, AnOutputSlowerThanTheSenderDelaysNeitherSoundNorPicturesBeyondThe
   const uint32_t sent = stamp - 40;
   EXPECT_LE(deepest, 11u);
   EXPECT_GT(playout->DroppedAudioFrames(), 0u);
-  EXPECT_LE(sent - newest->stamp, 200u)
+  ASSERT_FALSE(sink_->drawn[0].empty());
+  EXPECT_LE(sent - sink_->drawn[0].back(), 200u)
       << "the newest picture shown trails the newest sent by at most the queued sound";
   EXPECT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), kQVMobileRTPEventPlaying);
 }
 
-TEST_F(Facade, ClosingTheLastSlotStopsTheTickAndReportsZeroThenOne) {
+TEST_F(Facade, ClosingTheLastSlotStopsTheHandOverAndReportsZeroThenOne) {
   SetIdentity();
   SetServer();
   SetSlot(0, kSpeaker);
@@ -258,31 +227,50 @@ TEST_F(Facade, ClosingTheLastSlotStopsTheTickAndReportsZeroThenOne) {
   ASSERT_TRUE(facade_->playWithMicIndex(0));
   ASSERT_TRUE(facade_->playWithMicIndex(2));
   delegate_->Take();
-  auto view = facade_->getPresentMoviewViewWithMicIndex(0);
+  Video(1000, kSpeaker + 2);
+  loop_.runUntilIdle();
+  EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{6, 2, 2}}));
   ASSERT_TRUE(facade_->closeWithMicIndex(0));
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{6, 0, 0}, {0, 1, 0}}));
-  EXPECT_NE(view, facade_->getPresentMoviewViewWithMicIndex(0)) << "a closed slot gets a new view";
   EXPECT_EQ(std::get<0>(log_.speakers[0]), 0) << "the engine forgets the slot's speaker";
-  EXPECT_TRUE(facade_->keepLoopToTickVideoFrame()) << "slot 2 still plays";
+  EXPECT_TRUE(facade_->handDueVideoFrames(loop_.loop().now())) << "slot 2 still plays: its stall is watched";
   ASSERT_TRUE(facade_->closeWithMicIndex(2));
-  EXPECT_FALSE(facade_->keepLoopToTickVideoFrame());
-  // The pending tick finds the flag cleared and does not schedule again.
+  EXPECT_EQ(facade_->handDueVideoFrames(loop_.loop().now()), std::nullopt) << "nothing left to look at";
   Video(2000, kSpeaker + 2);
   loop_.advance(300ms);
-  EXPECT_EQ(facade_->getPresentMoviewViewWithMicIndex(2)->presentCount(), 0u);
+  EXPECT_EQ(sink_->drawn[2], std::vector<uint32_t>{1000}) << "no picture of a closed slot";
   EXPECT_TRUE(facade_->closeMobileRTP());
   EXPECT_EQ(log_.closes, 1);
 }
 
-TEST_F(Facade, ScheduledTickHoldsTheFacadeWeakly) {
+TEST_F(Facade, APostedWakeUpHoldsTheFacadeWeakly) {
   SetIdentity();
   SetServer();
   SetSlot(0);
   ASSERT_TRUE(facade_->playWithMicIndex(0));
+  Video(1000);  // posts the sink's wake-up
   std::weak_ptr<QVMobileRTP_Cocoa> weak = facade_;
   facade_.reset();
-  EXPECT_TRUE(weak.expired()) << "the pending tick does not keep it";
+  EXPECT_TRUE(weak.expired()) << "the pending post does not keep it";
   loop_.advance(100ms);
+  EXPECT_TRUE(sink_->drawn.empty());
+}
+
+// Pictures queued in a burst wake the sink once: the post is not repeated until it has run.
+TEST_F(Facade, ABurstOfPicturesWakesTheSinkOnce) {
+  SetIdentity();
+  SetServer();
+  SetSlot(0);
+  ASSERT_TRUE(facade_->playWithMicIndex(0));
+  std::thread render([&] {
+    for (uint32_t stamp = 1000; stamp < 1200; stamp += 40) Video(stamp);
+  });
+  render.join();
+  loop_.runUntilIdle();
+  EXPECT_EQ(sink_->drawn[0], std::vector<uint32_t>{1160}) << "one hand-over: the newest due picture";
+  Video(1200);
+  loop_.runUntilIdle();
+  EXPECT_EQ(sink_->drawn[0], (std::vector<uint32_t>{1160, 1200})) << "the next picture wakes it again";
 }
 
 // A nickname that is absent counts as set (the identity is complete) and reaches the library as
@@ -336,6 +324,8 @@ TEST_F(Facade, ReplayingAfterACloseWithoutANewSpeakerReportsSixThenNothing) {
   loop_.advance(30ms);
   ASSERT_TRUE(facade_->closeWithMicIndex(0));
   delegate_->Take();
+  ASSERT_EQ(sink_->drawn[0], std::vector<uint32_t>{1000});
+  sink_->drawn.clear();
   ASSERT_TRUE(facade_->playWithMicIndex(0));
   EXPECT_EQ(delegate_->Take(), (std::vector<Report>{{1, 6, 0}}));
   EXPECT_EQ(std::get<0>(log_.speakers[0]), 0) << "the engine knows no speaker for the slot";
@@ -347,7 +337,7 @@ TEST_F(Facade, ReplayingAfterACloseWithoutANewSpeakerReportsSixThenNothing) {
   loop_.advance(300ms);
   EXPECT_TRUE(delegate_->Take().empty());
   EXPECT_EQ(facade_->getRTPCocoaEventWithMicIndex(0), 6);
-  EXPECT_EQ(facade_->getPresentMoviewViewWithMicIndex(0)->presentCount(), 0u);
+  EXPECT_TRUE(sink_->drawn[0].empty());
 }
 
 TEST_F(Facade, EventsOfAClosedSlotRaisedBeforeTheCloseArriveBeforeItsZero) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 
 #include "PlayoutTestKit.h"
 #include "media/QVMovieGLView_Cocoa.h"
@@ -218,45 +217,25 @@ int RedAt(const platform::graphics::Image& image, int x, int y) {
   return static_cast<int>(std::lround(image.pixelAt(x, y).r * 255));
 }
 
-// A data source that hands out queued frames.
-class QueueSource : public IQVMovieGLView_DataSource {
- public:
-  QVVideoFrame* scheduleTickVideoFrame() override {
-    if (frames.empty()) return nullptr;
-    QVRef<QVVideoFrameYUV> f = std::move(frames.front());
-    frames.pop_front();
-    return f.take();
-  }
-  std::deque<QVRef<QVVideoFrameYUV>> frames;
-
- private:
-  ~QueueSource() override = default;
-};
-
-TEST(VideoView, DrawsOnlyWhenAFrameIsDueAndFollowsLayout) {
+TEST(VideoView, DrawsEachFrameItIsHandedAndFollowsLayout) {
   QVMovieGLView_Cocoa::SetRendererFactory([] { return std::make_unique<SoftwareYuvRenderer>(); });
   QVMovieGLView_Cocoa view(320, 240);
   view.setVideoWidthScale(4);
   view.setVideoHeightScale(3);
   int presents = 0;
   view.onPresent = [&] { ++presents; };
-  EXPECT_FALSE(view.renderFrame()) << "no data source";
-  auto source = QVRef<QueueSource>::Adopt(new QueueSource());
-  view.setDataSource(QVRef<IQVMovieGLView_DataSource>::Retain(source.get()));
-  EXPECT_FALSE(view.renderFrame());
   EXPECT_EQ(view.renderer(), nullptr) << "nothing made before the first frame";
-  source->frames.push_back(TopStripFrame(320, 224));
-  ASSERT_TRUE(view.renderFrame());
+  EXPECT_FALSE(view.image());
+  ASSERT_TRUE(view.renderFrame(*TopStripFrame(320, 224)));
   EXPECT_EQ(presents, 1);
   ASSERT_TRUE(view.image());
   EXPECT_EQ(view.image()->pixelWidth(), 320);
   EXPECT_EQ(RedAt(*view.image(), 5, 0), 0) << "the view's 4:3 crop applies";
   EXPECT_EQ(RedAt(*view.image(), 5, 20), 255);
-  EXPECT_FALSE(view.renderFrame()) << "no new frame: the picture stays";
-  EXPECT_EQ(presents, 1);
   view.setBounds(160, 120);
-  source->frames.push_back(MakeGreyFrame(320, 240, 40));
-  ASSERT_TRUE(view.renderFrame());
+  EXPECT_EQ(view.image()->pixelWidth(), 320) << "the picture stays until the next frame";
+  ASSERT_TRUE(view.renderFrame(*MakeGreyFrame(320, 240, 40)));
+  EXPECT_EQ(presents, 2);
   EXPECT_EQ(view.image()->pixelWidth(), 160);
   EXPECT_EQ(view.image()->pixelHeight(), 120);
   QVMovieGLView_Cocoa::SetRendererFactory(nullptr);
