@@ -93,8 +93,8 @@ void BM_ThreeSlotsToTheSdlDummyDevice(benchmark::State& state) {
     // The live room's engine with its video area: the views and their display tick.
     auto engine = CocoaMediaEngine::create();
     QVMobileRTP_Cocoa* facade = &engine->facade();
-    auto stamping = std::make_shared<StampingSink>(
-        std::shared_ptr<VideoFrameSink>(engine, &engine->videoViews()), server, latencies);
+    auto stamping = std::make_shared<StampingSink>(std::shared_ptr<VideoFrameSink>(engine, &engine->videoViews()),
+                                                   server, latencies);
     facade->setVideoFrameSink(stamping);
     facade->setRoomId("8800");
     facade->setUserId("123456789");

@@ -275,6 +275,27 @@ bool CRecvChannel::CanReadRtpFrameLocked() {
   return true;
 }
 
+int32_t CRecvChannel::MsUntilDue() const {
+  platform::MutexLock guard(m_lock);
+  if (m_ring.Length() == 0 || !m_pDecoder) return -1;
+  const int oldest = m_ring.OldestFilled();
+  if (oldest < 0) return -1;
+  const uint32_t stamp = m_ring.Slot(oldest).GetTimeStamp();
+  const uint32_t now = Now();
+  int32_t left = 0;
+  if (IsVideo() && m_pNotify && m_pNotify->GetRemoteTimeStamp() != 0) {
+    // The shared base's schedule, with the hold of an incomplete head frame at short delays
+    // (CheckVideoDelay); video behind it is due at once.
+    const int32_t hold = m_nCurrJitterDelay > kShortDelayMs ? 0 : m_nVideoDelayTime;
+    left = Gap(stamp, m_pNotify->GetRemoteTimeStamp()) + hold - Gap(now, m_pNotify->GetLocalTimeStamp());
+  } else if (BufferedSpan(stamp) < m_nCurrJitterDelay) {
+    // The channel's own schedule: the start delay, then the stamp (read once strictly past it).
+    const int32_t elapsed = Gap(now, m_ulFirstReadTime);
+    left = m_bBuffering ? m_nCurrJitterDelay - elapsed : Gap(stamp, m_ulFirstRemoteStamp) + 1 - elapsed;
+  }
+  return std::max(left, 0);
+}
+
 int32_t CRecvChannel::BufferedSpan(uint32_t headStamp) const {
   const int newest = m_ring.NewestFilled();
   return newest < 0 ? 0 : Gap(m_ring.Slot(newest).GetTimeStamp(), headStamp);

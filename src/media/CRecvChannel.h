@@ -67,6 +67,9 @@ class CRecvChannel {
   // Produces the next due frame (one reference, the caller's) and hands it to the hook.
   // True when a frame was produced and the play state is on.
   bool ReadFrame(QVMovieFrame*& frame, unsigned capacity, unsigned& length);
+  // Milliseconds until ReadFrame has a frame to produce by the head frame's schedule (0: due
+  // now); -1 while nothing is buffered. The play device sleeps that long.
+  int32_t MsUntilDue() const;
   int CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval, int firstReportAge);
   bool GetRtpFrameData(unsigned short sequence, char* out, int& length);
   // Statistics since the last answer; answers at most once per 5 s.

@@ -2,6 +2,7 @@
 
 #include <syslog.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "media/CBaseThread.h"
@@ -37,7 +38,7 @@ void CVideoRenderDevice::CloseDevice() {
 void CVideoRenderDevice::ThreadProc() {
   while (!m_bStop) {
     PullOnce();
-    CBaseThread::Sleep(kPullIntervalMs);
+    CBaseThread::Sleep(NextPullDelayMs());
   }
 }
 
@@ -52,6 +53,18 @@ void CVideoRenderDevice::PullOnce() {
     channel->ReadFrame(frame, 0, length);
     if (frame) frame->release();  // the media hook retained what it keeps
   }
+}
+
+unsigned CVideoRenderDevice::NextPullDelayMs() {
+  platform::MutexLock guard(m_lock);
+  int32_t soonest = static_cast<int32_t>(kPullIntervalMs);
+  POSITION pos = m_channels.GetHeadPosition();
+  while (pos) {
+    const auto* channel = static_cast<const CRecvChannel*>(m_channels.GetNext(pos));
+    if (!channel) continue;
+    if (const int32_t due = channel->MsUntilDue(); due >= 0) soonest = std::min(soonest, due);
+  }
+  return static_cast<unsigned>(std::max(soonest, static_cast<int32_t>(kMinPullIntervalMs)));
 }
 
 CRecvChannel* CVideoRenderDevice::FindLocked(unsigned channelId, bool unlink) {

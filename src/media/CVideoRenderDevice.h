@@ -7,11 +7,15 @@
 #include "media/CRenderDevice.h"
 #include "platform/Mutex.h"
 
-// Pulls every video channel every 15 ms; each pull decodes what is due and hands it to the
-// channel's media hook.
+// Pulls the video channels when their next frame falls due; each pull decodes what is due and
+// hands it to the channel's media hook. Between pulls the thread sleeps until the soonest due
+// time among the channels, at least kMinPullIntervalMs (a frame due but not yet readable is
+// looked at again that soon) and at most kPullIntervalMs (a channel that was empty may have
+// been filled since).
 class CVideoRenderDevice : public CRenderDevice {
  public:
   static constexpr unsigned kPullIntervalMs = 15;
+  static constexpr unsigned kMinPullIntervalMs = 2;
 
   CVideoRenderDevice() = default;
   ~CVideoRenderDevice() override;
@@ -24,6 +28,8 @@ class CVideoRenderDevice : public CRenderDevice {
 
   // One pass over the channels, under the device lock (what the thread does every 15 ms).
   void PullOnce();
+  // How long the thread sleeps after a pull: until the soonest channel's next frame is due.
+  unsigned NextPullDelayMs();
   int ChannelCount() { return m_channels.GetCount(); }
 
  private:

@@ -218,11 +218,11 @@ SharedVideoFrame QVMobileRTPMicTrans::TakeDueVideoFrame(platform::TimePoint now)
     };
     while (!videoQueue_.empty()) {
       QueuedPicture& head = videoQueue_.front();
-      if (head.due > now) break;                   // not yet
-      if (ahead(head) > kAvSyncWindowMs) break;    // the picture waits for the sound
+      if (head.due > now) break;                 // not yet
+      if (ahead(head) > kAvSyncWindowMs) break;  // the picture waits for the sound
       const bool behindSound = ahead(head) < -kAvSyncWindowMs;
-      const bool superseded = videoQueue_.size() > 1 && videoQueue_[1].due <= now &&
-                              ahead(videoQueue_[1]) <= kAvSyncWindowMs;
+      const bool superseded =
+          videoQueue_.size() > 1 && videoQueue_[1].due <= now && ahead(videoQueue_[1]) <= kAvSyncWindowMs;
       if (behindSound || superseded) {  // late: a newer picture is due, or the sound has passed it
         late.push_back(std::move(head.frame));
         videoQueue_.pop_front();

@@ -105,7 +105,10 @@ void PlayoutTimeline::runTo(int64_t untilMs) {
       const auto& b = arrivals_[next_].packet->bytes;
       stack_->InsertRtpFrame(reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()));
     }
-    if (t % CVideoRenderDevice::kPullIntervalMs == 0) video->PullOnce();
+    if (t >= nextVideoPullMs_) {  // the device's own schedule: the next frame's due time
+      video->PullOnce();
+      nextVideoPullMs_ = t + video->NextPullDelayMs();
+    }
     if (t % CAudioRenderDevice::kWakeIntervalMs == 0) audio->MixOnce();
   }
   nowMs_ = std::max(nowMs_, untilMs);

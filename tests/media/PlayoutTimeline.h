@@ -13,8 +13,8 @@ namespace mediatest {
 
 // One speaker's audio and video through the whole RTP stack on a held clock, stepped in
 // milliseconds: a packet stamped t ms after the stream's first stamp is sent at t, the
-// video device pulls every 15 ms and the audio device wakes every 5 ms, exactly as their
-// threads would. Pictures handed to the media hook are recorded with the time they left.
+// video device pulls when its next frame is due (NextPullDelayMs) and the audio device wakes
+// every 5 ms, exactly as their threads would. Pictures handed to the media hook are recorded with the time they left.
 class PlayoutTimeline {
  public:
   // What happens to the packets sent during a stall.
@@ -62,6 +62,7 @@ class PlayoutTimeline {
   std::vector<Arrival> arrivals_;  // by arrival time
   size_t next_ = 0;
   int64_t nowMs_ = -1;
+  int64_t nextVideoPullMs_ = 0;
   bool opened_ = false;
 };
 

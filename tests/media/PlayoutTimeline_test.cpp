@@ -93,7 +93,8 @@ TEST(PlayoutTimeline, PictureLatencyStaysAtTheJitterDelay) {
   }
   ASSERT_GT(nEarly, 200);
   ASSERT_GT(nLate, 200);
-  // The video pull every 15 ms alone makes a picture 7.5 ms late on average.
-  EXPECT_NEAR(early / nEarly, kDelayMs + 7.5, 5.0) << "mean latency of the first 10 s";
-  EXPECT_NEAR(late / nLate, kDelayMs + 7.5, 5.0) << "mean latency from 20 s on";
+  // The video pull sleeps until the next frame is due, so pictures leave at their time (a pull
+  // every 15 ms made them 7.5 ms late on average).
+  EXPECT_NEAR(early / nEarly, kDelayMs, 1.0) << "mean latency of the first 10 s";
+  EXPECT_NEAR(late / nLate, kDelayMs, 1.0) << "mean latency from 20 s on";
 }

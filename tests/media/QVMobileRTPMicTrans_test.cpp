@@ -249,8 +249,7 @@ TEST_F(MicTrans, TheNextCheckIsTheStallWhenNothingIsQueued) {
   EXPECT_EQ(trans_->NextVideoCheck(now()), now() + std::chrono::milliseconds(QVMobileRTPMicTrans::kStallMs - 1200));
   AddVideo(1400);  // more than 300 ms ahead of the sound
   EXPECT_EQ(Tick(), -1);
-  EXPECT_EQ(trans_->NextVideoCheck(now()),
-            now() + std::chrono::milliseconds(QVMobileRTPMicTrans::kSoundWaitRetryMs));
+  EXPECT_EQ(trans_->NextVideoCheck(now()), now() + std::chrono::milliseconds(QVMobileRTPMicTrans::kSoundWaitRetryMs));
 }
 
 TEST_F(MicTrans, StampsAreComparedAcrossTheThirtyTwoBitWrap) {
