@@ -40,7 +40,7 @@ std::shared_ptr<PackageGiftHolder> PackageGiftHolder::make(Settings settings) {
       center.observe(QVLiveSendDailyVotesGiftSuccessNotificationName, nullptr, [weak](const platform::Notification& n) {
         auto self = weak.lock();
         if (!self) return;
-        const auto* sent = n.value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+        const auto* sent = n.value<std::shared_ptr<const PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
         self->onSendSucceeded(sent && *sent ? (*sent)->goodId : std::string());
       }));
   holder->observers_.push_back(

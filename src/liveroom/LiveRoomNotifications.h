@@ -34,7 +34,7 @@ inline constexpr char QVLiveInsufficientFundNotificationName[] = "QVLiveInsuffic
 inline constexpr char QVLiveGotNewFlowerNotificationName[] = "QVLiveGotNewFlowerNotificationName";
 // Object: the gift event dictionary (platform::UserInfo, keys below).
 inline constexpr char QVLivePresentGoodsNotificationName[] = "QVLivePresentGoodsNotificationName";
-// Object: the PresentFlowerItem (std::shared_ptr<PresentFlowerItem>), empty when absent.
+// Object: the PresentFlowerItem (std::shared_ptr<const PresentFlowerItem>), empty when absent.
 inline constexpr char QVLivePresentFlowersNotificationName[] = "QVLivePresentFlowersNotificationName";
 // Object: the incoming user info (platform::UserInfo).
 inline constexpr char QVLiveUserEnterNotificationName[] = "QVLiveUserEnterNotificationName";

@@ -48,7 +48,7 @@ void QVLiveManager::onNewFlowerNumber(const platform::Notification&) {
 }
 
 void QVLiveManager::onPresentGoods(const platform::Notification& n) {
-  const auto* found = n.value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+  const auto* found = kPresentGoodsID.payloadOf(n);
   if (!found || !*found) return;
   std::shared_ptr<const PresentGoodsItem> event = *found;
   // The answer is dropped when the room was left or switched meanwhile.
@@ -83,8 +83,7 @@ void QVLiveManager::onWorldGiftChanged(const QVRoomMicStatus::PresentPtr& item) 
 
 void QVLiveManager::onPresentFlowers(const platform::Notification& n) {
   std::any object;
-  if (const auto* item = n.value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey);
-      item && *item) {
+  if (const auto* item = kPresentFlowersID.payloadOf(n); item && *item) {
     object = *item;
   }
   postWithObject(QVLivePresentFlowersNotificationName, std::move(object));

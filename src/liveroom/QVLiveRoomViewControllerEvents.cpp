@@ -335,9 +335,8 @@ void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform:
 
 void QVLiveRoomViewController::onReceivePresentFlowersNotification(const platform::Notification& n) {
   if (!publicChatWebViewController_) return;
-  const auto* item = std::any_cast<std::shared_ptr<PresentFlowerItem>>(&n.object);
-  publicChatWebViewController_->loadJsData(
-      {ChatBoardNotice::kFlower, std::shared_ptr<const PresentFlowerItem>(item ? *item : nullptr)});
+  const auto* item = std::any_cast<std::shared_ptr<const PresentFlowerItem>>(&n.object);
+  publicChatWebViewController_->loadJsData({ChatBoardNotice::kFlower, item ? *item : nullptr});
 }
 
 void QVLiveRoomViewController::onReceiveUserEnterNotification(const platform::Notification& n) {

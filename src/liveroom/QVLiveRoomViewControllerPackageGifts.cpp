@@ -15,7 +15,7 @@ const std::vector<std::string>& QVLiveRoomViewController::ratedPackageGiftNumber
 
 // The user's own successful package send and a package gift received in the room.
 void QVLiveRoomViewController::onReceiveSendDailyGiftNotice(const platform::Notification& n) {
-  const auto* found = n.value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+  const auto* found = n.value<std::shared_ptr<const PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
   if (!found || !*found) return;
   const PresentGoodsItem& event = **found;
   const auto gift = services_->getPackageGiftItemWithID(event.baseGoodId);

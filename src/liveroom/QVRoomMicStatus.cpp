@@ -218,7 +218,7 @@ void QVRoomMicStatus::onReceivedFmsChangedNotification(const platform::Notificat
 }
 
 void QVRoomMicStatus::onReceivedGetkWorldGiftPresentNotification(const platform::Notification& n) {
-  if (const auto* item = n.value<std::shared_ptr<PresentGoodsItem>>(kWorldGiftPresentNotificationItemKey)) {
+  if (const auto* item = kWorldGiftPresent.payloadOf(n)) {
     if (*item) presentItem_.set(*item);
   }
 }

@@ -301,37 +301,36 @@ void CasSession::dealPresentGoodsIDWithBuffer(const Bytes& body) {
   STRU_CL_CAS_PRESENT_GOODS_ID notice;
   if (!unpackBody(notice, body)) return;
   auto item = PresentGoodsItem::initWithCasPresentGoodsID(notice, self());
-  postNotificationOnMainThread(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, item}});
+  postNotificationOnMainThread(kPresentGoodsID.make(std::move(item)));
 }
 
 void CasSession::dealPresentGoodsIDV4WithBuffer(const Bytes& body) {
   STRU_CL_CAS_PRESENT_GOODS_ID_V4 notice;
   if (!unpackBody(notice, body)) return;
   auto item = PresentGoodsItem::initWithCasPresentGoodsIDV4(notice);
-  postNotificationOnMainThread(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, item}});
+  postNotificationOnMainThread(kPresentGoodsID.make(std::move(item)));
 }
 
 void CasSession::dealPresentGoodsIDV5WithBuffer(const Bytes& body) {
   STRU_CL_CAS_PRESENT_GOODS_ID_V5 notice;
   if (!unpackBody(notice, body)) return;
   auto item = PresentGoodsItem::initWithCasPresentGoodsIDV5(notice);
-  postNotificationOnMainThread(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, item}});
+  postNotificationOnMainThread(kPresentGoodsID.make(std::move(item)));
 }
 
 void CasSession::dealDailyVoteGiftWithBuffer(const Bytes& body) {
   STRU_SVR_ACS_PACKAGE_PRESENT_RS reply;
   if (!unpackBody(reply, body)) return;
-  auto item = PresentGoodsItem::initWithCasDailyVotesGiftGoodsID(reply, self());
-  platform::UserInfo info{{kPresentGoodsIDNotificationItemKey, item}};
+  std::shared_ptr<const PresentGoodsItem> item = PresentGoodsItem::initWithCasDailyVotesGiftGoodsID(reply, self());
   if (reply.srcUserId != ownUserId64()) {
-    postNotificationOnMainThread(kIReceiveDailyVotesGiftNotification, std::move(info));
+    postNotificationOnMainThread(kIReceiveDailyVotesGift.make(std::move(item)));
   } else if (reply.result == STRU_SVR_ACS_PACKAGE_PRESENT_RS::kSucceeded) {
-    postNotificationOnMainThread(kISendDailyVotesGiftSuccessNotification, std::move(info));
+    postNotificationOnMainThread(kISendDailyVotesGiftSuccess.make(std::move(item)));
   } else {
     platform::Notification failed;
     failed.name = kISendDailyVotesGiftFailNotification;
     failed.object = session_text::fromWireField(reply.message).value_or(std::string());
-    failed.userInfo = std::move(info);
+    failed.userInfo[kPresentGoodsIDNotificationItemKey] = std::move(item);
     postNotificationOnMainThread(std::move(failed));
   }
 }
@@ -340,21 +339,21 @@ void CasSession::dealAskActionRQWithBuffer(const Bytes& body) {
   STRU_CL_CAS_ASK_ACTION_RQ rq;
   if (!unpackBody(rq, body) || rq.actionType != STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers) return;
   auto item = PresentFlowerItem::initWithCasAskActionRQ(rq, self());
-  postNotificationOnMainThread(kPresentFlowersIDNotification, {{kPresentFlowersIDNotificationItemKey, item}});
+  postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
 }
 
 void CasSession::dealAskActionRQV2WithBuffer(const Bytes& body) {
   STRU_CL_CAS_ASK_ACTION_RQ_V2 rq;
   if (!unpackBody(rq, body) || rq.actionType != STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers) return;
   auto item = PresentFlowerItem::initWithCasAskActionRQV2(rq);
-  postNotificationOnMainThread(kPresentFlowersIDNotification, {{kPresentFlowersIDNotificationItemKey, item}});
+  postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
 }
 
 void CasSession::dealAskActionRQV3WithBuffer(const Bytes& body) {
   STRU_CL_CAS_ASK_ACTION_RQ_V3 rq;
   if (!unpackBody(rq, body) || rq.actionType != STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers) return;
   auto item = PresentFlowerItem::initWithCasAskActionRQV3(rq);
-  postNotificationOnMainThread(kPresentFlowersIDNotification, {{kPresentFlowersIDNotificationItemKey, item}});
+  postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
 }
 
 template <class Reply>
@@ -375,7 +374,7 @@ void CasSession::dealAskActRs(const Bytes& body) {
         asked.parameter = static_cast<uint32_t>(reply.value);
         item = PresentFlowerItem::initWithCasAskActionRQ(asked, self());
       }
-      postNotificationOnMainThread(kPresentFlowersIDNotification, {{kPresentFlowersIDNotificationItemKey, item}});
+      postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
       break;
     }
     case STRU_CL_CAS_ASK_ACTION_RS::kFlowerNumber:

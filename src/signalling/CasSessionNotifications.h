@@ -4,6 +4,8 @@
 
 #include "platform/TypedNotification.h"
 
+class PresentFlowerItem;
+class PresentGoodsItem;
 class SendMessageItem;
 
 // Notifications of the chat-server session, all posted on the main thread without an object,
@@ -34,9 +36,15 @@ inline constexpr platform::TypedNotification<std::shared_ptr<const SendMessageIt
 
 inline constexpr const char* kPresentGoodsIDNotification = "kPresentGoodsIDNotification";
 inline constexpr const char* kPresentGoodsIDNotificationItemKey = "kPresentGoodsIDNotificationItemKey";
+// A gift given in the room; like every event record below, made on the session's thread and
+// read only after. The three daily-vote notices carry their package gift under the same key.
+inline constexpr platform::TypedNotification<std::shared_ptr<const PresentGoodsItem>> kPresentGoodsID{
+    kPresentGoodsIDNotification, kPresentGoodsIDNotificationItemKey};
 
 inline constexpr const char* kPresentFlowersIDNotification = "kPresentFlowersIDNotification";
 inline constexpr const char* kPresentFlowersIDNotificationItemKey = "kPresentFlowersIDNotificationItemKey";
+inline constexpr platform::TypedNotification<std::shared_ptr<const PresentFlowerItem>> kPresentFlowersID{
+    kPresentFlowersIDNotification, kPresentFlowersIDNotificationItemKey};
 
 inline constexpr const char* kGetNewFlowerNumberNotification = "kGetNewFlowerNumberNotification";
 inline constexpr const char* kInsufficientFundNotification = "kInsufficientFundNotification";
@@ -44,6 +52,10 @@ inline constexpr const char* kInsufficientFundNotification = "kInsufficientFundN
 inline constexpr const char* kISendDailyVotesGiftSuccessNotification = "kISendDailyVotesGiftSuccessNotification";
 inline constexpr const char* kISendDailyVotesGiftFailNotification = "kISendDailyVotesGiftFailNotification";
 inline constexpr const char* kIReceiveDailyVotesGiftNotification = "kIReceiveDailyVotesGiftNotification";
+inline constexpr platform::TypedNotification<std::shared_ptr<const PresentGoodsItem>> kISendDailyVotesGiftSuccess{
+    kISendDailyVotesGiftSuccessNotification, kPresentGoodsIDNotificationItemKey};
+inline constexpr platform::TypedNotification<std::shared_ptr<const PresentGoodsItem>> kIReceiveDailyVotesGift{
+    kIReceiveDailyVotesGiftNotification, kPresentGoodsIDNotificationItemKey};
 
 inline constexpr const char* kSystemMsgIDNotification = "kSystemMsgIDNotification";
 inline constexpr const char* kSystemMsgIDNotificationMsgKey = "kSystemMsgIDNotificationMsgKey";

@@ -133,5 +133,5 @@ void CqsSession::dealWorldGiftWithBuffer(const Bytes& body) {
   STRU_CL_CQS_PRESENT_GOODS_ID gift;
   if (!unpackBody(gift, body)) return;
   auto item = PresentGoodsItem::initWithCqsPresentGoodsID(gift, self());
-  postNotificationOnMainThread(kWorldGiftPresentNotification, {{kWorldGiftPresentNotificationItemKey, item}});
+  postNotificationOnMainThread(kWorldGiftPresent.make(std::move(item)));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Mutex.h"
+#include "platform/TypedNotification.h"
 #include "signalling/BaseSession.h"
 #include "signalling/PresentGoodsItem.h"
 
@@ -19,8 +20,10 @@ inline constexpr const char* kRoomsInfoGotNotificationRoomsInfoListKey = "kRooms
 // std::shared_ptr<CqsSession>
 inline constexpr const char* kRoomsInfoGotNotificationSenderKey = "kRoomsInfoGotNotificationSenderKey";
 inline constexpr const char* kWorldGiftPresentNotification = "kWorldGiftPresentNotification";
-// std::shared_ptr<PresentGoodsItem>
 inline constexpr const char* kWorldGiftPresentNotificationItemKey = "kWorldGiftPresentNotificationItemKey";
+// A gift given somewhere in the community: made on the session's thread, read only after.
+inline constexpr platform::TypedNotification<std::shared_ptr<const PresentGoodsItem>> kWorldGiftPresent{
+    kWorldGiftPresentNotification, kWorldGiftPresentNotificationItemKey};
 
 // What the owner of a room-query session hears, on the main thread. Both optional.
 class CqsSessionDelegate {

@@ -68,8 +68,9 @@ class PackageGifts : public ::testing::Test {
   void confirmSend(const std::string& goodsId) {
     auto item = std::make_shared<PresentGoodsItem>();
     item->goodId = goodsId;
-    platform::NotificationCenter::defaultCenter().post(QVLiveSendDailyVotesGiftSuccessNotificationName, nullptr,
-                                                       {{kPresentGoodsIDNotificationItemKey, item}});
+    platform::NotificationCenter::defaultCenter().post(
+        QVLiveSendDailyVotesGiftSuccessNotificationName, nullptr,
+        {{kPresentGoodsIDNotificationItemKey, std::shared_ptr<const PresentGoodsItem>(item)}});
   }
 };
 

@@ -43,6 +43,10 @@ class LiveManagerTest : public ::testing::Test {
   void post(const std::string& name, platform::UserInfo info = {}) {
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
   }
+  template <class Payload>
+  void post(const platform::TypedNotification<Payload>& notification, std::type_identity_t<Payload> payload) {
+    platform::NotificationCenter::defaultCenter().post(notification, std::move(payload));
+  }
 
   [[nodiscard]] std::vector<std::string> engineCalls(int number = 0) const {
     const auto& e = number == 0 ? services->engine() : services->engines.at(static_cast<size_t>(number - 1));

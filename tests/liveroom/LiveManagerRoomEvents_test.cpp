@@ -108,8 +108,8 @@ TEST_F(LiveManagerTest, AGiftEventCarriesTheCatalogueGiftAndTheSendersEquipmentT
   enter("12345");
   services->catalogue["88"] = catalogueGift("88");
   NotificationLog posts({QVLivePresentGoodsNotificationName});
-  post(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, giftEvent("88")}});
-  post(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, giftEvent("404")}});
+  post(kPresentGoodsID, giftEvent("88"));
+  post(kPresentGoodsID, giftEvent("404"));
   EXPECT_EQ(posts.count(QVLivePresentGoodsNotificationName), 0u) << "posted on the catalogue's answer";
   services->answerGiftLookups();
   const auto all = posts.all(QVLivePresentGoodsNotificationName);
@@ -135,17 +135,17 @@ TEST_F(LiveManagerTest, GiftAnswersForALeftOrSwitchedRoomAreDropped) {
   enter("12345");
   services->catalogue["88"] = catalogueGift("88");
   NotificationLog posts({QVLivePresentGoodsNotificationName, QVLiveGotPresentMessageNotificationName});
-  post(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, giftEvent("88")}});
+  post(kPresentGoodsID, giftEvent("88"));
   manager->setCurrentRoomItem(room("23456"), std::nullopt);  // switched before the answer
   services->answerGiftLookups();
   EXPECT_EQ(posts.count(QVLivePresentGoodsNotificationName), 0u);
 
   manager->updateCurrentRoomItem(room("23456"), true);
-  post(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, giftEvent("88")}});
+  post(kPresentGoodsID, giftEvent("88"));
   services->answerGiftLookups();
   EXPECT_EQ(posts.count(QVLivePresentGoodsNotificationName), 1u) << "the new room's own gift";
 
-  post(kPresentGoodsIDNotification, {{kPresentGoodsIDNotificationItemKey, giftEvent("88")}});
+  post(kPresentGoodsID, giftEvent("88"));
   manager->closeAllPlayers();
   services->answerGiftLookups();
   EXPECT_EQ(posts.count(QVLivePresentGoodsNotificationName), 1u);
@@ -158,12 +158,12 @@ TEST_F(LiveManagerTest, AWorldGiftIsPostedOnlyWhenEverythingToShowIsThere) {
   NotificationLog posts({QVLiveGotPresentMessageNotificationName});
   auto world = giftEvent("88");
   world->presentDateDesc = "12.16 10:00:00";
-  post(kWorldGiftPresentNotification, {{kWorldGiftPresentNotificationItemKey, world}});
+  post(kWorldGiftPresent, world);
   auto undated = giftEvent("88");
-  post(kWorldGiftPresentNotification, {{kWorldGiftPresentNotificationItemKey, undated}});
+  post(kWorldGiftPresent, undated);
   auto unknown = giftEvent("404");
   unknown->presentDateDesc = "12.16 10:00:00";
-  post(kWorldGiftPresentNotification, {{kWorldGiftPresentNotificationItemKey, unknown}});
+  post(kWorldGiftPresent, unknown);
   post(kWorldGiftPresentNotification, {});  // no item: the property keeps its value
   EXPECT_EQ(manager->roomMicStatus()->presentItem().get(), unknown);
   services->answerGiftLookups();

@@ -51,8 +51,8 @@ class LiveRoomScreenGiftPanels : public LiveRoomScreenTest {
     event->dstUserItem->userEquipState = 9;
     event->baseGoodId = giftId;
     event->goodNumber = count;
-    platform::NotificationCenter::defaultCenter().post(notification, nullptr,
-                                                       {{kPresentGoodsIDNotificationItemKey, event}});
+    platform::NotificationCenter::defaultCenter().post(
+        notification, nullptr, {{kPresentGoodsIDNotificationItemKey, std::shared_ptr<const PresentGoodsItem>(event)}});
   }
 
   [[nodiscard]] std::shared_ptr<PlaceholderAnimationPlayManager> player() const {

@@ -110,7 +110,7 @@ TEST_F(CasSessionChat, GiftsAndTheirReplies) {
   EXPECT_EQ(rq.number, 3);
   EXPECT_EQ(log_.systemTexts(1)[0], "赠送成功");
   const platform::Notification n = log_.last(kPresentGoodsIDNotification);
-  const auto gift = *n.value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+  const auto gift = *kPresentGoodsID.payloadOf(n);
   EXPECT_EQ(gift->goodId, "101");
   EXPECT_EQ(gift->goodNumber, 3);
   EXPECT_EQ(gift->dstUserItem->userName, "主播");
@@ -165,7 +165,7 @@ TEST_F(CasSessionChat, FlowersSpendTheCountAndStopAtZero) {
   EXPECT_EQ(session_->flowerNumber(), 2);
   ASSERT_TRUE(loop_.runUntil([&] { return log_.count(kPresentFlowersIDNotification) == 1; }, 5s));
   const platform::Notification n = log_.last(kPresentFlowersIDNotification);
-  const auto flowers = *n.value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey);
+  const auto flowers = *kPresentFlowersID.payloadOf(n);
   EXPECT_EQ(flowers->flowerNumber, 5);
   EXPECT_EQ(flowers->dstUserItem->userName, "主播");
   for (int i = 0; i < 3; ++i) session_->presentFlowersWithNumber(1, 880001);
@@ -366,17 +366,17 @@ TEST_F(CasSessionChat, EveryGiftAndFlowerFormReachesTheRoom) {
     return log_.count(kPresentGoodsIDNotification) == 2 && log_.count(kPresentFlowersIDNotification) == 2;
   }));
   const auto gifts = log_.all(kPresentGoodsIDNotification);
-  const auto first = *gifts[0].value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+  const auto first = *kPresentGoodsID.payloadOf(gifts[0]);
   EXPECT_EQ(first->srcUserItem->userName, "神秘人");
   EXPECT_EQ(first->dstUserItem->userName, "五号");
-  const auto second = *gifts[1].value<std::shared_ptr<PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
+  const auto second = *kPresentGoodsID.payloadOf(gifts[1]);
   EXPECT_EQ(second->goodId, "12");
   EXPECT_EQ(second->srcUserItem->userName, "7");  // a blank name shows the id
   const auto flowers = log_.all(kPresentFlowersIDNotification);
-  const auto byId = *flowers[0].value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey);
+  const auto byId = *kPresentFlowersID.payloadOf(flowers[0]);
   EXPECT_EQ(byId->srcUserItem->userName, "管理");
   EXPECT_EQ(byId->flowerNumber, 4);
-  const auto byRecord = *flowers[1].value<std::shared_ptr<PresentFlowerItem>>(kPresentFlowersIDNotificationItemKey);
+  const auto byRecord = *kPresentFlowersID.payloadOf(flowers[1]);
   EXPECT_EQ(byRecord->srcUserItem->userName, "甲");
   EXPECT_EQ(session_->getUserItemFromUserListWithUserId("9")->userName, "九哥");
 }

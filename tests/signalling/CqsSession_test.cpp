@@ -163,7 +163,7 @@ TEST_F(CqsSessionTest, WorldGiftsArePassedOnAndBuglesAreNot) {
   openConnected();
   ASSERT_TRUE(loop_.runUntil([&] { return log_.count(kWorldGiftPresentNotification) == 1; }, 5s));
   const platform::Notification n = log_.last(kWorldGiftPresentNotification);
-  const auto gift = *n.value<std::shared_ptr<PresentGoodsItem>>(kWorldGiftPresentNotificationItemKey);
+  const auto gift = *kWorldGiftPresent.payloadOf(n);
   EXPECT_EQ(gift->goodId, "301");
   EXPECT_EQ(gift->srcUserItem->userName, "小夜曲");
   EXPECT_TRUE(gift->presentDateDesc.has_value());
