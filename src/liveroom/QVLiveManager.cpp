@@ -49,7 +49,7 @@ void QVLiveManager::registerApplicationNotifications() {
   for (const char* name :
        {platform::UIApplicationWillResignActiveNotification, platform::UIApplicationDidBecomeActiveNotification,
         platform::UIApplicationDidEnterBackgroundNotification,
-        platform::UIApplicationWillEnterForegroundNotification}) {
+        platform::UIApplicationWillEnterForegroundNotification, platform::UIApplicationWillTerminateNotification}) {
     observe(name, &QVLiveManager::onApplicationEvent);
   }
 }
@@ -59,6 +59,9 @@ void QVLiveManager::onApplicationEvent(const platform::Notification& n) {
   if (n.name == platform::UIApplicationDidBecomeActiveNotification) appDidBecomeActive();
   if (n.name == platform::UIApplicationDidEnterBackgroundNotification) appDidEnterBackground();
   if (n.name == platform::UIApplicationWillEnterForegroundNotification) appWillEnterForeground();
+  // The manager lives until the process's statics go, after the media library's: a room still
+  // playing then would close its players on a library already destroyed. It closes them now.
+  if (n.name == platform::UIApplicationWillTerminateNotification) closeAllPlayers();
 }
 
 void QVLiveManager::addNotification() {

@@ -115,6 +115,19 @@ TEST_F(LiveManagerTest, ConnectingOpensASessionAndTheOpenMakesAnEngine) {
   EXPECT_NE(manager->mobileRTP(), nullptr);
 }
 
+TEST_F(LiveManagerTest, TerminatingClosesThePlayersAndTheSessionOfARoomStillPlaying) {
+  enter("12345");
+  loginWithMics({mic(0, "880001"), mic(1, "880002")});
+  ASSERT_NE(manager->mobileRTP(), nullptr);
+
+  platform::postApplicationEvent(platform::ApplicationEvent::WillTerminate);
+
+  EXPECT_EQ(manager->mobileRTP(), nullptr);
+  EXPECT_EQ(services->log->count("engine1.closeMobileRTP"), 1u);
+  EXPECT_TRUE(services->sessions[0]->closed);
+  EXPECT_EQ(manager->roomMicStatus(), nullptr);
+}
+
 TEST_F(LiveManagerTest, BackgroundDropsTheEngineAndClosesTheSessionThenForegroundReopens) {
   enter("12345");
   loginWithMics({mic(0, "880001"), mic(1, "880002"), mic(2, "880003")});
