@@ -10,15 +10,6 @@
 #include "platform/NotificationCenter.h"
 #include "screens/CommandAlertView.h"
 
-namespace {
-
-std::shared_ptr<UserItem> anchorOf(const std::any* model) {
-  const auto* anchor = model ? std::any_cast<std::shared_ptr<UserItem>>(model) : nullptr;
-  return anchor ? *anchor : nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<AttentionAnchorViewController> AttentionAnchorViewController::make() {
   return std::make_shared<AttentionAnchorViewController>();
 }
@@ -32,17 +23,17 @@ void AttentionAnchorViewController::sendListRequest(bool fromCache, std::weak_pt
 
 void AttentionAnchorViewController::sendRemovalRequest(size_t row, std::weak_ptr<void> target, ResponseHandler success,
                                                        ResponseHandler failure) {
-  const auto anchor = anchorOf(rowModel(row));
+  const auto anchor = rowModel<UserItem>(row);
   LiveRoomRequests::sendUnfollowRequestWithUserID(anchor ? anchor->userID : "", std::move(target), std::move(success),
                                                   std::move(failure));
 }
 
 void AttentionAnchorViewController::fillCell(CollectionListCell& cell, size_t row) {
-  if (const auto anchor = anchorOf(rowModel(row))) cell.loadCellBaseDataWithUserItem(*anchor);
+  if (const auto anchor = rowModel<UserItem>(row)) cell.loadCellBaseDataWithUserItem(*anchor);
 }
 
 void AttentionAnchorViewController::enterRow(size_t row) {
-  const auto anchor = anchorOf(rowModel(row));
+  const auto anchor = rowModel<UserItem>(row);
   if (!anchor) return;
   auto room = std::make_shared<QVRoomItem>();
   room->roomId = anchor->roomId;

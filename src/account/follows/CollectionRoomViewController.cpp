@@ -5,15 +5,6 @@
 #include "dataservice/QVRoomItem.h"
 #include "platform/Analytics.h"
 
-namespace {
-
-const QVRoomItem* roomOf(const std::any* model) {
-  const auto* room = model ? std::any_cast<std::shared_ptr<QVRoomItem>>(model) : nullptr;
-  return room ? room->get() : nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<CollectionRoomViewController> CollectionRoomViewController::make() {
   return std::make_shared<CollectionRoomViewController>();
 }
@@ -26,17 +17,17 @@ void CollectionRoomViewController::sendListRequest(bool fromCache, std::weak_ptr
 
 void CollectionRoomViewController::sendRemovalRequest(size_t row, std::weak_ptr<void> target, ResponseHandler success,
                                                       ResponseHandler failure) {
-  const auto* room = roomOf(rowModel(row));
+  const auto room = rowModel<QVRoomItem>(row);
   LiveRoomRequests::sendCancelCollectionRoomRequestWithRoomId(room ? room->roomId.value_or("") : "", std::move(target),
                                                               std::move(success), std::move(failure));
 }
 
 void CollectionRoomViewController::fillCell(CollectionListCell& cell, size_t row) {
-  if (const auto* room = roomOf(rowModel(row))) cell.loadCellBaseDataWithRoomItem(*room);
+  if (const auto room = rowModel<QVRoomItem>(row)) cell.loadCellBaseDataWithRoomItem(*room);
 }
 
 void CollectionRoomViewController::enterRow(size_t row) {
-  const auto* room = roomOf(rowModel(row));
+  const auto room = rowModel<QVRoomItem>(row);
   if (!room) return;
   platform::Analytics::shared().event("enterRoom", {{"label", "我的收藏"}});
   enterLiveRoomWithRoomItem(std::make_shared<QVRoomItem>(*room), std::nullopt);

@@ -88,7 +88,7 @@ void FollowedListViewController::reloadRows() {
 
 size_t FollowedListViewController::rowCount() const { return responseDataArray_ ? responseDataArray_->size() : 0; }
 
-const std::any* FollowedListViewController::rowModel(size_t row) const {
+const std::any* FollowedListViewController::anyRow(size_t row) const {
   if (!responseDataArray_ || row >= responseDataArray_->size()) return nullptr;
   return &(*responseDataArray_)[row];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,8 +76,13 @@ class FollowedListViewController : public SmartRefreshTableViewController {
   virtual std::string emptyText() const = 0;
   // After a removal the server confirmed.
   virtual void removalConfirmed(const ResponsePtr& /*response*/) {}
-  // The row's model when the row is within the list.
-  const std::any* rowModel(size_t row) const;
+  // The row's record when the row is within the list and holds a Row; else null.
+  template <class Row>
+  std::shared_ptr<Row> rowModel(size_t row) const {
+    const std::any* model = anyRow(row);
+    const auto* record = model ? std::any_cast<std::shared_ptr<Row>>(model) : nullptr;
+    return record ? *record : nullptr;
+  }
 
  private:
   void loadLocalCacheDataSuccess(const ResponsePtr& response);
@@ -87,6 +93,8 @@ class FollowedListViewController : public SmartRefreshTableViewController {
   void removalRequestFail(const ResponsePtr& response);
   void responseWithNOData();
   void reloadRows();
+  // The list's rows are the data service's parsed records, held untyped.
+  const std::any* anyRow(size_t row) const;
   std::weak_ptr<FollowedListViewController> weakSelf();
 
   std::optional<size_t> deleteRow_;
