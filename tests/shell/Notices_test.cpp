@@ -53,13 +53,15 @@ class NoticeCountsTest : public ::testing::Test {
   platform::ObserverToken token = platform::NotificationCenter::defaultCenter().observe(
       MessageGotNewMessageNotification, nullptr, [this](const auto&) { ++posts; });
 
+  // Answers the next count request with `list` and waits until the counter has taken the answer
+  // (a count answer always writes the total, so a total no answer can give marks the wait).
   void answer(const Json& list) {
     env.service.setReply(kListPath, listReply(list));
-    const size_t before = env.service.requests().size();
+    counter->setTotalNoticeNum(kNotAnswered);
     counter->requestMesaageTip();
-    ASSERT_TRUE(env.loop.runUntil([&] { return env.service.requests().size() > before; }, std::chrono::seconds(30)));
-    env.loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(env.loop.runUntil([&] { return counter->totalNoticeNum() != kNotAnswered; }, std::chrono::seconds(30)));
   }
+  static constexpr int32_t kNotAnswered = -1;
 };
 
 TEST_F(NoticeCountsTest, CountsAreSummedAndAnnouncedOnlyWhenAboveZero) {
@@ -240,7 +242,7 @@ TEST_F(NoticeScreensTest, AGuestTappingMicrophoneNoticesIsAskedToLogIn) {
   notices->commandAlert(*alert, CommandAlertView::kLeftButtonIndex);
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
   notices->commandAlert(*alert, CommandAlertView::kRightButtonIndex);
-  env.loop.runUntil([] { return false; }, std::chrono::milliseconds(500));
+  env.loop.runUntil([&] { return navigation->viewControllers().size() == 2u; }, std::chrono::seconds(30));
   EXPECT_EQ(navigation->viewControllers().size(), 2u);
   const auto records = platform::Analytics::shared().records();
   const auto login = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.name == "login"; });
@@ -251,7 +253,7 @@ TEST_F(NoticeScreensTest, AGuestTappingMicrophoneNoticesIsAskedToLogIn) {
   navigation->popToRootViewControllerAnimated(false);
   UserManager::shareUserManager().setIsLogin(true);
   notices->didSelectRowAtIndexPath(table, {0, 0});
-  env.loop.runUntil([] { return false; }, std::chrono::milliseconds(500));
+  env.loop.runUntil([&] { return navigation->viewControllers().size() == 2u; }, std::chrono::seconds(30));
   ASSERT_EQ(navigation->viewControllers().size(), 2u);
   EXPECT_TRUE(std::dynamic_pointer_cast<MessageDetailViewController>(navigation->viewControllers().back()));
 }

@@ -1,6 +1,7 @@
 // The version check and its update tip, the user terms and the welcome guide's rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "ShellTestEnvironment.h"
@@ -43,11 +44,13 @@ class VersionCheckTest : public ::testing::Test {
         nlohmann::ordered_json{{"ver", newest}, {"desc", "新功能"}, {"is_force", "1"}, {"app_id", "77"}}.dump());
     env.service.setReply("/system/checkversion.do", reply);
   }
-  void check(const std::shared_ptr<VersionCheckManager>& versions) {
+  // Asks once and waits until `answered` says the answer was taken (a loaded machine may take
+  // its time).
+  void check(const std::shared_ptr<VersionCheckManager>& versions, const std::function<bool()>& answered) {
     const size_t before = env.service.requests().size();
     versions->requestCheckAppVersion();
     ASSERT_TRUE(env.loop.runUntil([&] { return env.service.requests().size() > before; }, std::chrono::seconds(30)));
-    env.loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(env.loop.runUntil(answered, std::chrono::seconds(30)));
   }
 };
 
@@ -64,20 +67,17 @@ TEST_F(VersionCheckTest, ANewerVersionIsAnnouncedByEveryCheckThatFindsIt) {
   auto versions = VersionCheckManager::make(onChannel("1001"));
   const std::string own = NetConfiguration::sharedNetConfig().getVersion();
   answer(own);
-  check(versions);
-  EXPECT_TRUE(versions->isSuccess());
+  check(versions, [&] { return versions->isSuccess(); });
   EXPECT_EQ(announced, 0);
   EXPECT_EQ(env.service.requests().back().params.at("ver"), own);
   answer(own + ".1");
-  check(versions);
-  check(versions);
-  EXPECT_EQ(announced, 2);
+  check(versions, [&] { return announced == 1; });
+  check(versions, [&] { return announced == 2; });
   EXPECT_TRUE(NetConfiguration::sharedNetConfig().versionCheck().isForce);
   peers::HttpServicePeer::Reply broken;
   broken.body = peers::HttpServicePeer::envelope("500", "坏了", "{}");
   env.service.setReply("/system/checkversion.do", broken);
-  check(versions);
-  EXPECT_FALSE(versions->isSuccess());
+  check(versions, [&] { return !versions->isSuccess(); });
   EXPECT_EQ(announced, 2);
 }
 
