@@ -175,20 +175,19 @@ void DBCenter::updateDBInTransactionWithItem(const DBItem& item, UpdateCompletio
   });
 }
 
-void DBCenter::asynchronousSelectDBDataWithItem(const DBItem& item, SelectCompletion completed) {
+void DBCenter::selectOnQueue(const DBItem& item, std::function<std::function<void()>(DBResultSet* rows)> answer) {
   beginPending();
-  Dispatch::toBackground([this, keep = weak_from_this().lock(), item, completed = std::move(completed)]() mutable {
-    std::optional<std::vector<std::any>> list;
-    if (!item.sqlString.empty()) {
+  Dispatch::toBackground([this, keep = weak_from_this().lock(), item, answer = std::move(answer)] {
+    std::function<void()> onMain;
+    if (item.sqlString.empty()) {
+      onMain = answer(nullptr);
+    } else {
       std::lock_guard lock(dbLock_);
       DBResultSet rows = localDataBase_.query(item.sqlString).value_or(DBResultSet());
-      auto parsed = parsingSelectedResult(rows);
-      list = parsed ? std::move(*parsed) : std::vector<std::any>();
+      onMain = answer(&rows);
       rows.close();
     }
-    if (completed)
-      Dispatch::toMain(
-          [completed = std::move(completed), list = std::move(list)]() mutable { completed(std::move(list)); });
+    Dispatch::toMain(std::move(onMain));
     endPending();
   });
 }
@@ -203,8 +202,6 @@ bool DBCenter::updateSynchronousDBDataWithItem(const DBItem& item) {
   if (item.sqlString.empty()) return false;
   return runLocked(item.sqlString);
 }
-
-std::optional<std::vector<std::any>> DBCenter::parsingSelectedResult(DBResultSet&) { return std::nullopt; }
 
 std::string DBCenter::timestampText() {
   const auto micros =

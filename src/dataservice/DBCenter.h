@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -23,8 +22,12 @@
 class DBCenter : public std::enable_shared_from_this<DBCenter> {
  public:
   using UpdateCompletion = std::function<void(bool)>;
-  // The list of records of a query, or nothing when the SQL text was empty.
-  using SelectCompletion = std::function<void(std::optional<std::vector<std::any>>)>;
+  // Turns a query's rows into the store's records.
+  template <class Record>
+  using RowParser = std::function<std::vector<Record>(DBResultSet&)>;
+  // The records of a query, or nothing when the SQL text was empty.
+  template <class Record>
+  using SelectCompletion = std::function<void(std::optional<std::vector<Record>>)>;
 
   DBCenter();
   virtual ~DBCenter();
@@ -60,12 +63,22 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   // or none. The completion hears true only when every statement and the commit succeeded; on
   // false the file is as it was before.
   void updateDBInTransactionWithItem(const DBItem& item, UpdateCompletion completed = {});
-  void asynchronousSelectDBDataWithItem(const DBItem& item, SelectCompletion completed = {});
+  // The query runs on the store's queue, where `parse` reads its rows under the lock; the
+  // records reach `completed` on the main thread.
+  template <class Record>
+  void asynchronousSelectDBDataWithItem(const DBItem& item, RowParser<Record> parse,
+                                        SelectCompletion<Record> completed = {}) {
+    selectOnQueue(
+        item, [parse = std::move(parse), completed = std::move(completed)](DBResultSet* rows) -> std::function<void()> {
+          std::optional<std::vector<Record>> records;
+          if (rows) records = parse(*rows);
+          return [completed, records = std::move(records)]() mutable {
+            if (completed) completed(std::move(records));
+          };
+        });
+  }
   std::optional<DBResultSet> selectSynchronousDBDataWithItem(const DBItem& item);
   bool updateSynchronousDBDataWithItem(const DBItem& item);
-
-  // Turns a query's rows into the store's records; the base answers nothing.
-  virtual std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result);
 
   bool isOpen() const { return isOpen_.load(); }
   void setIsOpen(bool open) { isOpen_.store(open); }
@@ -79,6 +92,9 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   bool runTransactionLocked(const std::vector<DBStatement>& statements);
 
  private:
+  // Runs the item's query on the store's queue and hands its rows (null when the SQL text is
+  // empty) to `answer` there, under the lock; what `answer` returns then runs on the main thread.
+  void selectOnQueue(const DBItem& item, std::function<std::function<void()>(DBResultSet* rows)> answer);
   void beginPending();
   void endPending();
 

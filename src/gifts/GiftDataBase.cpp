@@ -38,15 +38,6 @@ GiftItem giftFromRow(const DBResultSet& rows) {
   return gift;
 }
 
-std::vector<GiftItem> giftsOf(std::vector<std::any> records) {
-  std::vector<GiftItem> gifts;
-  gifts.reserve(records.size());
-  for (auto& record : records) {
-    if (auto* gift = std::any_cast<GiftItem>(&record)) gifts.push_back(std::move(*gift));
-  }
-  return gifts;
-}
-
 }  // namespace
 
 std::shared_ptr<GiftDataBase> GiftDataBase::make() {
@@ -74,10 +65,10 @@ void GiftDataBase::createTable() {
       "cName text, goodId text, name text, gDesc text, pack text, price text, unit text, isSuper text, icon text)");
 }
 
-std::optional<std::vector<std::any>> GiftDataBase::parsingSelectedResult(DBResultSet& result) {
-  std::vector<std::any> records;
-  while (result.next()) records.emplace_back(giftFromRow(result));
-  return records;
+std::vector<GiftItem> GiftDataBase::parsingSelectedResult(DBResultSet& result) {
+  std::vector<GiftItem> gifts;
+  while (result.next()) gifts.push_back(giftFromRow(result));
+  return gifts;
 }
 
 void GiftDataBase::selectGiftListWithSQL(const DBStatement& query, ListCompletion completed) {
@@ -88,11 +79,7 @@ void GiftDataBase::selectGiftListWithSQL(const DBStatement& query, ListCompletio
   DBItem item;
   item.dbName = kDBName;
   item.sqlString = query;
-  asynchronousSelectDBDataWithItem(item, [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-    if (!completed) return;
-    if (!rows) return completed(std::nullopt);
-    completed(giftsOf(std::move(*rows)));
-  });
+  asynchronousSelectDBDataWithItem<GiftItem>(item, &GiftDataBase::parsingSelectedResult, std::move(completed));
 }
 
 void GiftDataBase::selectGiftCategoryNameWithcompleted(ListCompletion completed) {

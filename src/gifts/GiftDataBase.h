@@ -85,7 +85,8 @@ class GiftDataBase : public DBCenter {
   void setDelegate(std::weak_ptr<GiftDataBaseInsertCompletedDelegate> delegate) { delegate_ = std::move(delegate); }
   void setSyncHook(std::weak_ptr<GiftCatalogueSyncHook> hook) { syncHook_ = std::move(hook); }
 
-  std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result) override;
+  // The gifts of a query's rows.
+  static std::vector<GiftItem> parsingSelectedResult(DBResultSet& result);
 
  private:
   std::weak_ptr<GiftDataBaseInsertCompletedDelegate> delegate_;

@@ -48,8 +48,8 @@ void QVLiveManager::observe(const char* name, Handler handler) {
 void QVLiveManager::registerApplicationNotifications() {
   for (const char* name :
        {platform::UIApplicationWillResignActiveNotification, platform::UIApplicationDidBecomeActiveNotification,
-        platform::UIApplicationDidEnterBackgroundNotification,
-        platform::UIApplicationWillEnterForegroundNotification, platform::UIApplicationWillTerminateNotification}) {
+        platform::UIApplicationDidEnterBackgroundNotification, platform::UIApplicationWillEnterForegroundNotification,
+        platform::UIApplicationWillTerminateNotification}) {
     observe(name, &QVLiveManager::onApplicationEvent);
   }
 }

@@ -68,26 +68,18 @@ void DBCenter_IAP::localIAPUncompletedList(ListCompletion completed) {
   if (!openDB()) return answerAtOnce(std::move(completed), std::optional<std::vector<IAPItem>>());
   DBItem query;
   query.sqlString = "SELECT * FROM iapTable";
-  asynchronousSelectDBDataWithItem(query,
-                                   [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-                                     if (!completed) return;
-                                     if (!rows) return completed(std::nullopt);
-                                     std::vector<IAPItem> items;
-                                     for (const auto& row : *rows) {
-                                       if (const auto* item = std::any_cast<IAPItem>(&row)) items.push_back(*item);
-                                     }
-                                     completed(std::move(items));
-                                   });
+  asynchronousSelectDBDataWithItem<IAPItem>(query, &DBCenter_IAP::parsingSelectedResult, std::move(completed));
 }
 
 void DBCenter_IAP::hasItemWithCertificate(const std::string& certificate, std::function<void(bool)> completed) {
   if (!openDB()) return answerAtOnce(std::move(completed), false);
   DBItem query;
   query.sqlString = DBStatement("SELECT * FROM iapTable WHERE certificate=?", {certificate});
-  asynchronousSelectDBDataWithItem(query,
-                                   [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-                                     if (completed) completed(rows && !rows->empty());
-                                   });
+  asynchronousSelectDBDataWithItem<IAPItem>(
+      query, &DBCenter_IAP::parsingSelectedResult,
+      [completed = std::move(completed)](std::optional<std::vector<IAPItem>> rows) {
+        if (completed) completed(rows && !rows->empty());
+      });
 }
 
 void DBCenter_IAP::savePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed) {
@@ -105,17 +97,14 @@ void DBCenter_IAP::pendingOrderForProduct(const std::string& productId, PendingC
   if (!openDB()) return answerAtOnce(std::move(completed), std::optional<IAPPendingOrder>());
   DBItem query;
   query.sqlString = DBStatement("SELECT * FROM iapPendingTable WHERE pId=?", {productId});
-  asynchronousSelectDBDataWithItem(query,
-                                   [completed = std::move(completed)](std::optional<std::vector<std::any>> rows) {
-                                     if (!completed) return;
-                                     std::optional<IAPPendingOrder> found;
-                                     if (rows) {
-                                       for (const auto& row : *rows) {
-                                         if (const auto* order = std::any_cast<IAPPendingOrder>(&row)) found = *order;
-                                       }
-                                     }
-                                     completed(found);
-                                   });
+  asynchronousSelectDBDataWithItem<IAPPendingOrder>(
+      query, &DBCenter_IAP::parsingPendingOrders,
+      [completed = std::move(completed)](std::optional<std::vector<IAPPendingOrder>> orders) {
+        if (!completed) return;
+        std::optional<IAPPendingOrder> found;
+        if (orders && !orders->empty()) found = orders->back();
+        completed(found);
+      });
 }
 
 void DBCenter_IAP::removePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed) {
@@ -127,23 +116,27 @@ void DBCenter_IAP::removePendingOrder(const IAPPendingOrder& order, UpdateComple
   updateDBWithItem(request, std::move(completed));
 }
 
-std::optional<std::vector<std::any>> DBCenter_IAP::parsingSelectedResult(DBResultSet& rows) {
-  std::vector<std::any> list;
+std::vector<IAPItem> DBCenter_IAP::parsingSelectedResult(DBResultSet& rows) {
+  std::vector<IAPItem> list;
   while (rows.next()) {
-    if (rows.stringForColumn("certificate")) {
-      IAPItem item;
-      item.iap_certificate = column(rows, "certificate");
-      item.iap_qvCertificate = column(rows, "qvCertificate");
-      item.iap_timestamp = column(rows, "timestamp");
-      item.iap_userId = column(rows, "uId");
-      item.iap_productId = column(rows, "pId");
-      item.iap_productType = column(rows, "pType");
-      item.iap_transId = column(rows, "tID");
-      list.emplace_back(std::move(item));
-    } else {
-      list.emplace_back(IAPPendingOrder{column(rows, "pId"), column(rows, "qvCertificate"), column(rows, "pType"),
-                                        column(rows, "uId")});
-    }
+    IAPItem item;
+    item.iap_certificate = column(rows, "certificate");
+    item.iap_qvCertificate = column(rows, "qvCertificate");
+    item.iap_timestamp = column(rows, "timestamp");
+    item.iap_userId = column(rows, "uId");
+    item.iap_productId = column(rows, "pId");
+    item.iap_productType = column(rows, "pType");
+    item.iap_transId = column(rows, "tID");
+    list.push_back(std::move(item));
+  }
+  return list;
+}
+
+std::vector<IAPPendingOrder> DBCenter_IAP::parsingPendingOrders(DBResultSet& rows) {
+  std::vector<IAPPendingOrder> list;
+  while (rows.next()) {
+    list.push_back(IAPPendingOrder{column(rows, "pId"), column(rows, "qvCertificate"), column(rows, "pType"),
+                                   column(rows, "uId")});
   }
   return list;
 }

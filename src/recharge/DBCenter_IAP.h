@@ -44,7 +44,9 @@ class DBCenter_IAP : public DBCenter {
   void pendingOrderForProduct(const std::string& productId, PendingCompletion completed);
   void removePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed);
 
-  std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result) override;
+  // The payments of rows of "iapTable", and the orders of rows of "iapPendingTable".
+  static std::vector<IAPItem> parsingSelectedResult(DBResultSet& result);
+  static std::vector<IAPPendingOrder> parsingPendingOrders(DBResultSet& result);
 
   DBCenter_IAP() = default;
 

@@ -30,8 +30,8 @@ void HistoryManager::createTable() {
       "NOT NULL)");
 }
 
-std::optional<std::vector<std::any>> HistoryManager::parsingSelectedResult(DBResultSet& result) {
-  std::vector<std::any> rooms;
+std::vector<QVRoomItem> HistoryManager::parsingSelectedResult(DBResultSet& result) {
+  std::vector<QVRoomItem> rooms;
   while (result.next()) {
     QVRoomItem room;
     room.roomId = result.stringForColumn("hId");
@@ -51,16 +51,10 @@ void HistoryManager::localVisterHistoryList(ListCompletion completed) {
   DBItem item;
   item.dbName = kDBName;
   item.sqlString = "SELECT * FROM visiterHistory ORDER BY timestamp DESC LIMIT 20";
-  asynchronousSelectDBDataWithItem(
-      item, [completed = std::move(completed)](const std::optional<std::vector<std::any>>& rows) {
-        if (!completed) return;
-        std::vector<QVRoomItem> rooms;
-        if (rows) {
-          for (const auto& row : *rows) {
-            if (const auto* room = std::any_cast<QVRoomItem>(&row)) rooms.push_back(*room);
-          }
-        }
-        completed(std::move(rooms));
+  asynchronousSelectDBDataWithItem<QVRoomItem>(
+      item, &HistoryManager::parsingSelectedResult,
+      [completed = std::move(completed)](std::optional<std::vector<QVRoomItem>> rooms) {
+        if (completed) completed(std::move(rooms).value_or(std::vector<QVRoomItem>()));
       });
 }
 

@@ -40,5 +40,6 @@ class HistoryManager : public DBCenter {
   void deleteVisterRoomWithId(const std::string& roomId, std::function<void()> completed);
   void deleteAllLocalVisterHistory();
 
-  std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result) override;
+  // The rooms of a query's rows.
+  static std::vector<QVRoomItem> parsingSelectedResult(DBResultSet& result);
 };

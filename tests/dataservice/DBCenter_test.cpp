@@ -24,9 +24,9 @@ class WordStore : public DBCenter {
     createTableWithSQLStr("CREATE TABLE IF NOT EXISTS t (id integer, word text NOT NULL UNIQUE)");
     return isOpen();
   }
-  std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& rows) override {
-    std::vector<std::any> out;
-    while (rows.next()) out.emplace_back(rows.stringForColumn("word").value_or("<null>"));
+  static std::vector<std::string> parsingSelectedResult(DBResultSet& rows) {
+    std::vector<std::string> out;
+    while (rows.next()) out.push_back(rows.stringForColumn("word").value_or("<null>"));
     return out;
   }
 };
@@ -203,28 +203,29 @@ TEST_F(DBCenterTest, AsynchronousSelectDeliversListEmptyListOrNothing) {
 
   auto select = [&](const std::string& sql) {
     bool called = false;
-    std::optional<std::vector<std::any>> got;
+    std::optional<std::vector<std::string>> got;
     DBItem item;
     item.sqlString = DBStatement(sql);
-    store->asynchronousSelectDBDataWithItem(item, [&](std::optional<std::vector<std::any>> list) {
-      EXPECT_TRUE(Dispatch::isMainThread());
-      called = true;
-      got = std::move(list);
-    });
+    store->asynchronousSelectDBDataWithItem<std::string>(item, &WordStore::parsingSelectedResult,
+                                                         [&](std::optional<std::vector<std::string>> list) {
+                                                           EXPECT_TRUE(Dispatch::isMainThread());
+                                                           called = true;
+                                                           got = std::move(list);
+                                                         });
     EXPECT_TRUE(dstest::runMainUntil([&] { return called; }));
     return got;
   };
   auto all = select("SELECT word FROM t");
   ASSERT_TRUE(all.has_value());
   ASSERT_EQ(all->size(), 1u);
-  EXPECT_EQ(std::any_cast<std::string>((*all)[0]), "w1");
+  EXPECT_EQ((*all)[0], "w1");
   auto none = select("SELECT word FROM t WHERE word = 'zz'");
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->empty());
   EXPECT_FALSE(select("").has_value());
 }
 
-TEST_F(DBCenterTest, BaseHookGivesEmptyList) {
+TEST_F(DBCenterTest, AParserThatReadsNoRowGivesAnEmptyListNotNothing) {
   auto store = std::make_shared<DBCenter>();
   DBItem open;
   open.dbName = "db_plain";
@@ -232,11 +233,13 @@ TEST_F(DBCenterTest, BaseHookGivesEmptyList) {
   bool called = false;
   DBItem item;
   item.sqlString = DBStatement("SELECT 1");
-  store->asynchronousSelectDBDataWithItem(item, [&](auto list) {
-    called = true;
-    ASSERT_TRUE(list.has_value());
-    EXPECT_TRUE(list->empty());
-  });
+  store->asynchronousSelectDBDataWithItem<int>(
+      item, [](DBResultSet&) { return std::vector<int>(); },
+      [&](auto list) {
+        called = true;
+        ASSERT_TRUE(list.has_value());
+        EXPECT_TRUE(list->empty());
+      });
   EXPECT_TRUE(dstest::runMainUntil([&] { return called; }));
 }
 

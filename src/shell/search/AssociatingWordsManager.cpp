@@ -39,8 +39,8 @@ std::string AssociatingWordsManager::wordOf(const std::string& stored) {
   return replaceAll(stored, kQuoteStandIn, "'");
 }
 
-std::optional<std::vector<std::any>> AssociatingWordsManager::parsingSelectedResult(DBResultSet& result) {
-  std::vector<std::any> words;
+std::vector<std::string> AssociatingWordsManager::parsingSelectedResult(DBResultSet& result) {
+  std::vector<std::string> words;
   while (result.next()) words.emplace_back(wordOf(result.stringForColumn("word").value_or("")));
   return words;
 }
@@ -53,16 +53,10 @@ void AssociatingWordsManager::selectWords(DBStatement statement, WordsCompletion
   DBItem item;
   item.dbName = kDBName;
   item.sqlString = std::move(statement);
-  asynchronousSelectDBDataWithItem(
-      item, [completed = std::move(completed)](const std::optional<std::vector<std::any>>& rows) {
-        if (!completed) return;
-        std::vector<std::string> words;
-        if (rows) {
-          for (const auto& row : *rows) {
-            if (const auto* word = std::any_cast<std::string>(&row)) words.push_back(*word);
-          }
-        }
-        completed(std::move(words));
+  asynchronousSelectDBDataWithItem<std::string>(
+      item, &AssociatingWordsManager::parsingSelectedResult,
+      [completed = std::move(completed)](std::optional<std::vector<std::string>> words) {
+        if (completed) completed(std::move(words).value_or(std::vector<std::string>()));
       });
 }
 

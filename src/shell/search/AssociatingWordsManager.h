@@ -44,7 +44,8 @@ class AssociatingWordsManager : public DBCenter {
   void deleteSearchWord(const std::string& word, std::function<void()> completed);
   void deleteAllLocalSearchHistory();
 
-  std::optional<std::vector<std::any>> parsingSelectedResult(DBResultSet& result) override;
+  // The words of a query's rows, in their shown form.
+  static std::vector<std::string> parsingSelectedResult(DBResultSet& result);
 
   // The stored form of a word and back.
   static std::string storedForm(const std::string& word);
