@@ -55,6 +55,9 @@ class DefaultLiveRoomScreenServices : public LiveRoomScreenServices {
     auto user = UserManager::shareUserManager().userItem();
     return user ? std::shared_ptr<const UserItem>(user) : std::make_shared<const UserItem>();
   }
+  std::optional<std::string> requestSongGiftId() override {
+    return NetConfiguration::sharedNetConfig().configItem().requestSongGiftId;
+  }
   void logRoomLive(int32_t code, const LogValues& values) override {
     const auto at = [&](size_t i) { return i < values.size() ? values[i] : std::nullopt; };
     LogCenter::sharedLogCenter().loggingRoomLiveWithActionCode(code, at(0), at(1), at(2), at(3), at(4), at(5));

@@ -67,6 +67,9 @@ class LiveRoomScreenServices {
   [[nodiscard]] virtual std::optional<GiftItem> getPackageGiftItemWithID(const std::string& baseGoodId) = 0;
   [[nodiscard]] virtual std::optional<std::string> getGiftIconPathWithItemID(const std::string& itemId) = 0;
   [[nodiscard]] virtual std::optional<std::string> getGiftToastTipsWithItemID(const std::string& itemId) = 0;
+
+  // The base goods id of the song-request gift, from the start-up configuration.
+  [[nodiscard]] virtual std::optional<std::string> requestSongGiftId() = 0;
 };
 
 // The real subsystems.

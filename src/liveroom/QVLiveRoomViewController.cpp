@@ -1,5 +1,6 @@
 #include "liveroom/QVLiveRoomViewController.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "dataservice/QVRoomItem.h"
@@ -17,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
@@ -118,24 +120,27 @@ void QVLiveRoomViewController::commentInit(const std::shared_ptr<QVRoomItem>& it
 
 const ui::LayoutBindings& QVLiveRoomViewController::layoutBindings() const {
   using S = QVLiveRoomViewController;
-  static const ui::LayoutBindings table = ui::LayoutBindings::of<S>()
-                                              .outlet("viewMainBackground", &S::viewMainBackground_)
-                                              .outlet("viewMediaBackground", &S::viewMediaBackground_)
-                                              .outlet("viewTopControlBackground", &S::viewTopControlBackground_)
-                                              .outlet("viewUserinfoOnMicBackground", &S::viewUserinfoOnMicBackground_)
-                                              .outlet("viewChatBackground", &S::viewChatBackground_)
-                                              .outlet("worldGiftInfoBackgroundView", &S::worldGiftInfoBackgroundView_)
-                                              .outlet("worldGiftInfoBackground", &S::worldGiftInfoBackground_)
-                                              .outlet("buttonBack", &S::buttonBack_)
-                                              .outlet("buttonShutDown", &S::buttonShutDown_)
-                                              .outlet("followRoomButton", &S::followRoomButton_)
-                                              .outlet("roomNameLabel", &S::roomNameLabel_)
-                                              .outlet("privateNewMessageAlertView", &S::privateNewMessageAlertView_)
-                                              .action("onClickedBackButton:", &S::onClickedBackButton)
-                                              .action("onClickedShutdownButton:", &S::onClickedShutdownButton)
-                                              // Follow button and lottery badge.
-                                              .outlet("hotImageView", &S::hotImageView_)
-                                              .action("onClickedRoomFollowButton:", &S::onClickedRoomFollowButton);
+  static const ui::LayoutBindings table =
+      ui::LayoutBindings::of<S>()
+          .outlet("viewMainBackground", &S::viewMainBackground_)
+          .outlet("viewMediaBackground", &S::viewMediaBackground_)
+          .outlet("viewTopControlBackground", &S::viewTopControlBackground_)
+          .outlet("viewUserinfoOnMicBackground", &S::viewUserinfoOnMicBackground_)
+          .outlet("viewChatBackground", &S::viewChatBackground_)
+          .outlet("worldGiftInfoBackgroundView", &S::worldGiftInfoBackgroundView_)
+          .outlet("worldGiftInfoBackground", &S::worldGiftInfoBackground_)
+          .outlet("buttonBack", &S::buttonBack_)
+          .outlet("buttonShutDown", &S::buttonShutDown_)
+          .outlet("followRoomButton", &S::followRoomButton_)
+          .outlet("roomNameLabel", &S::roomNameLabel_)
+          .outlet("privateNewMessageAlertView", &S::privateNewMessageAlertView_)
+          .action("onClickedBackButton:", &S::onClickedBackButton)
+          .action("onClickedShutdownButton:", &S::onClickedShutdownButton)
+          .action("onClickedGiftButton:", static_cast<void (S::*)(ui::Control&)>(&S::onClickedGiftButton))
+          .action("onClickedInputButton:", &S::onClickedInputButton)
+          // Follow button and lottery badge.
+          .outlet("hotImageView", &S::hotImageView_)
+          .action("onClickedRoomFollowButton:", &S::onClickedRoomFollowButton);
   return table;
 }
 
@@ -152,6 +157,13 @@ void QVLiveRoomViewController::viewDidLoad() {
 }
 
 void QVLiveRoomViewController::viewDidUnload() {
+  // The children made by the next build replace these; the video area goes with that build.
+  for (const auto& child : std::initializer_list<std::shared_ptr<ui::ViewController>>{
+           chatViewController_, roomTabMoreInfoViewController_, roomInfoLiteViewController_,
+           anchorInfoDisplayViewController_, publicChatWebViewController_, privateChatWebViewController_,
+           giftViewController_, flowerSendViewController_}) {
+    if (child) child->removeFromParentViewController();
+  }
   viewMainBackground_.reset();
   viewMediaBackground_.reset();
   viewTopControlBackground_.reset();
@@ -217,6 +229,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
 
 void QVLiveRoomViewController::initViews() {
   if (privateNewMessageAlertView_) privateNewMessageAlertView_->setHidden(true);
+  drawShadows();
   addMediaPlayerView();
 }
 
@@ -275,12 +288,15 @@ void QVLiveRoomViewController::didselectSameTab(QVSlideSwitchView& /*view*/, std
 void QVLiveRoomViewController::viewWillAppear(bool animated) {
   BaseUIViewController::viewWillAppear(animated);
   setNavigationControllerDragEnabled(false);
+  ui::Application::shared().setStatusBarHidden(true, ui::StatusBarAnimation::Slide);
 }
 
 void QVLiveRoomViewController::viewDidAppear(bool animated) {
   BaseUIViewController::viewDidAppear(animated);
   isVisible_ = true;
   startRollingViewAnimation();
+  // The display stays on in the room until it is cleaned up.
+  ui::Application::shared().setIdleTimerDisabled(true);
   alertToLoginAfterOneMinit();
   showGuestLoginLimitedAlertIfNeeded();
   loadChatViewController();
@@ -293,6 +309,7 @@ void QVLiveRoomViewController::viewWillDisappear(bool animated) {
   setNavigationControllerDragEnabled(true);
   isVisible_ = false;
   cleanAlertLoginView();
+  ui::Application::shared().setStatusBarHidden(false, ui::StatusBarAnimation::Slide);
 }
 
 // ---- Mobile network and loading -------------------------------------------------------------------
@@ -356,10 +373,18 @@ void QVLiveRoomViewController::loadingServiceCenterRoom() {
 }
 
 void QVLiveRoomViewController::switchInPlace(const std::shared_ptr<QVRoomItem>& item) {
+  const std::string previous = liveManager_->currentRoomID();
   clean();
   liveManager_->closeAllPlayers();
   liveManager_->cleanContactUserlist();
+  // The old room's stay ends here and the new room's starts, as when a screen takes over.
+  if (previous != roomIdOf(item)) {
+    if (!previous.empty()) logStay(previous);
+    liveManager_->startTime = services_->nowMs();
+  }
   commentInit(item, std::nullopt);
+  // clean() let the display sleep again; the screen is still in view.
+  if (isVisible_) ui::Application::shared().setIdleTimerDisabled(true);
   qvRoomViewControllerLoadView();
   hideChatPannelWithDisplayType(QVChatViewController::kDocked);
 }
@@ -382,6 +407,7 @@ void QVLiveRoomViewController::clean() {
   observers_.clear();
   mediaObservers_.clear();
   reopenObserver_ = {};
+  ui::Application::shared().setIdleTimerDisabled(false);
   services_->cancelRequests(self());
   platform::RunLoop::main().cancelPerforms(this);
   cleanAlertLoginView();

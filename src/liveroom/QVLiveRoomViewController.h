@@ -31,9 +31,9 @@ class Timer;
 namespace platform::ui {
 class ActivityIndicatorView;
 class Button;
+class Control;
 class ImageView;
 class Label;
-class TextField;
 }  // namespace platform::ui
 class LiveRoomScreenServices;
 class QVLiveManager;
@@ -227,6 +227,10 @@ class QVLiveRoomViewController : public BaseUIViewController,
   // A guest is asked to log in (alert 404); nobody may aim an action at themselves.
   [[nodiscard]] bool canContinueForLoginStatus(const std::shared_ptr<const UserItem>& target);
   void onClickedGiftButton();
+  // The same from a button: the bottom bar's (tag 701) and the performer panel's (702) are counted.
+  static constexpr int kBottomGiftButtonTag = 701;
+  static constexpr int kAnchorGiftButtonTag = 702;
+  void onClickedGiftButton(platform::ui::Control& sender);
   void onClickedGiftButtonOnUserPannel();
   void onClickedInputButton();
   void refreshUserRankPkStateWithItem(const std::shared_ptr<const UserItem>& user) override;
@@ -508,7 +512,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
   std::shared_ptr<CommandAlertView> guestLoginLimitedAlertView_;
   std::shared_ptr<CommandAlertView> currentAlertView_;
   std::shared_ptr<CommandAlertView> manageraUserAlert_;
-  std::shared_ptr<platform::ui::TextField> passwordField_;
   bool needShowKickedAlertViewWhenAppear_ = false;
   std::string kickedAlertMsgWhenAppear_;
   int64_t kickedAlertTagWhenAppear_ = 0;

@@ -14,15 +14,17 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "roomkit/LoginLabels.h"
+#include "roomkit/RoomRouter.h"
 
 namespace ui = platform::ui;
 
 namespace {
 
 constexpr char kRetryTaskName[] = "sendInitRequestsOnMainThread";
+// Where the registration page was opened from: the room's login reminder.
+constexpr int32_t kRegisterFromRoomReminder = 1;
 
 }  // namespace
 
@@ -66,15 +68,12 @@ void QVLiveRoomViewController::dealDisconnectFromSrvWithType(int32_t type, const
       platform::Analytics::shared().event("enterRoomFail", {{"label", title}});
       ++inputErrorCount_;
       alertViewExist();
-      auto alert = CommandAlertView::create(title, std::nullopt, weakSelf(), 0);
+      // The alert's own paste-free field, laid out between the title and the buttons.
+      auto alert = CommandAlertView::create(title, std::nullopt, weakSelf(), CommandAlertView::kTextInputType);
       if (!alert) return;
       alert->setTag(kPasswordAlert);
       alert->setLeftButtonTitle("取消", std::nullopt, std::nullopt);
       alert->setRightButtonTitle("确定", std::nullopt, std::nullopt);
-      // The password field sits over the panel's message line.
-      passwordField_ = std::make_shared<ui::TextField>(ui::Rect{27.5, 48, 215, 30});
-      passwordField_->setBackgroundColor(ui::Color::white());
-      if (auto content = alert->contentView()) content->addSubview(passwordField_);
       alert->show();
       return;
     }
@@ -86,11 +85,11 @@ void QVLiveRoomViewController::dealDisconnectFromSrvWithType(int32_t type, const
       showDisconnectAlertWithMsg(msg);
       platform::Analytics::shared().event("enterRoomFail", {{"label", msg.value_or("")}});
       if (msg && *msg == "获取媒体服务信息失败") {
-        const auto& session = liveManager_->roomMicStatus();
+        // The chat server the room query named: the media server is what could not be had.
+        const auto& state = liveManager_->roomMicStatus();
+        const auto& room = state ? state->currentRoomItem() : nullptr;
         std::string address;
-        if (session && session->casSession()) {
-          address = session->casSession()->cmsAddr() + ":" + session->casSession()->cmsPort();
-        }
+        if (room && room->casSvrItem) address = room->casSvrItem->svrAddr + ":" + room->casSvrItem->svrPort;
         services_->logRoomLive(kMediaInfoFailLogAction,
                                {address, roomItem_ ? roomItem_->roomId : std::nullopt, std::string()});
       }
@@ -161,6 +160,10 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
     if (right) {
       platform::Analytics::shared().event("login", {{"label", "一分钟提醒用户登录"}});
       showLoginPage();
+    } else if (left) {
+      if (auto page = context_->router->screenFor(RegisterRoute{kRegisterFromRoomReminder})) {
+        customPushViewController(page);
+      }
     }
     return;
   }
@@ -204,7 +207,9 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
       break;
     case kGuestsFullAlert:
       if (right) {
-        if (auto login = context_->router->screenFor(LoginRoute{3, {}, weakSelf(), 2})) customPushViewController(login);
+        if (auto login = context_->router->screenFor(LoginRoute{3, weakSelf(), weakSelf(), 2})) {
+          customPushViewController(login);
+        }
       } else if (left) {
         onClickedShutdownButton();
       }
@@ -233,9 +238,9 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
   }
 }
 
-void QVLiveRoomViewController::enterPassword(CommandAlertView& /*alert*/) {
+void QVLiveRoomViewController::enterPassword(CommandAlertView& alert) {
   showWaitingIndicator();
-  const std::string password = passwordField_ ? passwordField_->text() : std::string();
+  const std::string password = alert.stringOfTextFieldText();
   if (roomItem_) {
     roomItem_->roomPwd = password;
     liveManager_->setUserInputedRoomPwd(password, roomItem_->roomId);
@@ -252,11 +257,8 @@ void QVLiveRoomViewController::showLoginPage() {
 
 // ---- Leaving -----------------------------------------------------------------------------------------------
 
-void QVLiveRoomViewController::leaveFromAlert() {
-  platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasClosedNotificationName);
-  liveManager_->closeAllPlayers();
-  onClickedBackButton();
-}
+// The leave sequence closes the players and posts that they closed, once.
+void QVLiveRoomViewController::leaveFromAlert() { onClickedBackButton(); }
 
 void QVLiveRoomViewController::closeRoom() {
   // A retry still pending would reopen the room after it was left.

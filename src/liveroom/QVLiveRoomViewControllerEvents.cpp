@@ -1,5 +1,6 @@
 // The room screen's server requests and its handling of room events.
 #include <any>
+#include <cstdlib>
 
 #include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/QVRoomItem.h"
@@ -321,6 +322,12 @@ void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform:
   const int count = intOf(dict, PRESENT_INROOM_GIFT_NUMBER_KEY);
   if (sender == services_->currentUserId()) {
     if (giftViewController_) giftViewController_->loadWealtyInfo();
+    // Ids compared as numbers ("07" is 7); no toast while either is missing.
+    if (const auto songGift = services_->requestSongGiftId();
+        songGift && !songGift->empty() && !giftId.empty() &&
+        std::atoll(songGift->c_str()) == std::atoll(giftId.c_str())) {
+      showAutoDismissTextAlert(std::string("点歌成功"));
+    }
     if (!giftId.empty()) {
       if (const auto gift = services_->getGiftItemWithGiftId(giftId)) {
         const int price = std::atoi(gift->gift_Price.value_or("0").c_str());

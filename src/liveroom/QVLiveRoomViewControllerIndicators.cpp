@@ -23,6 +23,8 @@ namespace {
 
 // Room under a board for the docked chat input.
 constexpr double kDockedChatInputHeight = 76;
+// The login reminder sits this far above the window's top.
+constexpr double kReminderLift = 80;
 // The tab whose title counts the audience.
 constexpr std::size_t kAudienceTab = 2;
 
@@ -70,9 +72,8 @@ void QVLiveRoomViewController::loadChatPannelDisplay() {
   }
 }
 
-void QVLiveRoomViewController::chatPannelHideButtonDidSelected() {
-  hideChatPannelWithDisplayType(QVChatViewController::kDocked);
-}
+// Hidden under a chat board the panel docks; on the other tabs it goes out of sight.
+void QVLiveRoomViewController::chatPannelHideButtonDidSelected() { loadChatPannelDisplay(); }
 
 void QVLiveRoomViewController::setSegmentContentHolderViewFrame() {
   const bool onBoard = selectedTab_ <= 1;
@@ -197,9 +198,18 @@ void QVLiveRoomViewController::hideShutdownView() {
   if (auto holder = view()->viewWithTag(static_cast<int>(kShutdownViewTag))) holder->removeFromSuperview();
 }
 
-void QVLiveRoomViewController::showWaitingIndicator() { showShutDownView(); }
+// The base screens' overlay covers the room while it loads, directly below the shutdown button,
+// so the user can always leave.
+void QVLiveRoomViewController::showWaitingIndicator() {
+  if (!isViewLoaded()) return;
+  showShutDownView();
+  showWaitingHUDInView(view(), view()->viewWithTag(static_cast<int>(kShutdownViewTag)));
+}
 
-void QVLiveRoomViewController::hideWaitingIndicator() { hideShutdownView(); }
+void QVLiveRoomViewController::hideWaitingIndicator() {
+  hideWaitingHUD();
+  hideShutdownView();
+}
 
 // ---- Login reminder -----------------------------------------------------------------------------------
 
@@ -227,13 +237,14 @@ void QVLiveRoomViewController::timerFireMethod() {
 void QVLiveRoomViewController::showAlertLoginView() {
   alertToLoginView_ = CommandAlertView::create("客官抱歉,您还没有登录帐号哦...", std::nullopt, weakSelf(), 0);
   if (!alertToLoginView_) return;
-  auto frame = alertToLoginView_->frame();
-  alertToLoginView_->setFrame(ui::Rect{frame.x(), -80, frame.width(), frame.height()});
   alertToLoginView_->setLeftButtonTitle("注册", std::nullopt, std::nullopt);
   alertToLoginView_->setRightButtonTitle("登录", std::nullopt, std::nullopt);
   alertToLoginView_->setRightButtonTitleBold(false);
   alertToLoginView_->enableTapDismiss(true);
   alertToLoginView_->show();
+  // Raised by kReminderLift; after show(), which gives the alert the window's frame.
+  auto frame = alertToLoginView_->frame();
+  alertToLoginView_->setFrame(ui::Rect{frame.x(), -kReminderLift, frame.width(), frame.height()});
   liveManager_->setRoomIsAlertLoginShowed(true);
 }
 

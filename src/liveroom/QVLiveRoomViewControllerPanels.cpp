@@ -7,6 +7,7 @@
 #include "liveroom/QVLiveRoomViewController.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ImageView.h"
 #include "screens/AsyncImageView.h"
@@ -109,6 +110,15 @@ void QVLiveRoomViewController::onClickedGiftButton() {
   }
   // Closing: the panel leaves the screen once it has slid out (giftViewAnimationDifFinished).
   giftViewController_->animationContentViewWithVisibility(isShowingGiftView_);
+}
+
+void QVLiveRoomViewController::onClickedGiftButton(ui::Control& sender) {
+  if (sender.tag() == kBottomGiftButtonTag) {
+    platform::Analytics::shared().event("sendGift", {{"label", "底部按钮"}});
+  } else if (sender.tag() == kAnchorGiftButtonTag) {
+    platform::Analytics::shared().event("sendGift", {{"label", "主播呼出"}});
+  }
+  onClickedGiftButton();
 }
 
 void QVLiveRoomViewController::onClickedGiftButtonOnUserPannel() {

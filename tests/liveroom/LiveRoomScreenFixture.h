@@ -119,6 +119,8 @@ class FakeScreenServices : public LiveRoomScreenServices {
     const auto it = map.find(key);
     return it == map.end() ? std::nullopt : std::optional<T>(it->second);
   }
+  std::optional<std::string> requestSongGiftId() override { return songGiftId; }
+  std::optional<std::string> songGiftId;
   std::map<std::string, GiftItem> packageGifts;
   std::map<std::string, std::string> packageIcons;
   std::map<std::string, std::string> packageTips;

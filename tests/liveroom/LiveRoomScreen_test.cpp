@@ -457,7 +457,10 @@ TEST_F(LiveRoomScreenTest, InPlaceSwitchIgnoresAnEmptyRoomAndTakesAGivenOne) {
   EXPECT_EQ(screen->roomNameLabel()->text(), S::kServiceRoomName);
   EXPECT_EQ(manager->currentRoomID(), S::kServiceRoomId);
   EXPECT_EQ(screenServices->casRequests.back(), S::kServiceRoomId);
-  EXPECT_TRUE(screenServices->logs.empty());
+  // Only the switch to the service room ended a stay: the ignored ones logged nothing.
+  ASSERT_EQ(screenServices->logs.size(), 1u);
+  EXPECT_EQ(screenServices->logs[0].code, S::kStayLogAction);
+  EXPECT_EQ(screenServices->logs[0].value(0), "12345");
 }
 
 }  // namespace
