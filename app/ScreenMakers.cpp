@@ -10,6 +10,7 @@
 #include "account/LoginHubViewController.h"
 #include "account/UserRegisteredViewController.h"
 #include "account/follows/AttentionViewController.h"
+#include "account/personal/PersonalCenterPageController.h"
 #include "account/personal/PersonalHomeTableCell.h"
 #include "account/profile/PersonalInfoViewController.h"
 #include "account/settings/SettingsHooks.h"
@@ -94,6 +95,7 @@ void installScreenMakers() {
   ShellScreens::shared().search = [] { return SearchViewController::make(); };
   ShellScreens::shared().browsingHistory = [] { return BrowsingHistoryViewController::make(); };
   AccountScreens::shared().personalInfo = [] { return PersonalInfoViewController::make(); };
+  ShellScreens::shared().personalCenter = [](bool recommend) { return PersonalCenterPageController::make(recommend); };
   // The developer pages' sources (debug builds).
   installDiagnosticsSources();
   // The activities: the activity list (banners, the room's recharge prompts), the daily activity.

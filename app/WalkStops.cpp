@@ -10,6 +10,7 @@
 #include "GiftWalkStops.h"
 #include "LotteryWalk.h"
 #include "PaymentWalk.h"
+#include "PersonalCentreWalk.h"
 #include "PersonalMenuWalk.h"
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
@@ -154,6 +155,7 @@ std::vector<WalkStop> walkStops() {
   addLotteryStops(stops);
   addGiftPanelStops(stops);
   addPersonalMenuStops(stops);
+  addPersonalCentreStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

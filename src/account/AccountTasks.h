@@ -18,8 +18,11 @@ class PlaceholderNewbieTasks : public NewbieTasks {
   [[nodiscard]] bool isMeetTaskConditions() const override { return meetTaskConditions; }
   void setIsMeetTaskConditions(bool on) override { meetTaskConditions = on; }
   [[nodiscard]] bool isNotReceive() const override { return notReceive; }
+  [[nodiscard]] bool isShowUserTaskEnter() const override { return showUserTaskEnter; }
   void setIsShowUserTaskEnter(bool on) override { showUserTaskEnter = on; }
+  [[nodiscard]] bool isHasNotReceive() const override { return hasNotReceive; }
   void setIsHasNotReceive(bool on) override { hasNotReceive = on; }
+  void setIsReadingTaskList(bool on) override { readingTaskList = on; }
   void requestTaskData() override { ++taskDataRequests; }
   [[nodiscard]] std::shared_ptr<platform::ui::ViewController> makeNewTaskViewController() override;
   [[nodiscard]] bool isNewTaskScreen(const platform::ui::ViewController& screen) const override;
@@ -29,6 +32,7 @@ class PlaceholderNewbieTasks : public NewbieTasks {
   bool notReceive = false;
   bool showUserTaskEnter = false;
   bool hasNotReceive = false;
+  bool readingTaskList = false;
   int taskDataRequests = 0;
   // When set, a third-party login's check is answered on a later turn ("thirdLoginShowTask"),
   // as the activity manager does once its activity answer is in.

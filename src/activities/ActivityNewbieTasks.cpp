@@ -13,7 +13,10 @@ void ActivityNewbieTasks::setIsThirdLogin(bool on) { activities_->setIsThirdLogi
 bool ActivityNewbieTasks::isMeetTaskConditions() const { return activities_->isMeetTaskConditions(); }
 void ActivityNewbieTasks::setIsMeetTaskConditions(bool on) { activities_->setIsMeetTaskConditions(on); }
 bool ActivityNewbieTasks::isNotReceive() const { return activities_->isNotReceive(); }
+bool ActivityNewbieTasks::isShowUserTaskEnter() const { return activities_->isShowUserTaskEnter(); }
 void ActivityNewbieTasks::setIsShowUserTaskEnter(bool on) { activities_->setIsShowUserTaskEnter(on); }
+bool ActivityNewbieTasks::isHasNotReceive() const { return tasks_->isHasNotReceive(); }
+void ActivityNewbieTasks::setIsReadingTaskList(bool on) { tasks_->setIsReadingTaskList(on); }
 void ActivityNewbieTasks::setIsHasNotReceive(bool on) { tasks_->setIsHasNotReceive(on); }
 void ActivityNewbieTasks::requestTaskData() { tasks_->requestTaskData(); }
 

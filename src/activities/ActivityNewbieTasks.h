@@ -18,7 +18,10 @@ class ActivityNewbieTasks : public NewbieTasks {
   [[nodiscard]] bool isMeetTaskConditions() const override;
   void setIsMeetTaskConditions(bool on) override;
   [[nodiscard]] bool isNotReceive() const override;
+  [[nodiscard]] bool isShowUserTaskEnter() const override;
   void setIsShowUserTaskEnter(bool on) override;
+  [[nodiscard]] bool isHasNotReceive() const override;
+  void setIsReadingTaskList(bool on) override;
   void setIsHasNotReceive(bool on) override;
   void requestTaskData() override;
   [[nodiscard]] std::shared_ptr<platform::ui::ViewController> makeNewTaskViewController() override;

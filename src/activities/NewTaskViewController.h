@@ -19,10 +19,8 @@
 
 class NewTaskManager;
 
-// Posted (no payload) when a newbie-task reward was collected: the task screen reloads; with no
-// other reward waiting the personal centre and the main screen hide their task marks.
+// Posted (no payload) when a newbie-task reward was collected: the task screen reloads.
 inline constexpr char receiveRewardSuccessNotification[] = "receiveRewardSuccess";
-inline constexpr char hideTipsWithTaskStatusNotification[] = "hideTipsWithTaskStatus";
 // The balance displays refresh on it (the recharge screens post the same name).
 inline constexpr char balanceChangedByRewardNotification[] = "kCommonRechargeFinishdeNotification";
 

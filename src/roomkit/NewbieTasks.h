@@ -26,10 +26,13 @@ class NewbieTasks {
   [[nodiscard]] virtual bool isMeetTaskConditions() const = 0;
   virtual void setIsMeetTaskConditions(bool on) = 0;
   [[nodiscard]] virtual bool isNotReceive() const = 0;
+  [[nodiscard]] virtual bool isShowUserTaskEnter() const = 0;
   virtual void setIsShowUserTaskEnter(bool on) = 0;
 
   // The task manager: a reward waits; the task list of the user now logged in.
+  [[nodiscard]] virtual bool isHasNotReceive() const = 0;
   virtual void setIsHasNotReceive(bool on) = 0;
+  virtual void setIsReadingTaskList(bool on) = 0;
   virtual void requestTaskData() = 0;
 
   // A new newbie-task screen ("NewTaskViewController"), and whether a screen is one.

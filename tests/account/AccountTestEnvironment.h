@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/NetworkManager.h"
 #include "dataservice/ThirdPlatNativeLoginManager.h"
+#include "dataservice/TokenManager.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "peers/HttpServicePeer.h"
@@ -97,6 +100,21 @@ struct AccountTestEnvironment {
   void push(const std::shared_ptr<platform::ui::ViewController>& screen) {
     navigation->customPushViewController(screen, false);
     settle();
+  }
+  // Logs a demo account in through the loopback world: its token in the requests, the session's
+  // user and login state set as a login leaves them.
+  void logIn(const std::string& account, const std::string& password) {
+    std::string token;
+    const auto user = world->logIn(account, password, token);
+    ASSERT_TRUE(user);
+    auto& tokens = TokenManager::shareTokenManager();
+    tokens.savingUserCurrentUid(user->userId, user->name);
+    tokens.savingLoginToken("auth-" + token, token, "");
+    NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
+    auto& users = UserManager::shareUserManager();
+    users.userItem()->userID = user->userId;
+    users.userItem()->userName = user->name;
+    users.setIsLogin(true);
   }
   // Lets pushes, pops and animations finish on the virtual clock.
   void settle() {

@@ -9,7 +9,6 @@
 #include "account/profile/ExchangeWealthViewController.h"
 #include "account/profile/PersonalInfoViewController.h"
 #include "account/profile/ProfileRules.h"
-#include "dataservice/TokenManager.h"
 #include "peers/RechargeRoutes.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Label.h"
@@ -44,17 +43,7 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     peers::installRechargeRoutes(env.service, recharge);
-    std::string token;
-    const auto user = env.world->logIn(kUser, "kuv-demo-2", token);
-    ASSERT_TRUE(user);
-    auto& tokens = TokenManager::shareTokenManager();
-    tokens.savingUserCurrentUid(user->userId, user->name);
-    tokens.savingLoginToken("auth-" + token, token, "");
-    NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
-    auto& users = UserManager::shareUserManager();
-    users.userItem()->userID = user->userId;
-    users.userItem()->userName = user->name;
-    users.setIsLogin(true);
+    env.logIn(kUser, "kuv-demo-2");
   }
 
   std::shared_ptr<PersonalInfoViewController> openInfo() {

@@ -14,6 +14,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "roomkit/DailyActivity.h"
+#include "roomkit/LotteryManager.h"
+#include "roomkit/RoomActivities.h"
 #include "screens/ScreenHooks.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
@@ -128,6 +130,7 @@ void MainViewController::registerObservers() {
   on(MainNoNetTipsNotification, &MainViewController::showNoNetTips);
   on(InitRequestSuccessNotification, &MainViewController::initRequestSuccess);
   on(remindLoginPagePopNotification, &MainViewController::popRemindLoginPage);
+  on(LuckyDrawEntranceBadgeShowStateNotification, &MainViewController::setHotBadgeShowState);
 }
 
 void MainViewController::viewDidLoad() {
@@ -146,6 +149,7 @@ void MainViewController::viewDidLoad() {
                          [tag](MainViewController& self, ui::GestureRecognizer&) { self.onMenuButtonDblclicked(tag); });
     button->addGestureRecognizer(doubleTap);
   }
+  setHotBadgeShowState();
 }
 
 void MainViewController::viewWillAppear(bool animated) {
@@ -337,6 +341,16 @@ void MainViewController::showMark(int tag) {
 
 void MainViewController::removeMark(int tag) {
   if (auto mark = markWithTag(tag)) mark->removeFromSuperview();
+}
+
+void MainViewController::setHotBadgeShowState() {
+  // The personal tab's mark doubles as the lottery's daily badge while its entrance is open.
+  const auto lottery = RoomActivities::shared().lotteryManager;
+  if (lottery && lottery->isLotteryMeOpen() && lottery->isShowBadgeState()) {
+    showMark(kTaskMarkTag);
+  } else {
+    removeMark(kTaskMarkTag);
+  }
 }
 
 void MainViewController::clickToLeftSliderPage() { setSideMenuClosed(false); }

@@ -96,6 +96,7 @@ class MainViewController : public BaseUIViewController,
   std::shared_ptr<BaseUIViewController> refreshPersonalCenterViewController();
   void showMark(int tag);
   void removeMark(int tag);
+  void setHotBadgeShowState();
   void initRequestSuccess();
   void showRemindLoginPage();
   void popRemindLoginPage();
