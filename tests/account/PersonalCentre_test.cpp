@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "AccountTestEnvironment.h"
+#include "BubbleText.h"
 #include "account/AccountNotifications.h"
 #include "account/AccountScreens.h"
 #include "account/personal/PersonalCenterPageController.h"
 #include "account/personal/PersonalCenterViewModel.h"
 #include "account/personal/PersonalHomeTableCell.h"
+#include "dataservice/TokenManager.h"
 #include "peers/RechargeRoutes.h"
 #include "platform/NotificationCenter.h"
 #include "roomkit/LotteryManager.h"
@@ -365,4 +367,36 @@ TEST_F(PersonalCentreTest, ALoginElsewhereShowsTheProfile) {
   EXPECT_TRUE(loggedInLayout());
   waitForBalance();
   EXPECT_EQ(screen->userNameLabel->text(), "阿杰");
+}
+
+// The profile refused (a token the service does not know): the reload button, the bubble, empty
+// labels and an avatar that takes no taps; a tap on the button once the service knows the user
+// brings the profile, the round avatar and the balance after it.
+TEST_F(PersonalCentreTest, AFailedProfileIsAskedAgainFromItsButton) {
+  logIn();
+  auto& tokens = TokenManager::shareTokenManager();
+  const std::string token = tokens.getKuvMeckToken();
+  tokens.savingLoginToken("auth-stale", "stale", "");
+  NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
+  screen = PersonalCenterPageController::make(true);
+  env.push(screen);
+  ASSERT_TRUE(env.waitFor([&] { return screen->loadUserInfoButton->isEnabled(); }));
+  env.loop.runUntilIdle();
+  EXPECT_FALSE(screen->loadUserInfoButton->isHidden());
+  EXPECT_EQ(screen->loadUserInfoButton->currentTitle(),
+            std::optional<std::string>(PersonalCenterPageController::kReloadInfo));
+  EXPECT_EQ(menuBubbleText(*screen), PersonalCenterPageController::kInfoFailed);
+  EXPECT_EQ(screen->userNameLabel->text(), "");
+  EXPECT_FALSE(screen->headerIcon->isUserInteractionEnabled());
+  EXPECT_TRUE(env.seen("/user/fortune.do").empty());
+
+  tokens.savingLoginToken("auth-" + token, token, "");
+  NetConfiguration::sharedNetConfig().addRequestHeaderWithTokenAndKuvID();
+  press(screen->loadUserInfoButton);
+  waitForBalance();
+  EXPECT_TRUE(screen->loadUserInfoButton->isHidden());
+  EXPECT_EQ(screen->userNameLabel->text(), "阿杰");
+  EXPECT_TRUE(screen->headerIcon->isUserInteractionEnabled());
+  EXPECT_EQ(screen->headerIcon->frame(), (ui::Rect{130.5, 19.5, 60, 60}));
+  EXPECT_EQ(env.seen("/user/fortune.do").size(), 1u);
 }
