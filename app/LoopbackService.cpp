@@ -11,7 +11,8 @@
 #include "peers/world/PaymentWorld.h"
 #include "platform/Uuid.h"
 
-LoopbackService::LoopbackService(const std::filesystem::path& mediaClips) : community_({mediaClips}) {
+LoopbackService::LoopbackService(const std::filesystem::path& mediaClips, const std::string& videoClip)
+    : community_({mediaClips, std::chrono::minutes(10), videoClip}) {
   std::string signingText = RechargeOrderSign::signingConstant();
   if (signingText.empty()) {
     // 11 random hexadecimal digits, this run's only.

@@ -16,9 +16,10 @@ class RechargeWorld;
 // world's HTTP areas, room servers and, when `mediaClips` holds the fixture clips, the media
 // server) with the recharge routes. Orders are signed with the deployment's signing
 // text, or, when none is set, with a random one made for this run and given to the client too.
+// The microphones' video is the folder's `videoClip`.
 class LoopbackService {
  public:
-  explicit LoopbackService(const std::filesystem::path& mediaClips);
+  explicit LoopbackService(const std::filesystem::path& mediaClips, const std::string& videoClip = "v320.h264");
   [[nodiscard]] std::string baseUrl() const { return community_.baseUrl(); }
   [[nodiscard]] bool playsMedia() const { return community_.playsMedia(); }
   peers::PeerHost& host() { return community_.host(); }

@@ -71,6 +71,15 @@ std::optional<double> parseSeconds(const char* text) {
   return value;
 }
 
+// The loopback media server's video clip: KUV_LOOPBACK_VIDEO_CLIP names another clip of the
+// fixture folder (the CPU benchmark plays v640.h264); only a plain file name is taken.
+std::string loopbackVideoClip() {
+  const char* named = std::getenv("KUV_LOOPBACK_VIDEO_CLIP");
+  std::string clip = named ? named : "";
+  if (clip.empty() || clip.find('/') != std::string::npos || clip.front() == '.') return "v320.h264";
+  return clip;
+}
+
 int refuse(const std::string& message) {
   std::fprintf(stderr, "kuvkuv: %s (see kuvkuv --help)\n", message.c_str());
   return 2;
@@ -184,7 +193,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<LoopbackService> loopback;
   std::unique_ptr<LoopbackPushChannel> pushChannel;
   if (!baseUrl) {
-    loopback = std::make_unique<LoopbackService>(KUV_MEDIA_CLIPS_DIR);
+    loopback = std::make_unique<LoopbackService>(KUV_MEDIA_CLIPS_DIR, loopbackVideoClip());
     baseUrl = loopback->baseUrl();
     // The loopback service's push channel stands in for the platform's push service.
     pushChannel = std::make_unique<LoopbackPushChannel>(*baseUrl);

@@ -1,5 +1,7 @@
 #include "peers/ChatServer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -515,6 +517,7 @@ void ChatServer::startChatter(std::chrono::milliseconds interval) {
   platform::MutexLock lock(chatterMutex_);
   if (chatter_.joinable() || stopping_) return;
   chatter_ = std::thread([this, interval] {
+    pthread_setname_np(pthread_self(), "peer-chatter");
     for (unsigned n = 0;; ++n) {
       {
         platform::MutexLock wait(chatterMutex_);

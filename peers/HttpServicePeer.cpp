@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -167,7 +168,11 @@ void HttpServicePeer::start() {
               });
   const int bound = server.bind_to_any_port("127.0.0.1");
   port_ = static_cast<uint16_t>(bound > 0 ? bound : 0);
-  thread_ = std::thread([this] { impl_->server->listen_after_bind(); });
+  thread_ = std::thread([this] {
+    // The library's worker threads are made by this one and inherit its name.
+    pthread_setname_np(pthread_self(), "peer-http");
+    impl_->server->listen_after_bind();
+  });
   // The library's stop() reaches only a server that is already listening: a peer stopped
   // right after it was made would otherwise listen for ever.
   while (bound > 0 && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -310,6 +315,7 @@ ClosingPeer::ClosingPeer() {
   }
   port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "peer-http");
     while (!stopped_) {
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) continue;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,8 +62,14 @@ LoopbackMediaServer::LoopbackMediaServer(LoopbackMediaServerConfig config)
   ::setsockopt(socket_, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof(buffer));
   ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
   port_ = ntohs(local.sin_port);
-  receiver_ = std::thread([this] { receiveLoop(); });
-  sender_ = std::thread([this] { sendLoop(); });
+  receiver_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "peer-media-rx");
+    receiveLoop();
+  });
+  sender_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "peer-media-tx");
+    sendLoop();
+  });
 }
 
 LoopbackMediaServer::~LoopbackMediaServer() { stop(); }

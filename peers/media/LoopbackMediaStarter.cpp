@@ -6,8 +6,8 @@
 namespace peers {
 
 std::unique_ptr<Peer> StartLoopbackMediaServer(const std::filesystem::path& clipFolder,
-                                               std::chrono::milliseconds lifetime) {
-  const auto video = MediaClip::ReadFile(clipFolder / "v320.h264");
+                                               std::chrono::milliseconds lifetime, const std::string& videoClip) {
+  const auto video = MediaClip::ReadFile(clipFolder / videoClip);
   const auto audio = MediaClip::ReadFile(clipFolder / "a24.aac");
   if (!video || !audio) return nullptr;
   LoopbackMediaServerConfig config;

@@ -1,5 +1,7 @@
 #include "peers/room/RoomFrameServer.h"
 
+#include <pthread.h>
+
 #include <array>
 #include <asio.hpp>
 #include <deque>
@@ -40,7 +42,10 @@ struct RoomFrameServer::Impl {
 
   void start() {
     accept();
-    thread = std::thread([this] { io.run(); });
+    thread = std::thread([this] {
+      pthread_setname_np(pthread_self(), "peer-frames");
+      io.run();
+    });
   }
 
   void accept() {

@@ -60,7 +60,7 @@ CommunityService::CommunityService(const Options& options)
   std::unique_ptr<Peer> media;
   std::optional<uint16_t> mediaPort;
   if (!options.mediaClips.empty()) {
-    auto server = StartLoopbackMediaServer(options.mediaClips.string(), options.mediaLifetime);
+    auto server = StartLoopbackMediaServer(options.mediaClips.string(), options.mediaLifetime, options.videoClip);
     if (server) {
       mediaPort = server->port();
       media = std::move(server);

@@ -21,6 +21,7 @@ class CommunityService {
   struct Options {
     std::filesystem::path mediaClips;  // empty or missing: no media server, the rooms play nothing
     std::chrono::seconds mediaLifetime{std::chrono::minutes(10)};
+    std::string videoClip = "v320.h264";  // the clip in `mediaClips` every microphone's video plays
   };
 
   explicit CommunityService(const Options& options);
