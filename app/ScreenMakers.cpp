@@ -38,7 +38,6 @@
 #include "gifts/song/RequestSongSheet.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
-#include "liveroom/RoomPanelPlaceholders.h"
 #include "recharge/RechargeIAPViewController.h"
 #include "roomchat/anchor/QVAnchorInfoStrip.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
@@ -118,7 +117,7 @@ void installScreenMakers() {
   // The chat boards' page, kept by start-up.
   ChatPageKeeper::shared() = LocalChatWebManager::sharedInstance();
 
-  // The room's panels; what is not installed here is the live room's grey stand-in.
+  // The room's panels: every maker is installed here (the room screen makes each of them).
   auto& panels = RoomPanelMaker::shared();
   panels.roomInfoTab = [](const RoomContextPtr& context) { return QVRoomInfoLiteTab::make(context); };
   panels.anchorStrip = [](const RoomContextPtr& context, const std::shared_ptr<QVRoomItem>& room) {
@@ -146,8 +145,7 @@ void installScreenMakers() {
   RoomPanelMaker::shared().chatPanel = [](const RoomContextPtr& room) -> std::shared_ptr<QVChatViewController> {
     return ChatInputPanel::make(room);
   };
-  // The screens a room panel opens; what is not installed here is the live room's grey stand-in.
-  fillMissingRoomPanels();
+  // The screens a room panel opens.
   auto& routes = RoomRouter::shared();
   // The registration page and the in-app web page the chat boards' links open.
   routes.registration = [](const RegisterRoute& r) -> RoomRouter::ScreenPtr {
@@ -164,12 +162,12 @@ void installScreenMakers() {
                                           const std::weak_ptr<LoginSuccessDelegate>& delegate) {
     return LoginHubViewController::make(pushType, canDragBackType, delegate, {});
   };
-  // The coin list where the entry rule says in-app purchase; the chooser stays the stand-in.
-  routes.recharge = [chooser = routes.recharge](const RechargeRoute& route) -> RoomRouter::ScreenPtr {
+  // The coin list where the entry rule says in-app purchase; installPaymentScreens adds the chooser.
+  routes.recharge = [](const RechargeRoute& route) -> RoomRouter::ScreenPtr {
     if (route.entry == RechargeRoute::Entry::kInAppPurchase) {
       return RechargeIAPViewController::make(route.roomId, route.anchorIds);
     }
-    return chooser ? chooser(route) : nullptr;
+    return nullptr;
   };
   // The payment-mode chooser and the screens the recharge screens open.
   installPaymentScreens();

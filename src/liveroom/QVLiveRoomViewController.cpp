@@ -11,8 +11,6 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
-#include "liveroom/RoomActivityPlaceholders.h"
-#include "liveroom/RoomPanelPlaceholders.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -64,9 +62,6 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
   if (!liveManager) liveManager = QVLiveManager::manager();
   if (!services) services = makeDefaultLiveRoomScreenServices();
   auto screen = std::make_shared<QVLiveRoomViewController>(std::move(liveManager), std::move(services));
-  // Panels and screens that app/ did not install are the grey stand-ins.
-  fillMissingRoomPanels();
-  fillMissingRoomActivities();
   screen->context_ = std::make_shared<RoomContext>(RoomContext{
       std::make_shared<LiveRoomActions>(screen, screen->liveManager_), std::make_shared<RoomViewModel>(),
       &RoomPanelMaker::shared(), &RoomRouter::shared(), std::make_shared<LiveRoomMembers>(screen->liveManager_)});

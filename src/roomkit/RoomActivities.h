@@ -6,8 +6,8 @@
 #include "roomkit/LotteryManager.h"
 #include "roomkit/NewTaskManager.h"
 
-// The activities subsystem's managers the room uses, installed by app/. A manager left null is
-// replaced by the live room's stand-in when a room screen is made. Main thread only.
+// The activities subsystem's managers the room uses, installed by app/ before a room screen is
+// made; the room screen's tests install recording doubles. Main thread only.
 struct RoomActivities {
   std::shared_ptr<QVActivityManager> activityManager;
   std::shared_ptr<LotteryManager> lotteryManager;

@@ -23,9 +23,9 @@ class QVRoomItem;
 
 // The makers of the panels a room screen shows, one per panel, installed by app/ from the
 // subsystems that own the panels. A panel controller is made with the room's context (its
-// actions, view model and further makers); animation views are plain views. A maker left empty
-// is filled with the live room's grey stand-in when a room screen is made, so a panel lands by
-// one maker line in app/ and no change to the room screen. Main thread only.
+// actions, view model and further makers); animation views are plain views. app/ installs every
+// maker before a room screen is made (the screen calls each of them); the room screen's tests
+// install recording doubles. A new panel lands by one maker line in app/. Main thread only.
 struct RoomPanelMaker {
   template <class Panel, class... Args>
   using Maker = std::function<std::shared_ptr<Panel>(const RoomContextPtr&, Args...)>;

@@ -13,7 +13,7 @@ class LoginSuccessDelegate;
 class RemindLoginViewControllerDelegate;
 
 // The screens a room panel opens, each a typed route. app/ installs one maker per route kind
-// (the owning subsystem's screen); the live room's grey stand-ins fill a maker left empty.
+// (the owning subsystem's screen); a route without a maker opens nothing.
 // The router only makes the screen; RoomActions::open pushes it. Main thread only.
 
 // The VIP centre of a room for its performers (comma-joined ids).

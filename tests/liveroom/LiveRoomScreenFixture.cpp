@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "RoomActivityPlaceholders.h"
 #include "dataservice/ResponseItem.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "platform/Analytics.h"
@@ -64,6 +65,7 @@ void LiveRoomScreenTest::SetUp() {
   platform::Analytics::shared().clear();
   ScreenHooks::reset();
   resetRoomPanelsToPlaceholders();
+  resetRoomActivitiesToPlaceholders();
   window = std::make_shared<ui::Window>();
   window->makeKeyAndVisible();
   navigation = QVNavigationController::withRootViewController(std::make_shared<ui::ViewController>());

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "LiveRoomDoubles.h"
+#include "RoomPanelPlaceholders.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
-#include "liveroom/RoomPanelPlaceholders.h"
 #include "platform/TestMainLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"

@@ -6,8 +6,8 @@
 #include <any>
 
 #include "LiveRoomScreenFixture.h"
+#include "RoomActivityPlaceholders.h"
 #include "dataservice/ResponseItem.h"
-#include "liveroom/RoomActivityPlaceholders.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Analytics.h"
 #include "platform/NotificationCenter.h"

@@ -13,6 +13,7 @@
 
 #include "LiveRoomScreenFixture.h"
 #include "LoopbackRoomWorld.h"
+#include "RoomActivityPlaceholders.h"
 #include "dataservice/UserManager.h"
 #include "liveroom/DefaultLiveRoomServices.h"
 #include "liveroom/QVMediaPlayerViewController.h"
@@ -79,6 +80,7 @@ class LiveRoomScreenLoopback : public ::testing::Test {
     ui::Application::shared().reset();
     ui::Screen::main().reset();
     resetRoomPanelsToPlaceholders();
+    resetRoomActivitiesToPlaceholders();
     window = std::make_shared<ui::Window>();
     window->makeKeyAndVisible();
     navigation = QVNavigationController::withRootViewController(std::make_shared<ui::ViewController>());

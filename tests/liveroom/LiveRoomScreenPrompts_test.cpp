@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "LiveRoomScreenFixture.h"
+#include "RoomActivityPlaceholders.h"
 #include "liveroom/LiveRoomNotifications.h"
-#include "liveroom/RoomActivityPlaceholders.h"
 #include "platform/Analytics.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"

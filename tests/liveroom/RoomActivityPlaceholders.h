@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "liveroom/RoomPanelPlaceholders.h"
+#include "RoomPanelPlaceholders.h"
 #include "roomkit/RoomActivities.h"
 
-// Stand-ins for the activity and lottery managers until the activities subsystem is built: they
-// record the calls ("name(args)") and answer from settable fields. Main thread only.
+// The room screen's tests' activity and lottery managers: they record the calls ("name(args)")
+// and answer from settable fields. Main thread only.
 
 class PlaceholderActivityManager : public QVActivityManager, public PanelPlaceholder {
  public:
@@ -46,7 +46,5 @@ class PlaceholderLotteryManager : public LotteryManager {
   bool showBadge = true;
 };
 
-// Fills the managers app/ left null with the stand-ins (done when a room screen is made).
-void fillMissingRoomActivities();
-// Both managers back to fresh stand-ins (tests).
+// Both managers to fresh recording doubles.
 void resetRoomActivitiesToPlaceholders();

@@ -10,14 +10,10 @@
 #include "roomkit/RoomPanelMaker.h"
 #include "roomkit/RoomRouter.h"
 
-// Stand-ins for the panels of the other subsystems until those are built: each records the
-// calls it receives ("name(args)") and draws a grey box labelled with its panel's name.
-// Main thread only.
+// The room screen's tests' panels and the screens they open: each records the calls it receives
+// ("name(args)") and draws a grey box labelled with its panel's name. Main thread only.
 
-// Fills every panel maker and route maker that app/ left empty with its stand-in (done when a
-// room screen is made).
-void fillMissingRoomPanels();
-// Every panel maker and route maker back to its stand-in (tests).
+// Every panel maker and route maker to its recording double.
 void resetRoomPanelsToPlaceholders();
 class PanelPlaceholder {
  public:

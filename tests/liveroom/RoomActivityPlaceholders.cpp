@@ -1,4 +1,4 @@
-#include "liveroom/RoomActivityPlaceholders.h"
+#include "RoomActivityPlaceholders.h"
 
 namespace ui = platform::ui;
 
@@ -22,12 +22,6 @@ std::shared_ptr<ui::View> PlaceholderActivityManager::roomAlertViewContentView()
   auto content = std::make_shared<ui::View>(ui::Rect{0, 0, kContentWidth, kContentHeight});
   drawLabelledBox(content, promptText);
   return content;
-}
-
-void fillMissingRoomActivities() {
-  auto& activities = RoomActivities::shared();
-  if (!activities.activityManager) activities.activityManager = std::make_shared<PlaceholderActivityManager>();
-  if (!activities.lotteryManager) activities.lotteryManager = std::make_shared<PlaceholderLotteryManager>();
 }
 
 void resetRoomActivitiesToPlaceholders() {

@@ -1,4 +1,4 @@
-#include "liveroom/RoomPanelPlaceholders.h"
+#include "RoomPanelPlaceholders.h"
 
 #include <algorithm>
 
@@ -209,35 +209,6 @@ RoomRouter routePlaceholders() {
 }
 
 }  // namespace
-
-void fillMissingRoomPanels() {
-  auto& m = RoomPanelMaker::shared();
-  const auto p = panelPlaceholders();
-  const auto fill = [](auto& maker, const auto& standIn) {
-    if (!maker) maker = standIn;
-  };
-  fill(m.chatPanel, p.chatPanel);
-  fill(m.chatBoard, p.chatBoard);
-  fill(m.anchorStrip, p.anchorStrip);
-  fill(m.roomInfoTab, p.roomInfoTab);
-  fill(m.moreTab, p.moreTab);
-  fill(m.giftPanel, p.giftPanel);
-  fill(m.nimbleGiftPanel, p.nimbleGiftPanel);
-  fill(m.flowerSendPanel, p.flowerSendPanel);
-  fill(m.requestSongSheet, p.requestSongSheet);
-  fill(m.animationPlayManager, p.animationPlayManager);
-  fill(m.userGiftAnimationView, p.userGiftAnimationView);
-  fill(m.flowerImageView, p.flowerImageView);
-  fill(m.promptBar, p.promptBar);
-  auto& r = RoomRouter::shared();
-  const auto routes = routePlaceholders();
-  fill(r.login, routes.login);
-  fill(r.vipCenter, routes.vipCenter);
-  fill(r.recharge, routes.recharge);
-  fill(r.lottery, routes.lottery);
-  fill(r.registration, routes.registration);
-  fill(r.webPage, routes.webPage);
-}
 
 void resetRoomPanelsToPlaceholders() {
   RoomPanelMaker::shared() = panelPlaceholders();
