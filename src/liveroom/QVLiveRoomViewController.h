@@ -12,6 +12,7 @@
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/QVRollingNewsView.h"
+#include "liveroom/VoiceInputIndicator.h"
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
 #include "platform/ui/CustomAlertView.h"
@@ -329,16 +330,18 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] int32_t jumpToRechargeViewControllerType() const { return jumpToRechargeViewControllerType_; }
 
   // ---- Voice input, song requests, user pop-up and the "more" tab -------------------------------
-  // Voice-input indicator states.
-  enum VoiceInputDisplay : int32_t { kVoiceEnded = 1, kVoicePreparing = 2, kVoiceCollecting = 3, kVoiceAnalyzing = 4 };
-  static constexpr char kKeyVoiceInputHUDCountDownNumber[] = "kKeyVoiceInputHUDCountDownNumber";
-  // One quarter turn of the voice indicator's wait icon takes this long.
-  static constexpr double kVoiceWaitStepSeconds = 0.24;
+  // Voice-input indicator stages (VoiceInputIndicator).
+  static constexpr int32_t kVoiceEnded = VoiceInputIndicator::kEnded;
+  static constexpr int32_t kVoicePreparing = VoiceInputIndicator::kPreparing;
+  static constexpr int32_t kVoiceCollecting = VoiceInputIndicator::kCollecting;
+  static constexpr int32_t kVoiceAnalyzing = VoiceInputIndicator::kAnalyzing;
+  static constexpr double kVoiceWaitStepSeconds = VoiceInputIndicator::kWaitStepSeconds;
   // The song-request room line written on the public board.
   static constexpr int32_t kRequestSongLineType = 13;
-  void setVoiceInputDisplayWithType(int32_t type, const std::optional<platform::UserInfo>& param);
-  [[nodiscard]] std::shared_ptr<platform::ui::View> voiceInputHUDHolderView() const { return voiceInputHUDHolderView_; }
-  [[nodiscard]] bool isVoiceWaitIconRotating() const { return rorateAnimating_; }
+  // The indicator's stage over the chat area; the seconds left while recording.
+  void setVoiceInputDisplayWithType(int32_t type, std::optional<int32_t> secondsLeft);
+  [[nodiscard]] std::shared_ptr<platform::ui::View> voiceInputHUDHolderView() const;
+  [[nodiscard]] bool isVoiceWaitIconRotating() const;
   void chatMessageDidSent(const std::shared_ptr<SendMessageItem>& item) override;
   void voiceCollectWillPrepareWithController() override;
   void voiceCollectWillCollectWithController(int32_t secondsLeft) override;
@@ -370,8 +373,39 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer,
                                            const platform::ui::Touch& touch) override;
 
+  // ---- Gift panel delegate, quick gift, flowers and prompt bar ---------------------------------
+  // Package gifts (…PackageGifts.cpp): the counts of a package gift drawn as a shape of icons.
+  static const std::vector<std::string>& ratedPackageGiftNumber();
+  // The user's own package gift of an ordinary count flies its icon.
+  void playDailyGiftAnimationWithGiftID(const std::string& itemId);
+  // Gift panel (…GiftPanels.cpp).
+  void giftViewHideButtonDidSelected() override;
+  void giftViewAnimationDifFinished(bool visible) override;
+  void rechargeButtonPressed() override;
+  void needLoginFirstWithGiftController() override;
+  void giftItemDidClicked(bool loggedIn) override;
+  // Quick-gift button (…GiftPanels.cpp).
+  bool onReceivedNimbleGiftClick() override;
+  void onReceivedDefaultNimbleGiftClick() override;
+  void sendGiftFromNimbleGiftComplete() override;
+  [[nodiscard]] std::shared_ptr<QVNimbleGiftViewController> nimbleGiftViewController() const {
+    return nimbleGiftViewController_;
+  }
+  [[nodiscard]] bool isShowingGiftView() const { return isShowingGiftView_; }
+  [[nodiscard]] bool isNimbleGiftDidClick() const { return isNimbleGiftDidClick_; }
+  // Flowers (…Flowers.cpp).
+  void addFlowerSendView();
+  bool presentAnimationRecieveSendFlower() override;
+  bool sendingflowerNumberInfomationWithTips(const std::string& text) override;
+  void startSendAnimationWithImage(const platform::ui::ImageRef& image);
+  void flowerAnimationDidFinished() override;
+  [[nodiscard]] std::shared_ptr<QVFlowerSendViewController> flowerSendViewController() const {
+    return flowerSendViewController_;
+  }
+  // Prompt bar (…Gifts.cpp).
+  [[nodiscard]] std::shared_ptr<PromptBarView> promptBarView() const { return promptBarView_; }
+
  private:
-  friend struct LiveRoomScreenAccess;
   [[nodiscard]] std::shared_ptr<QVLiveRoomViewController> self() {
     return std::static_pointer_cast<QVLiveRoomViewController>(shared_from_this());
   }
@@ -567,54 +601,11 @@ class QVLiveRoomViewController : public BaseUIViewController,
   // Voice input, song requests, user pop-up and the "more" tab.
   void loadRequestSongLayoutWithRoomItem(const QVRoomItem& item);
   void selectTabShowingIt(int index);
-  void makeVoiceInputIndicator();
-  void startRotateVoiceInputIconWithAnimation();
-  void rotateVoiceInputIconOneStep();
-  void stopRotateVoiceInputIconWithAnimation();
   std::shared_ptr<QVRequestSongViewController> requestSongViewController_;
-  std::shared_ptr<platform::ui::View> voiceInputHUDHolderView_;
-  std::shared_ptr<platform::ui::View> voiceinputHUDIconHolderView_;
-  std::shared_ptr<platform::ui::ImageView> voiceinputHUDIndicatorIcon_;
-  std::shared_ptr<platform::ui::ImageView> voiceinputHUDWaitIcon_;
-  std::shared_ptr<platform::ui::Label> voiceInputHUDTitleLabel_;
-  std::shared_ptr<platform::ui::Label> voiceInputHUDSubTitleLabel_;
-  bool rorateAnimating_ = false;
+  const std::shared_ptr<VoiceInputIndicator> voiceIndicator_ = VoiceInputIndicator::make();
   bool isFirstShowingOnMicInfoPannel_ = true;
 
-  // ---- Gift panel delegate, quick gift, flowers and prompt bar ---------------------------------
- public:
-  // Package gifts (…PackageGifts.cpp): the counts of a package gift drawn as a shape of icons.
-  static const std::vector<std::string>& ratedPackageGiftNumber();
-  // The user's own package gift of an ordinary count flies its icon.
-  void playDailyGiftAnimationWithGiftID(const std::string& itemId);
-  // Gift panel (…GiftPanels.cpp).
-  void giftViewHideButtonDidSelected() override;
-  void giftViewAnimationDifFinished(bool visible) override;
-  void rechargeButtonPressed() override;
-  void needLoginFirstWithGiftController() override;
-  void giftItemDidClicked(bool loggedIn) override;
-  // Quick-gift button (…GiftPanels.cpp).
-  bool onReceivedNimbleGiftClick() override;
-  void onReceivedDefaultNimbleGiftClick() override;
-  void sendGiftFromNimbleGiftComplete() override;
-  [[nodiscard]] std::shared_ptr<QVNimbleGiftViewController> nimbleGiftViewController() const {
-    return nimbleGiftViewController_;
-  }
-  [[nodiscard]] bool isShowingGiftView() const { return isShowingGiftView_; }
-  [[nodiscard]] bool isNimbleGiftDidClick() const { return isNimbleGiftDidClick_; }
-  // Flowers (…Flowers.cpp).
-  void addFlowerSendView();
-  bool presentAnimationRecieveSendFlower() override;
-  bool sendingflowerNumberInfomationWithTips(const std::string& text) override;
-  void startSendAnimationWithImage(const platform::ui::ImageRef& image);
-  void flowerAnimationDidFinished() override;
-  [[nodiscard]] std::shared_ptr<QVFlowerSendViewController> flowerSendViewController() const {
-    return flowerSendViewController_;
-  }
-  // Prompt bar (…Gifts.cpp).
-  [[nodiscard]] std::shared_ptr<PromptBarView> promptBarView() const { return promptBarView_; }
-
- private:
+  // Gift panel delegate, quick gift, flowers and prompt bar.
   void onReceiveSendDailyGiftNotice(const platform::Notification& n);
   void loadNimbleGiftViewController();
   void loadGiftViewControllerForNimbleGift();
