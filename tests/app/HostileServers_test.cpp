@@ -234,15 +234,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostileChatServer, ::testing::ValuesIn(peers::al
 // The walk of the main job: every stop's snapshot written, the room entered and left.
 TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
   testsupport::TempDir sandbox;
-  // A bound for a loaded machine (the walk takes about a minute on an idle one); the walk ends the
-  // run by itself well before.
-  const double seconds = 150;
+  // A bound for a loaded machine and the sanitizer builds (the walk takes 75 s on an idle one); the
+  // walk ends the run by itself well before.
+  const double seconds = 240;
   // A snapshot of an earlier run is cleared.
   const auto folder = sandbox.path() / "Documents" / "snapshots";
   fs::create_directories(folder);
   { std::ofstream(folder / "old.png") << "x"; }
   fs::permissions(sandbox.path(), fs::perms::owner_all);
-  const auto run = runClient(sandbox.path(), {"--seconds", "150"});
+  const auto run = runClient(sandbox.path(), {"--seconds", "240"});
   expectCleanEnd(run, seconds);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
@@ -349,8 +349,9 @@ TEST(ClientCommandLine, NoServiceAtTheBaseUrlEndsTheRunAtOnce) {
 
 TEST(ClientWindow, WithoutADisplayTheWindowOptionRunsHeadless) {
   testsupport::TempDir sandbox;
-  const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "90"}, true);
-  expectCleanEnd(run, 90);
+  // The whole walk, bounded like the headless walk's test.
+  const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "240"}, true);
+  expectCleanEnd(run, 240);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_TRUE(contains(run.out, "no display to open; running headless")) << run.out;
   EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
