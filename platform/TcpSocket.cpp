@@ -5,9 +5,11 @@
 #include <array>
 #include <asio.hpp>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <thread>
+
+#include "platform/Mutex.h"
 
 namespace platform {
 
@@ -58,11 +60,30 @@ struct TcpSocket::Impl {
     socket.close(ignored);
   }
 
-  // Any thread.
+  // Queue thread. The delegate is called without the lock held, so it may detach itself (or
+  // call anything else of the socket) from inside the call.
   template <typename F>
   void callDelegate(F&& f) {
-    std::lock_guard lock(delegateMutex);
-    if (delegate) f(*delegate);
+    TcpSocketDelegate* target = nullptr;
+    {
+      MutexLock lock(delegateMutex);
+      if (!delegate) return;
+      target = delegate;
+      delegateCalling = true;
+    }
+    f(*target);
+    MutexLock lock(delegateMutex);
+    delegateCalling = false;
+    delegateIdle.notify_all();
+  }
+
+  // Any thread. No delegate call starts afterwards; one in progress on the queue is waited
+  // for, unless this is that call detaching.
+  void detachDelegate() {
+    MutexLock lock(delegateMutex);
+    delegate = nullptr;
+    if (std::this_thread::get_id() == thread.get_id()) return;
+    lock.wait(delegateIdle, [this]() REQUIRES(delegateMutex) { return !delegateCalling; });
   }
 
   void fail(int code, const std::string& description) {
@@ -195,8 +216,10 @@ struct TcpSocket::Impl {
   asio::steady_timer writeTimer;
   std::thread thread;
 
-  std::recursive_mutex delegateMutex;
-  TcpSocketDelegate* delegate;
+  Mutex delegateMutex;
+  std::condition_variable delegateIdle;
+  TcpSocketDelegate* delegate GUARDED_BY(delegateMutex);
+  bool delegateCalling GUARDED_BY(delegateMutex) = false;
 
   std::atomic<State> state{State::Idle};
   std::string host;  // set before the connect request is posted, read on the queue only
@@ -246,10 +269,7 @@ void TcpSocket::writeData(std::vector<uint8_t> data, std::chrono::milliseconds t
   });
 }
 
-void TcpSocket::detachDelegateSync() {
-  std::lock_guard lock(impl_->delegateMutex);
-  impl_->delegate = nullptr;
-}
+void TcpSocket::detachDelegateSync() { impl_->detachDelegate(); }
 
 void TcpSocket::disconnect() {
   Impl* impl = impl_.get();

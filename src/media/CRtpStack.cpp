@@ -14,12 +14,12 @@ CRtpStack::CRtpStack() : m_packetCounter(static_cast<uint16_t>(std::random_devic
 CRtpStack::~CRtpStack() { Close(); }
 
 CRenderDevice* CRtpStack::PlayDevice(unsigned char index) {
-  std::lock_guard<std::recursive_mutex> guard(m_deviceLock);
+  platform::MutexLock guard(m_deviceLock);
   return index < 2 ? m_devices[index].get() : nullptr;
 }
 
 bool CRtpStack::OpenPlayDevice(unsigned char index) {
-  std::lock_guard<std::recursive_mutex> guard(m_deviceLock);
+  platform::MutexLock guard(m_deviceLock);
   auto& slot = m_devices[index];
   if (!slot) {
     if (index == 0) {
@@ -33,7 +33,7 @@ bool CRtpStack::OpenPlayDevice(unsigned char index) {
 }
 
 void CRtpStack::ClosePlayDevice(unsigned char index) {
-  std::lock_guard<std::recursive_mutex> guard(m_deviceLock);
+  platform::MutexLock guard(m_deviceLock);
   if (!m_devices[index]) return;
   m_devices[index]->CloseDevice();
   m_devices[index].reset();
@@ -53,7 +53,7 @@ void CRtpStack::Close() {
   for (;;) {
     long long id = 0;
     {
-      std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+      platform::MutexLock guard(m_endpoints.lock);
       if (m_endpoints.endpoints.empty()) break;
       id = m_endpoints.endpoints.begin()->first;
     }
@@ -65,7 +65,7 @@ void CRtpStack::Close() {
 
 int CRtpStack::AddEndpoint(long long id) {
   if (!m_bOpened) return 0;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   if (m_endpoints.FindEndpoint(id)) return 0;
   m_endpoints.endpoints.emplace(id, std::make_unique<STRU_ENDPOINT_INFO>(id));
   return 1;
@@ -73,7 +73,7 @@ int CRtpStack::AddEndpoint(long long id) {
 
 int CRtpStack::SetEndpointCapability(long long id, unsigned capability) {
   if (!m_bOpened) return 0;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   STRU_ENDPOINT_INFO* e = m_endpoints.FindEndpoint(id);
   if (!e) return 0;
   e->capability = capability;
@@ -82,7 +82,7 @@ int CRtpStack::SetEndpointCapability(long long id, unsigned capability) {
 
 int CRtpStack::GetEndpointCapability(long long id, unsigned& capability) {
   if (!m_bOpened) return 0;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   STRU_ENDPOINT_INFO* e = m_endpoints.FindEndpoint(id);
   if (!e) return 0;
   capability = e->capability;
@@ -91,7 +91,7 @@ int CRtpStack::GetEndpointCapability(long long id, unsigned& capability) {
 
 int CRtpStack::SetEndpointIpAddr(long long id, const char* address, unsigned short port, bool flag) {
   if (!m_bOpened) return 0;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   STRU_ENDPOINT_INFO* e = m_endpoints.FindEndpoint(id);
   if (!e) return 0;
   e->address = address ? std::string(address, strnlen(address, 15)) : std::string();
@@ -107,7 +107,7 @@ void CRtpStack::DropChannel(STRU_ENDPOINT_INFO& endpoint, unsigned char device) 
   auto it = m_endpoints.channels.find(id);
   if (it != m_endpoints.channels.end() && it->second == channel.get()) m_endpoints.channels.erase(it);
   {
-    std::lock_guard<std::recursive_mutex> guard(m_deviceLock);
+    platform::MutexLock guard(m_deviceLock);
     // The device's own lock waits for a pull in progress.
     if (m_devices[device]) m_devices[device]->RemoveRecvChannel(id);
   }
@@ -116,7 +116,7 @@ void CRtpStack::DropChannel(STRU_ENDPOINT_INFO& endpoint, unsigned char device) 
 }
 
 int CRtpStack::RemoveEndPoint(long long id) {
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   auto it = m_endpoints.endpoints.find(id);
   if (it == m_endpoints.endpoints.end()) return 0;
   DropChannel(*it->second, 0);
@@ -129,7 +129,7 @@ int CRtpStack::CreateRecvChannel(long long id, unsigned char device, unsigned ch
   if (device > 1 || !config || !PlayDevice(device)) return 0;
   STRU_ENDPOINT_INFO* endpoint = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+    platform::MutexLock guard(m_endpoints.lock);
     endpoint = m_endpoints.FindEndpoint(id);
     if (!endpoint) return 0;
     if (m_endpoints.FindChannel(channelId) || endpoint->channels[device]) {
@@ -143,7 +143,7 @@ int CRtpStack::CreateRecvChannel(long long id, unsigned char device, unsigned ch
   if (!channel->CreateChannel(device, config)) return 0;
   CRecvChannel* raw = channel.get();
   {
-    std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+    platform::MutexLock guard(m_endpoints.lock);
     // The endpoint may have gone, or the id been taken, while the channel was being made.
     if (m_endpoints.FindEndpoint(id) != endpoint || endpoint->channels[device] || m_endpoints.FindChannel(channelId)) {
       channel->CloseChannel();
@@ -152,35 +152,35 @@ int CRtpStack::CreateRecvChannel(long long id, unsigned char device, unsigned ch
     endpoint->channels[device] = std::move(channel);
     m_endpoints.channels.emplace(channelId, raw);
   }
-  std::lock_guard<std::recursive_mutex> guard(m_deviceLock);
+  platform::MutexLock guard(m_deviceLock);
   if (m_devices[device]) m_devices[device]->AddRecvChannel(raw);
   return 1;
 }
 
 void CRtpStack::SetChannelPlayState(long long id, unsigned char device, bool on) {
   if (device > 1) return;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   STRU_ENDPOINT_INFO* e = m_endpoints.FindEndpoint(id);
   if (e && e->channels[device]) e->channels[device]->SetPlayState(on);
 }
 
 void CRtpStack::SetExtMediaProcessing(long long id, unsigned char device, IMediaProcess* hook) {
   if (device > 1) return;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   STRU_ENDPOINT_INFO* e = m_endpoints.FindEndpoint(id);
   if (e && e->channels[device]) e->channels[device]->SetExtMediaProcessing(hook);
 }
 
 unsigned CRtpStack::GetRecvChannelID(long long id, unsigned char device) {
   if (device > 1) return 0;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   STRU_ENDPOINT_INFO* e = m_endpoints.FindEndpoint(id);
   return e && e->channels[device] ? e->channels[device]->GetChannelID() : 0;
 }
 
 void CRtpStack::RemoveRecvChannel(long long id, unsigned char device) {
   if (device > 1) return;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   STRU_ENDPOINT_INFO* e = m_endpoints.FindEndpoint(id);
   if (e) DropChannel(*e, device);
 }
@@ -191,26 +191,26 @@ int CRtpStack::InsertRtpFrame(const char* datagram, int length) {
   const int header = packet.GetHeaderSize();
   if (header < CRtpDataFrame::kFixedHeader || header > length) return 0;
   if ((packet.GetPayloadType() & ~3) > 99) return 0;
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   CRecvChannel* channel = m_endpoints.FindChannel(packet.GetSSRC());
   return channel && channel->InsertRtpFrame(&packet) ? 1 : 0;
 }
 
 int CRtpStack::CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned short* ages, int maximum,
                              int reReportInterval, int firstReportAge) {
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   CRecvChannel* channel = m_endpoints.FindChannel(channelId);
   return channel ? channel->CheckLostFrame(seqs, ages, maximum, reReportInterval, firstReportAge) : 0;
 }
 
 bool CRtpStack::GetChannelRecvState(unsigned channelId, int& received, int& dropped, int& requested, int& lost) {
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   CRecvChannel* channel = m_endpoints.FindChannel(channelId);
   return channel && channel->GetChannelRecvState(received, dropped, requested, lost);
 }
 
 int CRtpStack::GetLostFrame(unsigned channelId, unsigned short sequence, char* out, int& length) {
-  std::lock_guard<std::recursive_mutex> guard(m_endpoints.lock);
+  platform::MutexLock guard(m_endpoints.lock);
   CRecvChannel* channel = m_endpoints.FindChannel(channelId);
   return channel && channel->GetRtpFrameData(sequence, out, length) ? 1 : 0;
 }
@@ -218,8 +218,8 @@ int CRtpStack::GetLostFrame(unsigned channelId, unsigned short sequence, char* o
 int CRtpStack::RtpStackCmd(int command, int, int p2) {
   if (command != 3 || p2 == 0) return 0;
   // The list lock comes before the device lock.
-  std::lock_guard<std::recursive_mutex> listGuard(m_endpoints.lock);
-  std::lock_guard<std::recursive_mutex> guard(m_deviceLock);
+  platform::MutexLock listGuard(m_endpoints.lock);
+  platform::MutexLock guard(m_deviceLock);
   for (auto& entry : m_endpoints.channels) entry.second->SetJitterTime(static_cast<unsigned>(p2));
   return 0;
 }

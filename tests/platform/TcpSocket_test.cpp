@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -305,6 +306,75 @@ TEST(TcpSocket, NoCallbackAfterDetachAndDisconnectClosesThePeer) {
   socket.disconnect();
   EXPECT_TRUE(server.peerClosed());
   EXPECT_FALSE(rec.waitFor([](const std::vector<Event>& ev) { return ev.size() > 1; }, 100ms));
+}
+
+// Detaches itself from inside its first read; waits in its connect call until let go.
+class DetachingRecorder : public Recorder {
+ public:
+  void socketDidConnect(TcpSocket& socket, const std::string& host, uint16_t port) override {
+    Recorder::socketDidConnect(socket, host, port);
+    std::unique_lock lock(gateMutex_);
+    inConnect_ = true;
+    gateCv_.notify_all();
+    gateCv_.wait(lock, [&] { return open_; });
+  }
+  void socketDidRead(TcpSocket& socket, const std::vector<uint8_t>& data, long tag) override {
+    socket.detachDelegateSync();
+    Recorder::socketDidRead(socket, data, tag);
+  }
+  bool waitInConnect() {
+    std::unique_lock lock(gateMutex_);
+    return gateCv_.wait_for(lock, 5s, [&] { return inConnect_; });
+  }
+  void letGo() {
+    std::lock_guard lock(gateMutex_);
+    open_ = true;
+    gateCv_.notify_all();
+  }
+
+ private:
+  std::mutex gateMutex_;
+  std::condition_variable gateCv_;
+  bool inConnect_ = false;
+  bool open_ = false;
+};
+
+TEST(TcpSocket, ADelegateDetachesItselfInsideACallAndHearsNothingMore) {
+  LoopbackListener server;
+  DetachingRecorder rec;
+  rec.letGo();
+  TcpSocket socket(&rec, "KuvTcpNetQueue");
+  ASSERT_TRUE(socket.connectToHost("127.0.0.1", server.port()));
+  ASSERT_TRUE(server.accept());
+  socket.readData(5s, 1);
+  socket.readData(5s, 2);
+  server.send("one");
+  ASSERT_TRUE(rec.waitFor(has(Event::Read)));
+  server.send("two");
+  socket.disconnect();
+  EXPECT_TRUE(server.peerClosed());
+  EXPECT_FALSE(rec.waitFor([](const std::vector<Event>& ev) { return ev.size() > 2; }, 100ms));
+  EXPECT_EQ(rec.readBytes(), "one");
+}
+
+TEST(TcpSocket, DetachingFromAnotherThreadWaitsForTheCallInProgress) {
+  LoopbackListener server;
+  DetachingRecorder rec;
+  TcpSocket socket(&rec, "KuvTcpNetQueue");
+  ASSERT_TRUE(socket.connectToHost("127.0.0.1", server.port()));
+  ASSERT_TRUE(server.accept());
+  ASSERT_TRUE(rec.waitInConnect());
+  std::atomic<bool> detached{false};
+  std::thread owner([&] {
+    socket.detachDelegateSync();
+    detached = true;
+  });
+  // However long this takes, the detach cannot return while the call is still inside.
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(detached);
+  rec.letGo();
+  owner.join();
+  EXPECT_TRUE(detached);
 }
 
 TEST(TcpSocket, OwnerDisconnectIsReportedWithCodeZero) {
