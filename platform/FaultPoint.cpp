@@ -1,12 +1,12 @@
 #include "platform/FaultPoint.h"
 
-#include <mutex>
+#include "platform/Mutex.h"
 
 namespace platform {
 
 namespace {
-std::mutex g_faultMutex;
-std::function<void(std::string_view)>& faultHandler() {
+Mutex g_faultMutex;
+std::function<void(std::string_view)>& faultHandler() REQUIRES(g_faultMutex) {
   static std::function<void(std::string_view)> handler;
   return handler;
 }
@@ -15,14 +15,14 @@ std::function<void(std::string_view)>& faultHandler() {
 void faultPoint(std::string_view name) {
   std::function<void(std::string_view)> handler;
   {
-    std::lock_guard lock(g_faultMutex);
+    MutexLock lock(g_faultMutex);
     handler = faultHandler();
   }
   if (handler) handler(name);
 }
 
 void setFaultPointHandler(std::function<void(std::string_view name)> handler) {
-  std::lock_guard lock(g_faultMutex);
+  MutexLock lock(g_faultMutex);
   faultHandler() = std::move(handler);
 }
 

@@ -65,6 +65,11 @@ class SCOPED_CAPABILITY MutexLock {
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
+  // Lets the mutex go for a stretch that must run without it (a callback, a job) and takes it
+  // again; the analysis knows it is not held in between.
+  void unlock() RELEASE() { lock_.unlock(); }
+  void lock() ACQUIRE() { lock_.lock(); }
+
   void wait(std::condition_variable& cv) { cv.wait(lock_); }
   template <class Pred>
   void wait(std::condition_variable& cv, Pred pred) {

@@ -13,7 +13,7 @@ void Operation::cancel() {
   cancelled_.store(true);
   std::shared_ptr<detail::OperationQueueCore> queue;
   {
-    std::lock_guard lk(queueMutex_);
+    MutexLock lk(queueMutex_);
     queue = queue_.lock();
   }
   if (queue) detail::cancelWaitingOperation(*queue, *this);

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
+
+#include "platform/Mutex.h"
 
 namespace platform {
 
@@ -46,8 +47,8 @@ class Operation {
   std::atomic<bool> cancelled_{false};
   std::atomic<State> state_{State::Ready};
   std::function<void()> completion_;
-  std::mutex queueMutex_;
-  std::weak_ptr<detail::OperationQueueCore> queue_;  // the queue it was added to
+  Mutex queueMutex_;
+  std::weak_ptr<detail::OperationQueueCore> queue_ GUARDED_BY(queueMutex_);  // the queue it was added to
 };
 
 // An operation made from a function.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <thread>
+
+#include "platform/Mutex.h"
 
 namespace platform {
 
@@ -18,21 +19,21 @@ struct OperationQueueCore {
     bool skip = false;  // the job was cancelled before it started: only its completion runs
   };
 
-  std::mutex m;
+  Mutex m;
   std::condition_variable settled;  // the queue became empty with no completion left
-  int width = OperationQueue::kUnlimited;
-  bool closing = false;   // the queue is being destroyed: whatever comes in is cancelled
-  bool stopping = false;  // workers end
-  std::deque<std::shared_ptr<Operation>> waiting;
-  std::vector<std::shared_ptr<Operation>> executing;  // in start order
-  int busy = 0;  // workers holding a job, from hand-over to the end of the completion
-  std::vector<std::unique_ptr<Worker>> workers;
-  std::vector<Worker*> idle;
+  int width GUARDED_BY(m) = OperationQueue::kUnlimited;
+  bool closing GUARDED_BY(m) = false;   // the queue is being destroyed: whatever comes in is cancelled
+  bool stopping GUARDED_BY(m) = false;  // workers end
+  std::deque<std::shared_ptr<Operation>> waiting GUARDED_BY(m);
+  std::vector<std::shared_ptr<Operation>> executing GUARDED_BY(m);  // in start order
+  int busy GUARDED_BY(m) = 0;  // workers holding a job, from hand-over to the end of the completion
+  std::vector<std::unique_ptr<Worker>> workers GUARDED_BY(m);
+  std::vector<Worker*> idle GUARDED_BY(m);
 
-  bool hasRoomLocked() const { return width < 1 || static_cast<int>(executing.size()) < width; }
+  bool hasRoomLocked() const REQUIRES(m) { return width < 1 || static_cast<int>(executing.size()) < width; }
 
   // Starts waiting operations while the width allows.
-  void pumpLocked() {
+  void pumpLocked() REQUIRES(m) {
     while (!waiting.empty() && (hasRoomLocked() || waiting.front()->isCancelled())) {
       std::shared_ptr<Operation> op = std::move(waiting.front());
       waiting.pop_front();
@@ -45,7 +46,7 @@ struct OperationQueueCore {
     }
   }
 
-  void handOverLocked(std::shared_ptr<Operation> op, bool skip) {
+  void handOverLocked(std::shared_ptr<Operation> op, bool skip) REQUIRES(m) {
     Worker* w;
     if (!idle.empty()) {
       w = idle.back();
@@ -62,9 +63,9 @@ struct OperationQueueCore {
   }
 
   void work(Worker& w) {
-    std::unique_lock lk(m);
+    MutexLock lk(m);
     for (;;) {
-      w.wake.wait(lk, [&] { return w.job || stopping; });
+      lk.wait(w.wake, [&]() REQUIRES(m) { return w.job || stopping; });
       if (!w.job) return;
       std::shared_ptr<Operation> op = std::move(w.job);
       const bool skip = w.skip;
@@ -88,7 +89,7 @@ struct OperationQueueCore {
   }
 
   void cancelWaiting(Operation& operation) {
-    std::lock_guard lk(m);
+    MutexLock lk(m);
     auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& op) { return op.get() == &operation; });
     if (it == waiting.end()) return;
     std::shared_ptr<Operation> op = std::move(*it);
@@ -103,31 +104,35 @@ void cancelWaitingOperation(OperationQueueCore& queue, Operation& operation) { q
 
 OperationQueue::OperationQueue(int maxConcurrentOperationCount)
     : core_(std::make_shared<detail::OperationQueueCore>()) {
+  MutexLock lk(core_->m);
   core_->width = maxConcurrentOperationCount;
 }
 
 OperationQueue::~OperationQueue() {
-  std::unique_lock lk(core_->m);
-  core_->closing = true;
-  for (auto& op : core_->waiting) op->cancelled_.store(true);
-  for (auto& op : core_->executing) op->cancelled_.store(true);
-  core_->pumpLocked();  // every waiting operation is cancelled now: they all leave
-  core_->settled.wait(lk, [&] { return core_->waiting.empty() && core_->busy == 0; });
-  core_->stopping = true;
-  for (auto& w : core_->workers) w->wake.notify_one();
+  detail::OperationQueueCore& core = *core_;
+  MutexLock lk(core.m);
+  core.closing = true;
+  for (auto& op : core.waiting) op->cancelled_.store(true);
+  for (auto& op : core.executing) op->cancelled_.store(true);
+  core.pumpLocked();  // every waiting operation is cancelled now: they all leave
+  lk.wait(core.settled, [&]() REQUIRES(core.m) { return core.waiting.empty() && core.busy == 0; });
+  core.stopping = true;
+  for (auto& w : core.workers) w->wake.notify_one();
+  // Joined without the lock, which the ending workers take once more.
+  auto workers = std::move(core.workers);
   lk.unlock();
-  for (auto& w : core_->workers) w->thread.join();
+  for (auto& w : workers) w->thread.join();
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
   if (!operation) return;
   {
-    std::lock_guard g(operation->queueMutex_);
+    MutexLock g(operation->queueMutex_);
     if (operation->state_.load() != Operation::State::Ready) return;
     operation->queue_ = core_;
     operation->state_.store(Operation::State::Waiting);
   }
-  std::lock_guard lk(core_->m);
+  MutexLock lk(core_->m);
   if (core_->closing) operation->cancelled_.store(true);
   core_->waiting.push_back(std::move(operation));
   core_->pumpLocked();
@@ -140,23 +145,23 @@ std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void()> bl
 }
 
 void OperationQueue::setMaxConcurrentOperationCount(int width) {
-  std::lock_guard lk(core_->m);
+  MutexLock lk(core_->m);
   core_->width = width;
   core_->pumpLocked();
 }
 
 int OperationQueue::maxConcurrentOperationCount() const {
-  std::lock_guard lk(core_->m);
+  MutexLock lk(core_->m);
   return core_->width;
 }
 
 int OperationQueue::operationCount() const {
-  std::lock_guard lk(core_->m);
+  MutexLock lk(core_->m);
   return static_cast<int>(core_->waiting.size() + core_->executing.size());
 }
 
 std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
-  std::lock_guard lk(core_->m);
+  MutexLock lk(core_->m);
   std::vector<std::shared_ptr<Operation>> all(core_->executing.begin(), core_->executing.end());
   all.insert(all.end(), core_->waiting.begin(), core_->waiting.end());
   return all;
@@ -167,8 +172,9 @@ void OperationQueue::cancelAllOperations() {
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished() {
-  std::unique_lock lk(core_->m);
-  core_->settled.wait(lk, [&] { return core_->waiting.empty() && core_->busy == 0; });
+  detail::OperationQueueCore& core = *core_;
+  MutexLock lk(core.m);
+  lk.wait(core.settled, [&]() REQUIRES(core.m) { return core.waiting.empty() && core.busy == 0; });
 }
 
 }  // namespace platform

@@ -190,7 +190,7 @@ void CustomFormRequest::addFilePath(const std::string& key, const std::string& p
 
 void CustomFormRequest::cancel() {
   cancelled_ = true;
-  std::lock_guard lock(wakeMutex_);
+  platform::MutexLock lock(wakeMutex_);
   if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
@@ -330,7 +330,7 @@ void CustomFormRequest::perform() {
 
   curl_multi_add_handle(multi, e);
   {
-    std::lock_guard lock(wakeMutex_);
+    platform::MutexLock lock(wakeMutex_);
     multi_ = multi;
   }
   int running = 1;
@@ -342,7 +342,7 @@ void CustomFormRequest::perform() {
     if (mc != CURLM_OK) break;
   }
   {
-    std::lock_guard lock(wakeMutex_);
+    platform::MutexLock lock(wakeMutex_);
     multi_ = nullptr;
   }
   long status = 0;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "dataservice/HTTPCookieStorage.h"
 #include "dataservice/StringDict.h"
+#include "platform/Mutex.h"
 
 class ResponseCache;
 
@@ -119,8 +119,8 @@ class CustomFormRequest {
   BodyWriter bodyWriter_;
 
   std::atomic<bool> cancelled_{false};
-  std::mutex wakeMutex_;
-  void* multi_ = nullptr;  // the live CURLM while running, for cancel()
+  platform::Mutex wakeMutex_;
+  void* multi_ GUARDED_BY(wakeMutex_) = nullptr;  // the live CURLM while running, for cancel()
 
   Failure failure_ = Failure::None;
   int status_ = 0;

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 DBCenter::DBCenter() = default;
 
 DBCenter::~DBCenter() {
-  std::unique_lock lock(pendingMutex_);
-  pendingCv_.wait(lock, [this] { return pending_ == 0; });
+  platform::MutexLock lock(pendingMutex_);
+  lock.wait(pendingCv_, [this]() REQUIRES(pendingMutex_) { return pending_ == 0; });
   lock.unlock();
   closeDB();
 }
@@ -89,7 +89,7 @@ bool DBCenter::setAsideIfDamaged(const std::string& dbName, bool emptyIsDamaged)
 }
 
 bool DBCenter::openDB(const DBItem& item) {
-  std::lock_guard lock(dbLock_);
+  platform::MutexLock lock(dbLock_);
   if (isOpen_) return true;
   setAsideIfDamaged(item.dbName);
   currentDBName_ = item.dbName;
@@ -101,28 +101,28 @@ bool DBCenter::openDB(const DBItem& item) {
 void DBCenter::createTableWithSQLStr(const DBStatement& statement) { runLocked(statement); }
 
 void DBCenter::closeDB() {
-  std::lock_guard lock(dbLock_);
+  platform::MutexLock lock(dbLock_);
   localDataBase_.close();
   isOpen_ = false;
 }
 
 std::string DBCenter::currentDBName() const {
-  std::lock_guard lock(dbLock_);
+  platform::MutexLock lock(dbLock_);
   return currentDBName_;
 }
 
 bool DBCenter::runLocked(const DBStatement& statement) {
-  std::lock_guard lock(dbLock_);
+  platform::MutexLock lock(dbLock_);
   return localDataBase_.execute(statement);
 }
 
 void DBCenter::beginPending() {
-  std::lock_guard lock(pendingMutex_);
+  platform::MutexLock lock(pendingMutex_);
   ++pending_;
 }
 
 void DBCenter::endPending() {
-  std::lock_guard lock(pendingMutex_);
+  platform::MutexLock lock(pendingMutex_);
   if (--pending_ == 0) pendingCv_.notify_all();
 }
 
@@ -146,7 +146,7 @@ void DBCenter::updateDBWithItem(const DBItem& item, UpdateCompletion completed) 
 
 bool DBCenter::runTransactionLocked(const std::vector<DBStatement>& statements) {
   // One hold of the lock: no other statement of the store runs inside the transaction.
-  std::lock_guard lock(dbLock_);
+  platform::MutexLock lock(dbLock_);
   if (!localDataBase_.execute(DBStatement("BEGIN IMMEDIATE"))) return false;
   bool result = true;
   for (const auto& statement : statements) {
@@ -182,7 +182,7 @@ void DBCenter::selectOnQueue(const DBItem& item, std::function<std::function<voi
     if (item.sqlString.empty()) {
       onMain = answer(nullptr);
     } else {
-      std::lock_guard lock(dbLock_);
+      platform::MutexLock lock(dbLock_);
       DBResultSet rows = localDataBase_.query(item.sqlString).value_or(DBResultSet());
       onMain = answer(&rows);
       rows.close();
@@ -194,7 +194,7 @@ void DBCenter::selectOnQueue(const DBItem& item, std::function<std::function<voi
 
 std::optional<DBResultSet> DBCenter::selectSynchronousDBDataWithItem(const DBItem& item) {
   if (item.sqlString.empty()) return std::nullopt;
-  std::lock_guard lock(dbLock_);
+  platform::MutexLock lock(dbLock_);
   return localDataBase_.query(item.sqlString).value_or(DBResultSet());  // a failed query has no rows
 }
 

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "dataservice/DBItem.h"
 #include "dataservice/DBResultSet.h"
 #include "dataservice/SqliteConnection.h"
+#include "platform/Mutex.h"
 
 // The base of every local store: one SQLite file under Library/UserInfo/DBCache, one
 // connection used only under the store's lock, asynchronous requests whose completions
@@ -83,7 +83,7 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   bool isOpen() const { return isOpen_.load(); }
   void setIsOpen(bool open) { isOpen_.store(open); }
   std::string currentDBName() const;
-  std::mutex& dbLock() const { return dbLock_; }
+  platform::Mutex& dbLock() const RETURN_CAPABILITY(dbLock_) { return dbLock_; }
 
  protected:
   // Runs one statement under the lock; the building block of every update path.
@@ -98,12 +98,12 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   void beginPending();
   void endPending();
 
-  mutable std::mutex dbLock_;
-  SqliteConnection localDataBase_;
+  mutable platform::Mutex dbLock_;
+  SqliteConnection localDataBase_ GUARDED_BY(dbLock_);
   std::atomic<bool> isOpen_{false};
-  std::string currentDBName_;
+  std::string currentDBName_ GUARDED_BY(dbLock_);
 
-  std::mutex pendingMutex_;
+  platform::Mutex pendingMutex_;
   std::condition_variable pendingCv_;
-  int pending_ = 0;
+  int pending_ GUARDED_BY(pendingMutex_) = 0;
 };

@@ -112,17 +112,17 @@ std::optional<std::string> ImageFakeDownloadCache::headersPathLocked(const std::
 }
 
 std::optional<std::string> ImageFakeDownloadCache::pathToStoreCachedImage(const std::string& url) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return imagePathLocked(url);
 }
 
 std::optional<std::string> ImageFakeDownloadCache::pathToStoreCachedHeaders(const std::string& url) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return headersPathLocked(url);
 }
 
 std::optional<std::string> ImageFakeDownloadCache::pathToFile(const std::string& name) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (folder_.empty()) return std::nullopt;
   const auto path = platform::AppFolders::resolve(folder_, name);
   if (!path || name.find('/') != std::string::npos) return std::nullopt;
@@ -139,7 +139,7 @@ bool ImageFakeDownloadCache::storeResponse(const std::string& url, const std::st
     json[k] = v;
   }
   json[kExpiresEntry] = ResponseCache::expiryFor(ResponseCache::now(), freshness, headers);
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto image = imagePathLocked(url);
   const auto headersFile = headersPathLocked(url);
   if (!image || !headersFile) return false;
@@ -168,7 +168,7 @@ std::optional<ImageFakeDownloadCache::Stored> ImageFakeDownloadCache::storedLock
 }
 
 std::optional<ImageFakeDownloadCache::Stored> ImageFakeDownloadCache::storedResponse(const std::string& url) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return storedLocked(url);
 }
 
@@ -186,7 +186,7 @@ StringDict ImageFakeDownloadCache::conditionalHeaders(const std::string& url) {
 }
 
 bool ImageFakeDownloadCache::renewExpiry(const std::string& url, const StringDict& headers, double freshness) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto stored = storedLocked(url);
   if (!stored) return false;
   // A 304 may carry new validators and caching headers; they replace the stored ones.
@@ -205,7 +205,7 @@ bool ImageFakeDownloadCache::renewExpiry(const std::string& url, const StringDic
 }
 
 int64_t ImageFakeDownloadCache::cachedDataSize() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   int64_t total = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -218,7 +218,7 @@ int64_t ImageFakeDownloadCache::cachedDataSize() {
 }
 
 std::vector<std::string> ImageFakeDownloadCache::allCachedImages() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   std::vector<std::string> out;
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -233,7 +233,7 @@ std::vector<std::string> ImageFakeDownloadCache::allCachedImages() {
 size_t ImageFakeDownloadCache::cachedImageCount() { return allCachedImages().size(); }
 
 bool ImageFakeDownloadCache::clearCache(std::string* error) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   std::error_code ec;
   fs::directory_iterator it(folder_, ec);
   if (ec) {
@@ -259,7 +259,7 @@ bool ImageFakeDownloadCache::clearCache(std::string* error) {
 
 void ImageFakeDownloadCache::rebuildStoragePath() {
   const std::string folder = followsSandbox_ ? sandboxFolder() : std::string();
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (followsSandbox_) folder_ = folder;
   std::error_code ec;
   if (fs::exists(folder_, ec) && !fs::is_directory(folder_, ec)) fs::remove(folder_, ec);
@@ -267,6 +267,6 @@ void ImageFakeDownloadCache::rebuildStoragePath() {
 }
 
 std::string ImageFakeDownloadCache::storagePath() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return folder_;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dataservice/StringDict.h"
+#include "platform/Mutex.h"
 
 // The on-disk store of downloaded pictures: one folder, "ImageCache" in the application's
 // caches folder, holding per image URL the body ("<KEY>.<ext>") and the reply's headers
@@ -76,11 +76,11 @@ class ImageFakeDownloadCache {
   std::string storagePath();
 
  private:
-  std::optional<std::string> imagePathLocked(const std::string& url) const;
-  std::optional<std::string> headersPathLocked(const std::string& url) const;
-  std::optional<Stored> storedLocked(const std::string& url) const;
+  std::optional<std::string> imagePathLocked(const std::string& url) const REQUIRES(mutex_);
+  std::optional<std::string> headersPathLocked(const std::string& url) const REQUIRES(mutex_);
+  std::optional<Stored> storedLocked(const std::string& url) const REQUIRES(mutex_);
 
-  std::mutex mutex_;
-  std::string folder_;
+  platform::Mutex mutex_;
+  std::string folder_ GUARDED_BY(mutex_);
   const bool followsSandbox_;
 };

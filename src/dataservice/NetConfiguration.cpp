@@ -12,15 +12,16 @@
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
 #include "platform/RunLoop.h"
 
 namespace {
 
-std::mutex g_defaultMutex;
-std::string g_defaultBaseUrl = "http://127.0.0.1:8080/kuvkuv";
-std::vector<std::string> g_trustedHosts;  // lower case
+platform::Mutex g_defaultMutex;
+std::string g_defaultBaseUrl GUARDED_BY(g_defaultMutex) = "http://127.0.0.1:8080/kuvkuv";
+std::vector<std::string> g_trustedHosts GUARDED_BY(g_defaultMutex);  // lower case
 
 }  // namespace
 
@@ -45,12 +46,12 @@ NetConfiguration::~NetConfiguration() {
 }
 
 std::string NetConfiguration::defaultBaseUrl() {
-  std::lock_guard lock(g_defaultMutex);
+  platform::MutexLock lock(g_defaultMutex);
   return g_defaultBaseUrl;
 }
 
 void NetConfiguration::setDefaultBaseUrl(const std::string& url) {
-  std::lock_guard lock(g_defaultMutex);
+  platform::MutexLock lock(g_defaultMutex);
   g_defaultBaseUrl = url;
 }
 
@@ -91,12 +92,12 @@ void NetConfiguration::setTrustedBaseUrlHosts(const std::vector<std::string>& ho
     std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
     lowered.push_back(std::move(host));
   }
-  std::lock_guard lock(g_defaultMutex);
+  platform::MutexLock lock(g_defaultMutex);
   g_trustedHosts = std::move(lowered);
 }
 
 std::vector<std::string> NetConfiguration::trustedBaseUrlHosts() {
-  std::lock_guard lock(g_defaultMutex);
+  platform::MutexLock lock(g_defaultMutex);
   return g_trustedHosts;
 }
 
@@ -110,7 +111,7 @@ bool NetConfiguration::isTrustedBaseUrl(const std::string& url) {
 
 void NetConfiguration::initLocalizationData() {
   auto stored = ConfigurationDataBase::sharedDataBase()->selectConfigurationDBItem();
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   configItem_ = stored.value_or(ConfigurationItem());
   // A stored root is held to the same rule as a fresh init answer: the settings may have changed.
   if (!configItem_.base_url || !isTrustedBaseUrl(*configItem_.base_url)) configItem_.base_url = defaultBaseUrl();
@@ -118,7 +119,7 @@ void NetConfiguration::initLocalizationData() {
 
 void NetConfiguration::initBaseHeader() {
   const std::string network = currentNetworkType();
-  oemid_ = platform::Bundle::mainBundle().infoValue("oemid");
+  const std::string oemid = platform::Bundle::mainBundle().infoValue("oemid");
   StringDict headers;
   headers.set("did", KuvDevice::uniqueGlobalDeviceIdentifier());
   headers.set("network", network);
@@ -127,9 +128,10 @@ void NetConfiguration::initBaseHeader() {
   headers.set("sv", platform::Device::systemVersion());
   headers.set("channel", KuvApplication::channelId());
   headers.set("language", platform::Device::localeIdentifier());
-  headers.set("oemid", oemid_);
+  headers.set("oemid", oemid);
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
+    oemid_ = oemid;
     const std::string gs = configItem_.grayscale.value_or("");
     headers.set("gs", gs.empty() ? "0" : gs);
     commonRequestHeaders_ = headers;
@@ -138,7 +140,7 @@ void NetConfiguration::initBaseHeader() {
 }
 
 StringDict NetConfiguration::commonRequestHeaders() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return commonRequestHeaders_;
 }
 
@@ -149,7 +151,7 @@ void NetConfiguration::addRequestHeaderWithTokenAndKuvID() {
   if (id.empty()) id = "0";
   const std::string auth = tokens.getLoginToken();
   const std::string meck = tokens.getKuvMeckToken();
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   commonRequestHeaders_.set("kuvkuv_id", id);
   commonRequestHeaders_.set("authtoken", auth);
   commonRequestHeaders_.set("meck", meck);
@@ -158,34 +160,34 @@ void NetConfiguration::addRequestHeaderWithTokenAndKuvID() {
 void NetConfiguration::addRequestHeaderGuestID() {
   std::string id = TokenManager::shareTokenManager().getGuestId();
   if (id.empty()) id = "0";
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   commonRequestHeaders_.set("kuvkuv_id", id);
 }
 
 void NetConfiguration::addRequestHeaderWithGrayscale() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const std::string gs = configItem_.grayscale.value_or("");
   if (!gs.empty()) commonRequestHeaders_.set("gs", gs);
 }
 
 void NetConfiguration::addCommonRequestHeaderValue(const std::string& value, const std::string& key) {
   if (key.empty()) return;
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   commonRequestHeaders_.set(key, value);
 }
 
 void NetConfiguration::configCommonRequestHeader(const StringDict& headers) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   commonRequestHeaders_ = headers;
 }
 
 ConfigurationItem NetConfiguration::configItem() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return configItem_;
 }
 
 void NetConfiguration::setConfigItem(const ConfigurationItem& item) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   configItem_ = item;
 }
 
@@ -214,7 +216,7 @@ int NetConfiguration::currentReachabilityStatus() const {
 
 std::string NetConfiguration::currentNetworkType() {
   const int status = currentReachabilityStatus();
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   netType_.clear();
   currentNetType_ = 2;
   if (status == 1) {
@@ -228,7 +230,7 @@ std::string NetConfiguration::currentNetworkType() {
 }
 
 int32_t NetConfiguration::currentNetType() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return currentNetType_;
 }
 
@@ -242,7 +244,7 @@ bool NetConfiguration::checkNetIsEnable() const {
 }
 
 bool NetConfiguration::checkIsShowAppRecomment() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return configItem_.rec_app;
 }
 
@@ -270,12 +272,12 @@ std::vector<HTTPCookie> NetConfiguration::commonCookies(const std::string& domai
   const std::string network = currentNetworkType();
   const std::string oemid = platform::Bundle::mainBundle().infoValue("oemid");
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     oemid_ = oemid;
   }
   std::string gs;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     gs = configItem_.grayscale.value_or("");
   }
   if (gs.empty()) gs = "0";
@@ -322,12 +324,12 @@ bool NetConfiguration::logCookies() const {
 }
 
 NetConfiguration::VersionCheck NetConfiguration::versionCheck() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return versionCheck_;
 }
 
 void NetConfiguration::setVersionCheck(const VersionCheck& check) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   versionCheck_ = check;
 }
 
@@ -338,7 +340,7 @@ std::string NetConfiguration::getLanguage() const { return commonRequestHeaders(
 std::string NetConfiguration::getDeviveID() const { return commonRequestHeaders().valueOr("did"); }
 std::string NetConfiguration::getChannelId() const { return commonRequestHeaders().valueOr("channel"); }
 std::string NetConfiguration::getOemid() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return oemid_;
 }
 std::string NetConfiguration::getGrayscale() const { return commonRequestHeaders().valueOr("gs"); }

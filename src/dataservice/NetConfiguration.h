@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/HTTPCookieStorage.h"
 #include "dataservice/StringDict.h"
+#include "platform/Mutex.h"
 
 namespace platform {
 class Reachability;
@@ -105,13 +105,13 @@ class NetConfiguration {
   void initBaseHeader();
   void connectNetHasChanged();
 
-  mutable std::mutex mutex_;
-  StringDict commonRequestHeaders_;
-  ConfigurationItem configItem_;
-  int32_t currentNetType_ = 2;
-  std::string netType_;
-  std::string oemid_;
+  mutable platform::Mutex mutex_;
+  StringDict commonRequestHeaders_ GUARDED_BY(mutex_);
+  ConfigurationItem configItem_ GUARDED_BY(mutex_);
+  int32_t currentNetType_ GUARDED_BY(mutex_) = 2;
+  std::string netType_ GUARDED_BY(mutex_);
+  std::string oemid_ GUARDED_BY(mutex_);
   std::shared_ptr<platform::Reachability> reachability_;
-  VersionCheck versionCheck_;
+  VersionCheck versionCheck_ GUARDED_BY(mutex_);
   std::atomic<int32_t> logLevel_{0};
 };

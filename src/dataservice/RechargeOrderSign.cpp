@@ -2,16 +2,16 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <optional>
 
 #include "foundation/MD5Extended.h"
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 
 namespace {
 
-std::mutex g_signMutex;
-std::optional<std::string> g_signingText;  // none until read from the settings
+platform::Mutex g_signMutex;
+std::optional<std::string> g_signingText GUARDED_BY(g_signMutex);  // none until read from the settings
 
 std::string signingTextFromSettings() {
   if (const char* text = std::getenv("KUV_ORDER_SIGNING_TEXT"); text && *text) return text;
@@ -30,7 +30,7 @@ std::string signingTextFromSettings() {
 }  // namespace
 
 std::string RechargeOrderSign::signingConstant() {
-  std::lock_guard lock(g_signMutex);
+  platform::MutexLock lock(g_signMutex);
   if (!g_signingText) g_signingText = signingTextFromSettings();
   return *g_signingText;
 }
@@ -38,7 +38,7 @@ std::string RechargeOrderSign::signingConstant() {
 bool RechargeOrderSign::hasSigningConstant() { return !signingConstant().empty(); }
 
 void RechargeOrderSign::setSigningConstant(const std::string& constant) {
-  std::lock_guard lock(g_signMutex);
+  platform::MutexLock lock(g_signMutex);
   g_signingText = constant;
 }
 

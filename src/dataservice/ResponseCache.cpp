@@ -60,7 +60,7 @@ ResponseCache::ResponseCache(std::string rootFolder) : root_(std::move(rootFolde
 }
 
 std::string ResponseCache::rootFolder() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return root_;
 }
 
@@ -156,7 +156,7 @@ bool ResponseCache::readStoredHeaders(std::string_view text, Stored& out) {
 }
 
 std::optional<ResponseCache::Stored> ResponseCache::storedResponse(const std::string& url) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   Stored stored;
   if (readStored("PermanentStore", url, stored) || readStored("SessionStore", url, stored)) return stored;
   return std::nullopt;
@@ -171,7 +171,7 @@ void ResponseCache::store(const std::string& url, bool permanent, const std::str
   }
   json[kExpiresHeader] = expiryFor(now(), freshness, headers);
   json[kStatusHeader] = status == 304 ? 200 : status;
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const fs::path dir = fs::path(root_) / (permanent ? "PermanentStore" : "SessionStore");
   std::error_code ec;
   platform::AppFolders::createPrivateDirectories(dir, ec);
@@ -181,7 +181,7 @@ void ResponseCache::store(const std::string& url, bool permanent, const std::str
 }
 
 void ResponseCache::renewExpiry(const std::string& url, double freshness) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   for (const char* folder : {"PermanentStore", "SessionStore"}) {
     const fs::path file = fs::path(root_) / folder / (keyForURL(url) + "." + kHeadersExtension);
     auto text = readFile(file);
@@ -199,7 +199,7 @@ void ResponseCache::renewExpiry(const std::string& url, double freshness) {
 }
 
 void ResponseCache::removeCachedDataForURL(const std::string& url) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const std::string key = keyForURL(url);
   std::error_code ec;
   for (const char* folder : {"PermanentStore", "SessionStore"}) {
@@ -209,7 +209,7 @@ void ResponseCache::removeCachedDataForURL(const std::string& url) {
 }
 
 void ResponseCache::clearPermanentStore() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   std::error_code ec;
   for (fs::directory_iterator it(fs::path(root_) / "PermanentStore", ec), end; !ec && it != end; it.increment(ec)) {
     fs::remove_all(it->path(), ec);
@@ -220,7 +220,7 @@ void ResponseCache::clearPermanentStore() {
 void ResponseCache::rebuildRootDirectory() {
   // The shared cache (made without a folder) follows the caches directory of the sandbox.
   const std::string shared = followsCaches_ ? (fs::path(KuvApplication::cachesPath()) / kFolderName).string() : "";
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (followsCaches_) root_ = shared;
   std::error_code ec;
   const fs::path root(root_);
@@ -230,7 +230,7 @@ void ResponseCache::rebuildRootDirectory() {
 }
 
 void ResponseCache::removeAllStoredReplies() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const fs::path root(root_);
   for (const char* folder : {"PermanentStore", "SessionStore"}) {
     std::error_code ec;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dataservice/StringDict.h"
+#include "platform/Mutex.h"
 
 // The persistent cache of GET replies: one folder under the caches directory with
 // "PermanentStore" (kept across runs) and "SessionStore" (kept for the run). A reply is
@@ -60,9 +60,9 @@ class ResponseCache {
   std::string permanentStorePath() const;
 
  private:
-  bool readStored(const std::string& folder, const std::string& url, Stored& out) const;
+  bool readStored(const std::string& folder, const std::string& url, Stored& out) const REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::string root_;
+  mutable platform::Mutex mutex_;
+  std::string root_ GUARDED_BY(mutex_);
   const bool followsCaches_;
 };

@@ -1,12 +1,11 @@
 #include "dataservice/ThirdPlatNativeLoginManager.h"
 
-#include <mutex>
-
+#include "platform/Mutex.h"
 #include "platform/NotificationCenter.h"
 
 namespace {
-std::mutex g_redirectMutex;
-std::string g_weiboRedirectURI = "https://www.kuvkuv.com";
+platform::Mutex g_redirectMutex;
+std::string g_weiboRedirectURI GUARDED_BY(g_redirectMutex) = "https://www.kuvkuv.com";
 }  // namespace
 
 ThirdPlatNativeLoginManager& ThirdPlatNativeLoginManager::defaultManager() {
@@ -25,12 +24,12 @@ ThirdPlatNativeLoginManager::ThirdPlatNativeLoginManager(std::shared_ptr<platfor
     : qq_(std::move(qq)), weibo_(std::move(weibo)) {}
 
 std::string ThirdPlatNativeLoginManager::weiboRedirectURI() {
-  std::lock_guard lock(g_redirectMutex);
+  platform::MutexLock lock(g_redirectMutex);
   return g_weiboRedirectURI;
 }
 
 void ThirdPlatNativeLoginManager::setWeiboRedirectURI(const std::string& uri) {
-  std::lock_guard lock(g_redirectMutex);
+  platform::MutexLock lock(g_redirectMutex);
   g_weiboRedirectURI = uri;
 }
 

@@ -94,7 +94,7 @@ std::string TokenManager::getGuestNickNameWithRandom() {
 
 void TokenManager::rememberGuest(const char* key, const std::string& value) {
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     GuestMemory& memory = guestMemory();
     memory.values[key] = value;
   }
@@ -105,7 +105,7 @@ void TokenManager::rememberGuest(const char* key, const std::string& value) {
 
 std::string TokenManager::guestValue(const char* key, bool (*valid)(std::string_view)) const {
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     GuestMemory& memory = guestMemory();
     if (auto it = memory.values.find(key); it != memory.values.end()) return it->second;
   }
@@ -145,14 +145,14 @@ void TokenManager::setDeviceTokenValue(const std::vector<uint8_t>& token) {
   if (token.empty()) return;
   const std::string hex = hexOfDeviceToken(token);
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     deviceTokenString_ = hex;
   }
   defaults().setString(kDeviceTokenSaved, hex);
 }
 
 std::string TokenManager::deviceTokenValue() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return deviceTokenString_;
 }
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dataservice/DeviceTokenReport.h"
+#include "platform/Mutex.h"
 
 // Keeps what the client remembers between runs to act for a user or a guest: the
 // three login tokens (in the keychain), the current user's id and name, the guest
@@ -67,9 +67,9 @@ class TokenManager {
   };
   void rememberGuest(const char* key, const std::string& value);
   std::string guestValue(const char* key, bool (*valid)(std::string_view)) const;
-  GuestMemory& guestMemory() const;  // requires mutex_
+  GuestMemory& guestMemory() const REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::string deviceTokenString_;
-  mutable GuestMemory guestMemory_;
+  mutable platform::Mutex mutex_;
+  std::string deviceTokenString_ GUARDED_BY(mutex_);
+  mutable GuestMemory guestMemory_ GUARDED_BY(mutex_);
 };

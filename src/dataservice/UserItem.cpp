@@ -1,20 +1,19 @@
 #include "dataservice/UserItem.h"
 
-#include <mutex>
-
 #include "foundation/GB18030.h"
 #include "foundation/STRU_CHAT_USER_INFO.h"
 #include "foundation/StruRecord.h"
+#include "platform/Mutex.h"
 
 namespace {
 
 constexpr int64_t kNobilityBands[16] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6};
 
-std::mutex& pictureBaseMutex() {
-  static std::mutex m;
+platform::Mutex& pictureBaseMutex() {
+  static platform::Mutex m;
   return m;
 }
-std::string& pictureBase() {
+std::string& pictureBase() REQUIRES(pictureBaseMutex()) {
   static std::string base = "http://pic.kuvkuv.com/";
   return base;
 }
@@ -169,11 +168,11 @@ std::string UserItem::changeToBinarySystemWithNumber(uint64_t number) {
 }
 
 void UserItem::setPictureServerBase(const std::string& base) {
-  std::lock_guard<std::mutex> lock(pictureBaseMutex());
+  platform::MutexLock lock(pictureBaseMutex());
   pictureBase() = base;
 }
 
 std::string UserItem::pictureServerBase() {
-  std::lock_guard<std::mutex> lock(pictureBaseMutex());
+  platform::MutexLock lock(pictureBaseMutex());
   return pictureBase();
 }

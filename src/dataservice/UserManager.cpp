@@ -42,12 +42,12 @@ UserManager::UserManager() : userItem_(std::make_shared<UserItem>()), target_(st
 }
 
 std::string UserManager::platType() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return platType_;
 }
 
 void UserManager::setPlatType(const std::string& type) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   platType_ = type;
 }
 

@@ -3,10 +3,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+
+#include "platform/Mutex.h"
 
 class UserItem;
 
@@ -85,8 +86,8 @@ class UserManager {
   std::shared_ptr<int> target_;  // the weak target of this manager's own requests
   std::atomic<bool> isLogin_{false};
   std::atomic<bool> isExecuteAutoLogin_{false};
-  mutable std::mutex mutex_;
-  std::string platType_ = "0";
+  mutable platform::Mutex mutex_;
+  std::string platType_ GUARDED_BY(mutex_) = "0";
 };
 
 // Runs `task` on the main thread and waits for it; inline when already there or when

@@ -12,8 +12,16 @@ unsigned RoundedToBlocks(unsigned len) { return (len + kBlock - 1) / kBlock * kB
 
 CEncrypt::CEncrypt() = default;
 
+bool CEncrypt::IsUsable() const {
+  platform::MutexLock encLock(encLock_);
+  platform::MutexLock decLock(decLock_);
+  return enc_.IsUsable() && dec_.IsUsable();
+}
+
 bool CEncrypt::SetEncryptKey(const char* key, int keyLen) {
-  std::scoped_lock lock(encLock_, decLock_);
+  // Always in this order: enciphering and deciphering each take only their own.
+  platform::MutexLock encLock(encLock_);
+  platform::MutexLock decLock(decLock_);
   const auto* k = reinterpret_cast<const unsigned char*>(key);
   const bool encKeyed = enc_.SetKey(k, keyLen);
   const bool decKeyed = dec_.SetKey(k, keyLen);
@@ -26,7 +34,7 @@ bool CEncrypt::SetEncryptKey(const char* key, int keyLen) {
 
 bool CEncrypt::Encrypt(unsigned char /*type*/, const char* in, unsigned short inLen, char* out,
                        unsigned short& outLen) {
-  std::lock_guard lock(encLock_);
+  platform::MutexLock lock(encLock_);
   const int rounded = enc_.RunZeroFilled(in, inLen, out, outLen);
   if (rounded < 0) return false;
   outLen = static_cast<unsigned short>(rounded);
@@ -36,7 +44,7 @@ bool CEncrypt::Encrypt(unsigned char /*type*/, const char* in, unsigned short in
 bool CEncrypt::Decrypt(unsigned char /*type*/, const char* in, unsigned short inLen, char* out,
                        unsigned short& outLen) {
   const unsigned rounded = RoundedToBlocks(inLen);
-  std::lock_guard lock(decLock_);
+  platform::MutexLock lock(decLock_);
   if (!dec_.IsKeyed() || rounded > outLen) return false;
   if (!dec_.Run(reinterpret_cast<const unsigned char*>(in), rounded, reinterpret_cast<unsigned char*>(out))) {
     return false;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <mutex>
-
 #include "foundation/AesEcbBlocks.h"
 #include "foundation/IEncrypt.h"
+#include "platform/Mutex.h"
 
 // AES (FIPS-197) in ECB mode through OpenSSL's EVP, with padding off: the
 // zero-filled last block is done here. Encrypt and Decrypt each use their own
@@ -19,15 +18,15 @@ class CEncrypt : public IEncrypt {
   CEncrypt& operator=(const CEncrypt&) = delete;
 
   // False when the contexts could not be allocated; CreateEncrypt checks it.
-  [[nodiscard]] bool IsUsable() const { return enc_.IsUsable() && dec_.IsUsable(); }
+  [[nodiscard]] bool IsUsable() const;
 
   bool SetEncryptKey(const char* key, int keyLen) override;
   bool Encrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) override;
   bool Decrypt(unsigned char type, const char* in, unsigned short inLen, char* out, unsigned short& outLen) override;
 
  private:
-  AesEcbBlocks enc_{AesEcbBlocks::Direction::kEncipher};
-  AesEcbBlocks dec_{AesEcbBlocks::Direction::kDecipher};
-  std::mutex encLock_;
-  std::mutex decLock_;
+  mutable platform::Mutex encLock_;
+  mutable platform::Mutex decLock_ ACQUIRED_AFTER(encLock_);
+  AesEcbBlocks enc_ GUARDED_BY(encLock_){AesEcbBlocks::Direction::kEncipher};
+  AesEcbBlocks dec_ GUARDED_BY(decLock_){AesEcbBlocks::Direction::kDecipher};
 };

@@ -4,13 +4,13 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <system_error>
 
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
+#include "platform/Mutex.h"
 
 namespace fs = std::filesystem;
 
@@ -84,18 +84,18 @@ std::string KuvApplication::channelId() {
 }
 
 namespace {
-std::mutex g_productMutex;
-std::optional<std::string> g_productId;
+platform::Mutex g_productMutex;
+std::optional<std::string> g_productId GUARDED_BY(g_productMutex);
 }  // namespace
 
 std::string KuvApplication::productId() {
-  std::lock_guard lock(g_productMutex);
+  platform::MutexLock lock(g_productMutex);
   if (!g_productId) g_productId = platform::Bundle::mainBundle().infoValue("oemid");
   return *g_productId;
 }
 
 void KuvApplication::setProductId(const std::string& productId) {
-  std::lock_guard lock(g_productMutex);
+  platform::MutexLock lock(g_productMutex);
   g_productId = productId;
 }
 

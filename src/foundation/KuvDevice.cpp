@@ -1,6 +1,5 @@
 #include "foundation/KuvDevice.h"
 
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -8,13 +7,14 @@
 #include "foundation/MD5Extended.h"
 #include "platform/AtomicFile.h"
 #include "platform/Device.h"
+#include "platform/Mutex.h"
 #include "platform/Reachability.h"
 #include "platform/Uuid.h"
 
 namespace {
 
-std::mutex g_mutex;
-std::optional<std::string> g_id;
+platform::Mutex g_mutex;
+std::optional<std::string> g_id GUARDED_BY(g_mutex);
 
 std::optional<std::string> readAccepted(const std::string& file) {
   const auto text = platform::AtomicFile::read(file, 4096);
@@ -29,7 +29,7 @@ std::optional<std::string> readAccepted(const std::string& file) {
 }  // namespace
 
 std::string KuvDevice::uniqueGlobalDeviceIdentifier() {
-  std::lock_guard lock(g_mutex);
+  platform::MutexLock lock(g_mutex);
   if (g_id) return *g_id;
   const std::string file = KuvApplication::userInfoPath() + "/id1.spdat";
   if (auto stored = readAccepted(file)) {
@@ -45,11 +45,11 @@ std::string KuvDevice::uniqueGlobalDeviceIdentifier() {
 }
 
 namespace {
-std::mutex g_monitorMutex;
-std::shared_ptr<platform::Reachability> g_monitor;
+platform::Mutex g_monitorMutex;
+std::shared_ptr<platform::Reachability> g_monitor GUARDED_BY(g_monitorMutex);
 
 std::shared_ptr<platform::Reachability> monitor() {
-  std::lock_guard lock(g_monitorMutex);
+  platform::MutexLock lock(g_monitorMutex);
   if (!g_monitor) g_monitor = platform::Reachability::reachabilityForInternetConnection();
   return g_monitor;
 }
@@ -69,7 +69,7 @@ int KuvDevice::getReachabilityStatus() {
 void KuvDevice::startReachabilityNotifer() { monitor()->startNotifier(); }
 
 void KuvDevice::stopReachabilityNotifer() {
-  std::lock_guard lock(g_monitorMutex);
+  platform::MutexLock lock(g_monitorMutex);
   if (g_monitor) g_monitor->stopNotifier();
   g_monitor.reset();
 }
@@ -77,6 +77,6 @@ void KuvDevice::stopReachabilityNotifer() {
 std::string KuvDevice::hardwarePlatform() { return platform::Device::machine().substr(0, 64); }
 
 void KuvDevice::resetForTesting() {
-  std::lock_guard lock(g_mutex);
+  platform::MutexLock lock(g_mutex);
   g_id.reset();
 }
