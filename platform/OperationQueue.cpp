@@ -30,7 +30,9 @@ struct OperationQueueCore {
   std::vector<std::unique_ptr<Worker>> workers GUARDED_BY(m);
   std::vector<Worker*> idle GUARDED_BY(m);
 
-  bool hasRoomLocked() const REQUIRES(m) { return width < 1 || static_cast<int>(executing.size()) < width; }
+  [[nodiscard]] bool hasRoomLocked() const REQUIRES(m) {
+    return width < 1 || static_cast<int>(executing.size()) < width;
+  }
 
   // Starts waiting operations while the width allows.
   void pumpLocked() REQUIRES(m) {

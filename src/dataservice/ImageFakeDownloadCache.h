@@ -76,9 +76,9 @@ class ImageFakeDownloadCache {
   std::string storagePath();
 
  private:
-  std::optional<std::string> imagePathLocked(const std::string& url) const REQUIRES(mutex_);
-  std::optional<std::string> headersPathLocked(const std::string& url) const REQUIRES(mutex_);
-  std::optional<Stored> storedLocked(const std::string& url) const REQUIRES(mutex_);
+  [[nodiscard]] std::optional<std::string> imagePathLocked(const std::string& url) const REQUIRES(mutex_);
+  [[nodiscard]] std::optional<std::string> headersPathLocked(const std::string& url) const REQUIRES(mutex_);
+  [[nodiscard]] std::optional<Stored> storedLocked(const std::string& url) const REQUIRES(mutex_);
 
   platform::Mutex mutex_;
   std::string folder_ GUARDED_BY(mutex_);
