@@ -37,17 +37,6 @@ SharedVideoFrame PerformerGreyFrame(int w, int h, uint32_t stamp) {
   return ShareVideoFrame(QVRef<QVVideoFrame>::Adopt(frame.take()));
 }
 
-class PerformerDisplayTick : public ::testing::Test {
- protected:
-  PerformerDisplayTick() {
-    QVMovieGLView_Cocoa::SetRendererFactory([] { return std::make_unique<SoftwareYuvRenderer>(); });
-  }
-  ~PerformerDisplayTick() override { QVMovieGLView_Cocoa::SetRendererFactory(nullptr); }
-  platform::TimePoint Now() { return loop_.loop().now(); }
-
-  platform::TestMainLoop loop_;
-};
-
 // The engine's side, scripted: the times the tick asked at, one picture of slot 1 per call
 // while any are left, and the next time to ask that the script names.
 struct PerformerScriptedEngine {
@@ -65,12 +54,32 @@ struct PerformerScriptedEngine {
   }
 };
 
+class PerformerDisplayTick : public ::testing::Test {
+ protected:
+  PerformerDisplayTick() {
+    QVMovieGLView_Cocoa::SetRendererFactory([] { return std::make_unique<SoftwareYuvRenderer>(); });
+  }
+  ~PerformerDisplayTick() override { QVMovieGLView_Cocoa::SetRendererFactory(nullptr); }
+  platform::TimePoint Now() { return loop_.loop().now(); }
+  // Views whose display tick asks `engine`, which names the next times given (after now).
+  std::shared_ptr<PerformerVideoViews> ViewsOf(PerformerScriptedEngine& engine,
+                                               std::vector<std::optional<platform::Duration>> next);
+
+  platform::TestMainLoop loop_;
+};
+
+std::shared_ptr<PerformerVideoViews> PerformerDisplayTick::ViewsOf(
+    PerformerScriptedEngine& engine, std::vector<std::optional<platform::Duration>> next) {
+  engine.start = Now();
+  engine.nextAfterStart = std::move(next);
+  auto views = PerformerVideoViews::create([&engine](platform::TimePoint now) { return engine.handDue(now); });
+  engine.views = views;
+  return views;
+}
+
 TEST_F(PerformerDisplayTick, RunsWhenToldAndThenAtTheTimesTheEngineNamesNeverBefore) {
   PerformerScriptedEngine engine;
-  engine.start = Now();
-  engine.nextAfterStart = {40ms, 80ms, std::nullopt};
-  auto views = PerformerVideoViews::create([&](platform::TimePoint now) { return engine.handDue(now); });
-  engine.views = views;
+  auto views = ViewsOf(engine, {40ms, 80ms, std::nullopt});
   const auto view = views->view(1);
   loop_.advance(100ms);
   EXPECT_TRUE(engine.askedAt.empty()) << "no beat of its own: nothing runs until the engine tells";
@@ -95,10 +104,7 @@ TEST_F(PerformerDisplayTick, RunsWhenToldAndThenAtTheTimesTheEngineNamesNeverBef
 // Told again before a named time, the tick runs now and keeps one schedule, not two.
 TEST_F(PerformerDisplayTick, BeingToldAgainReplacesThePendingRun) {
   PerformerScriptedEngine engine;
-  engine.start = Now();
-  engine.nextAfterStart = {50ms, 60ms, std::nullopt};
-  auto views = PerformerVideoViews::create([&](platform::TimePoint now) { return engine.handDue(now); });
-  engine.views = views;
+  auto views = ViewsOf(engine, {50ms, 60ms, std::nullopt});
   views->videoFramesWaiting();
   loop_.advance(10ms);
   views->videoFramesWaiting();
@@ -109,10 +115,7 @@ TEST_F(PerformerDisplayTick, BeingToldAgainReplacesThePendingRun) {
 
 TEST_F(PerformerDisplayTick, APendingRunHoldsTheViewsWeaklyAndADroppedSlotDrawsNothing) {
   PerformerScriptedEngine engine;
-  engine.start = Now();
-  engine.nextAfterStart = {40ms, 80ms};
-  auto views = PerformerVideoViews::create([&](platform::TimePoint now) { return engine.handDue(now); });
-  engine.views = views;
+  auto views = ViewsOf(engine, {40ms, 80ms});
   auto first = views->view(1);
   views->videoFramesWaiting();
   views->drop(1);
