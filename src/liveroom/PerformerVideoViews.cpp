@@ -44,7 +44,15 @@ void PerformerVideoViews::drop(int slot) {
   if (ValidSlot(slot)) views_[static_cast<size_t>(slot)].reset();
 }
 
-void PerformerVideoViews::videoFramesWaiting() { tick(); }
+void PerformerVideoViews::videoFramesWaiting() {
+  platform::RunLoop& loop = platform::RunLoop::main();
+  if (loop.now() >= notBefore_) {
+    tick();
+    return;
+  }
+  // The last run was long: the next waits its turn (the pictures due then are drawn then).
+  schedule(notBefore_);
+}
 
 void PerformerVideoViews::drawVideoFrame(int slot, const SharedVideoFrame& frame) {
   KUV_ASSERT_MAIN_THREAD();
@@ -58,9 +66,19 @@ void PerformerVideoViews::tick() {
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.cancelPerforms(this, kTickName);
   nextTick_.reset();
+  const platform::TimePoint started = loop.now();
+  const std::optional<platform::TimePoint> next = handDue_ ? handDue_(started) : std::nullopt;
+  // Drawing slower than the pictures come (a slow machine, a sanitizer) must not take the whole
+  // main thread: the next run waits at least as long as this one took.
+  const platform::TimePoint ended = loop.now();
+  notBefore_ = ended + (ended - started);
+  if (next) schedule(std::max(*next, notBefore_));
+}
+
+void PerformerVideoViews::schedule(platform::TimePoint at) {
+  platform::RunLoop& loop = platform::RunLoop::main();
+  loop.cancelPerforms(this, kTickName);
   const platform::TimePoint now = loop.now();
-  const std::optional<platform::TimePoint> next = handDue_ ? handDue_(now) : std::nullopt;
-  if (!next) return;
-  nextTick_ = std::max(*next, now);
+  nextTick_ = std::max(at, now);
   loop.performAfterDelay(shared_from_this(), kTickName, *nextTick_ - now, [](PerformerVideoViews& v) { v.tick(); });
 }

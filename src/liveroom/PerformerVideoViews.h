@@ -16,7 +16,8 @@ class QVMovieGLView_Cocoa;
 // new view. The tick runs when the engine tells of queued pictures and then when the engine
 // says the next one falls due; at each run it asks the engine for the pictures due now and
 // draws each in its slot's view. No picture is drawn before its time, and none waits for a
-// fixed beat.
+// fixed beat; but a run never follows the previous one sooner than that one took, so drawing
+// slower than the pictures come leaves the main thread at least half its time.
 //
 // Threads: main thread only. Made with create(); the tick holds it weakly.
 class PerformerVideoViews : public VideoFrameSink, public std::enable_shared_from_this<PerformerVideoViews> {
@@ -51,8 +52,10 @@ class PerformerVideoViews : public VideoFrameSink, public std::enable_shared_fro
  private:
   explicit PerformerVideoViews(HandDueFrames handDue) : handDue_(std::move(handDue)) {}
   void tick();
+  void schedule(platform::TimePoint at);
 
   HandDueFrames handDue_;
   std::array<std::shared_ptr<QVMovieGLView_Cocoa>, kSlotCount> views_{};
   std::optional<platform::TimePoint> nextTick_;
+  platform::TimePoint notBefore_{};
 };

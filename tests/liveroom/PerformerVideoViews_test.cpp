@@ -130,6 +130,23 @@ TEST_F(PerformerDisplayTick, APendingRunHoldsTheViewsWeaklyAndADroppedSlotDrawsN
   EXPECT_EQ(engine.askedAt.size(), 2u) << "nothing runs for views that are gone";
 }
 
+// Drawing slower than pictures come must leave the main thread time for the rest: a run follows
+// the previous one no sooner than that one took (on the real clock; only lower bounds asserted).
+TEST(PerformerDisplayTickDuty, ARunFollowsNoSoonerThanThePreviousOneTook) {
+  platform::TestMainLoop loop(platform::ClockMode::Real);
+  std::vector<platform::TimePoint> runs;
+  auto views = PerformerVideoViews::create([&](platform::TimePoint now) -> std::optional<platform::TimePoint> {
+    runs.push_back(now);
+    std::this_thread::sleep_for(20ms);  // a slow draw
+    return std::nullopt;
+  });
+  views->videoFramesWaiting();
+  views->videoFramesWaiting();  // told again at once: waits its turn
+  EXPECT_EQ(runs.size(), 1u);
+  ASSERT_TRUE(loop.loop().runUntil([&] { return runs.size() == 2; }, 10s));
+  EXPECT_GE(runs[1] - runs[0], 40ms) << "a 20 ms run, then at least 20 ms for the rest of the main thread";
+}
+
 // The media library as the engine drives it, playing nothing.
 class PerformerSilentLib : public CChatMediaLibV1 {
  public:
