@@ -58,7 +58,9 @@ void addActivityStops(std::vector<WalkStop>& stops) {
                      const auto screen = taskScreen(c);
                      return screen && !screen->itemArray().empty() && !screen->HUD() && screen->headImageView &&
                             screen->headImageView->image();
-                   }});
+                   },
+                   // The task list and the head picture come from the service one after the other.
+                   std::chrono::seconds(30)});
   tasks.push_back({"task-reward", "a newbie-task reward collected",
                    [](WalkContext& c) {
                      const auto screen = taskScreen(c);
