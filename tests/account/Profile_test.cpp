@@ -270,7 +270,9 @@ TEST_F(ProfileTest, ExchangingBeansUpdatesTheBalances) {
   const auto info = openInfo();
   testsupport::NotificationLog log({onReceivedUserWealthChangedNotification});
   exchange(*info, "100");
-  ASSERT_TRUE(env.waitFor([&] { return !info->HUD() && !env.seen("/user/changepeas2coins.do").empty(); }));
+  // Until the answer is taken: the service sees the request well before the screen has its answer.
+  ASSERT_TRUE(env.waitFor(
+      [&] { return !info->HUD() && !env.seen("/user/changepeas2coins.do").empty() && !bubbleText(*info).empty(); }));
   env.settle();
   EXPECT_EQ(env.seen("/user/changepeas2coins.do")[0].params.at("count"), "100");
   EXPECT_EQ(info->qvCoinLabel->text(), "60.0");
