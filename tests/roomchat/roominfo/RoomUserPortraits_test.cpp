@@ -127,22 +127,25 @@ TEST_F(RoomUserPortraitsTest, AtTheTopOnlyTheVisibleRowsAreAskedForAndTheirCells
 }
 
 TEST_F(RoomUserPortraitsTest, InTheMiddleThreeRowsAboveAndBelowAreAskedForToo) {
-  show(crowdOf(60, {12}));
+  show(crowdOf(60, {22}));
   ASSERT_TRUE(env.loop.runUntil([&] { return !requests().empty(); }, std::chrono::seconds(60)));
-  // Scroll so that row 10 is the first visible row, then come to rest.
-  tab->listTableView()->setContentOffset(ui::Point{0, tab->listTableView()->rectForRowAtIndexPath({0, 10}).origin.y});
+  // The top rows' portraits arrive first (all but 1001's default), so which users are known when
+  // the scrolled request goes out no longer depends on how fast the downloads are.
+  ASSERT_TRUE(waitForPortraits(requests().front().size() - 1));
+  env.loop.runUntilIdle();
+  // Scroll so that row 20 is the first visible row, well below the first screen, then come to rest.
+  tab->listTableView()->setContentOffset(ui::Point{0, tab->listTableView()->rectForRowAtIndexPath({0, 20}).origin.y});
   env.loop.runUntilIdle();
   const auto rows = visibleRows();
-  ASSERT_EQ(rows.front(), 10);
+  ASSERT_EQ(rows.front(), 20);
   tab->scrollViewDidEndDecelerating(*tab->listTableView());
   ASSERT_TRUE(env.loop.runUntil([&] { return requests().size() == 2; }, std::chrono::seconds(60)));
   std::vector<std::string> expected;
-  for (int row = 7; row <= rows.back() + 3; ++row) {
-    const auto* known = tab->portraits()->knownPath(idAt(row));
-    if (row != 12 && !known) expected.push_back(idAt(row));
+  for (int row = 17; row <= rows.back() + 3; ++row) {
+    if (row != 22) expected.push_back(idAt(row));  // never the guest
   }
   EXPECT_EQ(requests().back(), expected);
-  EXPECT_EQ(requests().back().front(), "1007");
+  EXPECT_EQ(requests().back().front(), "1017");
 }
 
 TEST_F(RoomUserPortraitsTest, ARoomOfGuestsAsksNothing) {
