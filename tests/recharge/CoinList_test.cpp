@@ -68,7 +68,8 @@ TEST_F(CoinListTest, TheOrderIsSignedAndCarriesTheRoomOnlyFromARoom) {
 
 TEST_F(CoinListTest, APaidPurchaseStaysLockedUntilTheCheckIsAnnouncedAndTheBalanceRises) {
   const auto screen = open(std::nullopt);
-  EXPECT_EQ(screen->viewModel().userIdText, kTestUser);
+  // The user's header comes with its own answer, apart from the coin list's.
+  EXPECT_TRUE(runMainUntil([&] { return screen->viewModel().userIdText == kTestUser; }));
   confirmer->push(platform::PaymentDecision::kApprove);
   screen->clickRechargeBtnWithItem(screen->viewModel().rechargeItem->rechargeIAPItems[0]);
   ASSERT_TRUE(runMainUntil([&] { return !posted.empty(); }));
