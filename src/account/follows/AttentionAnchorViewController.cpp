@@ -23,17 +23,17 @@ void AttentionAnchorViewController::sendListRequest(bool fromCache, std::weak_pt
 
 void AttentionAnchorViewController::sendRemovalRequest(size_t row, std::weak_ptr<void> target, ResponseHandler success,
                                                        ResponseHandler failure) {
-  const auto anchor = rowModel<UserItem>(row);
+  const auto anchor = userRow(row);
   LiveRoomRequests::sendUnfollowRequestWithUserID(anchor ? anchor->userID : "", std::move(target), std::move(success),
                                                   std::move(failure));
 }
 
 void AttentionAnchorViewController::fillCell(CollectionListCell& cell, size_t row) {
-  if (const auto anchor = rowModel<UserItem>(row)) cell.loadCellBaseDataWithUserItem(*anchor);
+  if (const auto anchor = userRow(row)) cell.loadCellBaseDataWithUserItem(*anchor);
 }
 
 void AttentionAnchorViewController::enterRow(size_t row) {
-  const auto anchor = rowModel<UserItem>(row);
+  const auto anchor = userRow(row);
   if (!anchor) return;
   auto room = std::make_shared<QVRoomItem>();
   room->roomId = anchor->roomId;

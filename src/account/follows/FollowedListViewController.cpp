@@ -1,6 +1,8 @@
 #include "account/follows/FollowedListViewController.h"
 
 #include "account/follows/CollectionListCell.h"
+#include "dataservice/QVRoomItem.h"
+#include "dataservice/UserItem.h"
 #include "foundation/KuvSkinManager.h"
 #include "platform/WeakCallback.h"
 #include "platform/ui/ImageView.h"
@@ -88,9 +90,24 @@ void FollowedListViewController::reloadRows() {
 
 size_t FollowedListViewController::rowCount() const { return responseDataArray_ ? responseDataArray_->size() : 0; }
 
-const std::any* FollowedListViewController::anyRow(size_t row) const {
-  if (!responseDataArray_ || row >= responseDataArray_->size()) return nullptr;
-  return &(*responseDataArray_)[row];
+namespace {
+
+// The list's rows are the data service's parsed records; a row of another kind reads as none.
+template <class Row>
+std::shared_ptr<Row> recordAt(const std::optional<std::vector<std::any>>& rows, size_t row) {
+  if (!rows || row >= rows->size()) return nullptr;
+  const auto* record = std::any_cast<std::shared_ptr<Row>>(&(*rows)[row]);
+  return record ? *record : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<UserItem> FollowedListViewController::userRow(size_t row) const {
+  return recordAt<UserItem>(responseDataArray_, row);
+}
+
+std::shared_ptr<QVRoomItem> FollowedListViewController::roomRow(size_t row) const {
+  return recordAt<QVRoomItem>(responseDataArray_, row);
 }
 
 void FollowedListViewController::responseWithNOData() {

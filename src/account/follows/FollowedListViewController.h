@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +15,8 @@ class ImageView;
 class Label;
 }  // namespace platform::ui
 class CollectionListCell;
+class QVRoomItem;
+class UserItem;
 
 // The paged list of one tab of the follows screen (followed anchors, collected rooms), 20 rows a
 // page: first the page kept in the reply cache, then the server's (the follows screen starts that
@@ -76,13 +77,9 @@ class FollowedListViewController : public SmartRefreshTableViewController {
   virtual std::string emptyText() const = 0;
   // After a removal the server confirmed.
   virtual void removalConfirmed(const ResponsePtr& /*response*/) {}
-  // The row's record when the row is within the list and holds a Row; else null.
-  template <class Row>
-  std::shared_ptr<Row> rowModel(size_t row) const {
-    const std::any* model = anyRow(row);
-    const auto* record = model ? std::any_cast<std::shared_ptr<Row>>(model) : nullptr;
-    return record ? *record : nullptr;
-  }
+  // The row's record when the row is within the list and holds one of that kind; else null.
+  std::shared_ptr<UserItem> userRow(size_t row) const;
+  std::shared_ptr<QVRoomItem> roomRow(size_t row) const;
 
  private:
   void loadLocalCacheDataSuccess(const ResponsePtr& response);
@@ -93,8 +90,6 @@ class FollowedListViewController : public SmartRefreshTableViewController {
   void removalRequestFail(const ResponsePtr& response);
   void responseWithNOData();
   void reloadRows();
-  // The list's rows are the data service's parsed records, held untyped.
-  const std::any* anyRow(size_t row) const;
   std::weak_ptr<FollowedListViewController> weakSelf();
 
   std::optional<size_t> deleteRow_;
