@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "activities/NewTaskTableCell.h"
+#include "dataservice/BalanceNotifications.h"
 #include "dataservice/IndexRoomItem.h"
 #include "dataservice/QVNewbieTaskItem.h"
 #include "dataservice/ResponseItem.h"
@@ -22,7 +23,7 @@ class NewTaskManager;
 // Posted (no payload) when a newbie-task reward was collected: the task screen reloads.
 inline constexpr char receiveRewardSuccessNotification[] = "receiveRewardSuccess";
 // The balance displays refresh on it (the recharge screens post the same name).
-inline constexpr char balanceChangedByRewardNotification[] = "kCommonRechargeFinishdeNotification";
+inline constexpr auto& balanceChangedByRewardNotification = kCommonRechargeFinishdeNotification;
 
 // The newbie-task list: a header picture over one row per task; collecting a waiting reward; a
 // row of an undone task leads where the task is done (the login hub, the home's first room).

@@ -2,13 +2,12 @@
 
 #include <optional>
 
+#include "dataservice/BalanceNotifications.h"
 #include "platform/TypedNotification.h"
 
 // The notifications of the recharge screens and the purchase manager (names as the system
 // spells them).
 
-// After every recharge outcome a screen announces, and alone when a screen ends without one.
-inline constexpr char kCommonRechargeFinishdeNotification[] = "kCommonRechargeFinishdeNotification";
 // The coin list's purchase-success alert closed.
 inline constexpr char KIAPRechargeSuccessNotification[] = "KIAPRechargeSuccessNotification";
 

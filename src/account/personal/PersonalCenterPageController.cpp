@@ -7,6 +7,7 @@
 #include "account/AccountNotifications.h"
 #include "account/AccountScreens.h"
 #include "account/personal/PersonalHomeTableCell.h"
+#include "dataservice/BalanceNotifications.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
@@ -27,8 +28,6 @@
 namespace ui = platform::ui;
 
 namespace {
-// The recharge screens' closing notification (posted by the recharge subsystem).
-constexpr char kPersonalCentreRechargeFinished[] = "kCommonRechargeFinishdeNotification";
 constexpr char kPersonalCentreHeaderBackground[] = "personal_userInfoBg@2x.jpg";
 constexpr char kPersonalCentreLoginHeader[] = "personal_login_header";
 constexpr char kPersonalCentreLoginHeaderPressed[] = "personal_login_header_highlight";
@@ -121,7 +120,7 @@ void PersonalCenterPageController::observeNotifications() {
   on(UserLoginSuccessNotification, &PersonalCenterPageController::userLoginSuccessDelegate);
   on(onReceivedUserWealthChangedNotification, &PersonalCenterPageController::requestUserWealth);
   on(UserModifyNickNameSuccessNotification, &PersonalCenterPageController::nicknameChanged);
-  on(kPersonalCentreRechargeFinished, &PersonalCenterPageController::requestUserWealth);
+  on(kCommonRechargeFinishdeNotification, &PersonalCenterPageController::requestUserWealth);
   on(TaskReveiceLiteralNotification, &PersonalCenterPageController::createIcon);
   on(hideTipsWithTaskStatusNotification, &PersonalCenterPageController::removeTipsView);
   on(showReceiveButtonNotification, &PersonalCenterPageController::showReceiveButton);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "dataservice/BalanceNotifications.h"
 #include "dataservice/UserItem.h"
 #include "gifts/panel/GiftSendChain.h"
 #include "platform/Analytics.h"
@@ -14,9 +15,6 @@
 namespace ui = platform::ui;
 
 namespace {
-
-// Posted by the recharge screens (and a task reward) when the balance may have changed.
-constexpr char kRechargeFinishedNotification[] = "kCommonRechargeFinishdeNotification";
 
 double numberOf(const std::optional<std::string>& text) { return text ? std::atof(text->c_str()) : 0; }
 
@@ -53,7 +51,7 @@ const ui::LayoutBindings& RequestSongSheet::layoutBindings() const {
 void RequestSongSheet::observe() {
   const std::weak_ptr<RequestSongSheet> weak = self();
   observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
-      kRechargeFinishedNotification, nullptr,
+      kCommonRechargeFinishdeNotification, nullptr,
       platform::bindWeak(weak, [](RequestSongSheet& s, const auto&) { s.requestUserWealthyInfo(); })));
   if (context_ && context_->members) {
     observers_.push_back(context_->members->observeContactUserList(
