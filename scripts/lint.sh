@@ -10,9 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# KUV_LINT_JOBS caps the processes every stage runs at once (a shared machine); all cores otherwise.
+jobs="${KUV_LINT_JOBS:-$(nproc)}"
 status=0
 # Layout: the whole tree, a second or two.
-layout="$(git ls-files '*.cpp' '*.h' '*.inc' | xargs -P "$(nproc)" -n 50 clang-format-14 --dry-run -style=file 2>&1 || true)"
+layout="$(git ls-files '*.cpp' '*.h' '*.inc' | xargs -P "$jobs" -n 50 clang-format-14 --dry-run -style=file 2>&1 || true)"
 if [ -n "$layout" ]; then
   echo "$layout" | head -60
   echo "lint: files above differ from .clang-format (fix: git ls-files '*.cpp' '*.h' '*.inc' | xargs clang-format-14 -i)" >&2
@@ -30,7 +32,7 @@ if [ ! -f "$threads/compile_commands.json" ] || [ CMakeLists.txt -nt "$threads/c
 else
   cmake "$threads" >/dev/null  # picks up added and removed files
 fi
-if ! python3 scripts/check_thread_safety.py "$threads" "${KUV_LINT_JOBS:-$(nproc)}"; then
+if ! python3 scripts/check_thread_safety.py "$threads" "$jobs"; then
   echo "lint: clang's thread-safety analysis reports the units above" >&2
   status=1
 fi
@@ -76,7 +78,7 @@ if [ ! -f "$build/compile_commands.json" ] || grep -q '"file": ".*unity_[0-9]*_c
   cmake --preset default -B "$build" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DKUV_UNITY=OFF >/dev/null
 fi
 tidy="$(git diff -U0 --no-color "$base" -- "${files[@]}" |
-  clang-tidy-diff-14.py -p1 -path "$build" -quiet -j "$(nproc)" -clang-tidy-binary clang-tidy-14 \
+  clang-tidy-diff-14.py -p1 -path "$build" -quiet -j "$jobs" -clang-tidy-binary clang-tidy-14 \
     -extra-arg=-Wno-unknown-warning-option 2>&1 || true)"
 if grep -qE '(warning|error): ' <<<"$tidy"; then
   echo "$tidy"
