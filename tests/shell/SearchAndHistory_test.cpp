@@ -220,11 +220,16 @@ class SearchScreenTest : public ::testing::Test {
     ScreenHooks::setRootNavigationController(navigation);
     env.loop.runUntilIdle();
     ASSERT_TRUE(search->searchHistoryViewController());
-    history();  // the first list has arrived
+    // The first list (of an empty store) has arrived when its tip shows.
+    ASSERT_TRUE(env.loop.runUntil([&] { return history().showsEmptyTip(); }, kWait));
   }
-  const SearchHistoryViewController& history() {
-    env.loop.runUntil([] { return false; }, std::chrono::milliseconds(200));
-    return *search->searchHistoryViewController();
+  const SearchHistoryViewController& history() { return *search->searchHistoryViewController(); }
+  // Asks for the recent words again and gives the store's answer time to come (a word just
+  // recorded may land after the query: callers ask again until it shows).
+  const SearchHistoryViewController& relistRecentWords() {
+    search->searchHistoryViewController()->searchInputText("");
+    env.loop.runUntil([] { return false; }, std::chrono::milliseconds(100));
+    return history();
   }
   void type(const std::string& text) {
     auto& field = *search->searchTextField();
@@ -312,8 +317,7 @@ TEST_F(SearchScreenTest, ANewKeywordStartsAtPageOneAndReplacesTheRows) {
   // The keyword was recorded: the recent words list it first.
   ASSERT_TRUE(env.loop.runUntil(
       [&] {
-        search->searchHistoryViewController()->searchInputText("");
-        const auto& words = history().localHistoryArray();
+        const auto& words = relistRecentWords().localHistoryArray();
         return !words.empty() && words.front() == "music";
       },
       kWait));
@@ -336,12 +340,7 @@ TEST_F(SearchScreenTest, ANewKeywordStartsAtPageOneAndReplacesTheRows) {
 
 TEST_F(SearchScreenTest, PickingAWordFillsTheFieldWithoutSearching) {
   search->searchHistoryViewController()->store()->insertSearchWord("音乐");
-  ASSERT_TRUE(env.loop.runUntil(
-      [&] {
-        search->searchHistoryViewController()->searchInputText("");
-        return history().localHistoryArray().size() == 1;
-      },
-      kWait));
+  ASSERT_TRUE(env.loop.runUntil([&] { return relistRecentWords().localHistoryArray().size() == 1; }, kWait));
   EXPECT_FALSE(history().showsEmptyTip());
   EXPECT_FALSE(search->hisoryTitleLabel()->isHidden());
   search->searchHistoryViewController()->didSelectRowAtIndexPath(*history().tableView(), ui::IndexPath{0, 0});
