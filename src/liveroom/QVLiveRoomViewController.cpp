@@ -11,6 +11,7 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVMediaPlayerViewController.h"
 #include "liveroom/QVRoomMicStatus.h"
+#include "liveroom/RoomFollowControl.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -65,13 +66,20 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
   screen->context_ = std::make_shared<RoomContext>(RoomContext{
       std::make_shared<LiveRoomActions>(screen, screen->liveManager_), std::make_shared<RoomViewModel>(),
       &RoomPanelMaker::shared(), &RoomRouter::shared(), std::make_shared<LiveRoomMembers>(screen->liveManager_)});
+  screen->followControl_ = screen->makeFollowControl();
   screen->isLogin_ = screen->services_->isLogin();
+  screen->context_->viewModel->loggedIn.set(screen->isLogin_);
   screen->targetMicUserID_ = targetMicUserID;
   screen->addNotification();
   screen->takeOverFromPreviousRoom(roomIdOf(roomItem));
-  screen->roomItem_ = roomItem;
+  screen->setRoom(roomItem);
   screen->liveManager_->setCurrentRoomItem(roomItem, targetMicUserID);
   screen->liveManager_->updateCurrentRoomItem(roomItem, false);
+  // Entering a room: its name when the record has none, the user's package gifts afresh (the
+  // gift panel reads them) and the room's own requests.
+  screen->sendRoomNameRequest();
+  screen->services_->sendPackageGiftInfoRequest();
+  screen->startRoomRequests();
   return screen;
 }
 
@@ -103,9 +111,19 @@ void QVLiveRoomViewController::takeOverFromPreviousRoom(const std::string& newRo
   liveManager_->startTime = services_->nowMs();
 }
 
+void QVLiveRoomViewController::setRoom(const std::shared_ptr<QVRoomItem>& item) {
+  roomItem_ = item;
+  publishRoom();
+}
+
+// Panels see a copy: the screen's record changes in place (its name, a typed password).
+void QVLiveRoomViewController::publishRoom() {
+  context_->viewModel->room.set(roomItem_ ? std::make_shared<const QVRoomItem>(*roomItem_) : nullptr);
+}
+
 void QVLiveRoomViewController::commentInit(const std::shared_ptr<QVRoomItem>& item,
                                            const std::optional<std::string>& targetMicUserID) {
-  roomItem_ = item;
+  setRoom(item);
   addNotification();
   liveManager_->setCurrentRoomItem(item, targetMicUserID);
   liveManager_->updateCurrentRoomItem(item, false);
@@ -143,8 +161,6 @@ const ui::LayoutBindings& QVLiveRoomViewController::layoutBindings() const {
 
 void QVLiveRoomViewController::viewDidLoad() {
   BaseUIViewController::viewDidLoad();
-  services_->sendPackageGiftInfoRequest();
-  sendRoomNameRequest();
   qvRoomViewControllerLoadView();
   setHotBadgeImageViewShowState();
 
@@ -181,49 +197,59 @@ void QVLiveRoomViewController::viewDidUnload() {
 void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
   initViews();
   auto& makers = *context_->panels;
+  // A panel whose maker is missing is left out; the tab strip shows an empty page for a tab.
   if (!roomInfoLiteViewController_) {
-    roomInfoLiteViewController_ = makers.roomInfoTab(context_);
-    roomInfoLiteViewController_->setDelegate(weakSelf());
-    addChildViewController(roomInfoLiteViewController_);
+    roomInfoLiteViewController_ = makePanel(makers.roomInfoTab, context_);
+    if (roomInfoLiteViewController_) {
+      roomInfoLiteViewController_->setDelegate(weakSelf());
+      addChildViewController(roomInfoLiteViewController_);
+    }
   }
   if (!privateChatWebViewController_) {
-    privateChatWebViewController_ = makers.chatBoard(context_, false);
-    privateChatWebViewController_->setDelegate(weakSelf());
-    addChildViewController(privateChatWebViewController_);
+    privateChatWebViewController_ = makePanel(makers.chatBoard, context_, false);
+    if (privateChatWebViewController_) {
+      privateChatWebViewController_->setDelegate(weakSelf());
+      addChildViewController(privateChatWebViewController_);
+    }
   }
   if (!publicChatWebViewController_) {
-    publicChatWebViewController_ = makers.chatBoard(context_, true);
-    publicChatWebViewController_->setDelegate(weakSelf());
-    addChildViewController(publicChatWebViewController_);
+    publicChatWebViewController_ = makePanel(makers.chatBoard, context_, true);
+    if (publicChatWebViewController_) {
+      publicChatWebViewController_->setDelegate(weakSelf());
+      addChildViewController(publicChatWebViewController_);
+    }
   }
   selectedViewController_ = publicChatWebViewController_;
-  if (need3GModeAlert()) {
-    showEnterLiveRoomIn3GModeAlert();
-  } else {
-    initRequests();
-  }
+  // The room's requests started when the room was set; the view shows where they stand.
+  if (askingMobileNetwork_) showEnterLiveRoomIn3GModeAlert();
+  if (waitingForRoom_) showWaitingIndicator();
   if (roomNameLabel_) roomNameLabel_->setText(roomItem_ ? roomItem_->roomName.value_or("") : "");
   if (!anchorInfoDisplayViewController_) {
-    anchorInfoDisplayViewController_ = makers.anchorStrip(context_, roomItem_);
-    anchorInfoDisplayViewController_->setDelegate(weakSelf());
-    if (viewUserinfoOnMicBackground_) {
-      anchorInfoDisplayViewController_->view()->setFrame(viewUserinfoOnMicBackground_->bounds());
-      viewUserinfoOnMicBackground_->addSubview(anchorInfoDisplayViewController_->view());
+    anchorInfoDisplayViewController_ = makePanel(makers.anchorStrip, context_, roomItem_);
+    if (anchorInfoDisplayViewController_) {
+      anchorInfoDisplayViewController_->setDelegate(weakSelf());
+      if (viewUserinfoOnMicBackground_) {
+        anchorInfoDisplayViewController_->view()->setFrame(viewUserinfoOnMicBackground_->bounds());
+        viewUserinfoOnMicBackground_->addSubview(anchorInfoDisplayViewController_->view());
+      }
+      addChildViewController(anchorInfoDisplayViewController_);
     }
-    addChildViewController(anchorInfoDisplayViewController_);
   }
   restoreNewMessageBadge();
   platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasStartedNotificationName);
   if (!roomTabMoreInfoViewController_) {
-    roomTabMoreInfoViewController_ = makers.moreTab(context_, roomIdOf(roomItem_));
-    roomTabMoreInfoViewController_->setDelegate(weakSelf());
-    addChildViewController(roomTabMoreInfoViewController_);
+    roomTabMoreInfoViewController_ = makePanel(makers.moreTab, context_, roomIdOf(roomItem_));
+    if (roomTabMoreInfoViewController_) {
+      roomTabMoreInfoViewController_->setDelegate(weakSelf());
+      addChildViewController(roomTabMoreInfoViewController_);
+    }
   }
   buildTabs();
 }
 
 void QVLiveRoomViewController::initViews() {
   if (privateNewMessageAlertView_) privateNewMessageAlertView_->setHidden(true);
+  followControl_->attach(followRoomButton_, viewUserinfoOnMicBackground_);
   drawShadows();
   addMediaPlayerView();
 }
@@ -317,10 +343,24 @@ void QVLiveRoomViewController::showEnterLiveRoomIn3GModeAlert() {
   showAlert("您使用的是运营商网络，将会耗费流量，是否继续", std::nullopt, 0, kMobileNetworkAlert);
 }
 
+// Once per room, when the room is set (made, or switched in place): views built again after a
+// memory warning do not enter the room again.
+void QVLiveRoomViewController::startRoomRequests() {
+  if (!need3GModeAlert()) {
+    initRequests();
+    return;
+  }
+  // The user is asked first, over the room's view (now, or when it loads).
+  askingMobileNetwork_ = true;
+  if (isViewLoaded()) showEnterLiveRoomIn3GModeAlert();
+}
+
 void QVLiveRoomViewController::initRequests() {
   sendCasAddrRequest();
   sendRoomInfoRequest();
-  sendFollowRoomStatusRequest();
+  followControl_->sendFollowRoomStatusRequest();
+  // Shown now, or by the view when it loads.
+  waitingForRoom_ = true;
   showWaitingIndicator();
   RoomActivities::shared().activityManager->dealActivityDataRequestType(0, "room");
 }
@@ -340,6 +380,7 @@ void QVLiveRoomViewController::tabSelectedWithIndex(int index) {
   if (index < 0 || index >= kTabCount) return;
   platform::Analytics::shared().event("roomTab", {{"label", kTabLabels[static_cast<size_t>(index)]}});
   selectedTab_ = index;
+  context_->viewModel->selectedTab.set(static_cast<RoomTab>(index));
   selectedViewController_ = controllerArray_[static_cast<size_t>(index)];
   isVisiblePublicChatView_ = index == 0;
   if (index == 1) loadNewMessageAlertViewWithHidden(true);
@@ -381,6 +422,7 @@ void QVLiveRoomViewController::switchInPlace(const std::shared_ptr<QVRoomItem>& 
   // clean() let the display sleep again; the screen is still in view.
   if (isVisible_) ui::Application::shared().setIdleTimerDisabled(true);
   qvRoomViewControllerLoadView();
+  startRoomRequests();
   hideChatPannelWithDisplayType(QVChatViewController::kDocked);
 }
 
@@ -402,6 +444,8 @@ void QVLiveRoomViewController::clean() {
   observers_.clear();
   mediaObservers_.clear();
   reopenObserver_ = {};
+  followControl_->stop();
+  askingMobileNetwork_ = false;
   ui::Application::shared().setIdleTimerDisabled(false);
   services_->cancelRequests(self());
   platform::RunLoop::main().cancelPerforms(this);

@@ -40,6 +40,7 @@ class LiveRoomScreenServices;
 class QVLiveManager;
 class QVMediaPlayerViewController;
 class QVSlideSwitchView;
+class RoomFollowControl;
 class QVRoomItem;
 class SendMessageItem;
 struct RankItem;
@@ -295,8 +296,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
     return selectedViewController_.lock();
   }
   [[nodiscard]] std::shared_ptr<CommandAlertView> currentAlertView() const { return currentAlertView_; }
-  [[nodiscard]] int32_t roomFollowedStatus() const { return roomFollowedStatus_; }
-  [[nodiscard]] int32_t roomButtonStatus() const { return roomButtonStatus_; }
+  [[nodiscard]] int32_t roomFollowedStatus() const;
+  [[nodiscard]] int32_t roomButtonStatus() const;
   [[nodiscard]] int32_t connectRetryCount() const { return connectRetryCount_; }
   [[nodiscard]] int32_t layer() const { return layer_; }
   [[nodiscard]] bool isVisible() const { return isVisible_; }
@@ -322,10 +323,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void customAlertViewDidDismiss(platform::ui::CustomAlertView& alert) override;
   void userLoginSuccessDelegate() override;
   [[nodiscard]] std::shared_ptr<platform::ui::ImageView> hotImageView() const { return hotImageView_; }
-  [[nodiscard]] std::shared_ptr<platform::ui::Button> followRoomButton() const { return followRoomButton_; }
-  [[nodiscard]] std::shared_ptr<platform::ui::ActivityIndicatorView> followRoomIndicatorView() const {
-    return followRoomIndicatorView_;
-  }
+  [[nodiscard]] std::shared_ptr<platform::ui::Button> followRoomButton() const;
+  [[nodiscard]] std::shared_ptr<platform::ui::ActivityIndicatorView> followRoomIndicatorView() const;
   [[nodiscard]] bool customAlertViewAppear() const { return customAlertViewAppear_; }
   [[nodiscard]] int32_t jumpToRechargeViewControllerType() const { return jumpToRechargeViewControllerType_; }
 
@@ -414,11 +413,15 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
   // Creation and room change.
   void commentInit(const std::shared_ptr<QVRoomItem>& item, const std::optional<std::string>& targetMicUserID);
+  // The room the screen shows, published in the room's view model.
+  void setRoom(const std::shared_ptr<QVRoomItem>& item);
+  void publishRoom();
   void takeOverFromPreviousRoom(const std::string& newRoomId);
   void switchInPlace(const std::shared_ptr<QVRoomItem>& item);
   void qvRoomViewControllerLoadView();
   void initViews();
   [[nodiscard]] bool need3GModeAlert() const;
+  void startRoomRequests();
   void showEnterLiveRoomIn3GModeAlert();
   void buildTabs();
   void creatSlideSwitchViewWithTitleArray(const std::vector<std::string>& titles);
@@ -432,11 +435,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void sendRoomNameRequest();
   void sendRoomInfoRequest();
   void sendCasAddrRequest();
-  void sendFollowRoomStatusRequest();
   void requestRoomNameSuccess(const ResponsePtr& response);
   void requestRoomInfoSuccess(const ResponsePtr& response);
-  void requestFollowRoomStatusSuccess(const ResponsePtr& response);
-  void requestFollowRoomStatusFail(const ResponsePtr& response);
   void requestCasAddrSuccess(const platform::Notification& n);
   void requestCasAddrFailed(const platform::Notification& n);
   void onReceiveGotNewSystemMessageNotification(const platform::Notification& n);
@@ -453,7 +453,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onReceivedRecoverCurrentPlay(const platform::Notification& n);
   void onReceivedGoToLoginControllerNotification(const platform::Notification& n);
   void onReceivedReopenCASNotification(const platform::Notification& n);
-  void onReceivedSkipButtonClickedNotification(const platform::Notification& n);
   void onReceivedUserloginSuccessNotification(const platform::Notification& n);
   void onReceiveSendDailyGiftFailNotice(const platform::Notification& n);
   void loadLiteRoomControllerFollowRoomBtnType();
@@ -508,6 +507,10 @@ class QVLiveRoomViewController : public BaseUIViewController,
   std::optional<std::string> targetMicUserID_;
   int32_t layer_ = 0;
   bool isFromRechargeFailed_ = false;
+  // The room's requests went out and the chat server has not let the user in yet.
+  bool waitingForRoom_ = false;
+  // The user is asked whether to enter over the mobile network (alert 406).
+  bool askingMobileNetwork_ = false;
   std::vector<platform::ObserverToken> observers_;
   platform::ObserverToken reopenObserver_;
 
@@ -577,22 +580,16 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool isVisiblePublicChatView_ = true;
   int32_t inputErrorCount_ = 0;
   int32_t connectRetryCount_ = 0;
-  int32_t roomFollowedStatus_ = 2;
-  int32_t roomButtonStatus_ = 2;
   int32_t alertViewPosition_ = 0;
 
   // Follow, audience title, lottery badge, recharge prompts.
-  void requestFollowRoomSuccess(const ResponsePtr& response);
-  void requestFollowRoomFail(const ResponsePtr& response);
-  void requestUnfollowRoomSuccess(const ResponsePtr& response);
-  void requestUnfollowRoomFail(const ResponsePtr& response);
+  [[nodiscard]] std::shared_ptr<RoomFollowControl> makeFollowControl();
+  std::shared_ptr<RoomFollowControl> followControl_;
   void onReceiveInsufficientFundNotification(const platform::Notification& n);
   void onReceivedLotteryBadgeStateNotification(const platform::Notification& n);
   void showRechargeTextPrompt(int32_t jumpType);
   void showRechargePicturePrompt(int32_t kind, int32_t jumpType);
   std::shared_ptr<platform::ui::ImageView> hotImageView_;
-  // Runs in the follow button's place while the button is busy.
-  std::shared_ptr<platform::ui::ActivityIndicatorView> followRoomIndicatorView_;
   // A recharge prompt with a picture is on screen.
   bool customAlertViewAppear_ = false;
   // What the recharge prompt's "立即充值" opens: 0 the recharge page, 1 the page for the missing amount.

@@ -188,6 +188,7 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
       if (right) showLoginPage();
       break;
     case kMobileNetworkAlert:
+      askingMobileNetwork_ = false;
       if (right) {
         liveManager_->allowEnterRoomIn3GMode = true;
         initRequests();

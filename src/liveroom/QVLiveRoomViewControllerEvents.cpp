@@ -13,6 +13,7 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVMediaPlayerViewController.h"
+#include "liveroom/RoomFollowControl.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -100,7 +101,6 @@ void QVLiveRoomViewController::addNotification() {
   observe(CqsSessionManagerRoomInfoRequestFailNotification, &S::requestCasAddrFailed);
   observe(QVLiveCASLoginSuccessNotificationName, &S::onReceivedCASLoginNotification);
   observe(UserLoginSuccessNotification, &S::onReceivedUserloginSuccessNotification);
-  observe(OnReceivedSkipButtonClickedNotification, &S::onReceivedSkipButtonClickedNotification);
   observe(QVLiveSendDailyVotesGiftFailNotificationName, &S::onReceiveSendDailyGiftFailNotice);
   observe(ChatModeNeedChangedNotification, &S::onReceivedChatModeNeedChange);
   observe(kImageDownloadNotification, &S::onNotifyCacheImageGot);
@@ -110,6 +110,7 @@ void QVLiveRoomViewController::addNotification() {
   observe(LuckyDrawEntranceBadgeShowStateNotification, &S::onReceivedLotteryBadgeStateNotification);
   // The activity manager's room prompts come to the room screen made last.
   RoomActivities::shared().activityManager->setRoomAlertDelegate(weakSelf());
+  followControl_->start();
 
   // Package gifts.
   observe(QVLiveSendDailyVotesGiftSuccessNotificationName, &S::onReceiveSendDailyGiftNotice);
@@ -136,14 +137,6 @@ void QVLiveRoomViewController::sendCasAddrRequest() {
   if (roomItem_) services_->requestCasAddr(roomItem_->roomId.value_or(""));
 }
 
-void QVLiveRoomViewController::sendFollowRoomStatusRequest() {
-  if (!roomItem_ || !services_->isLogin()) return;
-  loadRoomFollowButtonDisplayWithStatus(2);
-  services_->followRoomState(roomItem_->roomId.value_or(""), weakSelf(),
-                             platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestFollowRoomStatusSuccess),
-                             platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestFollowRoomStatusFail));
-}
-
 // A search by id may answer with another room first ("123" finds "1234"): only a result with the
 // requested id names the room, and only its name is taken.
 void QVLiveRoomViewController::requestRoomNameSuccess(const ResponsePtr& response) {
@@ -151,6 +144,7 @@ void QVLiveRoomViewController::requestRoomNameSuccess(const ResponsePtr& respons
   const auto found = firstRoomOf(response, roomItem_->roomId.value_or(""));
   if (!found || !found->roomName) return;
   roomItem_->roomName = found->roomName;
+  publishRoom();
   if (roomNameLabel_) roomNameLabel_->setText(*found->roomName);
   if (const auto& state = liveManager_->roomMicStatus()) state->updateRoomName(*roomItem_);
 }
@@ -169,40 +163,6 @@ void QVLiveRoomViewController::requestRoomInfoSuccess(const ResponsePtr& respons
   }
   loadRequestSongLayoutWithRoomItem(*item);
   liveManager_->updateCurrentRoomItem(item, false);
-}
-
-void QVLiveRoomViewController::requestFollowRoomStatusSuccess(const ResponsePtr& response) {
-  if (!response || !response->returnDataArray || response->returnDataArray->empty()) {
-    requestFollowRoomStatusFail(response);
-    return;
-  }
-  const auto& first = response->returnDataArray->front();
-  std::string text;
-  if (const auto* s = std::any_cast<std::string>(&first))
-    text = *s;
-  else if (const auto* i = std::any_cast<int>(&first))
-    text = std::to_string(*i);
-  else if (const auto* l = std::any_cast<int64_t>(&first))
-    text = std::to_string(*l);
-  if (text == "0") {
-    roomFollowedStatus_ = 1;
-    loadRoomFollowButtonDisplayWithStatus(0);
-  } else {
-    roomFollowedStatus_ = 0;
-    loadRoomFollowButtonDisplayWithStatus(1);
-  }
-  loadLiteRoomControllerFollowRoomBtnType();
-}
-
-void QVLiveRoomViewController::requestFollowRoomStatusFail(const ResponsePtr& /*response*/) {
-  roomFollowedStatus_ = 2;
-  loadRoomFollowButtonDisplayWithStatus(2);
-}
-
-void QVLiveRoomViewController::loadLiteRoomControllerFollowRoomBtnType() {
-  if (roomInfoLiteViewController_ && roomButtonStatus_ >= 0 && roomButtonStatus_ <= 2) {
-    roomInfoLiteViewController_->loadCollectionBtnStateWithType(roomButtonStatus_);
-  }
 }
 
 // ---- Chat-server address ------------------------------------------------------------------------------
@@ -461,21 +421,17 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
 }
 
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {
+  context_->viewModel->loggedIn.set(services_->isLogin());
   showWaitingIndicator();
   if (flowerSendViewController_) flowerSendViewController_->loadFlowerNumberView();
-  roomFollowedStatus_ = 2;
-  sendFollowRoomStatusRequest();
+  followControl_->reloadFollowState();
   if (anchorInfoDisplayViewController_)
     anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(true);
   reopenObserver_ = {};
 }
 
-void QVLiveRoomViewController::onReceivedSkipButtonClickedNotification(const platform::Notification& /*n*/) {
-  roomFollowedStatus_ = 1;
-  loadLiteRoomControllerFollowRoomBtnType();
-}
-
 void QVLiveRoomViewController::onReceivedUserloginSuccessNotification(const platform::Notification& /*n*/) {
+  context_->viewModel->loggedIn.set(services_->isLogin());
   if (chatViewController_) chatViewController_->setShadowTextFieldHidden(true);
 }
 

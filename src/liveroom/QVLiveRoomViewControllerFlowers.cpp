@@ -20,7 +20,7 @@ constexpr char kFlowerImage[] = "live_flower@2x";
 // Made once; every new video area takes it over.
 void QVLiveRoomViewController::addFlowerSendView() {
   if (!flowerSendViewController_) {
-    flowerSendViewController_ = context_->panels->flowerSendPanel(context_);
+    flowerSendViewController_ = makePanel(context_->panels->flowerSendPanel, context_);
     if (!flowerSendViewController_) return;
     flowerSendViewController_->setDelegate(weakSelf());
     flowerSendViewController_->view()->setFrame(kFlowerSendViewFrame);
@@ -44,7 +44,7 @@ bool QVLiveRoomViewController::sendingflowerNumberInfomationWithTips(const std::
 
 void QVLiveRoomViewController::startSendAnimationWithImage(const ui::ImageRef& image) {
   if (!isViewLoaded()) return;
-  auto flower = context_->panels->flowerImageView(image, ui::Size{kFlowerSide, kFlowerSide});
+  auto flower = makePanel(context_->panels->flowerImageView, image, ui::Size{kFlowerSide, kFlowerSide});
   if (!flower) return;
   flower->setDelegate(weakSelf());
   flower->setStartPoint(kFlowerStart);

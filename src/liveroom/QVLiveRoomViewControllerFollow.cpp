@@ -1,85 +1,66 @@
-// The room screen's follow button: the follow and unfollow requests and their answers.
-#include "dataservice/QVRoomItem.h"
-#include "dataservice/ResponseItem.h"
-#include "liveroom/LiveRoomScreenServices.h"
+// The room screen's side of its follow controls (RoomFollowControl): the button's login check
+// and the hand-over of the Parts' follow calls.
 #include "liveroom/QVLiveRoomViewController.h"
+#include "liveroom/RoomFollowControl.h"
 #include "platform/Analytics.h"
-#include "platform/WeakCallback.h"
 
 namespace {
 
-// The server's state for a follow refused until the user holds red diamonds.
-constexpr int64_t kFollowNeedsRedDiamondState = 202;
 // Which entry asked for a login (the analytics label of alert 404's answer).
 constexpr int32_t kFollowButtonPosition = 4;
-// Follow-button states of loadRoomFollowButtonDisplayWithStatus.
-constexpr int32_t kShowsFollow = 0;
-constexpr int32_t kShowsUnfollow = 1;
-constexpr int32_t kBusy = 2;
-// roomFollowedStatus: the user follows the room, or does not.
-constexpr int32_t kFollowed = 0;
-constexpr int32_t kNotFollowed = 1;
 
 }  // namespace
+
+std::shared_ptr<RoomFollowControl> QVLiveRoomViewController::makeFollowControl() {
+  const auto weak = weakSelf();
+  RoomFollowControl::Hooks hooks;
+  hooks.toast = [weak](const std::string& text) {
+    if (auto screen = weak.lock()) screen->showAutoDismissTextAlert(text);
+  };
+  hooks.offerRedDiamonds = [weak](const std::string& title) {
+    if (auto screen = weak.lock()) screen->showAlert(title, std::nullopt, 0, kRedDiamondAlert, "稍后再说", "充值红钻");
+  };
+  hooks.changed = [weak] {
+    if (auto screen = weak.lock()) screen->loadLiteRoomControllerFollowRoomBtnType();
+  };
+  return RoomFollowControl::make(services_, context_->viewModel, std::move(hooks));
+}
 
 void QVLiveRoomViewController::onClickedRoomFollowButton() {
   platform::Analytics::shared().event("addFavorite", {{"label", "主播呼出区域收藏"}});
   restartControlTimer();
   alertViewPosition_ = kFollowButtonPosition;
   if (!canContinueForLoginStatus(nullptr)) return;
-  loadRoomFollowButtonDisplayWithStatus(kBusy);
-  loadLiteRoomControllerFollowRoomBtnType();
-  if (roomFollowedStatus_ == kFollowed) {
-    sendUnfollowRoomRequest();
-  } else {
-    sendFollowRoomRequest();
-  }
+  followControl_->toggle();
 }
 
 void QVLiveRoomViewController::receiveFollowRoomButtonPressedWithButtonType(int32_t /*type*/) {
   onClickedRoomFollowButton();
 }
 
-void QVLiveRoomViewController::sendFollowRoomRequest() {
-  if (!roomItem_) return;
-  services_->followRoom(roomItem_->roomId.value_or(""), weakSelf(),
-                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestFollowRoomSuccess),
-                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestFollowRoomFail));
+void QVLiveRoomViewController::sendFollowRoomRequest() { followControl_->sendFollowRoomRequest(); }
+
+void QVLiveRoomViewController::sendUnfollowRoomRequest() { followControl_->sendUnfollowRoomRequest(); }
+
+void QVLiveRoomViewController::loadRoomFollowButtonDisplayWithStatus(int32_t status) {
+  followControl_->showButtonStatus(status);
 }
 
-void QVLiveRoomViewController::sendUnfollowRoomRequest() {
-  if (!roomItem_) return;
-  services_->unfollowRoom(roomItem_->roomId.value_or(""), weakSelf(),
-                          platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestUnfollowRoomSuccess),
-                          platform::bindWeak(weakSelf(), &QVLiveRoomViewController::requestUnfollowRoomFail));
+int32_t QVLiveRoomViewController::roomFollowedStatus() const { return followControl_->followedStatus(); }
+
+int32_t QVLiveRoomViewController::roomButtonStatus() const { return followControl_->buttonStatus(); }
+
+std::shared_ptr<platform::ui::Button> QVLiveRoomViewController::followRoomButton() const {
+  return followControl_->button();
 }
 
-void QVLiveRoomViewController::requestFollowRoomSuccess(const ResponsePtr& /*response*/) {
-  showAutoDismissTextAlert(std::string("关注房间成功，快去‘我关注的’查看吧~"));
-  loadRoomFollowButtonDisplayWithStatus(kShowsUnfollow);
-  roomFollowedStatus_ = kFollowed;
-  loadLiteRoomControllerFollowRoomBtnType();
+std::shared_ptr<platform::ui::ActivityIndicatorView> QVLiveRoomViewController::followRoomIndicatorView() const {
+  return followControl_->indicatorView();
 }
 
-void QVLiveRoomViewController::requestFollowRoomFail(const ResponsePtr& response) {
-  loadRoomFollowButtonDisplayWithStatus(kShowsFollow);
-  loadLiteRoomControllerFollowRoomBtnType();
-  const std::string errorInfo = response ? response->errorInfo : std::string();
-  if (!errorInfo.empty()) showAutoDismissTextAlert(errorInfo);
-  if (response && response->state == kFollowNeedsRedDiamondState) {
-    showAlert(errorInfo, std::nullopt, 0, kRedDiamondAlert, "稍后再说", "充值红钻");
+void QVLiveRoomViewController::loadLiteRoomControllerFollowRoomBtnType() {
+  const int32_t status = followControl_->buttonStatus();
+  if (roomInfoLiteViewController_ && status >= RoomFollowControl::kShowsFollow && status <= RoomFollowControl::kBusy) {
+    roomInfoLiteViewController_->loadCollectionBtnStateWithType(status);
   }
-}
-
-void QVLiveRoomViewController::requestUnfollowRoomSuccess(const ResponsePtr& /*response*/) {
-  showAutoDismissTextAlert(std::string("您已成功取消关注该房间!"));
-  loadRoomFollowButtonDisplayWithStatus(kShowsFollow);
-  roomFollowedStatus_ = kNotFollowed;
-  loadLiteRoomControllerFollowRoomBtnType();
-}
-
-void QVLiveRoomViewController::requestUnfollowRoomFail(const ResponsePtr& /*response*/) {
-  showAutoDismissTextAlert(std::string("取消关注房间失败了，再试一次吧!"));
-  loadRoomFollowButtonDisplayWithStatus(kShowsUnfollow);
-  loadLiteRoomControllerFollowRoomBtnType();
 }

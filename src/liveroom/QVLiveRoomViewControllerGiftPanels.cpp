@@ -49,7 +49,7 @@ void QVLiveRoomViewController::giftItemDidClicked(bool loggedIn) {
 
 void QVLiveRoomViewController::loadNimbleGiftViewController() {
   if (nimbleGiftViewController_) return;
-  nimbleGiftViewController_ = context_->panels->nimbleGiftPanel(context_);
+  nimbleGiftViewController_ = makePanel(context_->panels->nimbleGiftPanel, context_);
   if (!nimbleGiftViewController_) return;
   nimbleGiftViewController_->setDelegate(weakSelf());
   addChildViewController(nimbleGiftViewController_);

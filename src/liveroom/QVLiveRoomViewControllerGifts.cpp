@@ -75,7 +75,7 @@ void QVLiveRoomViewController::animateGift(const std::optional<GiftItem>& gift, 
 void QVLiveRoomViewController::flyOwnGiftIcon(const std::string& path) {
   if (!isViewLoaded()) return;
   if (!userAnimView_) {
-    userAnimView_ = context_->panels->userGiftAnimationView(view()->bounds());
+    userAnimView_ = makePanel(context_->panels->userGiftAnimationView, view()->bounds());
     if (!userAnimView_) return;
     view()->addSubview(userAnimView_);
   }
@@ -93,7 +93,8 @@ void QVLiveRoomViewController::addNeedToPlayGiftWithPlayItem(const PlayItem& ite
   if (!animationPlayManager_) {
     std::shared_ptr<platform::ui::View> puzzleRoot;
     if (mediaViewController_) puzzleRoot = mediaViewController_->view();
-    animationPlayManager_ = context_->panels->animationPlayManager(puzzleRoot, isViewLoaded() ? view() : nullptr);
+    animationPlayManager_ =
+        makePanel(context_->panels->animationPlayManager, puzzleRoot, isViewLoaded() ? view() : nullptr);
     if (!animationPlayManager_) return;
     animationPlayManager_->setDelegate(weakSelf());
     // The first item of a new player is announced only on the public board; the following ones
@@ -111,7 +112,7 @@ void QVLiveRoomViewController::puzzlePlayFinished() {
 }
 
 void QVLiveRoomViewController::playPromptBarWithItem(const PlayItem& item) {
-  promptBarView_ = context_->panels->promptBar();
+  promptBarView_ = makePanel(context_->panels->promptBar);
   if (!promptBarView_) return;
   promptBarView_->playPromptAnimationWithSrcUserName(
       item.userName, item.aCount, item.gift_Icon,

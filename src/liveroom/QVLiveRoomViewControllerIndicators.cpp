@@ -39,7 +39,8 @@ bool alertWindowIsKey() {
 
 void QVLiveRoomViewController::loadChatViewController() {
   if (chatViewController_) return;
-  chatViewController_ = context_->panels->chatPanel(context_);
+  chatViewController_ = makePanel(context_->panels->chatPanel, context_);
+  if (!chatViewController_) return;
   addChildViewController(chatViewController_);
   chatViewController_->setDelegate(weakSelf());
   if (viewMainBackground_) {
@@ -137,44 +138,6 @@ void QVLiveRoomViewController::restoreNewMessageBadge() {
                                         ui::ControlStateNormal);
 }
 
-// ---- Follow button -------------------------------------------------------------------------------------
-
-void QVLiveRoomViewController::loadRoomFollowButtonDisplayWithStatus(int32_t status) {
-  roomButtonStatus_ = status;
-  if (!followRoomButton_ || status < 0 || status > 2) return;
-  if (status == 2) {
-    // Busy: a spinner in the button's place.
-    followRoomButton_->setHidden(true);
-    if (!followRoomIndicatorView_) {
-      followRoomIndicatorView_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::White);
-      const auto frame = followRoomButton_->frame();
-      const auto size = followRoomIndicatorView_->sizeThatFits(frame.size);
-      followRoomIndicatorView_->setFrame(ui::Rect{frame.x() + (frame.width() - size.width) / 2,
-                                                  frame.y() + (frame.height() - size.height) / 2, size.width,
-                                                  size.height});
-    }
-    if (viewUserinfoOnMicBackground_) viewUserinfoOnMicBackground_->addSubview(followRoomIndicatorView_);
-    followRoomButton_->removeFromSuperview();
-    followRoomIndicatorView_->startAnimating();
-    return;
-  }
-  followRoomButton_->setHidden(false);
-  if (followRoomIndicatorView_) {
-    followRoomIndicatorView_->stopAnimating();
-    followRoomIndicatorView_->removeFromSuperview();
-  }
-  if (viewUserinfoOnMicBackground_) viewUserinfoOnMicBackground_->addSubview(followRoomButton_);
-  const bool unfollow = status == 1;
-  const auto& skin = KuvSkinManager::sharedManager();
-  followRoomButton_->setBackgroundImage(
-      skin.imageNamed(unfollow ? "live_unfollowRoomBtn_normal.png" : "live_followRoomBtn_normal.png"),
-      ui::ControlStateNormal);
-  followRoomButton_->setBackgroundImage(
-      skin.imageNamed(unfollow ? "live_unfollowRoomBtn_selected.png" : "live_followRoomBtn_highlight.png"),
-      ui::ControlStateHighlighted);
-  followRoomButton_->setTitle(unfollow ? std::string("取消关注") : std::string("关注"), ui::ControlStateNormal);
-}
-
 // ---- Shutdown button and waiting indicator -------------------------------------------------------------
 
 void QVLiveRoomViewController::showShutDownView() {
@@ -207,6 +170,7 @@ void QVLiveRoomViewController::showWaitingIndicator() {
 }
 
 void QVLiveRoomViewController::hideWaitingIndicator() {
+  waitingForRoom_ = false;
   hideWaitingHUD();
   hideShutdownView();
 }
@@ -290,6 +254,7 @@ void QVLiveRoomViewController::loadSegmentButtonTitleWithUserNumber(int64_t coun
 }
 
 void QVLiveRoomViewController::receiveUserListChangedWithCount(int64_t count) {
+  context_->viewModel->audienceCount.set(count);
   loadSegmentButtonTitleWithUserNumber(count);
 }
 

@@ -80,7 +80,7 @@ void QVLiveRoomViewController::onClickedInputButton() {
 
 void QVLiveRoomViewController::loadGiftViewController() {
   if (!giftViewController_) {
-    giftViewController_ = context_->panels->giftPanel(context_);
+    giftViewController_ = makePanel(context_->panels->giftPanel, context_);
     if (!giftViewController_) return;
     giftViewController_->setDelegate(weakSelf());
     addChildViewController(giftViewController_);

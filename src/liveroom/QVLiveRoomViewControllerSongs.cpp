@@ -43,7 +43,7 @@ void QVLiveRoomViewController::onRequestSongBtnClicked() {
     return;
   }
   if (!requestSongViewController_) {
-    requestSongViewController_ = context_->panels->requestSongSheet(context_);
+    requestSongViewController_ = makePanel(context_->panels->requestSongSheet, context_);
     if (!requestSongViewController_) return;
     requestSongViewController_->setDelegate(weakSelf());
   }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
@@ -53,3 +54,10 @@ struct RoomPanelMaker {
   // The makers in use for the run.
   static RoomPanelMaker& shared();
 };
+
+// What `maker` makes, or nothing when no maker is installed: the room then shows no such panel.
+template <class Maker, class... Args>
+auto makePanel(const Maker& maker, Args&&... args) -> decltype(maker(std::forward<Args>(args)...)) {
+  if (!maker) return nullptr;
+  return maker(std::forward<Args>(args)...);
+}
