@@ -33,34 +33,23 @@
 #include "screens/QVNavigationController.h"
 #include "screens/ScreenHooks.h"
 #include "support/TestSupport.h"
+#include "support/stack/ScreenStackEnvironment.h"
 
 // A guest in a sandbox of its own, a Wi-Fi network, the loopback community service with every
 // area's routes (the registration area among them), a fresh kit with one key window and the
 // root stack over a plain screen, the newbie tasks' stand-in, and QQ and Weibo kits that answer
 // only when told. The loop runs on the virtual clock; a request's answer is waited for in real
 // time (runUntil), during which virtual time stands still.
-struct AccountTestEnvironment {
-  testsupport::TempDir dir;
-  platform::TestMainLoop loop;
-  platform::FakeReachability network{platform::NetworkStatus::ReachableViaWiFi};
-  peers::HttpServicePeer service;
+struct AccountTestEnvironment : testsupport::ScreenStackEnvironment {
   std::shared_ptr<peers::CommunityWorld> world =
       std::make_shared<peers::CommunityWorld>(peers::CommunityWorld::makeDemo());
-  std::shared_ptr<platform::ui::Window> window;
-  std::shared_ptr<QVNavigationController> navigation;
   std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();
   std::shared_ptr<PlaceholderNewbieTasks> tasks = std::make_shared<PlaceholderNewbieTasks>();
   std::shared_ptr<platform::FakeQQSignInKit> qq = std::make_shared<platform::FakeQQSignInKit>();
   std::shared_ptr<platform::FakeWeiboSignInKit> weibo = std::make_shared<platform::FakeWeiboSignInKit>();
 
   AccountTestEnvironment() {
-    platform::AppFolders::setSandboxRoot(dir.path());
-    platform::ui::Application::shared().reset();
-    platform::ui::Screen::main().reset();
-    platform::ui::TouchInput::shared().reset();
-    platform::ui::AnimationLog::shared().clear();
     platform::Analytics::shared().clear();
-    ScreenHooks::reset();
     peers::WorldContext context{world, service, {}};
     peers::installWorld(context);
     NetworkManager::sharedNetManager().rebuildRootDirectory();
@@ -79,28 +68,14 @@ struct AccountTestEnvironment {
     NewbieTasks::shared() = tasks;
     platform::QQSignInKit::setShared(qq);
     LoginHubViewController::setSignInManager(ThirdPlatNativeLoginManager::make(qq, weibo));
-    window = std::make_shared<platform::ui::Window>();
-    window->makeKeyAndVisible();
-    navigation = QVNavigationController::withRootViewController(root);
-    window->setRootViewController(navigation);
-    ScreenHooks::setRootNavigationController(navigation);
-    loop.runUntilIdle();
+    showStack(root);
   }
   ~AccountTestEnvironment() {
     LoginHubViewController::setSignInManager(nullptr);
     NewbieTasks::shared() = nullptr;
     BaseUIViewController::alertViewExist();
-    ScreenHooks::reset();
-    platform::ui::TouchInput::shared().reset();
-    platform::ui::Application::shared().reset();
-    platform::ui::Screen::main().reset();
   }
 
-  // Pushes `screen` on the root stack (no animation) and lets it appear.
-  void push(const std::shared_ptr<platform::ui::ViewController>& screen) {
-    navigation->customPushViewController(screen, false);
-    settle();
-  }
   // Logs a demo account in through the loopback world: its token in the requests, the session's
   // user and login state set as a login leaves them.
   void logIn(const std::string& account, const std::string& password) {
@@ -115,22 +90,5 @@ struct AccountTestEnvironment {
     users.userItem()->userID = user->userId;
     users.userItem()->userName = user->name;
     users.setIsLogin(true);
-  }
-  // Lets pushes, pops and animations finish on the virtual clock.
-  void settle() {
-    loop.runUntilIdle();
-    loop.advance(platform::seconds(1));
-  }
-  std::shared_ptr<platform::ui::ViewController> top() const { return navigation->topViewController(); }
-  size_t depth() const { return navigation->viewControllers().size(); }
-  // Waits (real time, an upper bound only) for a loopback answer.
-  bool waitFor(const std::function<bool()>& pred) { return loop.runUntil(pred, std::chrono::seconds(60)); }
-  // The requests the service saw for a path.
-  std::vector<peers::HttpServicePeer::Seen> seen(const std::string& path) const {
-    std::vector<peers::HttpServicePeer::Seen> out;
-    for (const auto& r : service.requests()) {
-      if (r.path == path) out.push_back(r);
-    }
-    return out;
   }
 };

@@ -25,28 +25,17 @@
 #include "screens/QVNavigationController.h"
 #include "screens/ScreenHooks.h"
 #include "support/TestSupport.h"
+#include "support/stack/ScreenStackEnvironment.h"
 
 // A guest in a sandbox of its own on a Wi-Fi network, the data service pointed at a loopback
 // HTTP service whose activity list ("/index/getbanner.do") each test sets (or makes fail), and a
 // key window with the root stack over a plain screen. The loop runs on the virtual clock; an
 // answer is waited for in real time (runUntil), during which virtual time stands still.
-struct ActivityTestEnvironment {
-  testsupport::TempDir dir;
-  platform::TestMainLoop loop;
-  platform::FakeReachability network{platform::NetworkStatus::ReachableViaWiFi};
-  peers::HttpServicePeer service;
-  std::shared_ptr<platform::ui::Window> window;
-  std::shared_ptr<QVNavigationController> navigation;
+struct ActivityTestEnvironment : testsupport::ScreenStackEnvironment {
   std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();
 
   ActivityTestEnvironment() {
-    platform::AppFolders::setSandboxRoot(dir.path());
     platform::UserDefaults::standard().reset();
-    platform::ui::Application::shared().reset();
-    platform::ui::Screen::main().reset();
-    platform::ui::TouchInput::shared().reset();
-    platform::ui::AnimationLog::shared().clear();
-    ScreenHooks::reset();
     NetworkManager::sharedNetManager().rebuildRootDirectory();
     NetConfiguration::setDefaultBaseUrl(service.baseUrl());
     auto config = NetConfiguration::sharedNetConfig().configItem();
@@ -54,18 +43,7 @@ struct ActivityTestEnvironment {
     NetConfiguration::sharedNetConfig().setConfigItem(config);
     UserManager::shareUserManager().resetForTesting();
     setActivities(nlohmann::ordered_json::array());
-    window = std::make_shared<platform::ui::Window>();
-    window->makeKeyAndVisible();
-    navigation = QVNavigationController::withRootViewController(root);
-    window->setRootViewController(navigation);
-    ScreenHooks::setRootNavigationController(navigation);
-    loop.runUntilIdle();
-  }
-  ~ActivityTestEnvironment() {
-    ScreenHooks::reset();
-    platform::ui::TouchInput::shared().reset();
-    platform::ui::Application::shared().reset();
-    platform::ui::Screen::main().reset();
+    showStack(root);
   }
 
   // The activity list the service answers from now on.
@@ -87,17 +65,6 @@ struct ActivityTestEnvironment {
   // and their answers have been handled.
   bool waitForActivityRequests(size_t count) {
     return loop.runUntil([&] { return activityRequests() >= count; }, std::chrono::seconds(60));
-  }
-  bool waitFor(const std::function<bool()>& pred) { return loop.runUntil(pred, std::chrono::seconds(60)); }
-
-  // Pushes `screen` on the root stack (no animation) and lets it appear; pops likewise.
-  void push(const std::shared_ptr<platform::ui::ViewController>& screen) {
-    navigation->customPushViewController(screen, false);
-    settle();
-  }
-  void settle() {
-    loop.runUntilIdle();
-    loop.advance(platform::seconds(1));
   }
 };
 

@@ -24,6 +24,7 @@
 #include "screens/BaseUIViewController.h"
 #include "screens/QVNavigationController.h"
 #include "screens/ScreenHooks.h"
+#include "support/stack/ScreenStackEnvironment.h"
 
 namespace rechargetest {
 
@@ -41,17 +42,11 @@ class FillerScreen : public BaseUIViewController {
 // area among them) and the recharge routes on one ledger, the user kTestUser, a key window with
 // the root stack, and payment kits that answer only when told. Virtual clock; a request's answer
 // is waited for in real time (runUntil), while virtual time stands still.
-struct PaymentScreensEnvironment {
-  testsupport::TempDir dir;
-  platform::TestMainLoop loop;
-  platform::FakeReachability network{platform::NetworkStatus::ReachableViaWiFi};
-  peers::HttpServicePeer service;
+struct PaymentScreensEnvironment : testsupport::ScreenStackEnvironment {
   std::shared_ptr<peers::CommunityWorld> world =
       std::make_shared<peers::CommunityWorld>(peers::CommunityWorld::makeDemo());
   std::shared_ptr<peers::RechargeWorld> recharge;
   std::shared_ptr<peers::PaymentWorld> payments;
-  std::shared_ptr<platform::ui::Window> window;
-  std::shared_ptr<QVNavigationController> navigation;
   std::shared_ptr<FillerScreen> root = std::make_shared<FillerScreen>("root");
   std::shared_ptr<platform::FakeWalletKit> wallet = std::make_shared<platform::FakeWalletKit>();
   std::shared_ptr<platform::FakeCardPlugin> card = std::make_shared<platform::FakeCardPlugin>();
@@ -59,13 +54,7 @@ struct PaymentScreensEnvironment {
   std::vector<std::pair<std::string, int32_t>> serviceRooms;
 
   PaymentScreensEnvironment() {
-    platform::AppFolders::setSandboxRoot(dir.path());
-    platform::ui::Application::shared().reset();
-    platform::ui::Screen::main().reset();
-    platform::ui::TouchInput::shared().reset();
-    platform::ui::AnimationLog::shared().clear();
     platform::Analytics::shared().clear();
-    ScreenHooks::reset();
     peers::WorldContext context{world, service, {}};
     peers::installWorld(context);
     recharge =
@@ -97,22 +86,13 @@ struct PaymentScreensEnvironment {
     RechargeScreens::shared().phoneCardOperators = [](const std::string& roomId, const std::string& anchorId) {
       return std::make_shared<FillerScreen>("phone cards " + roomId + " " + anchorId);
     };
-    window = std::make_shared<platform::ui::Window>();
-    window->makeKeyAndVisible();
-    navigation = QVNavigationController::withRootViewController(root);
-    window->setRootViewController(navigation);
-    ScreenHooks::setRootNavigationController(navigation);
-    loop.runUntilIdle();
+    showStack(root);
   }
   ~PaymentScreensEnvironment() {
     BaseUIViewController::alertViewExist();
     RechargeScreens::shared() = {};
     platform::AlipayWalletKit::setShared(nullptr);
     platform::UPPayPlugin::setShared(nullptr);
-    ScreenHooks::reset();
-    platform::ui::TouchInput::shared().reset();
-    platform::ui::Application::shared().reset();
-    platform::ui::Screen::main().reset();
   }
 
   // Pushes `count` plain screens, then `screen`, without animation, and lets it appear.
@@ -120,24 +100,6 @@ struct PaymentScreensEnvironment {
     for (size_t i = 0; i < count; ++i)
       navigation->customPushViewController(std::make_shared<FillerScreen>("below"), false);
     push(screen);
-  }
-  void push(const std::shared_ptr<platform::ui::ViewController>& screen) {
-    navigation->customPushViewController(screen, false);
-    settle();
-  }
-  void settle() {
-    loop.runUntilIdle();
-    loop.advance(platform::seconds(1));
-  }
-  std::shared_ptr<platform::ui::ViewController> top() const { return navigation->topViewController(); }
-  size_t depth() const { return navigation->viewControllers().size(); }
-  bool waitFor(const std::function<bool()>& pred) { return loop.runUntil(pred, std::chrono::seconds(60)); }
-  std::vector<peers::HttpServicePeer::Seen> seen(const std::string& path) const {
-    std::vector<peers::HttpServicePeer::Seen> out;
-    for (const auto& r : service.requests()) {
-      if (r.path == path) out.push_back(r);
-    }
-    return out;
   }
   // The wallet app counts as installed (or not).
   static void setWalletInstalled(bool installed) {
