@@ -76,6 +76,8 @@ fi
 build="build/lint"
 if [ ! -f "$build/compile_commands.json" ] || grep -q '"file": ".*unity_[0-9]*_cxx.cxx"' "$build/compile_commands.json"; then
   cmake --preset default -B "$build" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DKUV_UNITY=OFF >/dev/null
+else
+  cmake "$build" >/dev/null  # picks up added and removed files
 fi
 tidy="$(git diff -U0 --no-color "$base" -- "${files[@]}" |
   clang-tidy-diff-14.py -p1 -path "$build" -quiet -j "$jobs" -clang-tidy-binary clang-tidy-14 \
