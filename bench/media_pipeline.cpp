@@ -204,6 +204,7 @@ StackRun RunStack(const Clips& c, double& cpuSeconds) {
   const int64_t start = clock.now.load();
   const double cpuStart = ProcessCpuSeconds();
   size_t nv = 0, na = 0;
+  int64_t nextAudioMixAt = 0;
   for (int64_t t = 0; t < 62000; ++t) {
     clock.now = start + t;
     const uint32_t due = 5000u + static_cast<uint32_t>(t);
@@ -216,7 +217,7 @@ StackRun RunStack(const Clips& c, double& cpuSeconds) {
       stack->InsertRtpFrame(reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()));
     }
     if (t % 15 == 0) videoDevice->PullOnce();
-    if (t % 5 == 0) audioDevice->MixOnce();
+    if (clock.now >= nextAudioMixAt) nextAudioMixAt = audioDevice->MixOnce();
   }
   cpuSeconds = ProcessCpuSeconds() - cpuStart;
   clock.release();

@@ -75,16 +75,16 @@ CRecvChannel* CAudioMixer::RemoveRecvChannel(unsigned channelId) {
   return entry->Channel();
 }
 
-void CAudioMixer::ReadAndMixSound() {
+int64_t CAudioMixer::ReadAndMixSound() {
   const int64_t now = CBaseThread::GetSystemTime();
   platform::MutexLock guard(m_lock);
-  if (now < m_nextTick) return;
+  if (now < m_nextTick) return m_nextTick;
   m_nextTick += kTickMs;
   if (++m_tickCount >= 100000) {
     m_tickCount = 0;
     m_nextTick = now;
   }
-  if (m_entries.GetCount() == 0) return;
+  if (m_entries.GetCount() == 0) return m_nextTick;
   const bool jitterCheck = m_nextTick - m_lastJitterCheck >= kJitterCheckMs;
   if (jitterCheck) m_lastJitterCheck = m_nextTick;
 
@@ -114,4 +114,5 @@ void CAudioMixer::ReadAndMixSound() {
     std::memset(m_blocks[0].data(), 0, static_cast<size_t>(m_blockLength));
     m_sink.PlayWaveBuff(m_blocks[0].data(), static_cast<unsigned>(m_blockLength));
   }
+  return m_nextTick;
 }

@@ -30,8 +30,8 @@ class CAudioMixer {
   bool AddRecvChannel(CRecvChannel* channel);
   CRecvChannel* GetRecvChannel(unsigned channelId);
   CRecvChannel* RemoveRecvChannel(unsigned channelId);
-  // Called every 5 ms; does a tick when one is due.
-  void ReadAndMixSound();
+  // Does a tick when one is due; returns when the next one is due (engine clock, ms).
+  int64_t ReadAndMixSound();
 
   int EntryCount() { return m_entries.GetCount(); }
   uint32_t TickCount() const { return m_tickCount; }

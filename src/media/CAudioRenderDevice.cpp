@@ -1,5 +1,6 @@
 #include "media/CAudioRenderDevice.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 
@@ -31,11 +32,14 @@ void CAudioRenderDevice::CloseDevice() {
 }
 
 void CAudioRenderDevice::ThreadProc() {
+  CBaseThread::SetCurrentThreadName("media-audio");
   ++m_nRunning;
   try {
     while (!m_bStop) {
-      CBaseThread::Sleep(kWakeIntervalMs);
-      MixOnce();
+      const int64_t due = MixOnce();
+      const int64_t now = CBaseThread::GetSystemTime();
+      // A tick already due (the thread was held up) runs at once, so the ticks catch up.
+      if (due > now) CBaseThread::Sleep(static_cast<unsigned>(std::min<int64_t>(due - now, CAudioMixer::kTickMs)));
     }
   } catch (const std::exception&) {
     // A failure inside a pull ends the loop; the device is closed as usual.
@@ -43,9 +47,9 @@ void CAudioRenderDevice::ThreadProc() {
   --m_nRunning;
 }
 
-void CAudioRenderDevice::MixOnce() {
-  m_mixers[0].ReadAndMixSound();
-  m_mixers[1].ReadAndMixSound();
+int64_t CAudioRenderDevice::MixOnce() {
+  const int64_t first = m_mixers[0].ReadAndMixSound();
+  return std::min(first, m_mixers[1].ReadAndMixSound());
 }
 
 bool CAudioRenderDevice::AddRecvChannel(CRecvChannel* channel) {

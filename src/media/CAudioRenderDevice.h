@@ -6,12 +6,10 @@
 #include "media/CAudioMixer.h"
 #include "media/CRenderDevice.h"
 
-// Drives two mixers from one thread that wakes every 5 ms; each mixer takes the channels of
-// one PCM format.
+// Drives two mixers from one thread that wakes when the sooner of their ticks is due (every
+// 20 ms); each mixer takes the channels of one PCM format.
 class CAudioRenderDevice : public CRenderDevice {
  public:
-  static constexpr unsigned kWakeIntervalMs = 5;
-
   CAudioRenderDevice() = default;
   ~CAudioRenderDevice() override;
 
@@ -21,8 +19,9 @@ class CAudioRenderDevice : public CRenderDevice {
   CRecvChannel* RemoveRecvChannel(unsigned channelId) override;
   CRecvChannel* GetRecvChannel(unsigned channelId) override;
 
-  // One wake of the mixing thread (without its sleep).
-  void MixOnce();
+  // One wake of the mixing thread (without its sleep); returns when the next tick is due
+  // (engine clock, ms).
+  int64_t MixOnce();
   CAudioMixer& Mixer(int i) { return m_mixers[i & 1]; }
   int Running() const { return m_nRunning.load(); }
 

@@ -1,5 +1,7 @@
 #include "media/CBaseThread.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -38,6 +40,12 @@ std::atomic<IEngineClock*> g_clock{nullptr};
 void CBaseThread::Sleep(unsigned ms) { Clock().Sleep(ms); }
 
 int64_t CBaseThread::GetSystemTime() { return Clock().Now(); }
+
+void CBaseThread::SetCurrentThreadName(const char* name) {
+  char shortName[16] = {};
+  for (size_t i = 0; name && name[i] && i + 1 < sizeof shortName; ++i) shortName[i] = name[i];
+  pthread_setname_np(pthread_self(), shortName);
+}
 
 void CBaseThread::SetClock(IEngineClock* clock) { g_clock.store(clock, std::memory_order_release); }
 

@@ -12,6 +12,9 @@ class CBaseThread {
   static void Sleep(unsigned ms);
   // Milliseconds since 1970 on the engine clock.
   static int64_t GetSystemTime();
+  // Names the calling thread (at most 15 characters are kept), so a profile or /proc tells the
+  // engine's threads apart.
+  static void SetCurrentThreadName(const char* name);
 
   // Installs the clock used by Sleep and GetSystemTime; null restores the real clock.
   // Meant to be called while no engine thread runs.

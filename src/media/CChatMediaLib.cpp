@@ -125,6 +125,7 @@ int CChatMediaLib::Create(int roomId, int64_t userId, const char* nickName, cons
 }
 
 void CChatMediaLib::SessionLoop() {
+  CBaseThread::SetCurrentThreadName("media-session");
   int64_t start = CBaseThread::GetSystemTime();
   int64_t c800 = 0;
   int64_t c1500 = 0;

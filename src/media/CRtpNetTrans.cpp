@@ -397,6 +397,7 @@ void CRtpNetTrans::StartRecvThreads() {
 }
 
 void CRtpNetTrans::RecvLoop() {
+  CBaseThread::SetCurrentThreadName("media-recv");
   int index;
   {
     platform::MutexLock lock(recvCountLock_);
@@ -501,6 +502,7 @@ void CRtpNetTrans::OnEcho(const CRtpDataFrame& echo, const sockaddr_in& from) {
 // ---- resend and load check ----
 
 void CRtpNetTrans::ResendLoop() {
+  CBaseThread::SetCurrentThreadName("media-resend");
   int64_t lastLoadCheck = CBaseThread::GetSystemTime();
   while (opened_) {
     CBaseThread::Sleep(kResendStepMs);

@@ -36,6 +36,7 @@ void CVideoRenderDevice::CloseDevice() {
 }
 
 void CVideoRenderDevice::ThreadProc() {
+  CBaseThread::SetCurrentThreadName("media-video");
   while (!m_bStop) {
     PullOnce();
     CBaseThread::Sleep(NextPullDelayMs());

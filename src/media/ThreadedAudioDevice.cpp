@@ -32,6 +32,7 @@ void ThreadedAudioDevice::Close() {
 }
 
 void ThreadedAudioDevice::Run() {
+  CBaseThread::SetCurrentThreadName("audio-paced");
   // Cycles are due at start + k x N / rate; the whole-millisecond sleeps never drift.
   const int64_t start = CBaseThread::GetSystemTime();
   const int64_t rate = m_format.sampleRate;

@@ -71,6 +71,36 @@ TEST(CAudioRenderDevice, MixerTicksEveryTwentyMilliseconds) {
   EXPECT_EQ(mixer.TickCount(), 51u);  // at 0, 20, ..., 1000 ms
 }
 
+TEST(CAudioRenderDevice, MixerAnswersWhenItsNextTickIsDue) {
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
+  CAudioMixer mixer;
+  mixer.OpenDevice();
+  EXPECT_EQ(mixer.ReadAndMixSound(), 1'700'000'000'020);  // ticked at 0
+  clock.Advance(7);
+  EXPECT_EQ(mixer.ReadAndMixSound(), 1'700'000'000'020);  // nothing due yet
+  clock.Advance(50);
+  EXPECT_EQ(mixer.ReadAndMixSound(), 1'700'000'000'040);  // the tick of 20, late
+  EXPECT_EQ(mixer.ReadAndMixSound(), 1'700'000'000'060);  // and at once the one of 40 behind it
+  EXPECT_EQ(mixer.TickCount(), 3u);
+}
+
+TEST(CAudioRenderDevice, ThreadSleepsFromTickToTick) {
+  SimClock clock{1'700'000'000'000};
+  ScopedEngineClock scopedClock{&clock};
+  CAudioRenderDevice device;
+  ASSERT_TRUE(device.OpenDevice(0));
+  ASSERT_TRUE(clock.WaitForSleepers(1));
+  const int asleep = clock.SleepCount();
+  ASSERT_TRUE(clock.Advance(19));
+  EXPECT_EQ(clock.SleepCount(), asleep) << "woke before the next tick";
+  ASSERT_TRUE(clock.Advance(1000 - 19));
+  EXPECT_EQ(device.Mixer(0).TickCount(), 51u);
+  EXPECT_EQ(clock.SleepCount() - asleep, 50) << "one sleep per tick";
+  clock.RunFree();
+  device.CloseDevice();
+}
+
 TEST(CAudioRenderDevice, ThreadWakesAndClosesWithoutChannels) {
   SimClock clock{1'700'000'000'000};
   ScopedEngineClock scopedClock{&clock};
@@ -78,7 +108,7 @@ TEST(CAudioRenderDevice, ThreadWakesAndClosesWithoutChannels) {
   ASSERT_TRUE(device.OpenDevice(0));
   clock.WaitForSleepers(1);
   clock.Advance(100);
-  EXPECT_EQ(device.Mixer(0).TickCount(), 6u);  // the first wake at 5 ms, then 20, 40, ..., 100
+  EXPECT_EQ(device.Mixer(0).TickCount(), 6u);  // at 0, 20, 40, ..., 100 ms
   clock.RunFree();
   device.CloseDevice();
   EXPECT_EQ(device.Running(), 0);

@@ -109,7 +109,7 @@ void PlayoutTimeline::runTo(int64_t untilMs) {
       video->PullOnce();
       nextVideoPullMs_ = t + video->NextPullDelayMs();
     }
-    if (t % CAudioRenderDevice::kWakeIntervalMs == 0) audio->MixOnce();
+    if (clock_.now >= nextAudioMixAt_) nextAudioMixAt_ = audio->MixOnce();
   }
   nowMs_ = std::max(nowMs_, untilMs);
 }

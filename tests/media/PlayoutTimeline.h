@@ -13,8 +13,9 @@ namespace mediatest {
 
 // One speaker's audio and video through the whole RTP stack on a held clock, stepped in
 // milliseconds: a packet stamped t ms after the stream's first stamp is sent at t, the
-// video device pulls when its next frame is due (NextPullDelayMs) and the audio device wakes
-// every 5 ms, exactly as their threads would. Pictures handed to the media hook are recorded with the time they left.
+// video device pulls when its next frame is due (NextPullDelayMs) and the audio device mixes
+// when its next tick is due (MixOnce's answer), exactly as their threads would. Pictures
+// handed to the media hook are recorded with the time they left.
 class PlayoutTimeline {
  public:
   // What happens to the packets sent during a stall.
@@ -63,6 +64,7 @@ class PlayoutTimeline {
   size_t next_ = 0;
   int64_t nowMs_ = -1;
   int64_t nextVideoPullMs_ = 0;
+  int64_t nextAudioMixAt_ = 0;  // engine clock
   bool opened_ = false;
 };
 

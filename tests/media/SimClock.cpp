@@ -32,6 +32,7 @@ void SimClock::Sleep(unsigned ms) {
     return;
   }
   const int64_t deadline = now_ + ms;
+  ++sleeps_;
   auto it = deadlines_.insert(deadline);
   changed_.notify_all();
   changed_.wait(lock, [&] { return now_ >= deadline || free_; });
@@ -61,6 +62,11 @@ bool SimClock::Advance(int64_t ms) {
 bool SimClock::WaitForSleepers(int n) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, 5s, [&] { return static_cast<int>(deadlines_.size()) >= n; });
+}
+
+int SimClock::SleepCount() {
+  std::lock_guard lock(mutex_);
+  return sleeps_;
 }
 
 void SimClock::RunFree() {

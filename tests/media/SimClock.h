@@ -24,6 +24,8 @@ class SimClock : public IEngineClock {
   bool Advance(int64_t ms);
   // Waits (real time, bounded) until n threads sleep on the clock.
   bool WaitForSleepers(int n);
+  // How many times threads have gone to sleep on the clock so far.
+  int SleepCount();
   // From now on sleeps return at once, so threads can see their stop and end. The time
   // does not move on: no deadline after the last Advance is reached.
   void RunFree();
@@ -34,6 +36,7 @@ class SimClock : public IEngineClock {
   int64_t now_;
   std::multiset<int64_t> deadlines_;
   int awake_ = 0;  // threads woken by Advance that have not slept again
+  int sleeps_ = 0;
   bool free_ = false;
 };
 
