@@ -28,6 +28,7 @@ constexpr int64_t kReportMs = 1500;
 constexpr int64_t kScheduleRestartMs = 1800000;
 constexpr int kLostFrameBuffer = 1760;
 constexpr uint16_t kEchoRequestType = 102;
+constexpr uint16_t kRecvThreads = 1;
 
 std::unique_ptr<CChatMediaLib>& Instance() {
   static std::unique_ptr<CChatMediaLib> instance;
@@ -92,7 +93,9 @@ int CChatMediaLib::Create(int roomId, int64_t userId, const char* nickName, cons
   for (int attempt = 0; attempt < kPortTries; ++attempt) {
     trans_->Close();
     const auto port = static_cast<uint16_t>(first == 0 ? 0 : first + static_cast<int>(random() % span));
-    if (trans_->Open(nullptr, port, 2, 1, 1)) break;
+    // One receive thread to start with (the load check adds more past 4 Mbit/s): a second one
+    // only took turns with the first, each datagram waking the one that was asleep.
+    if (trans_->Open(nullptr, port, kRecvThreads, 1, 1)) break;
   }
   if (!trans_->IsOpened()) {
     Close();
