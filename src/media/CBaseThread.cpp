@@ -5,6 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
+
+#include "media/CEngineAlarm.h"
 
 namespace {
 
@@ -20,6 +23,26 @@ class CRealClock final : public IEngineClock {
     return epochAtStartMs_ + duration_cast<milliseconds>(steady_clock::now() - steadyAtStart_).count();
   }
   void Sleep(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  bool WaitUntil(int64_t dueMs, CEngineAlarm& alarm) override {
+    using namespace std::chrono;
+    // The due time on the steady clock this clock follows; a far one (a loop with nothing due)
+    // is looked at again within the hour.
+    const steady_clock::time_point latest = steady_clock::now() + hours(1);
+    const int64_t fromStartMs = dueMs - epochAtStartMs_;
+    const steady_clock::time_point due = fromStartMs >= duration_cast<milliseconds>(latest - steadyAtStart_).count()
+                                             ? latest
+                                             : steadyAtStart_ + milliseconds(fromStartMs);
+    platform::MutexLock lock(alarm.mutex);
+    lock.waitUntil(alarm.cond, due, [&]() REQUIRES(alarm.mutex) { return alarm.rung; });
+    return std::exchange(alarm.rung, false);
+  }
+  void Ring(CEngineAlarm& alarm) override {
+    {
+      platform::MutexLock lock(alarm.mutex);
+      alarm.rung = true;
+    }
+    alarm.cond.notify_one();
+  }
 
  private:
   const std::chrono::steady_clock::time_point steadyAtStart_ = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr unsigned kSessionStepMs = 25;
+// While a stream misses packets the loss reports look again this often.
+constexpr int64_t kLossStepMs = 25;
 constexpr int64_t kMicCheckMs = 800;
 constexpr int64_t kReportMs = 1500;
 constexpr int64_t kScheduleRestartMs = 1800000;
@@ -134,7 +136,7 @@ void CChatMediaLib::SessionLoop() {
   int64_t c1500 = 0;
   while (created_) {
     const int64_t now = CBaseThread::GetSystemTime();
-    radio_.CheckPackLost();
+    const CRadioListen::LossPass loss = radio_.CheckPackLost();
     if (now > start + c800 * kMicCheckMs) {
       radio_.CheckMcsState();
       ++c800;
@@ -155,12 +157,19 @@ void CChatMediaLib::SessionLoop() {
       c800 = 0;
       c1500 = 0;
     }
-    CBaseThread::Sleep(kSessionStepMs);
+    // Asleep until the next check is due (each runs once the time is strictly past its step),
+    // the statistics are due, or, while a stream misses packets, the next loss pass. A gap that
+    // the receive threads see opening rings the thread at once.
+    int64_t due = std::min({start + c800 * kMicCheckMs, start + c1500 * kReportMs, start + kScheduleRestartMs}) + 1;
+    due = std::min(due, loss.statsDueMs);
+    if (loss.missing) due = std::min(due, now + kLossStepMs);
+    sessionAlarm_.WaitUntil(due);
   }
 }
 
 void CChatMediaLib::Close() {
   created_ = false;
+  sessionAlarm_.Ring();
   // The session thread cannot join itself: from there Close only ends the loop, and the
   // owner's Close (or the destructor) joins the thread and releases the rest.
   if (session_.get_id() == std::this_thread::get_id()) return;
@@ -406,5 +415,6 @@ void CChatMediaLib::OnRecvRtpData(CRtpDataFrame* packet, sockaddr_in* from) {
     }
     return;
   }
-  stack_->InsertRtpFrame(packet->GetBuffer(), packet->GetFrameDataLen());
+  // Packets went missing: the session thread's loss reports start looking at them.
+  if (stack_->InsertRtpFrame(packet->GetBuffer(), packet->GetFrameDataLen()) == 2) sessionAlarm_.Ring();
 }

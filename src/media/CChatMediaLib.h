@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/RoomMediaRecords.h"
+#include "media/CEngineAlarm.h"
 #include "media/CNetBandStat.h"
 #include "media/CRadioListen.h"
 #include "media/CSvrCheck.h"
@@ -30,7 +31,8 @@ class IUserMediaFilter;
 //   thread starts, Close clears them after the session thread is joined and the
 //   transport's threads have ended, so those two pointers need no lock.
 // - The session thread (started by Create, joined by Close) runs the timed passes of
-//   radio_, svrCheck_ and bandStat_.
+//   radio_, svrCheck_ and bandStat_. It sleeps until the next pass is due; a receive thread
+//   that sees packets go missing rings sessionAlarm_ so the loss reports start at once.
 // - The transport's receive threads call OnRecvUdpData and OnRecvRtpData concurrently.
 // radio_, svrCheck_ and bandStat_ guard their own state; roomId_, userId_, sessionKey_,
 // created_ and roundTrip_ are single atomic values. The transport lets a media server's
@@ -155,5 +157,6 @@ class CChatMediaLib : public IRtpTransEvent, public IMediaLibLink {
   CSvrCheck svrCheck_;
   CNetBandStat bandStat_;
   std::atomic<int64_t> recordUser_{0};
+  CEngineAlarm sessionAlarm_;
   std::thread session_;
 };

@@ -492,14 +492,17 @@ int CRadioListen::LossRequestAgeLocked() {
   return std::clamp(jitterDelay_ - kLossRequestHeadroom, 300, kLossRequestAge);
 }
 
-void CRadioListen::CheckPackLost() {
-  CheckRadioMicPackLost();
-  StateMicRecvCnt();
+CRadioListen::LossPass CRadioListen::CheckPackLost() {
+  LossPass pass;
+  pass.missing = CheckRadioMicPackLost();
+  pass.statsDueMs = StateMicRecvCnt();
+  return pass;
 }
 
-void CRadioListen::CheckRadioMicPackLost() {
+bool CRadioListen::CheckRadioMicPackLost() {
   platform::MutexLock lock(lock_);
-  if (!room_.loggedIn || !stack_) return;
+  if (!room_.loggedIn || !stack_) return false;
+  bool missing = false;
   int interval = 180;
   int firstAge = 300;
   if (speaking_ && speakMicType_ == 0) {
@@ -515,11 +518,13 @@ void CRadioListen::CheckRadioMicPackLost() {
       if (ssrc == 0) continue;
       const int n =
           stack_->CheckPackLost(static_cast<unsigned>(ssrc), seqs, ages, kMaxLost, std::max(interval, 80), firstAge);
+      if (stack_->HasMissingPackets(static_cast<unsigned>(ssrc))) missing = true;
       if (n <= 0) continue;
       MEDIA_TRACE(3, "CRadioListen::CheckPackLost 丢包 MicType:" << 0 << " Mic id:" << mic << " 丢失个数:" << n);
       SendPackLostID(0, mic, media, static_cast<uint32_t>(ssrc), seqs, ages, std::min(n, kMaxLost));
     }
   }
+  return missing;
 }
 
 void CRadioListen::SendPackLostID(uint8_t micType, int16_t mic, uint8_t media, uint32_t ssrc, const uint16_t* seqs,
@@ -557,10 +562,10 @@ void CRadioListen::SendPackLostID(uint8_t micType, int16_t mic, uint8_t media, u
   }
 }
 
-void CRadioListen::StateMicRecvCnt() {
+int64_t CRadioListen::StateMicRecvCnt() {
   platform::MutexLock lock(lock_);
   const int64_t now = NowMs();
-  if (now - statsTimeMs_ < kStatsPeriodMs || !stack_) return;
+  if (now - statsTimeMs_ < kStatsPeriodMs || !stack_) return statsTimeMs_ + kStatsPeriodMs;
   roomStates_.clear();
   privateStates_.clear();
   statsTimeMs_ = now;
@@ -596,6 +601,7 @@ void CRadioListen::StateMicRecvCnt() {
       }
     }
   }
+  return statsTimeMs_ + kStatsPeriodMs;
 }
 
 void CRadioListen::CheckState() {

@@ -78,7 +78,13 @@ class CRadioListen {
 
   // Session-thread passes.
   void CheckMcsState();
-  void CheckPackLost();
+  // One pass of the loss reports and the receive statistics: whether a watched stream still
+  // misses packets (the reports then want another pass soon) and when the statistics fall due.
+  struct LossPass {
+    bool missing = false;
+    int64_t statsDueMs = 0;
+  };
+  LossPass CheckPackLost();
   void CheckState();
   void SendClMsStateReportRQ();
   int SendStateReportToPrivateMcs();
@@ -110,8 +116,10 @@ class CRadioListen {
   bool Listened(uint8_t micType, int16_t mic) REQUIRES(lock_);
   int CreateRecvChannel(uint8_t micType, int16_t mic, int64_t user, uint8_t media) REQUIRES(lock_);
   void AddSpeakerEndpoint(uint8_t micType, int16_t mic, int64_t user) REQUIRES(lock_);
-  void CheckRadioMicPackLost() EXCLUDES(lock_);
-  void StateMicRecvCnt() EXCLUDES(lock_);
+  // Whether a watched stream misses packets after the reports.
+  bool CheckRadioMicPackLost() EXCLUDES(lock_);
+  // Returns when the statistics are next due.
+  int64_t StateMicRecvCnt() EXCLUDES(lock_);
   void SendPackLostID(uint8_t micType, int16_t mic, uint8_t media, uint32_t ssrc, const uint16_t* seqs,
                       const uint16_t* ages, int count) REQUIRES(lock_);
   bool SpeakingOnRoom() const REQUIRES(lock_) { return speaking_ && speakMicType_ != 2; }

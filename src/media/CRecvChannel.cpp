@@ -165,16 +165,23 @@ const CDeviceConfig* CRecvChannel::GetDeviceConfig() {
   return m_pDecoder ? m_pDecoder->GetDeviceConfig() : nullptr;
 }
 
-bool CRecvChannel::InsertRtpFrame(CRtpDataFrame* packet) {
+bool CRecvChannel::InsertRtpFrame(CRtpDataFrame* packet, bool* openedGap) {
+  if (openedGap) *openedGap = false;
   if (!packet) return false;
   platform::MutexLock guard(m_lock);
   ++m_nReceived;
   bool wasEmpty = false;
   int discarded = 0;
+  const int spanBefore = m_ring.Filled();
   const auto result = m_ring.Put(*packet, m_assembler.lastSequence, wasEmpty, discarded);
   if (result != RtpPacketRing::Insert::kStored && result != RtpPacketRing::Insert::kReset) {
     ++m_nDropped;
     return false;
+  }
+  // The span grew by more than the packet: slots were left empty for packets not yet here.
+  if (const int gaps = m_ring.Filled() - spanBefore - 1; gaps > 0) {
+    m_nMissing += gaps;
+    if (openedGap) *openedGap = true;
   }
   if (wasEmpty) {
     m_bBuffering = true;
@@ -440,7 +447,12 @@ int CRecvChannel::CheckLostFrame(unsigned short* seqs, unsigned short* ages, int
   platform::MutexLock guard(m_lock);
   if (m_ring.Length() == 0) return 0;
   return RtpLossList::CheckLostFrame(m_ring, IsVideo(), m_nCurrJitterDelay, Now(), seqs, ages, maximum,
-                                     reReportInterval, firstReportAge, m_nRequested);
+                                     reReportInterval, firstReportAge, m_nRequested, &m_nMissing);
+}
+
+bool CRecvChannel::HasMissingPackets() const {
+  platform::MutexLock guard(m_lock);
+  return m_nMissing > 0;
 }
 
 bool CRecvChannel::GetRtpFrameData(unsigned short sequence, char* out, int& length) {

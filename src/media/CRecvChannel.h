@@ -59,8 +59,9 @@ class CRecvChannel {
   void SetJitterTime(unsigned ms);
   // Audio catch-up: drops due frames while the buffer holds far more than the delay.
   void CheckJitterDelay();
-  // Copies the packet into the ring; true when it was stored.
-  bool InsertRtpFrame(CRtpDataFrame* packet);
+  // Copies the packet into the ring; true when it was stored. `openedGap`, when given, says
+  // whether packets before it are now missing (the loss reports have something to ask for).
+  bool InsertRtpFrame(CRtpDataFrame* packet, bool* openedGap = nullptr);
   void SetExtMediaProcessing(IMediaProcess* hook);
   void SetPlayState(bool on) { m_bPlayState.store(on); }
   bool GetPlayState() const { return m_bPlayState.load(); }
@@ -71,6 +72,8 @@ class CRecvChannel {
   // now); -1 while nothing is buffered. The play device sleeps that long.
   int32_t MsUntilDue() const;
   int CheckLostFrame(unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval, int firstReportAge);
+  // Whether packets were missing at the last CheckLostFrame or went missing since.
+  bool HasMissingPackets() const;
   bool GetRtpFrameData(unsigned short sequence, char* out, int& length);
   // Statistics since the last answer; answers at most once per 5 s.
   bool GetChannelRecvState(int& received, int& dropped, int& requested, int& lost);
@@ -126,6 +129,8 @@ class CRecvChannel {
   int m_nReceived = 0;
   int m_nDropped = 0;
   int m_nRequested = 0;
+  // Slots waiting for their packet: counted by the last loss check, raised by a gap an insert opens.
+  int m_nMissing = 0;
   int m_nLost = 0;
   long long m_nEndpointID;
   std::atomic<unsigned> m_ulChannelID{0};

@@ -22,6 +22,7 @@ constexpr int kSendBufferBytes = 0x80000;
 constexpr int kCipherKeyLength = 16;
 constexpr int kCipherBlock = 16;
 constexpr char kEchoPayload[2] = {0x45, 0x43};  // "EC"
+constexpr int64_t kNever = INT64_MAX;           // a loop with nothing due waits for its alarm
 }  // namespace
 
 IRtpNetTrans* CreateRtpNetTrans() {
@@ -154,6 +155,7 @@ void CRtpNetTrans::CloseSocket() {
 
 int CRtpNetTrans::Close() {
   opened_ = false;
+  resendAlarm_.Ring();
   std::thread resendThread;
   {
     platform::MutexLock lock(resendRunLock_);
@@ -349,6 +351,8 @@ int CRtpNetTrans::SendDataByRtpNeedEcho(const char* data, int length, const sock
     sendThreads_.AddSendTask(slot->packet.GetBuffer(), slot->packet.GetFrameDataLen(), to);
   }
   resendRecords_.FreeResendPackInfo(replaced);
+  // The resend thread may be waiting for a later time (or for nothing): it looks again.
+  resendAlarm_.Ring();
   return 1;
 }
 
@@ -504,8 +508,10 @@ void CRtpNetTrans::OnEcho(const CRtpDataFrame& echo, const sockaddr_in& from) {
 void CRtpNetTrans::ResendLoop() {
   CBaseThread::SetCurrentThreadName("media-resend");
   int64_t lastLoadCheck = CBaseThread::GetSystemTime();
+  int64_t nextResend = kNever;
   while (opened_) {
-    CBaseThread::Sleep(kResendStepMs);
+    // Checks and resends run once strictly past their time, as the passes always compared.
+    resendAlarm_.WaitUntil(std::min(lastLoadCheck + kLoadCheckMs + 1, nextResend));
     if (!opened_) break;
     int64_t now = CBaseThread::GetSystemTime();
     try {
@@ -513,7 +519,7 @@ void CRtpNetTrans::ResendLoop() {
         lastLoadCheck = now;
         CheckLoad();
       }
-      ResendPass(now);
+      nextResend = ResendPass(now);
     } catch (...) {
       MEDIA_TRACE(1, "CRtpNetTrans: exception in the resend pass");
     }
@@ -523,8 +529,9 @@ void CRtpNetTrans::ResendLoop() {
   resendRunChanged_.notify_all();
 }
 
-void CRtpNetTrans::ResendPass(int64_t now) {
+int64_t CRtpNetTrans::ResendPass(int64_t now) {
   std::vector<std::unique_ptr<STRU_RESEND_PACKET_INFO>> spent;
+  int64_t next = kNever;
   {
     platform::MutexLock lock(resendLock_);
     const int limit = tryLimit_;
@@ -539,10 +546,12 @@ void CRtpNetTrans::ResendPass(int64_t now) {
           continue;
         }
       }
+      next = std::min(next, record.firstSend + kResendIntervalMs * (record.tries + 1) + 1);
       ++it;
     }
   }
   for (auto& record : spent) resendRecords_.FreeResendPackInfo(record);
+  return next;
 }
 
 void CRtpNetTrans::CheckLoad() {

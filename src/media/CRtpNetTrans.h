@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/CBaseThread.h"
+#include "media/CEngineAlarm.h"
 #include "media/CEvent.h"
 #include "media/CResendPackMgr.h"
 #include "media/CRtpDataFrame.h"
@@ -37,8 +38,8 @@
 // - Receive threads (2 to kMaxRecvThreads, started by Open and by the load check) run
 //   RecvLoop → HandleDatagram and call the sink (IRtpTransEvent) concurrently, never under
 //   a lock of the transport.
-// - The resend thread runs ResendPass every kResendStepMs and the load check, which may
-//   start receive threads.
+// - The resend thread runs ResendPass when a stored packet's resend falls due (a new one rings
+//   it awake) and the load check every kLoadCheckMs, which may start receive threads.
 // - The send threads (CSendTaskThread) put queued datagrams on the socket.
 //
 // Shared state and what guards it: each mutex below guards the fields annotated with it
@@ -55,7 +56,6 @@ class CRtpNetTrans final : public IRtpNetTrans {
   static constexpr int kMaxRecvThreads = 20;
   static constexpr int kRecvFrameSize = CRtpDataFrame::kMaxDatagram + 16;  // room for the sender address
   static constexpr int kControlHeader = 16;
-  static constexpr unsigned kResendStepMs = 40;
   static constexpr int64_t kResendIntervalMs = 120;
   static constexpr int64_t kLoadCheckMs = 2000;
   static constexpr int kFluxSpanMs = 20000;
@@ -95,7 +95,8 @@ class CRtpNetTrans final : public IRtpNetTrans {
  private:
   void RecvLoop();
   void ResendLoop();
-  void ResendPass(int64_t now);
+  // Resends what is due at `now`; returns when the next resend falls due (kNever: none stored).
+  int64_t ResendPass(int64_t now);
   void CheckLoad();
   void AdjustRecvThreads(float recvRate);
   void StartRecvThreads();
@@ -152,6 +153,8 @@ class CRtpNetTrans final : public IRtpNetTrans {
   bool resendRunning_ GUARDED_BY(resendRunLock_) = false;
   std::thread resendThread_ GUARDED_BY(resendRunLock_);
   std::atomic<int> resendCount_{0};
+  // Wakes the resend thread for a packet stored while it waited, and at Close.
+  CEngineAlarm resendAlarm_;
 
   CRtpFramePool recvPool_{10};
   CRtpFramePool sendPool_{5};

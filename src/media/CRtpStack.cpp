@@ -193,7 +193,9 @@ int CRtpStack::InsertRtpFrame(const char* datagram, int length) {
   if ((packet.GetPayloadType() & ~3) > 99) return 0;
   platform::MutexLock guard(m_endpoints.lock);
   CRecvChannel* channel = m_endpoints.FindChannel(packet.GetSSRC());
-  return channel && channel->InsertRtpFrame(&packet) ? 1 : 0;
+  bool openedGap = false;
+  if (!channel || !channel->InsertRtpFrame(&packet, &openedGap)) return 0;
+  return openedGap ? 2 : 1;
 }
 
 int CRtpStack::CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned short* ages, int maximum,
@@ -201,6 +203,12 @@ int CRtpStack::CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned 
   platform::MutexLock guard(m_endpoints.lock);
   CRecvChannel* channel = m_endpoints.FindChannel(channelId);
   return channel ? channel->CheckLostFrame(seqs, ages, maximum, reReportInterval, firstReportAge) : 0;
+}
+
+bool CRtpStack::HasMissingPackets(unsigned channelId) {
+  platform::MutexLock guard(m_endpoints.lock);
+  CRecvChannel* channel = m_endpoints.FindChannel(channelId);
+  return channel && channel->HasMissingPackets();
 }
 
 bool CRtpStack::GetChannelRecvState(unsigned channelId, int& received, int& dropped, int& requested, int& lost) {

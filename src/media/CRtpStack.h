@@ -44,6 +44,7 @@ class CRtpStack {
   int InsertRtpFrame(const char* datagram, int length);
   int CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned short* ages, int maximum, int reReportInterval,
                     int firstReportAge);
+  bool HasMissingPackets(unsigned channelId);
   bool GetChannelRecvState(unsigned channelId, int& received, int& dropped, int& requested, int& lost);
   int GetLostFrame(unsigned channelId, unsigned short sequence, char* out, int& length);
   int RtpStackCmd(int command, int p1, int p2);

@@ -48,6 +48,7 @@ class CRtpStackV2 : public IRtpStackV2 {
   unsigned GetRecvChannelID(long long id, unsigned char d) override { return m_stack.GetRecvChannelID(id, d); }
   void RemoveRecvChannel(long long id, unsigned char d) override { m_stack.RemoveRecvChannel(id, d); }
   int InsertRtpFrame(const char* d, int n) override { return m_stack.InsertRtpFrame(d, n); }
+  bool HasMissingPackets(unsigned id) override { return m_stack.HasMissingPackets(id); }
   int CheckPackLost(unsigned id, unsigned short* s, unsigned short* a, int m, int r, int f) override {
     return m_stack.CheckPackLost(id, s, a, m, r, f);
   }

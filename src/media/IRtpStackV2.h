@@ -35,9 +35,14 @@ class IRtpStackV2 {
   virtual void SetExtMediaProcessing(long long id, unsigned char device, IMediaProcess* hook) = 0;
   virtual unsigned GetRecvChannelID(long long id, unsigned char device) = 0;
   virtual void RemoveRecvChannel(long long id, unsigned char device) = 0;
+  // 1 when the datagram was stored, 2 when stored with packets before it missing (a gap the
+  // loss reports will ask for), 0 when refused.
   virtual int InsertRtpFrame(const char* datagram, int length) = 0;
   virtual int CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned short* ages, int maximum,
                             int reReportInterval, int firstReportAge) = 0;
+  // Whether the channel missed packets at its last CheckPackLost or has missed some since (the
+  // loss reports then want another pass soon).
+  virtual bool HasMissingPackets(unsigned channelId) = 0;
   virtual bool GetChannelRecvState(unsigned channelId, int& received, int& dropped, int& requested, int& lost) = 0;
   virtual int BeginRecMedia(long long id, const char* path) = 0;
   virtual int BeginRecAudio(long long id, const char* path) = 0;

@@ -4,7 +4,8 @@
 
 int RtpLossList::CheckLostFrame(RtpPacketRing& ring, bool video, int jitterDelay, uint32_t now, unsigned short* seqs,
                                 unsigned short* ages, int maximum, int reReportInterval, int firstReportAge,
-                                int& requested) {
+                                int& requested, int* missing) {
+  if (missing) *missing = 0;
   const int filled = ring.Filled();
   if (filled < 2) return 0;
   int step = std::min(jitterDelay / filled + 1, 150);
@@ -27,6 +28,7 @@ int RtpLossList::CheckLostFrame(RtpPacketRing& ring, bool video, int jitterDelay
       anchorIndex = index;
       continue;
     }
+    if (missing) ++*missing;
     const int slotsToAnchor = ring.Wrap(anchorIndex - index);
     const int64_t age = static_cast<int64_t>(static_cast<int32_t>(newestStamp - anchorStamp)) +
                         static_cast<int64_t>(step) * slotsToAnchor;

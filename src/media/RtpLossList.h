@@ -9,8 +9,9 @@
 // per slot in between.
 struct RtpLossList {
   // Writes up to `maximum` (sequence number, age ms) entries; returns how many were written.
-  // `requested` counts every report, also those without room for their entry.
+  // `requested` counts every report, also those without room for their entry; `missing`, when
+  // given, receives how many slots of the buffered span still wait for their packet.
   static int CheckLostFrame(RtpPacketRing& ring, bool video, int jitterDelay, uint32_t now, unsigned short* seqs,
-                            unsigned short* ages, int maximum, int reReportInterval, int firstReportAge,
-                            int& requested);
+                            unsigned short* ages, int maximum, int reReportInterval, int firstReportAge, int& requested,
+                            int* missing = nullptr);
 };

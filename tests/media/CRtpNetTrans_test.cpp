@@ -96,8 +96,8 @@ TEST_F(CRtpNetTransTest, EchoWantingPacketIsResentAtGrowingIntervalsUntilItsTrie
     EXPECT_EQ(mine[0].bytes.substr(16), login);
     EXPECT_EQ(mine[0].at, sentAt);
     for (size_t k = 1; k < mine.size(); ++k) {
-      // The stored datagram goes out unchanged, k x 120 ms after the first send, give or
-      // take the 40 ms step of the resend pass.
+      // The stored datagram goes out unchanged, k x 120 ms after the first send (the resend
+      // thread wakes when it falls due; the datagram may reach the server a little later).
       EXPECT_EQ(mine[k].bytes, mine[0].bytes);
       int64_t offset = mine[k].at - sentAt;
       EXPECT_GT(offset, 120 * static_cast<int64_t>(k)) << k;
@@ -105,6 +105,20 @@ TEST_F(CRtpNetTransTest, EchoWantingPacketIsResentAtGrowingIntervalsUntilItsTrie
     }
     ++firstSequence;
   }
+}
+
+TEST_F(CRtpNetTransTest, ResendThreadWakesOnlyWhenAResendOrTheLoadCheckIsDue) {
+  const int idle = clock.SleepCountOf("media-resend");
+  ASSERT_TRUE(clock.Advance(3000));
+  EXPECT_EQ(clock.SleepCountOf("media-resend") - idle, 1) << "only the load check at 2001 ms";
+
+  const int before = clock.SleepCountOf("media-resend");
+  const std::string login = "\x1e\x00login"s;
+  ASSERT_EQ(trans->SendDataByRtpNeedEcho(login.data(), static_cast<int>(login.size()), &server.Address(), 0), 1);
+  Step(1000);
+  EXPECT_EQ(ServerGot().size(), 8u);  // the send and six tries of resends, the last one past the limit
+  // Woken by the new packet, then at each of its seven resends; the next load check is later.
+  EXPECT_EQ(clock.SleepCountOf("media-resend") - before, 8);
 }
 
 TEST_F(CRtpNetTransTest, EchoStopsTheResendsAndMarkFlagAppendsAZeroPadByte) {

@@ -80,6 +80,29 @@ TEST(CRtpStack, RefusesControlAndLossReportTypes) {
   EXPECT_EQ(s.InsertRtpFrame(nullptr, 20), 0);
 }
 
+TEST(CRtpStack, InsertTellsWhenPacketsGoMissingUntilALossCheckFindsThemBack) {
+  StackRig rig;
+  auto& s = *rig.stack;
+  ASSERT_EQ(s.AddEndpoint(5), 1);
+  CChannelConfig a = audioConfig();
+  ASSERT_EQ(s.CreateRecvChannel(5, 0, 100, &a), 1);
+  auto packet = [](uint16_t seq) { return makeDatagram(97, false, seq, 1000 + 40 * seq, 100, std::nullopt, {1}); };
+  EXPECT_EQ(insert(s, packet(1)), 1);
+  EXPECT_EQ(insert(s, packet(2)), 1);
+  EXPECT_FALSE(s.HasMissingPackets(100));
+  EXPECT_EQ(insert(s, packet(5)), 2) << "3 and 4 are missing";
+  EXPECT_TRUE(s.HasMissingPackets(100));
+  EXPECT_EQ(insert(s, packet(3)), 1);
+  unsigned short seqs[8];
+  unsigned short ages[8];
+  s.CheckPackLost(100, seqs, ages, 8, 180, 300);
+  EXPECT_TRUE(s.HasMissingPackets(100)) << "4 is still missing";
+  EXPECT_EQ(insert(s, packet(4)), 1);
+  s.CheckPackLost(100, seqs, ages, 8, 180, 300);
+  EXPECT_FALSE(s.HasMissingPackets(100));
+  EXPECT_FALSE(s.HasMissingPackets(101)) << "no such channel";
+}
+
 TEST(CRtpStack, RemovingAnEndpointTakesItsChannelsOutOfTheDevices) {
   StackRig rig;
   auto& s = *rig.stack;

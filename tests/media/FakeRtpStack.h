@@ -61,6 +61,12 @@ class FakeRtpStack : public IRtpStackV2 {
     calls.push_back("drop " + std::to_string(id) + " " + std::to_string(device));
   }
   int InsertRtpFrame(const char*, int) override { return 0; }
+  bool HasMissingPackets(unsigned channelId) override {
+    for (const auto& [id, l] : lost) {
+      if (id == channelId) return true;
+    }
+    return false;
+  }
   int CheckPackLost(unsigned channelId, unsigned short* seqs, unsigned short* ages, int maximum, int, int) override {
     int n = 0;
     for (const auto& [id, l] : lost) {

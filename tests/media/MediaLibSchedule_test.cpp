@@ -34,15 +34,18 @@ TEST(MediaLibSchedule, LoginsEveryCheckAndStateReportsEveryThreeSeconds) {
     // not yet asleep is invisible to Advance and would start its schedule late.
     ASSERT_TRUE(clock.WaitForSleepers(4));
     ASSERT_TRUE(lib.SetCmsAddr(0, 0, "127.0.0.1", server.port()));  // login 1 at once
-    // Checks run when the time is past 800 ms steps (passes at 25 ms): logins at 825,
-    // 1625, 2425, 3225; room reports at 25 and 3025 (private reports between).
+    // Checks run once the time is past 800 ms steps (the thread wakes 1 ms after each):
+    // logins at 801, 1601, 2401, 3201; room reports at 1 and 3001 (private reports between).
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(clock.Advance(100));
     EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 5 && server.count(90) >= 2; }, 10s));
-    ASSERT_TRUE(clock.Advance(100));  // 4100: the check at 4025 sends login 6
+    ASSERT_TRUE(clock.Advance(100));  // 4100: the check at 4001 sends login 6
     EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 6; }, 10s));
     EXPECT_EQ(server.count(30), 6);
     EXPECT_EQ(server.count(90), 2);
     EXPECT_EQ(server.count(32), 0);  // never logged in, never asked to listen
+    // Nothing missing, so the session thread slept from check to check: it woke at 1, 801,
+    // 1501, 1601, 2401, 3001, 3201 and 4001 ms (a 25 ms step would have been 164 wakes).
+    EXPECT_LE(clock.SleepCountOf("media-session"), 10);
     clock.RunFree();
     lib.Close();
   }
