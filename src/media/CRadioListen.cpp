@@ -65,7 +65,10 @@ void CRadioListen::SetMadiaFilterPtr(uint8_t micType, int16_t mic, IUserMediaFil
 
 void CRadioListen::SetRadioMicListenState(bool on) {
   platform::MutexLock lock(lock_);
+  const bool turnedOn = on && !room_.listenWanted;
   room_.listenWanted = on;
+  // Asked at once when the server has logged the client in already.
+  if (turnedOn) CheckMcsStateLocked();
 }
 
 bool CRadioListen::GetRadioMicListenState() {
@@ -111,6 +114,10 @@ bool CRadioListen::SetMcsAddr(uint8_t micType, int16_t mic, const char* ipv4, ui
     room_.loggedIn = false;
     room_.listening = false;
     room_.ping.ResetStateInfo();
+    // A server set anew is asked at once, even right after the last login: each slot's play
+    // sets the room's server again, and waiting for the next check would leave the client
+    // logged out for most of a second when the answer to an earlier login came in between.
+    lastLoginMs_ = NowMs() - kLoginRepeatMs;
     CheckMcsStateLocked();
     return true;
   }
@@ -436,6 +443,10 @@ void CRadioListen::DealLoginMsRs(const STRU_CL_MS_LOGIN_RS& reply, const sockadd
   }
   room_.loggedIn = true;
   jitterDelay_ = reply.jitterDelay > 1000 ? reply.jitterDelay : kDefaultJitterDelay;
+  // The speakers may be known before the server answers: channels made meanwhile took the
+  // default delay and would start that much later than the server's. They take its delay as
+  // channels made from now on do (a speaking user's channels keep their short delay).
+  if (stack_ && !speaking_) stack_->RtpStackCmd(IRtpStackV2::kSetJitterDelay, 0, jitterDelay_);
   CheckMcsStateLocked();
 }
 

@@ -51,6 +51,8 @@ class IRtpStackV2 {
   virtual void StopRecMedia() = 0;
   virtual void AppendVideoRecData(const char* data, int length) = 0;
   virtual void AppendAudioRecData(const char* data, int length) = 0;
+  // Command kSetJitterDelay with p2 not 0: every receive channel plays p2 ms behind.
+  static constexpr int kSetJitterDelay = 3;
   virtual int RtpStackCmd(int command, int p1, int p2) = 0;
   virtual ~IRtpStackV2() = default;
 };

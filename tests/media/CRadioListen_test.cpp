@@ -121,6 +121,22 @@ TEST_F(CRadioListenTest, LoginsRepeatUntilAnsweredThenListenAndStop) {
   EXPECT_EQ(link.requests.size(), 5u);  // still listening: stop asked again
 }
 
+// The bridge plays the slots one after the other: each play sets the room's server again and
+// the first one wants listening after the address. Nothing waits for the next 800 ms check.
+TEST_F(CRadioListenTest, SlotsPlayedInARowLogInAndListenWithoutWaitingForTheNextCheck) {
+  ASSERT_TRUE(radio.SetMcsAddr(0, 0, "127.0.0.1", 4000));  // slot 0: login
+  radio.DealLoginMsRs(LoginReply(1200), nullptr);          // answered before listening is wanted
+  radio.SetRadioMicListenState(true);                      // listen at once
+  ASSERT_TRUE(radio.SetMcsAddr(0, 0, "127.0.0.1", 4000));  // slot 1: logged out, login at once
+  radio.DealLoginMsRs(LoginReply(1200), nullptr);          // listen at once
+  radio.SetRadioMicListenState(true);                      // no change: nothing sent
+  ASSERT_TRUE(radio.SetMcsAddr(0, 0, "127.0.0.1", 4000));  // slot 2
+  radio.CheckMcsState();                                   // the login just sent stands
+  std::vector<int> operations;
+  for (const auto& r : link.requests) operations.push_back(r.operation);
+  EXPECT_EQ(operations, (std::vector<int>{-1, 0, -1, 0, -1}));
+}
+
 TEST_F(CRadioListenTest, LossRequestsGoOutAtTheAgeThatBeatsPlayout) {
   struct Case {
     int32_t jitter;

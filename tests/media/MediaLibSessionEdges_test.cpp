@@ -1,12 +1,15 @@
 // The media library around its transport: a server that answers the first login at once,
 // local ports that are all taken, the application's handle, loss requests by round trip,
-// and the bandwidth estimate's pace. The library runs on a real transport (with a recorder
-// around it) and a simulated engine clock that stands still unless a test moves it.
+// the bandwidth estimate's pace, and the delay of speakers known before the login is
+// answered. The library runs on a real transport (with a recorder around it) and a simulated
+// engine clock that stands still unless a test moves it: packets that arrive while it stands
+// all arrive at the same engine time.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -24,6 +27,7 @@
 #include "media/ScopedMediaSettings.h"
 #include "media/ScriptedMediaServer.h"
 #include "media/SimClock.h"
+#include "media/SpeakerClip.h"
 #include "peers/media/LoopbackMediaServer.h"
 
 namespace {
@@ -253,6 +257,51 @@ TEST(MediaLibSessionEdges, BandwidthIsRecalculatedOnTheEighthStepThenEveryTwelve
     now = p.at;
     EXPECT_EQ(sim.lib.GetBandWidth(), p.bandwidth) << "at " << p.at << " ms";
   }
+}
+
+// The speakers are often known before the media server has answered the login (the room's
+// server names them): their channels are made with the engine's default delay (2200 ms) and
+// must play at the delay the server's answer names once it comes.
+TEST(MediaLibSessionEdges, ChannelsMadeBeforeTheLoginAnswerPlayAtTheServersDelay) {
+  ScopedSettings settings;
+  peers::LoopbackMediaServerConfig config;
+  config.controlKey = CMediaSettings::Get().controlKey;
+  config.jitterDelay = 1200;
+  // The first key frame and what follows it for 300 ms, video alone: the buffer never holds a
+  // whole delay, so the first picture comes by the delay alone.
+  peers::MediaSpeaker speaker = mediatest::MakeClipSpeaker(0);
+  speaker.audio.clear();
+  std::erase_if(speaker.video, [](const peers::ClipPacket& p) { return p.sendAtMs >= 300; });
+  const auto packets = static_cast<int>(speaker.video.size());
+  config.speakers.push_back(speaker);
+  peers::LoopbackMediaServer server(config);
+  ASSERT_NE(server.port(), 0);
+
+  auto log = std::make_shared<TransportLog>();
+  SimLib sim(log);
+  ASSERT_TRUE(sim.created);
+  mediatest::FrameSink sink;
+  sim.lib.SetMicCount(0, 3);
+  STRU_AUDIO_CONFIG_INFO audio{7, 48000, 2, 16, 32, 40};
+  STRU_VIDEO_CONFIG_INFO video{26, 320, 240, 24, 25, 0};
+  sim.lib.SetAudioConfig(0, 0, audio);
+  sim.lib.SetVideoConfig(0, 0, video);
+  sim.lib.SetMadiaFilterPtr(0, 0, &sink);
+  sim.lib.SetDevPlayState(0, 0, 1, true);
+  sim.lib.SetSpeakerInfo(0, 0, speaker.userId, static_cast<int>(speaker.audioSsrc),
+                         static_cast<int>(speaker.videoSsrc));
+  sim.lib.SetRadioMicListenState(true);
+  ASSERT_TRUE(sim.lib.SetCmsAddr(0, 0, "127.0.0.1", server.port()));  // logs in at once
+  {
+    std::unique_lock lock(log->mutex);
+    ASSERT_TRUE(log->changed.wait_for(lock, 60s, [&] { return log->mediaHandled >= packets; }))
+        << log->mediaHandled << " of " << packets << " packets";
+  }
+  EXPECT_EQ(sim.lib.GetJitterDelay(), 1200);
+  for (int ms = 0; ms < 1150; ms += 50) ASSERT_TRUE(sim.clock.Advance(50));
+  EXPECT_TRUE(sink.Video(speaker.userId).empty()) << "a picture before the delay";
+  ASSERT_TRUE(sim.clock.Advance(100));  // 1250 ms after the first packet
+  EXPECT_TRUE(sink.WaitFor(speaker.userId, 1, 0, 10s)) << "no picture at the server's delay";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ struct TransportLog {
   std::vector<RawSend> rawSends;
   std::vector<sockaddr_in> filter;  // the last address list handed to the transport
   int controlArrivals = 0;          // control payloads that reached the library
+  int mediaHandled = 0;             // media datagrams the library has taken in
   // Send rate the library reads (kbit/s); unset: the real transport's figure.
   std::optional<float> sendRate;
   // After each need-echo send, wait (bounded, real time) until a further control payload
@@ -144,6 +145,11 @@ class RecordingTransport : public IRtpNetTrans, private IRtpTransEvent {
   }
   void OnRecvRtpData(CRtpDataFrame* packet, sockaddr_in* from) override {
     if (IRtpTransEvent* sink = sink_) sink->OnRecvRtpData(packet, from);
+    {
+      std::lock_guard lock(log_->mutex);
+      ++log_->mediaHandled;
+    }
+    log_->changed.notify_all();
   }
 
   std::shared_ptr<TransportLog> log_;
