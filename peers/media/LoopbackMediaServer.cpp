@@ -23,6 +23,10 @@ namespace {
 constexpr int kLossRequestType = 104;
 constexpr uint16_t kEchoRequestType = 102;
 
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+  return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
 template <class Record>
 std::vector<uint8_t> PackRecord(Record& record, int cutTo = 0) {
   char buffer[1024];
@@ -147,7 +151,7 @@ void LoopbackMediaServer::sendLoop() {
       nextEchoRequestMs_ = now + config_.echoRequestIntervalMs;
     }
     while (!outgoing_.empty() && outgoing_.top().dueMs <= now) {
-      sendNow(outgoing_.top().bytes);
+      sendMedia(outgoing_.top().bytes);
       outgoing_.pop();
     }
     // Sleep until the next packet or request is due (woken early by a new client request).
@@ -187,6 +191,10 @@ void LoopbackMediaServer::pumpStreams(int64_t now) {
       const ClipPacket& clip = (*s.packets)[s.next];
       const int64_t planned = static_cast<int64_t>(s.loop) * s.clipMs + clip.sendAtMs;
       if (planned > position) break;
+      // A key frame's packets all carry the marker; its first one follows another frame's.
+      const ClipPacket* previous = s.next > 0 ? &(*s.packets)[s.next - 1] : nullptr;
+      const bool keyFrameBegins = clip.marker && (!previous || !previous->marker || previous->ts != clip.ts);
+      if (keyFrameBegins) s.sinceKeyFrame.clear();
       if (muted_.count(s.ssrc) != 0) {  // never sent, so never kept for a resend either
         ++s.next;
         continue;
@@ -194,6 +202,7 @@ void LoopbackMediaServer::pumpStreams(int64_t now) {
       std::vector<uint8_t> bytes = clip.bytes;
       // Later loops continue the sequence numbers and time stamps.
       const auto seq = static_cast<uint16_t>(clip.seq + s.loop * s.packets->size());
+      if (keyFrameBegins || !s.sinceKeyFrame.empty()) s.sinceKeyFrame.push_back(seq);
       const uint32_t ts = clip.ts + static_cast<uint32_t>(s.loop) * s.clipMs;
       bytes[2] = static_cast<uint8_t>(seq);
       bytes[3] = static_cast<uint8_t>(seq >> 8);
@@ -221,9 +230,25 @@ void LoopbackMediaServer::queue(std::vector<uint8_t> bytes, int64_t dueMs) {
   outgoing_.push({dueMs, order_++, std::move(bytes)});
 }
 
-void LoopbackMediaServer::sendNow(const std::vector<uint8_t>& bytes) {
-  if (!client_ || socket_ < 0 || bytes.empty()) return;
-  ::sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&*client_), sizeof(*client_));
+void LoopbackMediaServer::replayFromKeyFrames() {
+  for (const Stream& s : streams_) {
+    const auto history = history_.find(s.ssrc);
+    if (history == history_.end()) continue;
+    for (uint16_t seq : s.sinceKeyFrame) {
+      const auto sent = history->second.find(seq);
+      // Due before anything else queued, so the key frame reaches the new listener first.
+      if (sent != history->second.end()) queue(sent->second.bytes, 0);
+    }
+  }
+}
+
+void LoopbackMediaServer::sendNow(const std::vector<uint8_t>& bytes) { sendTo(client_, bytes); }
+
+void LoopbackMediaServer::sendMedia(const std::vector<uint8_t>& bytes) { sendTo(listener_, bytes); }
+
+void LoopbackMediaServer::sendTo(const std::optional<sockaddr_in>& to, const std::vector<uint8_t>& bytes) {
+  if (!to || socket_ < 0 || bytes.empty()) return;
+  ::sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&*to), sizeof(*to));
 }
 
 void LoopbackMediaServer::sendEchoRequest(int64_t) {
@@ -305,10 +330,16 @@ void LoopbackMediaServer::handleControl(const ControlCodec::Packet& packet, cons
       sendNow(codec_.Write(nextControlSeq(), wallMs32(), 0, record, false));
       if (config_.listenResult != 1) return;
       const int64_t now = nowMs();
-      if (rq.operation == STRU_CL_MS_RADIO_RES_RQ::kListen && !streaming_) {
-        // Resume where the streams stopped.
-        streamStartMs_ = streamPausedAtMs_ < 0 ? now : now - (streamPausedAtMs_ - streamStartMs_);
-        streaming_ = true;
+      if (rq.operation == STRU_CL_MS_RADIO_RES_RQ::kListen) {
+        const bool newListener = !listener_ || !SameAddress(*listener_, from);
+        const bool resuming = !streaming_;
+        listener_ = from;
+        if (resuming) {
+          // Resume where the streams stopped.
+          streamStartMs_ = streamPausedAtMs_ < 0 ? now : now - (streamPausedAtMs_ - streamStartMs_);
+          streaming_ = true;
+        }
+        if (resuming || newListener) replayFromKeyFrames();
       } else if (rq.operation == STRU_CL_MS_RADIO_RES_RQ::kStop && streaming_) {
         streamPausedAtMs_ = now;
         streaming_ = false;

@@ -70,8 +70,10 @@ struct LoopbackMediaServerConfig {
 // A media server on 127.0.0.1 for the engine's tests and the loopback service: it logs
 // clients in, answers listen and stop requests, state reports and pings, asks for echoes,
 // streams every speaker's clips packetised as the media servers do through a seeded
-// impairment layer, keeps a send history per SSRC and resends a packet on each loss
-// request. Everything it receives is recorded for assertions.
+// impairment layer to the client that last asked to listen, keeps a send history per SSRC
+// and resends a packet on each loss request. A client that starts listening first gets each
+// video stream's pictures since its last key frame, so it can show a picture at once.
+// Everything it receives is recorded for assertions.
 class LoopbackMediaServer : public Peer {
  public:
   struct ControlRecord {
@@ -150,6 +152,8 @@ class LoopbackMediaServer : public Peer {
     size_t next = 0;
     int loop = 0;
     uint32_t clipMs = 0;
+    // Sequence numbers sent since the last key frame began (empty until one was sent).
+    std::vector<uint16_t> sinceKeyFrame;
   };
   struct Sent {
     std::vector<uint8_t> bytes;
@@ -165,7 +169,10 @@ class LoopbackMediaServer : public Peer {
   int64_t nextStreamDueMs() const;                        // requires mutex_
   void sendEchoRequest(int64_t now);                      // requires mutex_
   void queue(std::vector<uint8_t> bytes, int64_t dueMs);  // requires mutex_
-  void sendNow(const std::vector<uint8_t>& bytes);        // requires mutex_ (for client_)
+  void replayFromKeyFrames();                             // requires mutex_
+  void sendNow(const std::vector<uint8_t>& bytes);        // requires mutex_ (to client_)
+  void sendMedia(const std::vector<uint8_t>& bytes);      // requires mutex_ (to listener_)
+  void sendTo(const std::optional<sockaddr_in>& to, const std::vector<uint8_t>& bytes);
   uint16_t nextControlSeq();
   static uint32_t wallMs32();
 
@@ -179,6 +186,8 @@ class LoopbackMediaServer : public Peer {
   mutable std::condition_variable changed_;
   bool stopping_ = false;
   std::optional<sockaddr_in> client_;
+  // Where the streams go: the client that last asked to listen.
+  std::optional<sockaddr_in> listener_;
   std::atomic<bool> streaming_{false};
   std::atomic<bool> streamEnded_{false};
   int64_t streamStartMs_ = -1;

@@ -120,6 +120,26 @@ std::vector<peers::ClipPacket> SyntheticAudio(uint32_t ssrc, int frames) {
   return peers::MediaClip::PacketiseAudio(adts, o);
 }
 
+// Annex B pictures of one slice each, a key frame every keyEvery: key frames split into three
+// packets of at most 20 bytes, the others fit in one.
+std::vector<peers::ClipPacket> SyntheticVideo(uint32_t ssrc, int frames, int keyEvery) {
+  std::vector<uint8_t> annexB;
+  for (int f = 0; f < frames; ++f) {
+    const bool key = f % keyEvery == 0;
+    annexB.insert(annexB.end(), {0, 0, 0, 1, static_cast<uint8_t>(key ? 0x65 : 0x41), 0x80});
+    annexB.insert(annexB.end(), key ? 40 : 8, static_cast<uint8_t>(0x20 + f));
+  }
+  peers::ClipPacketOptions o;
+  o.ssrc = ssrc;
+  o.maxChunk = 20;
+  return peers::MediaClip::PacketiseVideo(annexB, o);
+}
+
+bool IsVideo(const std::vector<uint8_t>& d) {
+  auto h = ControlCodec::ReadHeader(d.data(), d.size());
+  return h && h->payloadType == 96;
+}
+
 // The client logs in (sequence 1) and asks to listen (sequence 2): the server starts streaming.
 void LoginAndListen(UdpClient& client, ControlCodec& codec) {
   client.send(ClientControl(codec, 1, Bytes(LoginRq()), false));
@@ -305,6 +325,60 @@ TEST(LoopbackMediaServer, AMutedStreamSendsNothingWhileTheOthersGoOn) {
   client.send(request);
   ASSERT_TRUE(server.waitFor([&] { return !server.lossRequests().empty(); }, kUpperBound));
   EXPECT_FALSE(server.lossRequests()[0].resent);
+}
+
+// A client that comes while the streams run (the next room's engine) gets no media until it
+// asks to listen, and then the pictures since the last key frame first, so it can show one at
+// once instead of waiting for the next key frame.
+TEST(LoopbackMediaServer, ANewListenerStartsAtTheLastKeyFrame) {
+  LoopbackMediaServerConfig config;
+  config.controlKey = kTestKey;
+  config.loops = 0;
+  peers::MediaSpeaker speaker;
+  speaker.userId = 500;
+  speaker.videoSsrc = 0xB0B0;
+  speaker.video = SyntheticVideo(speaker.videoSsrc, 50, 25);  // 2 s, a key frame every second
+  config.speakers.push_back(speaker);
+  LoopbackMediaServer server(config);
+  UdpClient first(server.port());
+  ControlCodec codec(kTestKey);
+  LoginAndListen(first, codec);
+  // The key frame (3 packets) and 5 pictures after it: the stream is inside its first second.
+  for (int video = 0; video < 8;) {
+    auto d = first.receive();
+    ASSERT_TRUE(d) << video << " video packets";
+    if (IsVideo(*d)) ++video;
+  }
+
+  UdpClient next(server.port());
+  next.send(ClientControl(codec, 1, Bytes(LoginRq()), false));
+  ASSERT_TRUE(server.waitFor([&] { return server.count(30) == 2; }, kUpperBound));
+  bool mediaBeforeListening = false;
+  while (auto d = next.receive(kQuietMs)) {
+    if (IsVideo(*d)) {
+      mediaBeforeListening = true;
+      break;
+    }
+  }
+  EXPECT_FALSE(mediaBeforeListening);
+
+  STRU_CL_MS_RADIO_RES_RQ listen;
+  listen.operation = 0;
+  next.send(ClientControl(codec, 2, Bytes(listen), false));
+  std::vector<ControlCodec::Header> got;
+  while (got.size() < 6) {
+    auto d = next.receive();
+    ASSERT_TRUE(d) << got.size() << " video packets";
+    if (!IsVideo(*d)) continue;
+    if (got.empty()) {
+      // The key frame's first packet: the marker, and the frame's packet count.
+      EXPECT_TRUE((*d)[1] & 0x80) << "first picture is no key frame";
+      EXPECT_EQ(ControlCodec::ReadHeader(d->data(), d->size())->profile, 3);
+    }
+    got.push_back(*ControlCodec::ReadHeader(d->data(), d->size()));
+  }
+  for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].seq, static_cast<uint16_t>(got[0].seq + i)) << i;
+  EXPECT_EQ(got[0].ts % 1000, 0u) << "key frames lie a second apart";
 }
 
 TEST(LoopbackMediaServer, AnswersEncipheredStateReportWithItsSendTime) {
