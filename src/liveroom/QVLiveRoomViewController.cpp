@@ -67,6 +67,7 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
       std::make_shared<LiveRoomActions>(screen, screen->liveManager_), std::make_shared<RoomViewModel>(),
       &RoomPanelMaker::shared(), &RoomRouter::shared(), std::make_shared<LiveRoomMembers>(screen->liveManager_)});
   screen->followControl_ = screen->makeFollowControl();
+  screen->reconnector_ = screen->makeReconnector();
   screen->isLogin_ = screen->services_->isLogin();
   screen->context_->viewModel->loggedIn.set(screen->isLogin_);
   screen->targetMicUserID_ = targetMicUserID;
@@ -445,6 +446,7 @@ void QVLiveRoomViewController::clean() {
   mediaObservers_.clear();
   reopenObserver_ = {};
   followControl_->stop();
+  reconnector_->stop();
   askingMobileNetwork_ = false;
   ui::Application::shared().setIdleTimerDisabled(false);
   services_->cancelRequests(self());

@@ -12,6 +12,7 @@
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/QVRollingNewsView.h"
+#include "liveroom/RoomReconnector.h"
 #include "liveroom/VoiceInputIndicator.h"
 #include "platform/Notification.h"
 #include "platform/ObserverToken.h"
@@ -54,9 +55,12 @@ class UserItem;
 //
 // The behaviour is split by concern: QVLiveRoomViewController.cpp (creation, views, entry,
 // tabs, lifecycle), …Events.cpp (requests and room events), …Indicators.cpp (chat panel
-// display, badge, reminders), …Alerts.cpp (connection failures, passwords, alerts, leaving),
-// …Controls.cpp (the video area and the control overlay over it), …Gifts.cpp (gift animations),
-// …Panels.cpp (chat lines, the panels' callbacks, the login check, the week rank list).
+// display, badge, reminders), …Alerts.cpp (alert answers, leaving), …Controls.cpp (the video
+// area and the control overlay over it), …Gifts.cpp (gift animations), …Panels.cpp (chat lines,
+// the panels' callbacks, the login check, the week rank list). Concerns of their own are
+// components the screen composes: QVMediaPlayerViewController (the video area),
+// VoiceInputIndicator, RoomFollowControl (follow button and requests) and RoomReconnector
+// (connection failures, retries, the password prompt).
 //
 // Main thread only: every handler hears notifications posted on the main thread, timers run on
 // the main loop and requests answer there. Held by std::shared_ptr like every controller.
@@ -96,12 +100,12 @@ class QVLiveRoomViewController : public BaseUIViewController,
   static constexpr double kAlertWindowLevel = 1996.0;
   // Alert tags.
   enum AlertTag : int32_t {
-    kDisconnectAlert = 401,
-    kPasswordAlert = 402,
+    kDisconnectAlert = RoomReconnector::kDisconnectAlert,
+    kPasswordAlert = RoomReconnector::kPasswordAlert,
     kLoginAlert = 404,
     kRechargeAlert = 405,
     kMobileNetworkAlert = 406,
-    kGuestLimitedAlert = 407,
+    kGuestLimitedAlert = RoomReconnector::kGuestLimitedAlert,
     kRedDiamondAlert = 408,
     kSystemNoticeAlert = 409,
     kServiceRoomAlert = 410,
@@ -110,11 +114,16 @@ class QVLiveRoomViewController : public BaseUIViewController,
     kMutedAlert = 415,
   };
   // Disconnect types.
-  enum DisconnectType : int32_t { kConnectionLost = 1, kPasswordNeeded = 2, kGuestsRefused = 3, kNoChatServer = 4 };
+  enum DisconnectType : int32_t {
+    kConnectionLost = RoomReconnector::kConnectionLost,
+    kPasswordNeeded = RoomReconnector::kPasswordNeeded,
+    kGuestsRefused = RoomReconnector::kGuestsRefused,
+    kNoChatServer = RoomReconnector::kNoChatServer,
+  };
   // Usage-log actions.
   static constexpr int32_t kStayLogAction = 30000001;
   static constexpr int32_t kGiftLogAction = 30000002;
-  static constexpr int32_t kMediaInfoFailLogAction = 30000004;
+  static constexpr int32_t kMediaInfoFailLogAction = RoomReconnector::kMediaInfoFailLogAction;
   static constexpr char kServiceRoomId[] = "205811";
   static constexpr char kServiceRoomName[] = "房间增值服务咨询室";
   static constexpr int kTabCount = 4;
@@ -123,11 +132,10 @@ class QVLiveRoomViewController : public BaseUIViewController,
   // Login reminder: a tick every 5 s, the reminder after 60 s.
   static constexpr double kLoginReminderTickSeconds = 5.0;
   static constexpr int32_t kLoginReminderSeconds = 60;
-  // Retries of types 1 and 4 wait 1, 2, 4 … s (at most kMaxRetryDelaySeconds); after
-  // kRetriesBeforeAlert failed tries in a row the user chooses with alert 401.
-  static constexpr double kFirstRetryDelaySeconds = 1.0;
-  static constexpr double kMaxRetryDelaySeconds = 30.0;
-  static constexpr int32_t kRetriesBeforeAlert = 5;
+  // Retries of types 1 and 4 (RoomReconnector).
+  static constexpr double kFirstRetryDelaySeconds = RoomReconnector::kFirstRetryDelaySeconds;
+  static constexpr double kMaxRetryDelaySeconds = RoomReconnector::kMaxRetryDelaySeconds;
+  static constexpr int32_t kRetriesBeforeAlert = RoomReconnector::kRetriesBeforeAlert;
 
   // `services` null: the real subsystems; `liveManager` null: QVLiveManager::manager().
   static std::shared_ptr<QVLiveRoomViewController> make(const std::shared_ptr<QVRoomItem>& roomItem,
@@ -295,10 +303,10 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] std::shared_ptr<platform::ui::ViewController> selectedViewController() const {
     return selectedViewController_.lock();
   }
-  [[nodiscard]] std::shared_ptr<CommandAlertView> currentAlertView() const { return currentAlertView_; }
+  [[nodiscard]] std::shared_ptr<CommandAlertView> currentAlertView() const { return reconnector_->currentAlertView(); }
   [[nodiscard]] int32_t roomFollowedStatus() const;
   [[nodiscard]] int32_t roomButtonStatus() const;
-  [[nodiscard]] int32_t connectRetryCount() const { return connectRetryCount_; }
+  [[nodiscard]] int32_t connectRetryCount() const { return reconnector_->connectRetryCount(); }
   [[nodiscard]] int32_t layer() const { return layer_; }
   [[nodiscard]] bool isVisible() const { return isVisible_; }
   [[nodiscard]] bool isShowingChatView() const { return isShowingChatView_; }
@@ -487,12 +495,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void configRankViewWithList(const std::vector<RankItem>& list);
 
   // Failures, alerts, leaving (…Alerts.cpp).
-  void retryIfNeeded();
-  void resetRetryCount();
-  void showDisconnectAlert(const std::string& title, const std::string& firstTitle,
-                           const std::optional<std::string>& secondTitle, int32_t tag);
+  [[nodiscard]] std::shared_ptr<RoomReconnector> makeReconnector();
   [[nodiscard]] bool roomScreenIsOnTop() const;
-  void enterPassword(CommandAlertView& alert);
   void leaveFromAlert();
   void showLoginPage();
   void logStay(const std::string& roomId);
@@ -546,8 +550,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
   // Alerts.
   std::shared_ptr<CommandAlertView> alertToLoginView_;
-  std::shared_ptr<CommandAlertView> guestLoginLimitedAlertView_;
-  std::shared_ptr<CommandAlertView> currentAlertView_;
+  // Connection failures and their alerts.
+  std::shared_ptr<RoomReconnector> reconnector_;
   std::shared_ptr<CommandAlertView> manageraUserAlert_;
   bool needShowKickedAlertViewWhenAppear_ = false;
   std::string kickedAlertMsgWhenAppear_;
@@ -573,13 +577,10 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool isShowingOnMicUserInfoPannel_ = false;
   bool isAnimatingForControlView_ = false;
   bool isAlertViewAppear_ = false;
-  bool guestLoginLimited_ = false;
   bool isShowCustomWelcomeWord_ = false;
   bool isLogin_ = false;
   bool isShowUserFullAlert_ = false;
   bool isVisiblePublicChatView_ = true;
-  int32_t inputErrorCount_ = 0;
-  int32_t connectRetryCount_ = 0;
   int32_t alertViewPosition_ = 0;
 
   // Follow, audience title, lottery badge, recharge prompts.

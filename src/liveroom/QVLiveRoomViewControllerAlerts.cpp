@@ -1,13 +1,12 @@
-// The room screen's connection failures, room passwords, alert answers and the leaving of the room.
+// The room screen's alerts and their answers, the hand-over of connection failures to its
+// RoomReconnector, and the leaving of the room.
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
-#include "liveroom/QVRoomMicStatus.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Analytics.h"
 #include "platform/NotificationCenter.h"
@@ -22,7 +21,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr char kRetryTaskName[] = "sendInitRequestsOnMainThread";
 // Where the registration page was opened from: the room's login reminder.
 constexpr int32_t kRegisterFromRoomReminder = 1;
 
@@ -56,92 +54,44 @@ bool QVLiveRoomViewController::roomScreenIsOnTop() const {
 
 // ---- Connection failures ------------------------------------------------------------------------------
 
+std::shared_ptr<RoomReconnector> QVLiveRoomViewController::makeReconnector() {
+  const auto weak = weakSelf();
+  const auto call = [weak](void (QVLiveRoomViewController::*fn)()) {
+    return [weak, fn] {
+      if (auto screen = weak.lock()) (screen.get()->*fn)();
+    };
+  };
+  RoomReconnector::Hooks hooks;
+  hooks.retry = call(&QVLiveRoomViewController::initRequests);
+  hooks.leave = call(&QVLiveRoomViewController::leaveFromAlert);
+  hooks.showWaiting = call(&QVLiveRoomViewController::showWaitingIndicator);
+  hooks.showLoginPage = call(&QVLiveRoomViewController::showLoginPage);
+  hooks.isOnTop = [weak] {
+    const auto screen = weak.lock();
+    return screen && screen->roomScreenIsOnTop();
+  };
+  hooks.room = [weak] {
+    const auto screen = weak.lock();
+    return screen ? screen->roomItem_ : nullptr;
+  };
+  return RoomReconnector::make(liveManager_, services_, std::move(hooks));
+}
+
 void QVLiveRoomViewController::dealDisconnectFromSrvWithType(int32_t type, const std::optional<std::string>& msg) {
-  switch (type) {
-    case kConnectionLost:
-    case kNoChatServer:
-      retryIfNeeded();
-      return;
-    case kPasswordNeeded: {
-      const std::string title =
-          inputErrorCount_ == 0 ? "该房间需要密码才可进入哦，快输入密码吧" : "密码输入错误，请重试";
-      platform::Analytics::shared().event("enterRoomFail", {{"label", title}});
-      ++inputErrorCount_;
-      alertViewExist();
-      // The alert's own paste-free field, laid out between the title and the buttons.
-      auto alert = CommandAlertView::create(title, std::nullopt, weakSelf(), CommandAlertView::kTextInputType);
-      if (!alert) return;
-      alert->setTag(kPasswordAlert);
-      alert->setLeftButtonTitle("取消", std::nullopt, std::nullopt);
-      alert->setRightButtonTitle("确定", std::nullopt, std::nullopt);
-      alert->show();
-      return;
-    }
-    case kGuestsRefused:
-      guestLoginLimited_ = true;
-      showGuestLoginLimitedAlertIfNeeded();
-      return;
-    default:
-      showDisconnectAlertWithMsg(msg);
-      platform::Analytics::shared().event("enterRoomFail", {{"label", msg.value_or("")}});
-      if (msg && *msg == "获取媒体服务信息失败") {
-        // The chat server the room query named: the media server is what could not be had.
-        const auto& state = liveManager_->roomMicStatus();
-        const auto& room = state ? state->currentRoomItem() : nullptr;
-        std::string address;
-        if (room && room->casSvrItem) address = room->casSvrItem->svrAddr + ":" + room->casSvrItem->svrPort;
-        services_->logRoomLive(kMediaInfoFailLogAction,
-                               {address, roomItem_ ? roomItem_->roomId : std::nullopt, std::string()});
-      }
-  }
+  reconnector_->dealDisconnectFromSrvWithType(type, msg);
 }
-
-// Each failed try waits twice as long as the one before (1, 2, 4 … s, capped); after
-// kRetriesBeforeAlert tries in a row the user chooses between leaving and retrying, so a room
-// that cannot be reached does not cost requests for ever. A chat-server login resets the count.
-void QVLiveRoomViewController::retryIfNeeded() {
-  if (connectRetryCount_ >= kRetriesBeforeAlert) {
-    showDisconnectAlertWithMsg(std::nullopt);
-    return;
-  }
-  const double delay =
-      std::min(kMaxRetryDelaySeconds, kFirstRetryDelaySeconds * std::pow(2.0, static_cast<double>(connectRetryCount_)));
-  ++connectRetryCount_;
-  platform::RunLoop::main().performAfterDelay(self(), kRetryTaskName, platform::seconds(delay),
-                                              &QVLiveRoomViewController::initRequests);
-}
-
-void QVLiveRoomViewController::resetRetryCount() { connectRetryCount_ = 0; }
 
 void QVLiveRoomViewController::showDisconnectAlertWithMsg(const std::optional<std::string>& msg) {
-  if (msg) {
-    showDisconnectAlert(*msg, "确定", std::nullopt, kDisconnectAlert);
-  } else {
-    showDisconnectAlert("您的网络不给力,请重试", "退出房间", std::string("重试"), kDisconnectAlert);
-  }
+  reconnector_->showDisconnectAlertWithMsg(msg);
 }
 
-void QVLiveRoomViewController::showDisconnectAlert(const std::string& title, const std::string& firstTitle,
-                                                   const std::optional<std::string>& secondTitle, int32_t tag) {
-  if (currentAlertView_) currentAlertView_->dismissWithClickedButtonIndex(0, false);
-  alertViewExist();
-  currentAlertView_ =
-      CommandAlertView::create(title, std::nullopt, weakSelf(), secondTitle ? 0 : CommandAlertView::kOneButtonType);
-  if (!currentAlertView_) return;
-  if (secondTitle) {
-    currentAlertView_->setLeftButtonTitle(firstTitle, std::nullopt, std::nullopt);
-    currentAlertView_->setRightButtonTitle(*secondTitle, std::nullopt, std::nullopt);
-  } else {
-    currentAlertView_->setMiddleButtonTitle(firstTitle, std::nullopt, std::nullopt);
-  }
-  currentAlertView_->setTag(tag);
-  if (roomScreenIsOnTop()) currentAlertView_->show();
+void QVLiveRoomViewController::showGuestLoginLimitedAlertIfNeeded() {
+  reconnector_->showGuestLoginLimitedAlertIfNeeded();
 }
 
 // ---- Alert answers --------------------------------------------------------------------------------------
 
 void QVLiveRoomViewController::commandAlertView(CommandAlertView& /*alert*/, int64_t /*index*/) {
-  currentAlertView_.reset();
   manageraUserAlert_.reset();
 }
 
@@ -155,7 +105,6 @@ void QVLiveRoomViewController::commandAlertDidDismissWithAlert(CommandAlertView&
 void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t index) {
   const bool right = index == CommandAlertView::kRightButtonIndex;
   const bool left = index == CommandAlertView::kLeftButtonIndex;
-  const bool middle = index == CommandAlertView::kMiddleButtonIndex;
   if (&alert == alertToLoginView_.get()) {
     if (right) {
       platform::Analytics::shared().event("login", {{"label", "一分钟提醒用户登录"}});
@@ -168,22 +117,6 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
     return;
   }
   switch (alert.tag()) {
-    case kDisconnectAlert:
-      if (right) {
-        platform::Analytics::shared().event("retryVideo", {{"label", "重试"}});
-        resetRetryCount();
-        initRequests();
-      } else if (left || middle) {
-        leaveFromAlert();
-      }
-      break;
-    case kPasswordAlert:
-      if (right) {
-        enterPassword(alert);
-      } else if (left) {
-        leaveFromAlert();
-      }
-      break;
     case kLoginAlert:
       if (right) showLoginPage();
       break;
@@ -192,13 +125,6 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
       if (right) {
         liveManager_->allowEnterRoomIn3GMode = true;
         initRequests();
-      } else if (left) {
-        leaveFromAlert();
-      }
-      break;
-    case kGuestLimitedAlert:
-      if (right) {
-        showLoginPage();
       } else if (left) {
         leaveFromAlert();
       }
@@ -237,17 +163,6 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
     default:
       break;
   }
-}
-
-void QVLiveRoomViewController::enterPassword(CommandAlertView& alert) {
-  showWaitingIndicator();
-  const std::string password = alert.stringOfTextFieldText();
-  if (roomItem_) {
-    roomItem_->roomPwd = password;
-    liveManager_->setUserInputedRoomPwd(password, roomItem_->roomId);
-  }
-  liveManager_->setMicStutasRoomItemPwd(password);
-  liveManager_->reopenSession();
 }
 
 void QVLiveRoomViewController::showLoginPage() {

@@ -111,6 +111,7 @@ void QVLiveRoomViewController::addNotification() {
   // The activity manager's room prompts come to the room screen made last.
   RoomActivities::shared().activityManager->setRoomAlertDelegate(weakSelf());
   followControl_->start();
+  reconnector_->start();
 
   // Package gifts.
   observe(QVLiveSendDailyVotesGiftSuccessNotificationName, &S::onReceiveSendDailyGiftNotice);
@@ -402,7 +403,6 @@ void QVLiveRoomViewController::onReceivedChatModeNeedChange(const platform::Noti
 }
 
 void QVLiveRoomViewController::onReceivedCASLoginNotification(const platform::Notification& /*n*/) {
-  resetRetryCount();
   platform::RunLoop::main().performAfterDelay(self(), "hideWaitingIndicator", platform::seconds(0),
                                               &QVLiveRoomViewController::hideWaitingIndicator);
 }

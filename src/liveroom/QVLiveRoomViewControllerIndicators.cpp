@@ -223,22 +223,6 @@ void QVLiveRoomViewController::showLoginAlert() {
   showAlert("温馨提示", std::string("客官抱歉,您还没有登录帐号哦..."), 0, kLoginAlert, std::nullopt, "登录/注册");
 }
 
-void QVLiveRoomViewController::showGuestLoginLimitedAlertIfNeeded() {
-  if (!guestLoginLimited_ || services_->isLogin()) return;
-  if (!guestLoginLimitedAlertView_) {
-    platform::Analytics::shared().event("enterRoom", {{"label", "房间不允许游客进入"}});
-    guestLoginLimitedAlertView_ = CommandAlertView::create(
-        "温馨提示", std::string("亲，此房间暂不接受游客到此一游，请您登录后再进入!"), weakSelf(), 0);
-    if (!guestLoginLimitedAlertView_) return;
-    guestLoginLimitedAlertView_->setRightButtonTitle("登录/注册", std::nullopt, std::nullopt);
-    guestLoginLimitedAlertView_->setTag(kGuestLimitedAlert);
-  }
-  if (!guestLoginLimitedAlertView_->isVisible()) {
-    alertViewExist();
-    guestLoginLimitedAlertView_->show();
-  }
-}
-
 void QVLiveRoomViewController::showIsVisibleQVAlertView() {
   if (!needShowKickedAlertViewWhenAppear_) return;
   showAlert("温馨提示", kickedAlertMsgWhenAppear_, 0, static_cast<int32_t>(kickedAlertTagWhenAppear_), "确定",
