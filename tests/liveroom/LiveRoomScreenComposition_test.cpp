@@ -144,13 +144,7 @@ TEST_F(LiveRoomScreenTest, TheRoomsRequestsGoOutOncePerRoomAndNotAgainWhenTheVie
   EXPECT_TRUE(screen->followRoomIndicatorView()->isAnimating());
 
   // A memory warning while another screen covers the room, then back: the same room goes on.
-  navigation->customPushViewController(std::make_shared<platform::ui::ViewController>(), false);
-  loop.runUntilIdle();
-  screen->didReceiveMemoryWarning();
-  ASSERT_FALSE(screen->isViewLoaded());
-  navigation->customPopViewControllerWithLevel(1, false);
-  loop.runUntilIdle();
-  ASSERT_TRUE(screen->isViewLoaded());
+  ASSERT_TRUE(rebuildViewsAfterAMemoryWarning());
   EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1}));
 
   // Another room in place is entered at once.

@@ -128,6 +128,16 @@ void LiveRoomScreenTest::postSystemMessage(int type, const std::string& text, in
       platform::Notification{QVLiveGotSystemMessageNotificationName, nullptr, dict, {}});
 }
 
+bool LiveRoomScreenTest::rebuildViewsAfterAMemoryWarning() {
+  navigation->customPushViewController(std::make_shared<ui::ViewController>(), false);
+  loop.runUntilIdle();
+  screen->didReceiveMemoryWarning();
+  if (screen->isViewLoaded()) return false;
+  navigation->customPopViewControllerWithLevel(1, false);
+  loop.runUntilIdle();
+  return screen->isViewLoaded();
+}
+
 std::shared_ptr<PlaceholderChatBoard> LiveRoomScreenTest::publicBoard() const {
   return std::dynamic_pointer_cast<PlaceholderChatBoard>(screen->publicChatWebViewController());
 }

@@ -145,6 +145,9 @@ class LiveRoomScreenTest : public ::testing::Test {
   // Presses a button of the alert and lets its hide run.
   void press(const std::shared_ptr<CommandAlertView>& alert, int64_t index);
   void postSystemMessage(int type, const std::string& text, int manager = 0);
+  // Another screen covers the room, a memory warning drops its views, and coming back builds
+  // them anew; false when the views were not dropped or not built again.
+  [[nodiscard]] bool rebuildViewsAfterAMemoryWarning();
 
   [[nodiscard]] std::shared_ptr<PlaceholderChatBoard> publicBoard() const;
   [[nodiscard]] std::shared_ptr<PlaceholderChatBoard> privateBoard() const;

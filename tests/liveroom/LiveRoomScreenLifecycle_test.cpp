@@ -167,13 +167,7 @@ TEST_F(LiveRoomScreenTest, AMemoryWarningRebuildKeepsOneOfEachChild) {
     return kinds;
   };
   const auto before = childKinds();
-  navigation->customPushViewController(std::make_shared<ui::ViewController>(), false);
-  loop.runUntilIdle();
-  screen->didReceiveMemoryWarning();
-  ASSERT_FALSE(screen->isViewLoaded());
-  navigation->customPopViewControllerWithLevel(1, false);
-  loop.runUntilIdle();
-  ASSERT_TRUE(screen->isViewLoaded());
+  ASSERT_TRUE(rebuildViewsAfterAMemoryWarning());
   EXPECT_EQ(childKinds(), before);
   EXPECT_EQ(screen->childViewControllers().size(), before.size() + 1);  // two chat boards of one kind
 }

@@ -220,15 +220,7 @@ TEST_F(LiveRoomScreenTest, RebuiltViewsRestoreTheBadgeWithoutCountingALine) {
   enter();
   postSystemMessage(1, "私聊通知");
   ASSERT_EQ(manager->roomMicStatus()->needShowNewMessageNumber, 1);
-  // Another screen covers the room; a memory warning drops its views; coming back builds them anew.
-  auto cover = std::make_shared<ui::ViewController>();
-  navigation->customPushViewController(cover, false);
-  loop.runUntilIdle();
-  screen->didReceiveMemoryWarning();
-  ASSERT_FALSE(screen->isViewLoaded());
-  navigation->customPopViewControllerWithLevel(1, false);
-  loop.runUntilIdle();
-  ASSERT_TRUE(screen->isViewLoaded());
+  ASSERT_TRUE(rebuildViewsAfterAMemoryWarning());
   EXPECT_EQ(manager->roomMicStatus()->needShowNewMessageNumber, 1);
   EXPECT_FALSE(screen->privateNewMessageAlertView()->isHidden());
   EXPECT_EQ(screen->privateNewMessageAlertView()->title(ui::ControlStateNormal), "1");
