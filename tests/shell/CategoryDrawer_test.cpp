@@ -44,10 +44,15 @@ class CategoryDrawerTest : public ::testing::Test {
     reply.body = peers::HttpServicePeer::envelope("0", "", nlohmann::ordered_json{{"list", list}}.dump());
     env.service.setReply("/index/gethothubcate.do", reply);
   }
-  // Asks again and waits until `handled` says the answer was taken.
+  // Asks again until `handled` says the new answer was taken. The screen's own asks on showing
+  // may still be out: an ask like one still out joins it and gets its (older) answer, so a
+  // single ask could wait forever on a loaded machine.
   void refresh(const std::function<bool()>& handled) {
-    drawer->requestCategoryList();
-    ASSERT_TRUE(env.loop.runUntil(handled, std::chrono::seconds(60)));
+    for (int i = 0; i < 60 && !handled(); ++i) {
+      drawer->requestCategoryList();
+      env.loop.runUntil(handled, std::chrono::seconds(1));
+    }
+    ASSERT_TRUE(handled());
   }
   void SetUp() override {
     drawer->setDelegate(delegate);
