@@ -75,9 +75,18 @@ class SCOPED_CAPABILITY MutexLock {
   void wait(std::condition_variable& cv, Pred pred) {
     cv.wait(lock_, std::move(pred));
   }
+  // Wakes on a notification, after d, or spuriously: the caller checks its condition again.
+  template <class Rep, class Period>
+  std::cv_status waitFor(std::condition_variable& cv, std::chrono::duration<Rep, Period> d) {
+    return cv.wait_for(lock_, d);
+  }
   template <class Rep, class Period, class Pred>
   bool waitFor(std::condition_variable& cv, std::chrono::duration<Rep, Period> d, Pred pred) {
     return cv.wait_for(lock_, d, std::move(pred));
+  }
+  template <class Clock, class Dur>
+  std::cv_status waitUntil(std::condition_variable& cv, std::chrono::time_point<Clock, Dur> t) {
+    return cv.wait_until(lock_, t);
   }
   template <class Clock, class Dur, class Pred>
   bool waitUntil(std::condition_variable& cv, std::chrono::time_point<Clock, Dur> t, Pred pred) {

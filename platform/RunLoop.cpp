@@ -6,15 +6,19 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/Mutex.h"
 #include "platform/Timer.h"
 
 namespace platform {
 
+Mutex detail::runLoopMutex;
+
 namespace {
+
+using detail::runLoopMutex;
 
 // Virtual time starts at a fixed point well after the epoch, so code that compares with a
 // default-constructed time point sees "long ago" as it would on a real machine.
@@ -24,37 +28,39 @@ constexpr auto kPredicateRecheck = std::chrono::milliseconds(1);
 
 }  // namespace
 
+// Everything below is guarded by runLoopMutex, the lock the timers' schedules share.
 struct RunLoop::State {
-  mutable std::mutex m;
   std::condition_variable wake;    // the main thread: a task, a timer change or stop()
   std::condition_variable synced;  // postSync() waiters: their task ran, or the loop closed
 
   std::atomic<std::thread::id> mainThread{};
-  bool bound = false;
-  bool closed = false;
-  bool stopRequested = false;
-  unsigned long long closures = 0;  // counts close(); a postSync waiter watches it
-  ClockMode mode = ClockMode::Real;
-  TimePoint virtualNow = kVirtualStart;
+  bool bound GUARDED_BY(runLoopMutex) = false;
+  bool closed GUARDED_BY(runLoopMutex) = false;
+  bool stopRequested GUARDED_BY(runLoopMutex) = false;
+  unsigned long long closures GUARDED_BY(runLoopMutex) = 0;  // counts close(); a postSync waiter watches it
+  ClockMode mode GUARDED_BY(runLoopMutex) = ClockMode::Real;
+  TimePoint virtualNow GUARDED_BY(runLoopMutex) = kVirtualStart;
 
-  std::deque<Task> tasks;
-  std::map<Timer::Key, std::shared_ptr<Timer>> timers;
-  unsigned long long seq = 0;
-  bool lastWasTimer = false;
+  std::deque<Task> tasks GUARDED_BY(runLoopMutex);
+  std::map<Timer::Key, std::shared_ptr<Timer>> timers GUARDED_BY(runLoopMutex);
+  unsigned long long seq GUARDED_BY(runLoopMutex) = 0;
+  bool lastWasTimer GUARDED_BY(runLoopMutex) = false;
 
-  std::shared_ptr<const IdleHost> host;  // waits in the loop's place when set
+  std::shared_ptr<const IdleHost> host GUARDED_BY(runLoopMutex);  // waits in the loop's place when set
 
   // Wakes the main thread from its wait: the condition, or the host loop waiting instead.
-  void notifyLocked() {
+  void notifyLocked() REQUIRES(runLoopMutex) {
     wake.notify_all();
     if (host && host->wake) host->wake();
   }
 
-  TimePoint nowLocked() const { return mode == ClockMode::Real ? std::chrono::steady_clock::now() : virtualNow; }
+  [[nodiscard]] TimePoint nowLocked() const REQUIRES(runLoopMutex) {
+    return mode == ClockMode::Real ? std::chrono::steady_clock::now() : virtualNow;
+  }
 
   // Takes a timer out of the table and marks it invalid; its callback is moved into `dead` to be
   // destroyed after the lock is released (a capture's destructor may call back into the loop).
-  void retireLocked(Timer& t, std::vector<Task>& dead) {
+  void retireLocked(Timer& t, std::vector<Task>& dead) REQUIRES(runLoopMutex) {
     if (t.scheduled_) {
       timers.erase(t.key_);
       t.scheduled_ = false;
@@ -85,13 +91,13 @@ bool RunLoop::onMainThreadChecked(const char* what) const {
 }
 
 TimePoint RunLoop::now() const {
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   return s_->nowLocked();
 }
 
 void RunLoop::postAsync(Task task) {
   if (!task) return;
-  std::unique_lock lk(s_->m);
+  MutexLock lk(runLoopMutex);
   if (s_->closed) {
     lk.unlock();
     return;  // `task` is destroyed here, outside the lock
@@ -115,25 +121,25 @@ bool RunLoop::postSync(Task task) {
   auto call = std::make_shared<Call>();
   call->fn = std::move(task);
 
-  std::unique_lock lk(s_->m);
+  MutexLock lk(runLoopMutex);
   if (!s_->bound || s_->closed) return false;
   const unsigned long long closures = s_->closures;
   State* s = s_.get();
   s_->tasks.push_back([s, call] {
     {
-      std::lock_guard g(s->m);
+      MutexLock g(runLoopMutex);
       if (call->phase != Call::Phase::Pending) return;
       call->phase = Call::Phase::Running;
     }
     call->fn();
     {
-      std::lock_guard g(s->m);
+      MutexLock g(runLoopMutex);
       call->phase = Call::Phase::Done;
     }
     s->synced.notify_all();
   });
   s_->notifyLocked();
-  s_->synced.wait(lk, [&] {
+  lk.wait(s_->synced, [&]() REQUIRES(runLoopMutex) {
     return call->phase == Call::Phase::Done || (call->phase == Call::Phase::Pending && s_->closures != closures);
   });
   if (call->phase == Call::Phase::Done) return true;
@@ -155,7 +161,7 @@ void RunLoop::cancelMatching(const void* target, const std::string_view* name) {
   if (!target) return;  // plain timers have no target
   std::vector<Task> dead;
   std::vector<std::shared_ptr<Timer>> hits;
-  std::lock_guard lk(s_->m);  // released before `dead` and `hits` are destroyed
+  MutexLock lk(runLoopMutex);  // released before `dead` and `hits` are destroyed
   for (auto& [key, t] : s_->timers)
     if (t->target_ == target && (!name || t->name_ == *name)) hits.push_back(t);
   for (auto& t : hits) s_->retireLocked(*t, dead);
@@ -163,7 +169,7 @@ void RunLoop::cancelMatching(const void* target, const std::string_view* name) {
 
 void RunLoop::scheduleTimer(const std::shared_ptr<Timer>& timer, Duration delay) {
   std::vector<Task> dead;
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   if (s_->closed) {
     s_->retireLocked(*timer, dead);
     return;
@@ -177,13 +183,13 @@ void RunLoop::scheduleTimer(const std::shared_ptr<Timer>& timer, Duration delay)
 void RunLoop::invalidateTimer(Timer& timer) {
   std::vector<Task> dead;
   std::shared_ptr<Timer> keep;  // the table may hold the last reference
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   if (timer.scheduled_) keep = s_->timers.at(timer.key_);
   s_->retireLocked(timer, dead);
 }
 
 void RunLoop::rescheduleTimer(Timer& timer, TimePoint due) {
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   if (!timer.scheduled_) return;
   auto node = s_->timers.extract(timer.key_);
   timer.key_ = Timer::Key{due, ++s_->seq};
@@ -193,13 +199,13 @@ void RunLoop::rescheduleTimer(Timer& timer, TimePoint due) {
 }
 
 TimePoint RunLoop::fireDateOf(const Timer& timer) const {
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   return timer.scheduled_ ? timer.key_.due : TimePoint{};
 }
 
 size_t RunLoop::pendingTimerCount(const void* owner) const {
   if (!owner) return 0;
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   size_t count = 0;
   for (const auto& [key, t] : s_->timers) {
     if (t->owner_ == owner || t->target_ == owner) ++count;
@@ -208,13 +214,13 @@ size_t RunLoop::pendingTimerCount(const void* owner) const {
 }
 
 void RunLoop::stop() {
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   s_->stopRequested = true;
   s_->notifyLocked();
 }
 
 bool RunLoop::bindCurrentThread(ClockMode mode) {
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   const auto self = std::this_thread::get_id();
   if (s_->bound && s_->mainThread.load() != self) return false;
   s_->bound = true;
@@ -228,13 +234,13 @@ bool RunLoop::bindCurrentThread(ClockMode mode) {
 }
 
 ClockMode RunLoop::clockMode() const {
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   return s_->mode;
 }
 
 // Runs one due timer, else one task; false when nothing was ready.
 bool RunLoop::runOne() {
-  std::unique_lock lk(s_->m);
+  MutexLock lk(runLoopMutex);
   if (s_->closed) return false;
   const TimePoint now = s_->nowLocked();
   auto first = s_->timers.begin();
@@ -281,7 +287,7 @@ bool RunLoop::runOne() {
 }
 
 void RunLoop::waitForWork(std::chrono::steady_clock::time_point until, bool wakeOnStop) {
-  std::unique_lock lk(s_->m);
+  MutexLock lk(runLoopMutex);
   if (!s_->tasks.empty() || (wakeOnStop && s_->stopRequested) || s_->closed) return;
   auto first = s_->timers.begin();
   if (first != s_->timers.end()) {
@@ -295,12 +301,12 @@ void RunLoop::waitForWork(std::chrono::steady_clock::time_point until, bool wake
     host->wait(until);
     return;
   }
-  s_->wake.wait_until(lk, until);
+  lk.waitUntil(s_->wake, until);
 }
 
 void RunLoop::run() {
   {
-    std::lock_guard lk(s_->m);
+    MutexLock lk(runLoopMutex);
     const auto self = std::this_thread::get_id();
     if (!s_->bound) {
       s_->bound = true;
@@ -313,7 +319,7 @@ void RunLoop::run() {
   }
   for (;;) {
     {
-      std::lock_guard lk(s_->m);
+      MutexLock lk(runLoopMutex);
       if (s_->stopRequested) {
         s_->stopRequested = false;
         break;
@@ -356,13 +362,13 @@ bool RunLoop::advanceImpl(const std::function<bool()>* pred, Duration dt) {
   }
   TimePoint target;
   {
-    std::lock_guard lk(s_->m);
+    MutexLock lk(runLoopMutex);
     target = s_->virtualNow + std::max(dt, Duration::zero());
   }
   for (;;) {
     if (holds()) return true;
     if (runOne()) continue;
-    std::lock_guard lk(s_->m);
+    MutexLock lk(runLoopMutex);
     auto first = s_->timers.begin();
     if (first != s_->timers.end() && first->first.due <= target) {
       s_->virtualNow = std::max(s_->virtualNow, first->first.due);
@@ -379,7 +385,7 @@ void RunLoop::close() {
   std::vector<Task> dead;
   std::vector<std::shared_ptr<Timer>> timers;
   {
-    std::lock_guard lk(s_->m);
+    MutexLock lk(runLoopMutex);
     s_->closed = true;
     ++s_->closures;
     tasks.swap(s_->tasks);
@@ -392,14 +398,14 @@ void RunLoop::close() {
 
 void RunLoop::setIdleHost(std::shared_ptr<const IdleHost> host) {
   std::shared_ptr<const IdleHost> old;  // released outside the lock
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   old = std::move(s_->host);
   s_->host = std::move(host);
 }
 
 void RunLoop::reset() {
   close();
-  std::lock_guard lk(s_->m);
+  MutexLock lk(runLoopMutex);
   s_->bound = false;
   s_->mainThread.store(std::thread::id{});
   s_->closed = false;

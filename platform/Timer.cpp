@@ -14,9 +14,9 @@ constexpr Duration kMinimumRepeatInterval = std::chrono::microseconds(100);
 Timer::Timer(PassKey, Duration interval, bool repeats, Callback fn, const void* target, std::string name)
     : interval_(repeats && interval < kMinimumRepeatInterval ? kMinimumRepeatInterval : interval),
       repeats_(repeats),
-      fn_(std::move(fn)),
       target_(target),
-      name_(std::move(name)) {}
+      name_(std::move(name)),
+      fn_(std::move(fn)) {}
 
 Timer::~Timer() = default;
 

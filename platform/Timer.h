@@ -7,10 +7,17 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/Mutex.h"
 
 namespace platform {
 
 class RunLoop;
+
+namespace detail {
+// The main run loop's lock (there is one loop per process). It guards the loop's queues and timer
+// table and each timer's schedule, so it is declared where both can name it.
+extern Mutex runLoopMutex;
+}  // namespace detail
 
 // A timer on the main run loop. The loop holds a scheduled timer until it is invalidated (or,
 // for a one-shot timer, until it has fired), so dropping the handle does not stop it: call
@@ -70,16 +77,18 @@ class Timer : public std::enable_shared_from_this<Timer> {
     auto operator<=>(const Key&) const = default;
   };
 
-  // Guarded by the run loop's lock.
   const Duration interval_;
   const bool repeats_;
-  Callback fn_;
+  // Set before the timer is scheduled, only read after.
   const void* target_;           // delayed calls: what cancelPerforms matches
   const void* owner_ = nullptr;  // plain timers: what pendingTimerCount matches
   std::string name_;
-  Key key_;
-  bool scheduled_ = false;  // listed in the loop's timer table
-  bool firing_ = false;     // the callback is running; fn_ is out on the main thread's stack
+
+  Callback fn_ GUARDED_BY(detail::runLoopMutex);
+  Key key_ GUARDED_BY(detail::runLoopMutex);
+  bool scheduled_ GUARDED_BY(detail::runLoopMutex) = false;  // listed in the loop's timer table
+  // The callback is running; fn_ is out on the main thread's stack.
+  bool firing_ GUARDED_BY(detail::runLoopMutex) = false;
 
   std::atomic<bool> valid_{true};
 };

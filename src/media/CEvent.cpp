@@ -4,7 +4,7 @@
 
 int CEvent::Create(bool manualReset, bool initiallySet) {
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     autoReset_ = !manualReset;
     signalled_ = false;
     created_ = true;
@@ -14,7 +14,7 @@ int CEvent::Create(bool manualReset, bool initiallySet) {
 }
 
 void CEvent::SetEvent() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (signalled_) return;
   signalled_ = true;
   // Waiters re-check the flag, so waking all is safe and also right for manual reset.
@@ -22,20 +22,20 @@ void CEvent::SetEvent() {
 }
 
 void CEvent::ResetEvent() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   signalled_ = false;
 }
 
 bool CEvent::WaitForEvent(unsigned ms) {
-  std::unique_lock lock(mutex_);
+  platform::MutexLock lock(mutex_);
   bool woken = false;
   if (!signalled_) {
-    auto isSet = [this] { return signalled_; };
+    auto isSet = [this]() REQUIRES(mutex_) { return signalled_; };
     if (ms == kInfinite) {
-      cond_.wait(lock, isSet);
+      lock.wait(cond_, isSet);
       woken = true;
     } else {
-      woken = cond_.wait_for(lock, std::chrono::milliseconds(ms), isSet);
+      woken = lock.waitFor(cond_, std::chrono::milliseconds(ms), isSet);
     }
   }
   if (autoReset_) signalled_ = false;
@@ -43,6 +43,6 @@ bool CEvent::WaitForEvent(unsigned ms) {
 }
 
 void CEvent::Close() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   created_ = false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <mutex>
+
+#include "platform/Mutex.h"
 
 // An event object with manual or automatic reset.
 class CEvent {
@@ -23,15 +24,15 @@ class CEvent {
   void Close();
 
  private:
-  std::mutex mutex_;
+  platform::Mutex mutex_;
   std::condition_variable cond_;
-  bool autoReset_ = true;
-  bool signalled_ = false;
-  bool created_ = false;
+  bool autoReset_ GUARDED_BY(mutex_) = true;
+  bool signalled_ GUARDED_BY(mutex_) = false;
+  bool created_ GUARDED_BY(mutex_) = false;
 };
 
 // A mutex and a condition variable that live and die together.
 struct CSimpleEvent {
-  std::mutex mutex;
+  platform::Mutex mutex;
   std::condition_variable cond;
 };

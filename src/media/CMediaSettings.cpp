@@ -1,24 +1,26 @@
 #include "media/CMediaSettings.h"
 
-#include <mutex>
+#include "platform/Mutex.h"
 
 namespace {
-std::mutex& SettingsLock() {
-  static std::mutex lock;
-  return lock;
-}
-CMediaSettings& Current() {
-  static CMediaSettings settings;
-  return settings;
+struct Shared {
+  platform::Mutex lock;
+  CMediaSettings settings GUARDED_BY(lock);
+};
+Shared& Current() {
+  static Shared shared;
+  return shared;
 }
 }  // namespace
 
 CMediaSettings CMediaSettings::Get() {
-  std::lock_guard lock(SettingsLock());
-  return Current();
+  Shared& shared = Current();
+  platform::MutexLock lock(shared.lock);
+  return shared.settings;
 }
 
 void CMediaSettings::Set(const CMediaSettings& settings) {
-  std::lock_guard lock(SettingsLock());
-  Current() = settings;
+  Shared& shared = Current();
+  platform::MutexLock lock(shared.lock);
+  shared.settings = settings;
 }

@@ -26,7 +26,7 @@ void CPtrList::KeepNode(std::unique_ptr<CPtrListNode> node) {
 }
 
 POSITION CPtrList::AddTail(void* data) {
-  std::lock_guard guard(lock_);
+  platform::MutexLock guard(lock_);
   auto node = TakeNode();
   node->data = data;
   node->previous = tail_;
@@ -42,7 +42,7 @@ POSITION CPtrList::AddTail(void* data) {
 }
 
 void* CPtrList::RemoveHead() {
-  std::lock_guard guard(lock_);
+  platform::MutexLock guard(lock_);
   if (!head_) return nullptr;
   POSITION position = head_.get();
   void* data = position->data;
@@ -51,7 +51,7 @@ void* CPtrList::RemoveHead() {
 }
 
 void CPtrList::RemoveAt(POSITION& position) {
-  std::lock_guard guard(lock_);
+  platform::MutexLock guard(lock_);
   RemoveAtLocked(position);
 }
 
@@ -73,7 +73,7 @@ void CPtrList::RemoveAtLocked(POSITION& position) {
 }
 
 void CPtrList::RemoveAll() {
-  std::lock_guard guard(lock_);
+  platform::MutexLock guard(lock_);
   // Unlink iteratively so a long list does not recurse through its destructors.
   while (head_) head_ = std::move(head_->next);
   tail_ = nullptr;
@@ -82,12 +82,12 @@ void CPtrList::RemoveAll() {
 }
 
 POSITION CPtrList::GetHeadPosition() {
-  std::lock_guard guard(lock_);
+  platform::MutexLock guard(lock_);
   return head_.get();
 }
 
 void* CPtrList::GetNext(POSITION& position) {
-  std::lock_guard guard(lock_);
+  platform::MutexLock guard(lock_);
   if (!position) return nullptr;
   void* data = position->data;
   position = position->next.get();
@@ -95,6 +95,6 @@ void* CPtrList::GetNext(POSITION& position) {
 }
 
 int CPtrList::GetCount() {
-  std::lock_guard guard(lock_);
+  platform::MutexLock guard(lock_);
   return count_;
 }

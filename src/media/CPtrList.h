@@ -1,8 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#include "platform/Mutex.h"
 
 struct CPtrListNode;
 using POSITION = CPtrListNode*;
@@ -34,14 +35,14 @@ class CPtrList {
  private:
   static constexpr size_t kNodeCacheLimit = 5;
 
-  void RemoveAtLocked(POSITION& position);  // the lock held
-  std::unique_ptr<CPtrListNode> TakeNode();
-  void KeepNode(std::unique_ptr<CPtrListNode> node);
+  void RemoveAtLocked(POSITION& position) REQUIRES(lock_);
+  std::unique_ptr<CPtrListNode> TakeNode() REQUIRES(lock_);
+  void KeepNode(std::unique_ptr<CPtrListNode> node) REQUIRES(lock_);
 
-  std::mutex lock_;
-  std::unique_ptr<CPtrListNode> head_;
-  CPtrListNode* tail_ = nullptr;
-  int count_ = 0;
+  platform::Mutex lock_;
+  std::unique_ptr<CPtrListNode> head_ GUARDED_BY(lock_);
+  CPtrListNode* tail_ GUARDED_BY(lock_) = nullptr;
+  int count_ GUARDED_BY(lock_) = 0;
   [[maybe_unused]] int blockSize_;  // kept for the constructor's signature, not used
-  std::vector<std::unique_ptr<CPtrListNode>> cache_;
+  std::vector<std::unique_ptr<CPtrListNode>> cache_ GUARDED_BY(lock_);
 };

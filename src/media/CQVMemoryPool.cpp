@@ -82,7 +82,7 @@ void CQVMemoryPool::TakeBlock(BlockHeader* block, uint32_t need) {
 void* CQVMemoryPool::MemAlloc(unsigned size) {
   uint64_t need = (uint64_t{size} + kOverhead + kAlign - 1) & ~uint64_t{kAlign - 1};
   if (need <= length_) {
-    std::lock_guard lock(lock_);
+    platform::MutexLock lock(lock_);
     auto needed = static_cast<uint32_t>(need);
     BlockHeader* found = Search(rover_, end_, needed);
     if (!found)
@@ -103,7 +103,7 @@ void CQVMemoryPool::MemFree(void* pointer) {
     std::free(pointer);
     return;
   }
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   auto* block = reinterpret_cast<BlockHeader*>(at - sizeof(BlockHeader));
   if ((at - start_) % kAlign != 0 || !block->inUse || !HeaderIsSound(block)) {
     // Not a block we handed out, or freed twice: merging it would corrupt the arena.

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+
+#include "platform/Mutex.h"
 
 // A first-fit allocator over one fixed arena. Each block starts with a 16-byte header
 // (reserved u16, in-use u16, size u32 including the header, pointer to the block before
@@ -41,8 +42,8 @@ class CQVMemoryPool {
   unsigned char* start_;
   unsigned char* end_;
   size_t length_;
-  BlockHeader* rover_;
-  std::mutex lock_;
+  platform::Mutex lock_;
+  BlockHeader* rover_ GUARDED_BY(lock_);
 };
 
 // The process-wide pool over the 20 MiB static arena.

@@ -5,7 +5,7 @@
 
 std::unique_ptr<STRU_RESEND_PACKET_INFO> CResendPackMgr::MallocResendPackInfo() {
   {
-    std::lock_guard lock(lock_);
+    platform::MutexLock lock(lock_);
     if (!spare_.empty()) {
       auto info = std::move(spare_.front());
       spare_.pop_front();
@@ -21,7 +21,7 @@ std::unique_ptr<STRU_RESEND_PACKET_INFO> CResendPackMgr::MallocResendPackInfo() 
 
 void CResendPackMgr::FreeResendPackInfo(std::unique_ptr<STRU_RESEND_PACKET_INFO>& info) {
   if (!info) return;
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   if (spare_.size() < limit_) {
     spare_.push_back(std::move(info));
   } else {
@@ -30,6 +30,6 @@ void CResendPackMgr::FreeResendPackInfo(std::unique_ptr<STRU_RESEND_PACKET_INFO>
 }
 
 void CResendPackMgr::SetLimit(int limit) {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   limit_ = static_cast<size_t>(std::max(limit, 0));
 }

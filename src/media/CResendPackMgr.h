@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 
 #include "media/CRtpDataFrame.h"
+#include "platform/Mutex.h"
 
 // A control packet waiting for its echo.
 struct STRU_RESEND_PACKET_INFO {
@@ -28,7 +28,7 @@ class CResendPackMgr {
   void SetLimit(int limit);
 
  private:
-  std::mutex lock_;
-  std::deque<std::unique_ptr<STRU_RESEND_PACKET_INFO>> spare_;
-  size_t limit_ = 5;
+  platform::Mutex lock_;
+  std::deque<std::unique_ptr<STRU_RESEND_PACKET_INFO>> spare_ GUARDED_BY(lock_);
+  size_t limit_ GUARDED_BY(lock_) = 5;
 };

@@ -6,7 +6,7 @@
 std::unique_ptr<CRtpDataFrame> CRtpFramePool::Take(int size) {
   std::unique_ptr<CRtpDataFrame> frame;
   {
-    std::lock_guard lock(lock_);
+    platform::MutexLock lock(lock_);
     if (!spare_.empty()) {
       frame = std::move(spare_.front());
       spare_.pop_front();
@@ -23,16 +23,16 @@ std::unique_ptr<CRtpDataFrame> CRtpFramePool::Take(int size) {
 
 void CRtpFramePool::Give(std::unique_ptr<CRtpDataFrame> frame) {
   if (!frame) return;
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   if (spare_.size() < limit_) spare_.push_back(std::move(frame));
 }
 
 void CRtpFramePool::SetLimit(int limit) {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   limit_ = static_cast<size_t>(std::max(limit, 0));
 }
 
 void CRtpFramePool::Clear() {
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   spare_.clear();
 }

@@ -2,9 +2,9 @@
 
 #include <deque>
 #include <memory>
-#include <mutex>
 
 #include "media/CRtpDataFrame.h"
+#include "platform/Mutex.h"
 
 // Spare packet buffers, so the receive and send paths allocate nothing in the steady state.
 class CRtpFramePool {
@@ -20,7 +20,7 @@ class CRtpFramePool {
   void Clear();
 
  private:
-  std::mutex lock_;
-  std::deque<std::unique_ptr<CRtpDataFrame>> spare_;
-  size_t limit_;
+  platform::Mutex lock_;
+  std::deque<std::unique_ptr<CRtpDataFrame>> spare_ GUARDED_BY(lock_);
+  size_t limit_ GUARDED_BY(lock_);
 };

@@ -20,31 +20,31 @@ int CSendTaskThread::Open(IRtpNetTrans* owner, int n) {
 }
 
 void CSendTaskThread::SetTaskCacheSize(int limit) {
-  std::lock_guard lock(spareLock_);
+  platform::MutexLock lock(spareLock_);
   spareLimit_ = std::max(limit, 0);
 }
 
 int CSendTaskThread::GetRunning() {
-  std::lock_guard lock(runningLock_);
+  platform::MutexLock lock(runningLock_);
   return running_;
 }
 
 std::unique_ptr<STRU_SEND_TASK> CSendTaskThread::TakeSpareTask() {
   {
-    std::lock_guard lock(spareLock_);
+    platform::MutexLock lock(spareLock_);
     if (auto task = spare_.PopFront()) return task;
   }
   return std::make_unique<STRU_SEND_TASK>();
 }
 
 void CSendTaskThread::GiveBackTask(std::unique_ptr<STRU_SEND_TASK> task) {
-  std::lock_guard lock(spareLock_);
+  platform::MutexLock lock(spareLock_);
   if (spare_.Count() < spareLimit_) spare_.PushBack(std::move(task));
 }
 
 std::unique_ptr<STRU_SEND_TASK> CSendTaskThread::PopTask(int index) {
   Queue& queue = queues_[static_cast<size_t>(index)];
-  std::lock_guard lock(queue.lock);
+  platform::MutexLock lock(queue.lock);
   return queue.tasks.PopFront();
 }
 
@@ -70,7 +70,7 @@ void CSendTaskThread::AddSendTask(const char* data, int length, const sockaddr_i
   Queue& queue = queues_[static_cast<size_t>(q)];
   int before;
   {
-    std::lock_guard lock(queue.lock);
+    platform::MutexLock lock(queue.lock);
     before = queue.tasks.Count();
     queue.tasks.PushBack(std::move(task));
   }
@@ -102,7 +102,7 @@ void CSendTaskThread::CheckPress(float sendRateKbit) {
 }
 
 void CSendTaskThread::StartThreads() {
-  std::lock_guard lock(runningLock_);
+  platform::MutexLock lock(runningLock_);
   JoinEnded();
   for (int missing = target_ - running_ - pending_; missing > 0; --missing) {
     try {
@@ -133,7 +133,7 @@ void CSendTaskThread::JoinEnded() {
 void CSendTaskThread::Run() {
   int index = -1;
   {
-    std::lock_guard lock(runningLock_);
+    platform::MutexLock lock(runningLock_);
     --pending_;
     // The lowest free slot: a thread that is still leaving keeps its own, so two threads
     // never share a queue and no queue below running_ is left without a thread.
@@ -173,7 +173,7 @@ bool CSendTaskThread::Leave(int index) {
   if (index < target_) return false;
   // Decided under the lock: StartThreads must not count a thread that then leaves, or a
   // raised target would stay one thread short.
-  std::lock_guard lock(runningLock_);
+  platform::MutexLock lock(runningLock_);
   if (index < target_) return false;
   slots_ &= ~(1u << index);
   --running_;
@@ -185,11 +185,11 @@ bool CSendTaskThread::Leave(int index) {
 
 void CSendTaskThread::Close() {
   target_ = 0;
-  std::unique_lock lock(runningLock_);
+  platform::MutexLock lock(runningLock_);
   while (running_ > 0 || pending_ > 0) {
     target_ = 0;
     for (int i = 0; i < kMaxThreads; ++i) events_[static_cast<size_t>(i)].SetEvent();
-    runningChanged_.wait_for(lock, std::chrono::milliseconds(10));
+    lock.waitFor(runningChanged_, std::chrono::milliseconds(10));
   }
   // Every thread is past its last touch; joined, none is left when Close returns.
   std::vector<std::thread> threads = std::move(threads_);
@@ -198,7 +198,7 @@ void CSendTaskThread::Close() {
   lock.unlock();
   for (auto& thread : threads) thread.join();
   for (auto& queue : queues_) {
-    std::lock_guard queueLock(queue.lock);
+    platform::MutexLock queueLock(queue.lock);
     queue.tasks.Clear();
   }
   owner_ = nullptr;

@@ -6,13 +6,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "media/CBaseThread.h"
 #include "media/CEvent.h"
 #include "media/STRU_SEND_TASK.h"
+#include "platform/Mutex.h"
 
 class IRtpNetTrans;
 
@@ -51,35 +51,36 @@ class CSendTaskThread {
 
  private:
   struct Queue {
-    std::mutex lock;
-    CSendTaskQueue tasks;
+    platform::Mutex lock;
+    CSendTaskQueue tasks GUARDED_BY(lock);
   };
 
   void Run();
   // True when the thread with this index is no longer wanted; it is then no longer counted.
   bool Leave(int index);
-  // Joins the threads that have ended. Called with the running lock held.
-  void JoinEnded();
+  // Joins the threads that have ended.
+  void JoinEnded() REQUIRES(runningLock_);
   void StartThreads();
   std::unique_ptr<STRU_SEND_TASK> TakeSpareTask();
   void GiveBackTask(std::unique_ptr<STRU_SEND_TASK> task);
   std::unique_ptr<STRU_SEND_TASK> PopTask(int index);
 
-  std::mutex spareLock_;
-  CSendTaskQueue spare_;
-  int spareLimit_ = 100;
+  platform::Mutex spareLock_;
+  CSendTaskQueue spare_ GUARDED_BY(spareLock_);
+  int spareLimit_ GUARDED_BY(spareLock_) = 100;
 
   std::array<CEvent, kQueueSlots> events_;
   std::array<Queue, kQueueSlots> queues_;
 
-  std::mutex runningLock_;
+  platform::Mutex runningLock_;
   std::condition_variable runningChanged_;
-  int running_ = 0;
-  int pending_ = 0;     // started but not yet counted as running; Close waits for them too
-  uint32_t slots_ = 0;  // bit i: a thread serves queue i
+  int running_ GUARDED_BY(runningLock_) = 0;
+  // Started but not yet counted as running; Close waits for them too.
+  int pending_ GUARDED_BY(runningLock_) = 0;
+  uint32_t slots_ GUARDED_BY(runningLock_) = 0;  // bit i: a thread serves queue i
   // Every thread is joined (here or in Close), so none outlives the object.
-  std::vector<std::thread> threads_;
-  std::vector<std::thread::id> ended_;  // past their last touch of the object
+  std::vector<std::thread> threads_ GUARDED_BY(runningLock_);
+  std::vector<std::thread::id> ended_ GUARDED_BY(runningLock_);  // past their last touch of the object
 
   // Read by every thread without the running lock.
   std::atomic<int> target_{0};

@@ -6,7 +6,7 @@ CTimeStamp::CTimeStamp() : buckets_(65536) {}
 
 bool CTimeStamp::CheckTimeStamp(uint16_t sequence, uint32_t addr, uint16_t port) {
   const int64_t now = CBaseThread::GetSystemTime() / 1000;
-  std::lock_guard lock(lock_);
+  platform::MutexLock lock(lock_);
   auto& bucket = buckets_[sequence];
   bool duplicate = false;
   // Walk the whole bucket so stale entries behind a match are dropped too.

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
+
+#include "platform/Mutex.h"
 
 // Remembers which control packets (sequence number, sender address and port) arrived in
 // the last 5 seconds, so a resent packet is delivered once.
@@ -21,6 +22,6 @@ class CTimeStamp {
     uint16_t port;
     int64_t lastSeen;  // seconds
   };
-  std::mutex lock_;
-  std::vector<std::vector<Entry>> buckets_;  // one per sequence number
+  platform::Mutex lock_;
+  std::vector<std::vector<Entry>> buckets_ GUARDED_BY(lock_);  // one per sequence number
 };

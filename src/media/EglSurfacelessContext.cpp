@@ -3,12 +3,13 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <mutex>
+#include "platform/Mutex.h"
 
 namespace {
 
-std::mutex& ContextLock() {
-  static std::mutex lock;
+// Serialises making contexts current and releasing them.
+platform::Mutex& ContextLock() {
+  static platform::Mutex lock;
   return lock;
 }
 
@@ -75,13 +76,13 @@ EglSurfacelessContext::~EglSurfacelessContext() {
 }
 
 bool EglSurfacelessContext::MakeCurrent() {
-  std::lock_guard lock(ContextLock());
+  platform::MutexLock lock(ContextLock());
   return eglMakeCurrent(SharedDisplay().display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)) ==
          EGL_TRUE;
 }
 
 void EglSurfacelessContext::ReleaseCurrent() {
-  std::lock_guard lock(ContextLock());
+  platform::MutexLock lock(ContextLock());
   if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) {
     eglMakeCurrent(SharedDisplay().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "media/AudioSampleConvert.h"
 #include "media/MediaTrace.h"
@@ -12,17 +11,17 @@
 
 namespace {
 
-std::mutex& ManagerMutex() {
-  static std::mutex mutex;
-  return mutex;
+struct Registry {
+  platform::Mutex mutex;  // taken to make, release or configure the manager
+  AudioOutputConfig pendingConfig GUARDED_BY(mutex);
+};
+Registry& ManagerRegistry() {
+  static Registry registry;
+  return registry;
 }
 std::atomic<QVAudioManager*>& ManagerSlot() {
   static std::atomic<QVAudioManager*> slot{nullptr};
   return slot;
-}
-AudioOutputConfig& PendingConfig() {
-  static AudioOutputConfig config;
-  return config;
 }
 // Set once the configured device refused to open: later activations skip it.
 std::atomic<bool>& DeviceRefused() {
@@ -34,21 +33,23 @@ std::atomic<bool>& DeviceRefused() {
 
 QVAudioManager* QVAudioManager::audioManager() {
   if (QVAudioManager* manager = ManagerSlot().load(std::memory_order_acquire)) return manager;
-  std::lock_guard lock(ManagerMutex());
+  Registry& registry = ManagerRegistry();
+  platform::MutexLock lock(registry.mutex);
   if (QVAudioManager* manager = ManagerSlot().load(std::memory_order_relaxed)) return manager;
-  auto* manager = new QVAudioManager_Cocoa_Impl(PendingConfig());  // the slot holds its first reference
+  auto* manager = new QVAudioManager_Cocoa_Impl(registry.pendingConfig);  // the slot holds its first reference
   ManagerSlot().store(manager, std::memory_order_release);
   return manager;
 }
 
 void QVAudioManager::releaseAudioManager() {
-  std::lock_guard lock(ManagerMutex());
+  platform::MutexLock lock(ManagerRegistry().mutex);
   if (QVAudioManager* manager = ManagerSlot().exchange(nullptr)) manager->release();
 }
 
 void QVAudioManager::SetOutputConfig(AudioOutputConfig config) {
-  std::lock_guard lock(ManagerMutex());
-  PendingConfig() = std::move(config);
+  Registry& registry = ManagerRegistry();
+  platform::MutexLock lock(registry.mutex);
+  registry.pendingConfig = std::move(config);
   DeviceRefused().store(false);
 }
 
