@@ -62,17 +62,17 @@ std::string orderSignature(const std::vector<std::string>& fields, const std::st
 }
 
 void RechargeWorld::credit(const std::string& userId, int64_t coins) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   coins_[userId] += coins;
 }
 
 void RechargeWorld::setBeans(const std::string& userId, int64_t beans) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   beans_[userId] = beans;
 }
 
 int64_t RechargeWorld::beansOf(const std::string& userId) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = beans_.find(userId);
   return it == beans_.end() ? kStartingBeans : it->second;
 }
@@ -84,7 +84,7 @@ HttpServicePeer::Reply RechargeWorld::exchangeBeans(const HttpServicePeer::Seen&
                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   const int64_t count = digits ? std::stoll(text) : 0;
   if (valueOf(request.params, "type") != "1" || count <= 0) return answer("402", "兑换数量错误", Json::object());
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = beans_.try_emplace(userId, kStartingBeans).first;
   if (count > it->second) return answer("403", "KuvKuv豆不足", Json::object());
   it->second -= count;
@@ -94,7 +94,7 @@ HttpServicePeer::Reply RechargeWorld::exchangeBeans(const HttpServicePeer::Seen&
 }
 
 void RechargeWorld::setReceiptCredited(std::function<void(const std::string&, const std::string&)> told) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   receiptCredited_ = std::move(told);
 }
 
@@ -107,35 +107,35 @@ std::vector<RechargeWorld::Product> RechargeWorld::defaultCoinProducts() {
 }
 
 void RechargeWorld::scriptReceiptStates(std::deque<std::string> states) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   scriptedStates_ = std::move(states);
 }
 
 void RechargeWorld::failPriceLists(int count) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   failPriceLists_ = count;
 }
 
 int64_t RechargeWorld::coinsOf(const std::string& userId) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = coins_.find(userId);
   return it == coins_.end() ? 0 : it->second;
 }
 
 int RechargeWorld::creditsOf(const std::string& transactionId) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = credits_.find(transactionId);
   return it == credits_.end() ? 0 : it->second;
 }
 
 int RechargeWorld::checksOf(const std::string& transactionId) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = checks_.find(transactionId);
   return it == checks_.end() ? 0 : it->second;
 }
 
 std::map<std::string, int> RechargeWorld::credits() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   std::map<std::string, int> out;
   for (const auto& [transaction, count] : credits_) {
     if (count > 0) out[transaction] = count;
@@ -144,22 +144,22 @@ std::map<std::string, int> RechargeWorld::credits() const {
 }
 
 int RechargeWorld::receiptChecks() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return receiptChecks_;
 }
 
 int RechargeWorld::ordersPlaced() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return ordersPlaced_;
 }
 
 int RechargeWorld::priceLists() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return priceLists_;
 }
 
 HttpServicePeer::Reply RechargeWorld::priceList() {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   ++priceLists_;
   if (failPriceLists_ > 0) {
     --failPriceLists_;
@@ -191,7 +191,7 @@ HttpServicePeer::Reply RechargeWorld::placeOrder(const HttpServicePeer::Seen& re
   const std::string sign = valueOf(request.params, "sign");
   const std::string expected =
       md5Hex(oemid_ + "|" + type + "|" + paytype + "|" + productId + "|" + userId + "|" + signingText_);
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (signingText_.empty() || sign != expected) return answer("301", "订单签名错误", Json::object());
   ++ordersPlaced_;
   const std::string orderNo = "IAP" + std::to_string(100000 + nextOrder_++);
@@ -205,7 +205,7 @@ HttpServicePeer::Reply RechargeWorld::checkReceipt(const HttpServicePeer::Seen& 
   const std::string transaction = receiptField(receipt, "transaction-id");
   const std::string productId = receiptField(receipt, "product-id");
   const std::string orderNo = valueOf(request.params, "orderno");
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   ++receiptChecks_;
   if (!transaction.empty()) ++checks_[transaction];
   if (!scriptedStates_.empty()) {
@@ -228,7 +228,7 @@ HttpServicePeer::Reply RechargeWorld::checkReceipt(const HttpServicePeer::Seen& 
 }
 
 bool RechargeWorld::spend(const std::string& userId, int64_t coins) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto& balance = coins_[userId];
   if (coins < 0 || balance < coins) return false;
   balance -= coins;

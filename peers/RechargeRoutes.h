@@ -5,11 +5,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "peers/HttpServicePeer.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -85,19 +85,19 @@ class RechargeWorld {
   const std::string signingText_;
   const std::string oemid_;
   const std::vector<Product> products_;
-  mutable std::mutex mutex_;
-  std::map<std::string, int64_t> coins_;
-  std::map<std::string, int64_t> beans_;  // users not listed hold kStartingBeans
-  std::map<std::string, Order> orders_;
-  std::map<std::string, int> credits_;
-  std::map<std::string, int> checks_;
-  std::deque<std::string> scriptedStates_;
-  std::function<void(const std::string&, const std::string&)> receiptCredited_;
-  int failPriceLists_ = 0;
-  int receiptChecks_ = 0;
-  int ordersPlaced_ = 0;
-  int priceLists_ = 0;
-  int64_t nextOrder_ = 1;
+  mutable platform::Mutex mutex_;
+  std::map<std::string, int64_t> coins_ GUARDED_BY(mutex_);
+  std::map<std::string, int64_t> beans_ GUARDED_BY(mutex_);  // users not listed hold kStartingBeans
+  std::map<std::string, Order> orders_ GUARDED_BY(mutex_);
+  std::map<std::string, int> credits_ GUARDED_BY(mutex_);
+  std::map<std::string, int> checks_ GUARDED_BY(mutex_);
+  std::deque<std::string> scriptedStates_ GUARDED_BY(mutex_);
+  std::function<void(const std::string&, const std::string&)> receiptCredited_ GUARDED_BY(mutex_);
+  int failPriceLists_ GUARDED_BY(mutex_) = 0;
+  int receiptChecks_ GUARDED_BY(mutex_) = 0;
+  int ordersPlaced_ GUARDED_BY(mutex_) = 0;
+  int priceLists_ GUARDED_BY(mutex_) = 0;
+  int64_t nextOrder_ GUARDED_BY(mutex_) = 1;
 };
 
 // The "sign" of an order: the MD5 (lower-case hex) of `fields` and `signingText` joined by "|".

@@ -79,7 +79,7 @@ LoopbackMediaServer::LoopbackMediaServer(LoopbackMediaServerConfig config)
 LoopbackMediaServer::~LoopbackMediaServer() { stop(); }
 
 void LoopbackMediaServer::muteStream(uint32_t ssrc, bool muted) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (muted) {
     muted_.insert(ssrc);
   } else {
@@ -89,14 +89,14 @@ void LoopbackMediaServer::muteStream(uint32_t ssrc, bool muted) {
 
 void LoopbackMediaServer::stop() {
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     stopping_ = true;
     streaming_ = false;
   }
   changed_.notify_all();
   if (receiver_.joinable()) receiver_.join();
   if (sender_.joinable()) sender_.join();
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (socket_ >= 0) {
     ::close(socket_);
     socket_ = -1;
@@ -108,7 +108,7 @@ int64_t LoopbackMediaServer::nowMs() const {
 }
 
 int64_t LoopbackMediaServer::streamStartMs() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return streamStartMs_;
 }
 
@@ -123,7 +123,7 @@ void LoopbackMediaServer::receiveLoop() {
   std::vector<uint8_t> buffer(2048);
   while (true) {
     {
-      std::lock_guard lock(mutex_);
+      platform::MutexLock lock(mutex_);
       if (stopping_ || nowMs() >= config_.lifetime.count()) break;
     }
     pollfd p{socket_, POLLIN, 0};
@@ -135,14 +135,14 @@ void LoopbackMediaServer::receiveLoop() {
     handleDatagram(buffer.data(), static_cast<size_t>(n), from);
     changed_.notify_all();
   }
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   stopping_ = true;
   streaming_ = false;
   changed_.notify_all();
 }
 
 void LoopbackMediaServer::sendLoop() {
-  std::unique_lock lock(mutex_);
+  platform::MutexLock lock(mutex_);
   while (!stopping_) {
     const int64_t now = nowMs();
     if (streaming_) pumpStreams(now);
@@ -159,7 +159,7 @@ void LoopbackMediaServer::sendLoop() {
     if (!outgoing_.empty()) wake = std::min(wake, outgoing_.top().dueMs);
     if (streaming_) wake = std::min(wake, nextStreamDueMs());
     if (loggedIn_ && config_.echoRequestIntervalMs > 0) wake = std::min(wake, nextEchoRequestMs_);
-    if (wake > now) changed_.wait_for(lock, std::chrono::milliseconds(wake - now));
+    if (wake > now) lock.waitFor(changed_, std::chrono::milliseconds(wake - now));
   }
 }
 
@@ -268,12 +268,12 @@ void LoopbackMediaServer::handleDatagram(const uint8_t* data, size_t length, con
     return;
   }
   if (header->payloadType < 100) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (mediaFromClient_.size() < 1000) mediaFromClient_.emplace_back(data, data + length);
     return;
   }
   if (header->payloadType != ControlCodec::kPayloadType || !header->extension) return;
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (header->profile == 2) return;  // an echo of something the server sent
   if (header->profile == 1) {
     if (config_.echo) {
@@ -386,7 +386,7 @@ void LoopbackMediaServer::handleLossRequest(const ControlCodec::Header& header, 
   request.seq = header.seq;
   std::memcpy(&request.userId, data + header.size, sizeof(request.userId));
   request.media = data[header.size + 8];
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   request.atMs = nowMs();
   auto channel = history_.find(header.ssrc);
   if (channel != history_.end()) {
@@ -401,56 +401,56 @@ void LoopbackMediaServer::handleLossRequest(const ControlCodec::Header& header, 
 }
 
 std::vector<LoopbackMediaServer::ControlRecord> LoopbackMediaServer::controlLog() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return log_;
 }
 
 int LoopbackMediaServer::count(uint16_t type) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const auto& r) { return r.type == type; }));
 }
 
 std::vector<LoopbackMediaServer::LossRequest> LoopbackMediaServer::lossRequests() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return lossRequests_;
 }
 
 std::vector<LoopbackMediaServer::EchoAnswer> LoopbackMediaServer::echoAnswers() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return echoAnswers_;
 }
 
 std::vector<std::vector<uint8_t>> LoopbackMediaServer::mediaFromClient() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return mediaFromClient_;
 }
 
 ImpairmentSummary LoopbackMediaServer::impairmentSummary() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return impairment_.Summary();
 }
 
 bool LoopbackMediaServer::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::unique_lock lock(mutex_);
+  platform::MutexLock lock(mutex_);
   while (true) {
     lock.unlock();
     if (done()) return true;
     lock.lock();
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    changed_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+    lock.waitUntil(changed_, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
   }
 }
 
 bool LoopbackMediaServer::sendToClient(const std::vector<uint8_t>& datagram) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (!client_) return false;
   sendNow(datagram);
   return true;
 }
 
 bool LoopbackMediaServer::sendControlToClient(const std::vector<uint8_t>& record, bool encipher, int16_t profile) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (!client_) return false;
   sendNow(codec_.Write(nextControlSeq(), wallMs32(), profile, record, encipher));
   return true;

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <queue>
 #include <set>
@@ -22,6 +21,7 @@
 #include "peers/media/ControlCodec.h"
 #include "peers/media/Impairment.h"
 #include "peers/media/MediaClip.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -163,17 +163,17 @@ class LoopbackMediaServer : public Peer {
   void receiveLoop();
   void sendLoop();
   void handleDatagram(const uint8_t* data, size_t length, const sockaddr_in& from);
-  void handleControl(const ControlCodec::Packet& packet, const sockaddr_in& from);
+  void handleControl(const ControlCodec::Packet& packet, const sockaddr_in& from) REQUIRES(mutex_);
   void handleLossRequest(const ControlCodec::Header& header, const uint8_t* data, size_t length);
-  void pumpStreams(int64_t now);                          // requires mutex_
-  int64_t nextStreamDueMs() const;                        // requires mutex_
-  void sendEchoRequest(int64_t now);                      // requires mutex_
-  void queue(std::vector<uint8_t> bytes, int64_t dueMs);  // requires mutex_
-  void replayFromKeyFrames();                             // requires mutex_
-  void sendNow(const std::vector<uint8_t>& bytes);        // requires mutex_ (to client_)
-  void sendMedia(const std::vector<uint8_t>& bytes);      // requires mutex_ (to listener_)
+  void pumpStreams(int64_t now) REQUIRES(mutex_);
+  int64_t nextStreamDueMs() const REQUIRES(mutex_);
+  void sendEchoRequest(int64_t now) REQUIRES(mutex_);
+  void queue(std::vector<uint8_t> bytes, int64_t dueMs) REQUIRES(mutex_);
+  void replayFromKeyFrames() REQUIRES(mutex_);
+  void sendNow(const std::vector<uint8_t>& bytes) REQUIRES(mutex_);    // to client_
+  void sendMedia(const std::vector<uint8_t>& bytes) REQUIRES(mutex_);  // to listener_
   void sendTo(const std::optional<sockaddr_in>& to, const std::vector<uint8_t>& bytes);
-  uint16_t nextControlSeq();
+  uint16_t nextControlSeq() REQUIRES(mutex_);
   static uint32_t wallMs32();
 
   LoopbackMediaServerConfig config_;
@@ -182,36 +182,36 @@ class LoopbackMediaServer : public Peer {
   uint16_t port_ = 0;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
-  mutable std::mutex mutex_;
+  mutable platform::Mutex mutex_;
   mutable std::condition_variable changed_;
-  bool stopping_ = false;
-  std::optional<sockaddr_in> client_;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::optional<sockaddr_in> client_ GUARDED_BY(mutex_);
   // Where the streams go: the client that last asked to listen.
-  std::optional<sockaddr_in> listener_;
+  std::optional<sockaddr_in> listener_ GUARDED_BY(mutex_);
   std::atomic<bool> streaming_{false};
   std::atomic<bool> streamEnded_{false};
-  int64_t streamStartMs_ = -1;
-  int64_t streamPausedAtMs_ = -1;
-  std::vector<Stream> streams_;
-  std::set<uint32_t> muted_;
-  int loginsSeen_ = 0;
-  bool loggedIn_ = false;
-  int64_t nextEchoRequestMs_ = 0;
-  uint32_t echoCounter_ = 0;
-  std::vector<std::vector<uint8_t>> echoRequests_;
+  int64_t streamStartMs_ GUARDED_BY(mutex_) = -1;
+  int64_t streamPausedAtMs_ GUARDED_BY(mutex_) = -1;
+  std::vector<Stream> streams_ GUARDED_BY(mutex_);
+  std::set<uint32_t> muted_ GUARDED_BY(mutex_);
+  int loginsSeen_ GUARDED_BY(mutex_) = 0;
+  bool loggedIn_ GUARDED_BY(mutex_) = false;
+  int64_t nextEchoRequestMs_ GUARDED_BY(mutex_) = 0;
+  uint32_t echoCounter_ GUARDED_BY(mutex_) = 0;
+  std::vector<std::vector<uint8_t>> echoRequests_ GUARDED_BY(mutex_);
   // (client address, port, seq) -> ms: a resend is the same client's seq within 5 s; a new
   // client (a new engine after a room switch) starts its sequence afresh.
-  std::map<uint64_t, int64_t> seenEchoWanting_;
-  uint16_t controlSeq_ = 0;
-  uint64_t order_ = 0;
-  std::priority_queue<Outgoing, std::vector<Outgoing>, std::greater<Outgoing>> outgoing_;
-  std::map<uint32_t, std::map<uint16_t, Sent>> history_;
-  std::map<uint32_t, std::deque<uint16_t>> historyOrder_;
-  Impairment impairment_;
-  std::vector<ControlRecord> log_;
-  std::vector<LossRequest> lossRequests_;
-  std::vector<EchoAnswer> echoAnswers_;
-  std::vector<std::vector<uint8_t>> mediaFromClient_;
+  std::map<uint64_t, int64_t> seenEchoWanting_ GUARDED_BY(mutex_);
+  uint16_t controlSeq_ GUARDED_BY(mutex_) = 0;
+  uint64_t order_ GUARDED_BY(mutex_) = 0;
+  std::priority_queue<Outgoing, std::vector<Outgoing>, std::greater<Outgoing>> outgoing_ GUARDED_BY(mutex_);
+  std::map<uint32_t, std::map<uint16_t, Sent>> history_ GUARDED_BY(mutex_);
+  std::map<uint32_t, std::deque<uint16_t>> historyOrder_ GUARDED_BY(mutex_);
+  Impairment impairment_ GUARDED_BY(mutex_);
+  std::vector<ControlRecord> log_ GUARDED_BY(mutex_);
+  std::vector<LossRequest> lossRequests_ GUARDED_BY(mutex_);
+  std::vector<EchoAnswer> echoAnswers_ GUARDED_BY(mutex_);
+  std::vector<std::vector<uint8_t>> mediaFromClient_ GUARDED_BY(mutex_);
 
   std::thread receiver_;
   std::thread sender_;

@@ -3,12 +3,12 @@
 // the new users' banner of the registration success page), the newbie-task list and its rewards.
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "peers/Pictures.h"
 #include "peers/world/WorldAreas.h"
 #include "peers/world/WorldReplies.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -29,8 +29,8 @@ constexpr NewbieTask kNewbieTasks[] = {{"4", "注册成为KuvKuv用户", "300", 
 
 // Which rewards were collected, shared by the service's worker threads.
 struct RewardBook {
-  std::mutex mutex;
-  std::map<std::string, bool> collected;
+  platform::Mutex mutex;
+  std::map<std::string, bool> collected GUARDED_BY(mutex);
 };
 
 nlohmann::ordered_json activity(const std::string& base, const std::string& position, const std::string& id,
@@ -86,7 +86,7 @@ void installActivityRoutes(WorldContext& context) {
   auto book = std::make_shared<RewardBook>();
   context.http.setHandler("/activity/gettasklist.do", [base, book](const HttpServicePeer::Seen&) {
     auto list = nlohmann::ordered_json::array();
-    std::lock_guard lock(book->mutex);
+    platform::MutexLock lock(book->mutex);
     for (const auto& task : kNewbieTasks) {
       const std::string state = !task.done ? "0" : book->collected[task.id] ? "2" : "1";
       list.push_back({{"task_id", task.id}, {"task_name", task.name}, {"state", state}, {"reward_num", task.reward}});
@@ -95,7 +95,7 @@ void installActivityRoutes(WorldContext& context) {
   });
   context.http.setHandler("/activity/getrewards.do", [book](const HttpServicePeer::Seen& request) {
     const std::string id = world::param(request, "task_id");
-    std::lock_guard lock(book->mutex);
+    platform::MutexLock lock(book->mutex);
     for (const auto& task : kNewbieTasks) {
       if (id != task.id) continue;
       if (!task.done) return world::refused(301, "任务还没有完成");

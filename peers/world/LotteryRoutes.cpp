@@ -5,11 +5,11 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "peers/world/WorldAreas.h"
 #include "peers/world/WorldReplies.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -40,10 +40,10 @@ struct Player {
 
 // What the draws change, shared by the service's worker threads.
 struct LotteryBook {
-  std::mutex mutex;
-  std::map<std::string, Player> players;
-  int draws = 0;
-  std::deque<nlohmann::ordered_json> wins;
+  platform::Mutex mutex;
+  std::map<std::string, Player> players GUARDED_BY(mutex);
+  int draws GUARDED_BY(mutex) = 0;
+  std::deque<nlohmann::ordered_json> wins GUARDED_BY(mutex);
 };
 
 std::string headerOf(const HttpServicePeer::Seen& request, const std::string& name) {
@@ -72,7 +72,7 @@ void installLotteryRoutes(WorldContext& context) {
   context.http.setInitValues({{"lottery_me_open", "1"}, {"lottery_room_open", "1"}});
   auto book = std::make_shared<LotteryBook>();
   {
-    std::lock_guard lock(book->mutex);
+    platform::MutexLock lock(book->mutex);
     for (const auto& [name, prize] : std::initializer_list<std::pair<const char*, const char*>>{
              {"小鱼儿", "跑车座驾"}, {"夜未央", "500Kuv币"}, {"快乐小丸子", "鲜花x5"}, {"星星点灯", "100Kuv币"}}) {
       book->wins.push_back(entry(masked(name), 1, std::string("抽中了 ") + prize));
@@ -92,7 +92,7 @@ void installLotteryRoutes(WorldContext& context) {
       content["get"] = false;
       return world::ok(content);
     }
-    std::lock_guard lock(book->mutex);
+    platform::MutexLock lock(book->mutex);
     auto& player = book->players[user->userId];
     if (world::param(request, "type") == "103") player.eggs += kRechargeEggs;
     content["red_diamond_level"] = std::to_string(user->redDiamondLevel);
@@ -105,7 +105,7 @@ void installLotteryRoutes(WorldContext& context) {
   context.http.setHandler("/lottery/getlotteryhit.do", [world, book](const HttpServicePeer::Seen& request) {
     const auto user = world->userOfToken(headerOf(request, "meck"));
     if (!user) return world::refused(301, "请先登录");
-    std::lock_guard lock(book->mutex);
+    platform::MutexLock lock(book->mutex);
     auto& player = book->players[user->userId];
     if (player.eggs < kEggsPerDraw) return world::refused(302, "彩蛋不足");
     const int draw = ++book->draws;
@@ -132,7 +132,7 @@ void installLotteryRoutes(WorldContext& context) {
 
   context.http.setHandler("/lottery/getlotterylist.do", [book](const HttpServicePeer::Seen&) {
     auto list = nlohmann::ordered_json::array();
-    std::lock_guard lock(book->mutex);
+    platform::MutexLock lock(book->mutex);
     for (const auto& win : book->wins) list.push_back(win);
     return world::ok({{"list", list}, {"page", world::pageInfo(1, 1)}});
   });

@@ -12,13 +12,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::mutex& registryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::map<const HttpServicePeer*, std::weak_ptr<PaymentWorld>>& registry() {
-  static std::map<const HttpServicePeer*, std::weak_ptr<PaymentWorld>> worlds;
-  return worlds;
+// Which area each service has.
+struct Registry {
+  platform::Mutex mutex;
+  std::map<const HttpServicePeer*, std::weak_ptr<PaymentWorld>> worlds GUARDED_BY(mutex);
+};
+Registry& registry() {
+  static Registry registry;
+  return registry;
 }
 
 std::string param(const HttpServicePeer::Seen& request, const std::string& name) { return world::param(request, name); }
@@ -82,28 +83,30 @@ std::string nobilityName(int rank) {
 }  // namespace
 
 std::shared_ptr<PaymentWorld> PaymentWorld::of(const HttpServicePeer& service) {
-  std::lock_guard lock(registryMutex());
-  const auto it = registry().find(&service);
-  return it == registry().end() ? nullptr : it->second.lock();
+  Registry& areas = registry();
+  platform::MutexLock lock(areas.mutex);
+  const auto it = areas.worlds.find(&service);
+  return it == areas.worlds.end() ? nullptr : it->second.lock();
 }
 
 void PaymentWorld::attach(const HttpServicePeer& service, const std::shared_ptr<PaymentWorld>& world) {
-  std::lock_guard lock(registryMutex());
-  registry()[&service] = world;
+  Registry& areas = registry();
+  platform::MutexLock lock(areas.mutex);
+  areas.worlds[&service] = world;
 }
 
 void PaymentWorld::configure(Setting setting) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   setting_ = std::move(setting);
 }
 
 void PaymentWorld::refuseOrders(int count) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   refuse_ = count;
 }
 
 HttpServicePeer::Reply PaymentWorld::placeKitOrder(const HttpServicePeer::Seen& request, const std::string& kit) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (refuse_ > 0) {
     --refuse_;
     return world::refused(401, "订单创建失败,请稍后再试");
@@ -151,7 +154,7 @@ HttpServicePeer::Reply PaymentWorld::settle(const HttpServicePeer::Seen& request
   std::optional<std::pair<std::string, int64_t>> credit;
   std::function<void(const std::string&, int64_t)> ledger;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     credit = settleLocked(param(request, "out_trade_no"));
     ledger = setting_.credit;
   }
@@ -170,7 +173,7 @@ HttpServicePeer::Reply PaymentWorld::webPayPage(const HttpServicePeer::Seen& req
   order.goodsId = param(request, "goods_id");
   order.params = request.params;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (!setting_.signingText.empty() &&
         param(request, "sign") !=
             orderSignature({setting_.oemid, order.type, order.goodsId, order.amount, order.userId},
@@ -197,7 +200,7 @@ HttpServicePeer::Reply PaymentWorld::webPayResult(const HttpServicePeer::Seen& r
   std::optional<std::pair<std::string, int64_t>> credit;
   std::function<void(const std::string&, int64_t)> ledger;
   if (pay) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     credit = settleLocked(param(request, "order"));
     ledger = setting_.credit;
   }
@@ -243,7 +246,7 @@ HttpServicePeer::Reply PaymentWorld::vipPage(const HttpServicePeer::Seen& reques
 HttpServicePeer::Reply PaymentWorld::nobilityInfo(const HttpServicePeer::Seen& request) {
   Nobility n;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     const auto it = nobility_.find(world::param(
         request, "kuvkuv_id", request.headers.count("kuvkuv_id") ? request.headers.at("kuvkuv_id") : std::string()));
     if (it != nobility_.end()) n = it->second;
@@ -264,7 +267,7 @@ HttpServicePeer::Reply PaymentWorld::nobilityInfo(const HttpServicePeer::Seen& r
 }
 
 void PaymentWorld::redDiamondPaid(const std::string& userId, int months) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto& member = members_[userId];
   member.level = std::max(member.level, 1);
   member.growth += int64_t{100} * months;
@@ -273,19 +276,19 @@ void PaymentWorld::redDiamondPaid(const std::string& userId, int months) {
 
 void PaymentWorld::setNobility(const std::string& userId, int rank, int64_t monthCharge, int64_t gradesCharge,
                                int64_t upgradeCharge) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   nobility_[userId] = Nobility{rank, monthCharge, gradesCharge, upgradeCharge};
 }
 
 std::vector<PaymentWorld::KitOrder> PaymentWorld::orders() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return orders_;
 }
 
 void PaymentWorld::creditCoins(const std::string& userId, int64_t coins) {
   std::function<void(const std::string&, int64_t)> ledger;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     credited_[userId] += coins;
     ledger = setting_.credit;
   }
@@ -293,7 +296,7 @@ void PaymentWorld::creditCoins(const std::string& userId, int64_t coins) {
 }
 
 bool PaymentWorld::signs(const std::vector<std::string>& fields, const std::string& sign) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (setting_.signingText.empty()) return true;
   std::vector<std::string> all{setting_.oemid};
   all.insert(all.end(), fields.begin(), fields.end());
@@ -301,13 +304,13 @@ bool PaymentWorld::signs(const std::vector<std::string>& fields, const std::stri
 }
 
 int64_t PaymentWorld::creditedCoins(const std::string& userId) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = credited_.find(userId);
   return it == credited_.end() ? 0 : it->second;
 }
 
 PaymentWorld::Membership PaymentWorld::membershipOf(const std::string& userId) const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   const auto it = members_.find(userId);
   return it == members_.end() ? Membership{} : it->second;
 }

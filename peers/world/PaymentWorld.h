@@ -4,12 +4,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "peers/HttpServicePeer.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -87,17 +87,17 @@ class PaymentWorld {
     int64_t upgradeCharge = 2000;
   };
   // Settles an order under the lock; the coins to credit after it is released.
-  std::optional<std::pair<std::string, int64_t>> settleLocked(const std::string& orderNo);
+  std::optional<std::pair<std::string, int64_t>> settleLocked(const std::string& orderNo) REQUIRES(mutex_);
 
   const std::string baseUrl_;
-  mutable std::mutex mutex_;
-  Setting setting_;
-  std::vector<KitOrder> orders_;
-  std::map<std::string, int64_t> credited_;
-  std::map<std::string, Membership> members_;
-  std::map<std::string, Nobility> nobility_;
-  int refuse_ = 0;
-  int64_t nextOrder_ = 7001;
+  mutable platform::Mutex mutex_;
+  Setting setting_ GUARDED_BY(mutex_);
+  std::vector<KitOrder> orders_ GUARDED_BY(mutex_);
+  std::map<std::string, int64_t> credited_ GUARDED_BY(mutex_);
+  std::map<std::string, Membership> members_ GUARDED_BY(mutex_);
+  std::map<std::string, Nobility> nobility_ GUARDED_BY(mutex_);
+  int refuse_ GUARDED_BY(mutex_) = 0;
+  int64_t nextOrder_ GUARDED_BY(mutex_) = 7001;
 };
 
 }  // namespace peers

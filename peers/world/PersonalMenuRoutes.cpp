@@ -2,12 +2,12 @@
 // push rule, and feedback.
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "peers/world/WorldAreas.h"
 #include "peers/world/WorldReplies.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -22,9 +22,9 @@ constexpr char kOffMicAnchorName[] = "小柒";
 
 // What the area remembers: the push rule each user last sent, and the feedback received.
 struct MenuState {
-  std::mutex mutex;
-  std::map<std::string, nlohmann::ordered_json> pushRules;    // by user id
-  std::vector<std::pair<std::string, std::string>> feedback;  // contact, text
+  platform::Mutex mutex;
+  std::map<std::string, nlohmann::ordered_json> pushRules GUARDED_BY(mutex);    // by user id
+  std::vector<std::pair<std::string, std::string>> feedback GUARDED_BY(mutex);  // contact, text
 };
 
 int pageSizeOf(const HttpServicePeer::Seen& request) {
@@ -47,7 +47,7 @@ nlohmann::ordered_json pageOf(const std::vector<nlohmann::ordered_json>& items, 
 // The demo user follows the anchors of the chat and talent rooms and one anchor off the
 // microphones, and collected a few talent rooms.
 void seedRelations(WorldRelations& relations, const CommunityWorld& world) {
-  std::lock_guard lock(relations.mutex);
+  platform::MutexLock lock(relations.mutex);
   if (!relations.followed.empty() || !relations.collected.empty()) return;
   for (const auto* category : {"3", "4"}) {
     for (const auto* room : world.roomsOf(category)) {
@@ -74,7 +74,7 @@ void installPersonalMenuRoutes(WorldContext& context) {
 
   context.http.setHandler("/my/getfollowlist.do", [world, relations, base](const HttpServicePeer::Seen& request) {
     std::vector<nlohmann::ordered_json> anchors;
-    std::lock_guard lock(relations->mutex);
+    platform::MutexLock lock(relations->mutex);
     for (const auto& id : relations->followed) {
       std::string name = kOffMicAnchorName;
       std::string roomId = "0";
@@ -93,7 +93,7 @@ void installPersonalMenuRoutes(WorldContext& context) {
 
   context.http.setHandler("/room/getroomlist.do", [world, relations, base](const HttpServicePeer::Seen& request) {
     std::vector<nlohmann::ordered_json> rooms;
-    std::lock_guard lock(relations->mutex);
+    platform::MutexLock lock(relations->mutex);
     for (const auto& id : relations->collected) {
       const auto* room = world->room(std::atoi(id.c_str()));
       if (!room) continue;
@@ -107,7 +107,7 @@ void installPersonalMenuRoutes(WorldContext& context) {
 
   const auto state = std::make_shared<MenuState>();
   context.http.setHandler("/user/getpushrule.do", [state](const HttpServicePeer::Seen& request) {
-    std::lock_guard lock(state->mutex);
+    platform::MutexLock lock(state->mutex);
     const auto it = state->pushRules.find(world::param(request, "kuvkuv_id"));
     return world::ok(it == state->pushRules.end() ? defaultPushRule() : it->second);
   });
@@ -118,7 +118,7 @@ void installPersonalMenuRoutes(WorldContext& context) {
     for (const auto* field : {"is_open", "shake", "ring", "mdr", "mdr_start", "mdr_end"}) {
       rule[field] = world::param(request, field);
     }
-    std::lock_guard lock(state->mutex);
+    platform::MutexLock lock(state->mutex);
     state->pushRules[user] = rule;
     return world::ok(rule);
   });
@@ -126,7 +126,7 @@ void installPersonalMenuRoutes(WorldContext& context) {
   context.http.setHandler("/system/reportsuggestion.do", [state](const HttpServicePeer::Seen& request) {
     const std::string content = world::param(request, "content");
     if (content.empty()) return world::refused(201, "反馈内容不能为空");
-    std::lock_guard lock(state->mutex);
+    platform::MutexLock lock(state->mutex);
     state->feedback.emplace_back(world::param(request, "info"), content);
     return world::ok({});
   });

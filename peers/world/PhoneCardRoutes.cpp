@@ -17,13 +17,14 @@ namespace cardroutes {
 constexpr int64_t kCoinsPerYuan = 600;
 constexpr int kSubmitted = 305;
 
-std::mutex& registryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::map<const HttpServicePeer*, std::weak_ptr<PhoneCardWorld>>& registry() {
-  static std::map<const HttpServicePeer*, std::weak_ptr<PhoneCardWorld>> worlds;
-  return worlds;
+// Which area each service has.
+struct Registry {
+  platform::Mutex mutex;
+  std::map<const HttpServicePeer*, std::weak_ptr<PhoneCardWorld>> worlds GUARDED_BY(mutex);
+};
+Registry& registry() {
+  static Registry registry;
+  return registry;
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -52,23 +53,25 @@ HttpServicePeer::Reply answered(PhoneCardWorld::CardOrder& order, int state, con
 }  // namespace cardroutes
 
 std::shared_ptr<PhoneCardWorld> PhoneCardWorld::of(const HttpServicePeer& service) {
-  std::lock_guard lock(cardroutes::registryMutex());
-  const auto it = cardroutes::registry().find(&service);
-  return it == cardroutes::registry().end() ? nullptr : it->second.lock();
+  cardroutes::Registry& areas = cardroutes::registry();
+  platform::MutexLock lock(areas.mutex);
+  const auto it = areas.worlds.find(&service);
+  return it == areas.worlds.end() ? nullptr : it->second.lock();
 }
 
 void PhoneCardWorld::attach(const HttpServicePeer& service, const std::shared_ptr<PhoneCardWorld>& world) {
-  std::lock_guard lock(cardroutes::registryMutex());
-  cardroutes::registry()[&service] = world;
+  cardroutes::Registry& areas = cardroutes::registry();
+  platform::MutexLock lock(areas.mutex);
+  areas.worlds[&service] = world;
 }
 
 void PhoneCardWorld::scriptStates(std::deque<int> states) {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   scripted_ = std::move(states);
 }
 
 std::vector<PhoneCardWorld::CardOrder> PhoneCardWorld::orders() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return orders_;
 }
 
@@ -96,7 +99,7 @@ HttpServicePeer::Reply PhoneCardWorld::placeCardOrder(const HttpServicePeer::See
   int64_t credit = 0;
   HttpServicePeer::Reply reply;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (!scripted_.empty()) {
       const int state = scripted_.front();
       scripted_.pop_front();

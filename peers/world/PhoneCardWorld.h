@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "peers/HttpServicePeer.h"
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -53,10 +53,10 @@ class PhoneCardWorld {
 
   const std::shared_ptr<CommunityWorld> world_;
   const std::weak_ptr<PaymentWorld> payments_;
-  mutable std::mutex mutex_;
-  std::deque<int> scripted_;
-  std::vector<CardOrder> orders_;
-  std::set<std::string> usedCards_;
+  mutable platform::Mutex mutex_;
+  std::deque<int> scripted_ GUARDED_BY(mutex_);
+  std::vector<CardOrder> orders_ GUARDED_BY(mutex_);
+  std::set<std::string> usedCards_ GUARDED_BY(mutex_);
 };
 
 }  // namespace peers

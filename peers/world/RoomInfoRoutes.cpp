@@ -1,6 +1,5 @@
 // The room information area: the audience's portraits, the performers' follow relations and
 // follows, the room's top payers, room reports and collections.
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,7 +44,7 @@ void installRoomInfoRoutes(WorldContext& context) {
   context.http.setHandler("/user/getmultiuserinfowithrelation.do",
                           [base, relations, world](const HttpServicePeer::Seen& request) {
                             nlohmann::ordered_json users = nlohmann::ordered_json::array();
-                            std::lock_guard lock(relations->mutex);
+                            platform::MutexLock lock(relations->mutex);
                             for (const auto& id : idsOf(world::param(request, "kuvkuv_ids"))) {
                               std::string name = "主播" + id;
                               for (const auto& room : world->rooms()) {
@@ -64,7 +63,7 @@ void installRoomInfoRoutes(WorldContext& context) {
                             [relations, follow](const HttpServicePeer::Seen& request) {
                               const std::string id = world::param(request, "kuvkuv_id");
                               if (id.empty()) return world::refused(201, "关注的主播不存在");
-                              std::lock_guard lock(relations->mutex);
+                              platform::MutexLock lock(relations->mutex);
                               if (follow) {
                                 relations->followed.insert(id);
                               } else {
@@ -90,13 +89,13 @@ void installRoomInfoRoutes(WorldContext& context) {
   context.http.setHandler("/room/reportroom.do", [](const HttpServicePeer::Seen&) { return world::ok({}); });
 
   context.http.setHandler("/room/getroomstate.do", [relations](const HttpServicePeer::Seen& request) {
-    std::lock_guard lock(relations->mutex);
+    platform::MutexLock lock(relations->mutex);
     return world::ok({{"state", relations->collected.count(world::param(request, "room_id")) ? "1" : "0"}});
   });
   for (const bool collect : {true, false}) {
     context.http.setHandler(collect ? "/room/addroom.do" : "/room/cancelroom.do",
                             [relations, collect](const HttpServicePeer::Seen& request) {
-                              std::lock_guard lock(relations->mutex);
+                              platform::MutexLock lock(relations->mutex);
                               const std::string room = world::param(request, "room_id");
                               if (collect) {
                                 relations->collected.insert(room);

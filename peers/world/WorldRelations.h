@@ -1,9 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
+
+#include "platform/Mutex.h"
 
 namespace peers {
 
@@ -11,9 +12,9 @@ namespace peers {
 // (follow, unfollow, collect, the relation and collection state) and the follows area (the
 // paged lists) share. Guarded by its own lock: routes run on the service's worker threads.
 struct WorldRelations {
-  std::mutex mutex;
-  std::set<std::string> followed;   // anchors' ids
-  std::set<std::string> collected;  // room ids
+  platform::Mutex mutex;
+  std::set<std::string> followed GUARDED_BY(mutex);   // anchors' ids
+  std::set<std::string> collected GUARDED_BY(mutex);  // room ids
 };
 
 }  // namespace peers
