@@ -26,21 +26,13 @@
 #include "roomkit/RoomRouter.h"
 #include "screens/ComingSoonScreen.h"
 #include "support/NotificationLog.h"
+#include "support/roomkit/ScriptedLotteryManager.h"
 
 namespace {
 
 namespace ui = platform::ui;
 
 constexpr char kUser[] = "880002";  // the demo's second account, "阿杰"
-
-class SwitchedLottery : public LotteryManager {
- public:
-  bool meOpen = false;
-  bool badge = false;
-  [[nodiscard]] bool isLotteryMeOpen() const override { return meOpen; }
-  [[nodiscard]] bool isLotteryRoomOpen() const override { return false; }
-  [[nodiscard]] bool isShowBadgeState() const override { return badge; }
-};
 
 class PersonalCentreTest : public ::testing::Test {
  protected:
@@ -135,7 +127,8 @@ class PersonalCentreTest : public ::testing::Test {
 
   AccountTestEnvironment env;
   std::shared_ptr<peers::RechargeWorld> recharge = std::make_shared<peers::RechargeWorld>("", "");
-  std::shared_ptr<SwitchedLottery> lottery = std::make_shared<SwitchedLottery>();
+  std::shared_ptr<testsupport::ScriptedLotteryManager> lottery =
+      std::make_shared<testsupport::ScriptedLotteryManager>();
   RoomRouter savedRouter = RoomRouter::shared();
   std::vector<int32_t> loginTypes;
   std::shared_ptr<PersonalCenterPageController> screen;

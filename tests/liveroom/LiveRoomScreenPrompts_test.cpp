@@ -27,7 +27,7 @@ class LiveRoomScreenPromptsTest : public LiveRoomScreenTest {
     resetRoomActivitiesToPlaceholders();
     LiveRoomScreenTest::SetUp();
     activities = std::dynamic_pointer_cast<PlaceholderActivityManager>(RoomActivities::shared().activityManager);
-    lottery = std::dynamic_pointer_cast<PlaceholderLotteryManager>(RoomActivities::shared().lotteryManager);
+    lottery = std::dynamic_pointer_cast<testsupport::ScriptedLotteryManager>(RoomActivities::shared().lotteryManager);
   }
   void TearDown() override {
     for (const auto& alert : ui::CustomAlertView::visible()) alert->dismiss(false);
@@ -46,7 +46,7 @@ class LiveRoomScreenPromptsTest : public LiveRoomScreenTest {
   }
 
   std::shared_ptr<PlaceholderActivityManager> activities;
-  std::shared_ptr<PlaceholderLotteryManager> lottery;
+  std::shared_ptr<testsupport::ScriptedLotteryManager> lottery;
 };
 
 // ---- Recharge prompts ------------------------------------------------------------------------------
@@ -193,7 +193,7 @@ TEST_F(LiveRoomScreenPromptsTest, TheLotteryBadgeIsHiddenAtLoadWhileTheRoomLotte
 
 TEST_F(LiveRoomScreenPromptsTest, TheLotteryBadgeShowsOverTheTabsOnlyWhileTheLotteryIsOpenAndItsBadgeNotCleared) {
   lottery->roomOpen = true;
-  lottery->showBadge = true;
+  lottery->badge = true;
   enter();
   ASSERT_TRUE(screen->hotImageView());
   EXPECT_FALSE(screen->hotImageView()->isHidden());
@@ -209,7 +209,7 @@ TEST_F(LiveRoomScreenPromptsTest, TheLotteryBadgeShowsOverTheTabsOnlyWhileTheLot
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "open " << c.roomOpen << " badge " << c.showBadge);
     lottery->roomOpen = c.roomOpen;
-    lottery->showBadge = c.showBadge;
+    lottery->badge = c.showBadge;
     platform::NotificationCenter::defaultCenter().post(LuckyDrawEntranceBadgeShowStateNotification);
     EXPECT_EQ(screen->hotImageView()->isHidden(), !(c.roomOpen && c.showBadge));
   }

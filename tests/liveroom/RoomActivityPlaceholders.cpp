@@ -25,6 +25,7 @@ std::shared_ptr<ui::View> PlaceholderActivityManager::roomAlertViewContentView()
 }
 
 void resetRoomActivitiesToPlaceholders() {
-  RoomActivities::shared() = RoomActivities{std::make_shared<PlaceholderActivityManager>(),
-                                            std::make_shared<PlaceholderLotteryManager>(), nullptr};
+  auto lottery = std::make_shared<testsupport::ScriptedLotteryManager>();
+  lottery->badge = true;
+  RoomActivities::shared() = RoomActivities{std::make_shared<PlaceholderActivityManager>(), lottery, nullptr};
 }

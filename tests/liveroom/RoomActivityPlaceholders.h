@@ -6,9 +6,10 @@
 
 #include "RoomPanelPlaceholders.h"
 #include "roomkit/RoomActivities.h"
+#include "support/roomkit/ScriptedLotteryManager.h"
 
-// The room screen's tests' activity and lottery managers: they record the calls ("name(args)")
-// and answer from settable fields. Main thread only.
+// The room screen's tests' activity manager: it records the calls ("name(args)") and answers from
+// settable fields. Main thread only.
 
 class PlaceholderActivityManager : public QVActivityManager, public PanelPlaceholder {
  public:
@@ -36,15 +37,6 @@ class PlaceholderActivityManager : public QVActivityManager, public PanelPlaceho
   std::optional<std::string> missingAmount;
 };
 
-class PlaceholderLotteryManager : public LotteryManager {
- public:
-  [[nodiscard]] bool isLotteryMeOpen() const override { return meOpen; }
-  [[nodiscard]] bool isLotteryRoomOpen() const override { return roomOpen; }
-  [[nodiscard]] bool isShowBadgeState() const override { return showBadge; }
-  bool meOpen = false;
-  bool roomOpen = false;
-  bool showBadge = true;
-};
-
-// Both managers to fresh recording doubles.
+// Both managers to fresh doubles: the activity manager above, and a scripted lottery manager
+// with both switches closed and its badge due.
 void resetRoomActivitiesToPlaceholders();

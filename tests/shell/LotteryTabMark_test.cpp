@@ -7,21 +7,12 @@
 
 #include "ShellTestEnvironment.h"
 #include "platform/NotificationCenter.h"
-#include "roomkit/LotteryManager.h"
 #include "roomkit/NewbieTasks.h"
 #include "roomkit/RoomActivities.h"
 #include "shell/main/MainViewController.h"
+#include "support/roomkit/ScriptedLotteryManager.h"
 
 namespace {
-
-class SwitchedLottery : public LotteryManager {
- public:
-  bool meOpen = false;
-  bool badge = false;
-  [[nodiscard]] bool isLotteryMeOpen() const override { return meOpen; }
-  [[nodiscard]] bool isLotteryRoomOpen() const override { return false; }
-  [[nodiscard]] bool isShowBadgeState() const override { return badge; }
-};
 
 class LotteryTabMarkTest : public ::testing::Test {
  protected:
@@ -34,7 +25,8 @@ class LotteryTabMarkTest : public ::testing::Test {
   }
 
   ShellTestEnvironment env;
-  std::shared_ptr<SwitchedLottery> lottery = std::make_shared<SwitchedLottery>();
+  std::shared_ptr<testsupport::ScriptedLotteryManager> lottery =
+      std::make_shared<testsupport::ScriptedLotteryManager>();
   std::shared_ptr<MainViewController> main;
 };
 

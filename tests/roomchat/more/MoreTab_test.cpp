@@ -10,19 +10,11 @@
 #include "roomkit/RoomActivities.h"
 #include "roomkit/RoomRouter.h"
 #include "screens/QVNavigationController.h"
+#include "support/roomkit/ScriptedLotteryManager.h"
 
 namespace {
 
 namespace ui = platform::ui;
-
-class SwitchableLottery : public LotteryManager {
- public:
-  bool roomOpen = true;
-  bool badge = true;
-  [[nodiscard]] bool isLotteryMeOpen() const override { return false; }
-  [[nodiscard]] bool isLotteryRoomOpen() const override { return roomOpen; }
-  [[nodiscard]] bool isShowBadgeState() const override { return badge; }
-};
 
 class MoreRoomScreen : public QVRoomTabMoreInfoViewControllerDelegate {
  public:
@@ -52,7 +44,8 @@ std::vector<RoomFansItem> fans(int n) {
 class MoreTabTest : public ::testing::Test {
  protected:
   RoomChatTestEnvironment env;
-  std::shared_ptr<SwitchableLottery> lottery = std::make_shared<SwitchableLottery>();
+  std::shared_ptr<testsupport::ScriptedLotteryManager> lottery =
+      std::make_shared<testsupport::ScriptedLotteryManager>();
   std::shared_ptr<MoreRoomScreen> screen = std::make_shared<MoreRoomScreen>();
   RoomRouter router;
   std::shared_ptr<BaseUIViewController> room = std::make_shared<BaseUIViewController>();
@@ -61,6 +54,8 @@ class MoreTabTest : public ::testing::Test {
   int lotteriesMade = 0;
 
   void SetUp() override {
+    lottery->roomOpen = true;
+    lottery->badge = true;
     RoomActivities::shared().lotteryManager = lottery;
     router.lottery = [this](const LotteryRoute&) {
       ++lotteriesMade;
