@@ -131,8 +131,9 @@ void QVLiveRoomViewController::privateChatToService() {
   // The user's own line, shown at once on the private board.
   auto own = std::make_shared<SendMessageItem>();
   own->srcUserItem = std::make_shared<UserItem>(*user);
-  own->dstUserItem = std::make_shared<UserItem>();
-  own->dstUserItem->userID = *service;
+  auto serviceUser = std::make_shared<UserItem>();
+  serviceUser->userID = *service;
+  own->dstUserItem = std::move(serviceUser);
   own->message = kServiceMessage;
   own->isPrivate = true;
   showChatMessageWithSendMessageItem(own);

@@ -14,11 +14,12 @@ class SendMessageItem;
 // The chat session's answer to "who is this user id" (RoomUserSource.h).
 using SendMessageItemDataSource = RoomUserSource;
 
-// One chat line with its sender and receiver.
+// One chat line with its sender and receiver. The line crosses threads as a const record, so its
+// users are const too: a change makes a new user record.
 class SendMessageItem {
  public:
-  std::shared_ptr<UserItem> srcUserItem = std::make_shared<UserItem>();
-  std::shared_ptr<UserItem> dstUserItem = std::make_shared<UserItem>();
+  std::shared_ptr<const UserItem> srcUserItem = std::make_shared<const UserItem>();
+  std::shared_ptr<const UserItem> dstUserItem = std::make_shared<const UserItem>();
   std::string message;
   bool isPrivate = false;
   std::weak_ptr<SendMessageItemDataSource> dataSource;  // not owned

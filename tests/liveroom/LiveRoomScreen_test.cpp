@@ -630,11 +630,16 @@ TEST_F(LiveRoomScreenTest, TheServersCopyOfTheUsersOwnLineIsNotShownAgain) {
   };
   // The chat input's echo of the user's line (from "0").
   screen->chatMessageDidSent(line("我来了", false));
+  auto from = [](const std::string& userId) {
+    auto user = std::make_shared<UserItem>();
+    user->userID = userId;
+    return user;
+  };
   auto own = line("我来了", false);
-  own->srcUserItem->userID = screenServices->userId;
+  own->srcUserItem = from(screenServices->userId);
   post(own);
   auto other = line("欢迎", false);
-  other->srcUserItem->userID = "880001";
+  other->srcUserItem = from("880001");
   post(other);
   std::vector<std::string> shown;
   for (const auto& l : publicBoard()->lines) {

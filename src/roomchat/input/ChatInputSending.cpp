@@ -75,14 +75,13 @@ bool ChatInputPanel::ownUserMayChat() const {
 
 std::shared_ptr<SendMessageItem> ChatInputPanel::getLoginUserSendMessageItemWithText(const std::string& text) const {
   auto item = std::make_shared<SendMessageItem>();
-  item->srcUserItem = std::make_shared<UserItem>();
-  item->srcUserItem->userName = "您";
-  item->srcUserItem->userID = "0";
+  auto sender = std::make_shared<UserItem>();
+  sender->userName = "您";
+  sender->userID = "0";
   if (context_ && context_->members) {
-    if (const auto own = context_->members->userWithId(ownUserId())) {
-      item->srcUserItem->userEquipState = own->userEquipState;
-    }
+    if (const auto own = context_->members->userWithId(ownUserId())) sender->userEquipState = own->userEquipState;
   }
+  item->srcUserItem = std::move(sender);
   if (const auto& receiver = receivers_.selected()) item->dstUserItem = std::make_shared<UserItem>(*receiver);
   item->message = text;
   item->isPrivate = receivers_.isPrivate();
