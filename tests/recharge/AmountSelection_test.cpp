@@ -138,10 +138,11 @@ TEST_F(AmountSelectionTest, NextOrdersByWayWithinTheLimits) {
     const auto card = open(kWayCardPlugin, std::nullopt, "8001");
     card->clickToInputPrice(sender);
     typeAmount(*card, "501");
-    const size_t before = env.service.requests().size();
+    // Over the limit no order goes out (the screen's own profile and balance asks may still be
+    // arriving: only the orders are counted).
     card->onClickNextStep(sender);
     env.settle();
-    EXPECT_EQ(env.service.requests().size(), before);
+    EXPECT_TRUE(env.seen("/pay/upluginpay.do").empty());
     EXPECT_TRUE(card->textAlertView());
     typeAmount(*card, "500");
     card->onClickNextStep(sender);
