@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "peers/RechargeRoutes.h"
+#include "peers/world/ServiceAreaRegistry.h"
 #include "peers/world/WorldReplies.h"
 
 namespace peers {
@@ -11,16 +12,6 @@ namespace peers {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Which area each service has.
-struct Registry {
-  platform::Mutex mutex;
-  std::map<const HttpServicePeer*, std::weak_ptr<PaymentWorld>> worlds GUARDED_BY(mutex);
-};
-Registry& registry() {
-  static Registry registry;
-  return registry;
-}
 
 std::string param(const HttpServicePeer::Seen& request, const std::string& name) { return world::param(request, name); }
 
@@ -83,16 +74,11 @@ std::string nobilityName(int rank) {
 }  // namespace
 
 std::shared_ptr<PaymentWorld> PaymentWorld::of(const HttpServicePeer& service) {
-  Registry& areas = registry();
-  platform::MutexLock lock(areas.mutex);
-  const auto it = areas.worlds.find(&service);
-  return it == areas.worlds.end() ? nullptr : it->second.lock();
+  return ServiceAreaRegistry<PaymentWorld>::of(service);
 }
 
 void PaymentWorld::attach(const HttpServicePeer& service, const std::shared_ptr<PaymentWorld>& world) {
-  Registry& areas = registry();
-  platform::MutexLock lock(areas.mutex);
-  areas.worlds[&service] = world;
+  ServiceAreaRegistry<PaymentWorld>::attach(service, world);
 }
 
 void PaymentWorld::configure(Setting setting) {

@@ -6,6 +6,7 @@
 #include "peers/world/CommunityWorld.h"
 #include "peers/world/PaymentWorld.h"
 #include "peers/world/PhoneCardWorld.h"
+#include "peers/world/ServiceAreaRegistry.h"
 #include "peers/world/WorldAreas.h"
 #include "peers/world/WorldReplies.h"
 
@@ -16,16 +17,6 @@ namespace cardroutes {
 
 constexpr int64_t kCoinsPerYuan = 600;
 constexpr int kSubmitted = 305;
-
-// Which area each service has.
-struct Registry {
-  platform::Mutex mutex;
-  std::map<const HttpServicePeer*, std::weak_ptr<PhoneCardWorld>> worlds GUARDED_BY(mutex);
-};
-Registry& registry() {
-  static Registry registry;
-  return registry;
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -53,16 +44,11 @@ HttpServicePeer::Reply answered(PhoneCardWorld::CardOrder& order, int state, con
 }  // namespace cardroutes
 
 std::shared_ptr<PhoneCardWorld> PhoneCardWorld::of(const HttpServicePeer& service) {
-  cardroutes::Registry& areas = cardroutes::registry();
-  platform::MutexLock lock(areas.mutex);
-  const auto it = areas.worlds.find(&service);
-  return it == areas.worlds.end() ? nullptr : it->second.lock();
+  return ServiceAreaRegistry<PhoneCardWorld>::of(service);
 }
 
 void PhoneCardWorld::attach(const HttpServicePeer& service, const std::shared_ptr<PhoneCardWorld>& world) {
-  cardroutes::Registry& areas = cardroutes::registry();
-  platform::MutexLock lock(areas.mutex);
-  areas.worlds[&service] = world;
+  ServiceAreaRegistry<PhoneCardWorld>::attach(service, world);
 }
 
 void PhoneCardWorld::scriptStates(std::deque<int> states) {
