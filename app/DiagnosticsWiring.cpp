@@ -2,12 +2,12 @@
 
 #ifndef NDEBUG
 
-#include "liveroom/LiveChatSession.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVRoomMicStatus.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
 #include "shell/diagnostics/DiagnosticsSources.h"
 #include "signalling/CqsSessionManager.h"
+#include "signalling/LiveChatSession.h"
 
 void installDiagnosticsSources() {
   auto& s = DiagnosticsSources::shared();

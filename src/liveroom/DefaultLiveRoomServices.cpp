@@ -2,13 +2,20 @@
 
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/UserManager.h"
-#include "liveroom/CasChatSession.h"
 #include "liveroom/CocoaMediaEngine.h"
 #include "roomkit/RoomStores.h"
+#include "signalling/CasSession.h"
 #include "signalling/CqsSessionManager.h"
 
+// The room state's hold on the session: when it lets go, a session still open is closed, so
+// its threads end with the hold.
 std::shared_ptr<LiveChatSession> DefaultLiveRoomServices::makeChatSession(int32_t ispType) {
-  return std::make_shared<CasChatSession>(ispType);
+  auto session = CasSession::initWithIspType(ispType);
+  LiveChatSession* chat = session.get();
+  return {chat, [session = std::move(session)](LiveChatSession*) mutable {
+            session->close();
+            session.reset();
+          }};
 }
 
 std::shared_ptr<LiveMediaEngine> DefaultLiveRoomServices::makeMediaEngine() { return CocoaMediaEngine::create(); }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dataservice/GiftItem.h"
-#include "liveroom/LiveChatSession.h"
 #include "liveroom/LiveMediaEngine.h"
+#include "signalling/LiveChatSession.h"
 
 class QVRoomItem;
 class UserItem;

@@ -240,8 +240,8 @@ void QVLiveManager::updateMicUserItem(const UserItem& user) {
   if (roomMicStatus_) roomMicStatus_->updateUserOnMicInfo(user);
 }
 
-CasSession::MicList QVLiveManager::getValidMicList() const {
-  CasSession::MicList valid;
+LiveChatSession::MicList QVLiveManager::getValidMicList() const {
+  LiveChatSession::MicList valid;
   if (!roomMicStatus_) return valid;
   for (const auto& mic : roomMicStatus_->micList()) {
     if (mic && mic->speakUserItem && isPerformerId(mic->speakUserItem->userID)) valid.push_back(mic);

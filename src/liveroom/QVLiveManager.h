@@ -74,7 +74,7 @@ class QVLiveManager : public LiveMediaEngineDelegate, public std::enable_shared_
   UserList usersList() const;
   std::shared_ptr<UserItem> getUserItemWithUserId(const std::string& userId) const;
   void updateMicUserItem(const UserItem& user);
-  CasSession::MicList getValidMicList() const;
+  LiveChatSession::MicList getValidMicList() const;
   std::optional<std::string> getTargetUserId() const;
   bool alreadyScrollToValidUserWhenFirstEnter() const;
   void setAlreadyScrollToValidUserWhenFirstEnter(bool on);

@@ -225,8 +225,8 @@ void QVRoomMicStatus::onReceivedGetkWorldGiftPresentNotification(const platform:
 
 // ---- Session values -------------------------------------------------------------------------------
 
-CasSession::MicList QVRoomMicStatus::micList() const {
-  return casSession_ ? casSession_->micList() : CasSession::MicList{};
+LiveChatSession::MicList QVRoomMicStatus::micList() const {
+  return casSession_ ? casSession_->micList() : LiveChatSession::MicList{};
 }
 QVRoomMicStatus::UserList QVRoomMicStatus::usersList() const {
   return casSession_ ? casSession_->validUserList() : UserList{};

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "dataservice/QVRoomItem.h"
-#include "liveroom/LiveChatSession.h"
 #include "liveroom/LiveRoomServices.h"
 #include "liveroom/QVMicUserItem.h"
 #include "platform/Notification.h"
 #include "platform/ObservableProperty.h"
 #include "signalling/CasSessionDelegate.h"
+#include "signalling/LiveChatSession.h"
 #include "signalling/PresentGoodsItem.h"
 
 // The state of the one room the user is in: the room record, the room's chat-server session
@@ -31,7 +31,7 @@
 class QVRoomMicStatus : public CasSessionDelegate, public std::enable_shared_from_this<QVRoomMicStatus> {
  public:
   using MicUserPtr = std::shared_ptr<QVMicUserItem>;
-  using UserList = CasSession::UserList;
+  using UserList = LiveChatSession::UserList;
   using PresentPtr = std::shared_ptr<const PresentGoodsItem>;
   // The password the user typed for a room id (the live manager's memory), or nothing.
   using PasswordLookup = std::function<std::optional<std::string>(const std::string& roomId)>;
@@ -89,7 +89,7 @@ class QVRoomMicStatus : public CasSessionDelegate, public std::enable_shared_fro
   void casSessionDidDisconnectToHost(const platform::UserInfo& info) override;
 
   // ---- Session values (defaults without a session) ---------------------------------------
-  CasSession::MicList micList() const;
+  LiveChatSession::MicList micList() const;
   // Empty stands for none (also for an empty list).
   UserList usersList() const;
   UserList waitingMicUsersList() const;

@@ -13,6 +13,7 @@
 #include "platform/Mutex.h"
 #include "signalling/BaseSession.h"
 #include "signalling/CasSessionDelegate.h"
+#include "signalling/LiveChatSession.h"
 #include "signalling/MediaConfigItem.h"
 #include "signalling/PresentFlowerItem.h"
 #include "signalling/PresentGoodsItem.h"
@@ -42,12 +43,13 @@ struct STRU_CL_CAS_MANAGER_ON_USER_ID_V2;
 // copies, never the published ones. Every delegate call and notification reaches the main
 // thread without waiting.
 // As the records' data source (MicItemDataSource, a RoomUserSource) it answers the questions of
-// the chat lines, gifts, flowers and microphones it builds.
-class CasSession : public BaseSession, public MicItemDataSource {
+// the chat lines, gifts, flowers and microphones it builds; as LiveChatSession it is what the
+// room state drives.
+class CasSession : public BaseSession, public MicItemDataSource, public LiveChatSession {
  public:
-  using UserPtr = std::shared_ptr<const UserItem>;
-  using UserList = std::vector<UserPtr>;
-  using MicList = std::vector<std::shared_ptr<const QVMicItem>>;
+  using LiveChatSession::MicList;
+  using LiveChatSession::UserList;
+  using LiveChatSession::UserPtr;
 
   // One published state of the room. Immutable once published.
   struct RoomPicture {
@@ -79,22 +81,27 @@ class CasSession : public BaseSession, public MicItemDataSource {
   CasSession(PassKey, int32_t ispType);
   ~CasSession() override;
 
-  void setDelegate(std::weak_ptr<CasSessionDelegate> delegate);
+  void setDelegate(std::weak_ptr<CasSessionDelegate> delegate) override;
   std::shared_ptr<CasSessionDelegate> delegate() const;
+  // The connection's setters, as the room state reaches them.
+  void setUserItem(std::shared_ptr<UserItem> user) override { BaseSession::setUserItem(std::move(user)); }
+  void setRoomItem(std::shared_ptr<QVRoomItem> room) override { BaseSession::setRoomItem(std::move(room)); }
+  void setSvrItem(std::optional<SvrItem> server) override { BaseSession::setSvrItem(std::move(server)); }
+  void setEncryptKey(const std::vector<uint8_t>& key) override { BaseSession::setEncryptKey(key); }
 
   bool open() override;
   void close() override;
 
   // ---- Plain readers ----------------------------------------------------------------------
   int32_t status() const { return status_; }
-  int32_t sessionKey() const { return sessionKey_; }
-  int32_t flowerNumber() const { return flowerNumber_; }
+  int32_t sessionKey() const override { return sessionKey_; }
+  int32_t flowerNumber() const override { return flowerNumber_; }
   int32_t disconnectType() const { return disconnectType_; }
   int32_t roomProperty() const { return roomProperty_; }
   int32_t roomStatus() const { return roomStatus_; }
   int32_t ispType() const { return ispType_; }
-  std::string cmsAddr() const;
-  std::string cmsPort() const;
+  std::string cmsAddr() const override;
+  std::string cmsPort() const override;
   std::optional<std::string> disconnectTipStr() const;
   // For the diagnostics page.
   std::string defaultIspType() const { return std::to_string(ispType_); }
@@ -104,10 +111,10 @@ class CasSession : public BaseSession, public MicItemDataSource {
   // The whole picture as last published; the lists below are parts of it.
   std::shared_ptr<const RoomPicture> picture() const;
   UserList userList() const;
-  UserList validUserList() const;
-  MicList micList() const;
-  UserList waitMicUserList() const;
-  std::vector<MediaConfigItem> videoConfigItemList() const;
+  UserList validUserList() const override;
+  MicList micList() const override;
+  UserList waitMicUserList() const override;
+  std::vector<MediaConfigItem> videoConfigItemList() const override;
   int getVideoPlayerNumber() const;
 
   // The published member with that id, or null.
@@ -121,22 +128,22 @@ class CasSession : public BaseSession, public MicItemDataSource {
 
   // Copy the refreshed record's name, or user-state word, to the member with its id (done on
   // the dispatch queue, after the messages received so far).
-  void replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed);
+  void replaceUserNameWithRefreshedNameUserItem(const UserItem& refreshed) override;
   void replaceUserStateWithRefreshedStateUserItem(const UserItem& refreshed);
 
   // ---- Actions (main thread; each queues one request) ------------------------------------
-  void sendMessage(const std::string& text, int64_t toUserWithId, bool isPrivate);
+  void sendMessage(const std::string& text, int64_t toUserWithId, bool isPrivate) override;
   void presentGoodsWithGoodId(int32_t goodId, int32_t withBaseGoodId, int32_t withNumber, int64_t toUserWithId,
-                              bool isPrivate);
+                              bool isPrivate) override;
   void presentDailyVotesGoodsWithGoodId(int64_t goodId, int32_t withBaseGoodId, int32_t withNumber,
-                                        int64_t toUserWithId);
-  void presentFlowersWithNumber(int32_t number, int64_t toUserWithId);
+                                        int64_t toUserWithId) override;
+  void presentFlowersWithNumber(int32_t number, int64_t toUserWithId) override;
   // YES forbids text chat (parameter 0), NO allows it (parameter 1); the caller passes the
   // target's current may-send flag. False without privilege; nothing is sent then.
-  bool enable(bool on, const std::string& userSendMessageWithUserId);
-  bool kickUserOutWithUserId(const std::string& userId, const std::string& opReason);
+  bool enable(bool on, const std::string& userSendMessageWithUserId) override;
+  bool kickUserOutWithUserId(const std::string& userId, const std::string& opReason) override;
   void switchAudio(bool on, int32_t withIndex);
-  void switchVideo(bool on, int32_t withIndex);
+  void switchVideo(bool on, int32_t withIndex) override;
   void sendAskActionRqWithType(uint8_t type, int64_t withTargetUserId, uint32_t otherParam);
   void sendManageOnUserRqWithTargetUserId(const std::string& targetUserId, uint8_t withManageType,
                                           uint32_t withOtherParam, const std::string& optReason);

@@ -33,7 +33,7 @@ class LiveManagerTest : public ::testing::Test {
   }
 
   // The session logs in (media server, key, configurations) and announces this microphone list.
-  void loginWithMics(CasSession::MicList mics) {
+  void loginWithMics(LiveChatSession::MicList mics) {
     services->session()->mics = std::move(mics);
     services->session()->loginSucceeds();
     postMicList();

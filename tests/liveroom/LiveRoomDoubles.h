@@ -9,13 +9,13 @@
 
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/UserItem.h"
-#include "liveroom/LiveChatSession.h"
 #include "liveroom/LiveMediaEngine.h"
 #include "liveroom/LiveRoomServices.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveManagerDelegate.h"
 #include "media/QVMovieGLView_Cocoa.h"
 #include "platform/Notification.h"
+#include "signalling/LiveChatSession.h"
 #include "support/NotificationLog.h"
 
 namespace livetest {
@@ -46,9 +46,9 @@ class FakeChatSession : public LiveChatSession {
   bool open() override;
   void close() override;
 
-  [[nodiscard]] CasSession::MicList micList() const override { return mics; }
-  [[nodiscard]] CasSession::UserList validUserList() const override { return users; }
-  [[nodiscard]] CasSession::UserList waitMicUserList() const override { return waiting; }
+  [[nodiscard]] LiveChatSession::MicList micList() const override { return mics; }
+  [[nodiscard]] LiveChatSession::UserList validUserList() const override { return users; }
+  [[nodiscard]] LiveChatSession::UserList waitMicUserList() const override { return waiting; }
   [[nodiscard]] std::vector<MediaConfigItem> videoConfigItemList() const override { return configs; }
   [[nodiscard]] std::string cmsAddr() const override { return addr; }
   [[nodiscard]] std::string cmsPort() const override { return port; }
@@ -80,9 +80,9 @@ class FakeChatSession : public LiveChatSession {
   bool openAnswer = true;
   bool privileged = true;
 
-  CasSession::MicList mics;
-  CasSession::UserList users;
-  CasSession::UserList waiting;
+  LiveChatSession::MicList mics;
+  LiveChatSession::UserList users;
+  LiveChatSession::UserList waiting;
   std::vector<MediaConfigItem> configs;
   std::string addr;
   std::string port;

@@ -841,7 +841,7 @@ using S = QVLiveRoomViewController;
 class LiveRoomScreenService : public LiveRoomScreenTest {
  protected:
   // Enters the service room from a failed recharge; its microphones hold these performers.
-  void enterWithMics(CasSession::MicList mics) {
+  void enterWithMics(LiveChatSession::MicList mics) {
     screen = QVLiveRoomViewController::make(room("205811"), std::nullopt, 2, manager, screenServices);
     screen->setIsFromRechargeFailed(true);
     navigation->customPushViewController(screen, false);

@@ -7,21 +7,26 @@
 #include <vector>
 
 #include "foundation/SvrItem.h"
-#include "signalling/CasSession.h"
 #include "signalling/CasSessionDelegate.h"
+#include "signalling/MediaConfigItem.h"
+#include "signalling/QVMicItem.h"
 
 class QVRoomItem;
 class UserItem;
 
 // The room's chat-server session as the room state uses it: the setters and open/close of a
-// new session, the snapshot readers and the user's actions. CasChatSession puts the real
-// CasSession behind it; unit tests put a recording double there.
+// new session, the snapshot readers and the user's actions. CasSession is the real one; unit
+// tests put a recording double there.
 //
 // Threads: the room state calls everything on the main thread; the readers answer immutable
 // snapshots (records shared as const, never changed afterwards). The delegate hears the
 // session's events on the main thread.
 class LiveChatSession {
  public:
+  using UserPtr = std::shared_ptr<const UserItem>;
+  using UserList = std::vector<UserPtr>;
+  using MicList = std::vector<std::shared_ptr<const QVMicItem>>;
+
   virtual ~LiveChatSession() = default;
 
   virtual void setDelegate(std::weak_ptr<CasSessionDelegate> delegate) = 0;
@@ -33,9 +38,9 @@ class LiveChatSession {
   virtual bool open() = 0;
   virtual void close() = 0;
 
-  [[nodiscard]] virtual CasSession::MicList micList() const = 0;
-  [[nodiscard]] virtual CasSession::UserList validUserList() const = 0;
-  [[nodiscard]] virtual CasSession::UserList waitMicUserList() const = 0;
+  [[nodiscard]] virtual MicList micList() const = 0;
+  [[nodiscard]] virtual UserList validUserList() const = 0;
+  [[nodiscard]] virtual UserList waitMicUserList() const = 0;
   [[nodiscard]] virtual std::vector<MediaConfigItem> videoConfigItemList() const = 0;
   // Empty until the login reply names the media server.
   [[nodiscard]] virtual std::string cmsAddr() const = 0;
