@@ -98,7 +98,12 @@ void addAccountStops(std::vector<WalkStop>& stops) {
                      screen->phonePage()->verificationCodeTF->setText(*code);
                      screen->phonePage()->registeredButtonEvent();
                    },
-                   [](WalkContext& c) { return topAs<RegisteredSuccessViewController>(c) != nullptr; },
+                   // Ready with its banners: the next stop's button leads to the newbie tasks only
+                   // once the banners' answer has named their activity.
+                   [](WalkContext& c) {
+                     const auto success = topAs<RegisteredSuccessViewController>(c);
+                     return success && !success->indexBannerItemArray().empty();
+                   },
                    std::chrono::seconds(15), 1.5});
   stops.push_back({"logged-out", "home again after entering and logging out",
                    [](WalkContext& c) {
