@@ -69,6 +69,9 @@ struct ChatServer::Client {
 ChatServer::ChatServer(std::vector<ChatRoomSetup> rooms, std::string initialKey)
     : ScriptedRoomServer(initialKey.empty() ? RoomSignallingSettings::shared().casInitialEncryptKey() : initialKey) {
   for (auto& setup : rooms) rooms_[setup.roomId] = std::move(setup);
+  // Room texts travel in GB18030. A process's first conversion loads the converter (20-40 ms
+  // on a loaded machine): a server does that when it starts, not in its first client's login.
+  (void)gb("");
   listen();
 }
 
