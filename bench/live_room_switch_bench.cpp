@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "dataservice/NetConfiguration.h"
 #include "dataservice/UserManager.h"
 #include "liveroom/DefaultLiveRoomServices.h"
 #include "liveroom/QVLiveManager.h"
@@ -179,6 +180,10 @@ void BM_RoomSwitches(benchmark::State& state) {
     user.setMeck("0");
     platform::FakeReachability reachability;
     platform::TestMainLoop loop(platform::ClockMode::Real);
+    // As the client's start-up does: the network configuration (its stored settings, seeded on
+    // a first start, and the reachability watch) is loaded before any room can be entered;
+    // otherwise the first room's network check would load it.
+    (void)NetConfiguration::sharedNetConfig();
     livetest::LoopbackClientMedia clientMedia;
     if (servers.chatPort() == 0) {
       state.SkipWithError("the loopback servers did not start");
