@@ -47,8 +47,8 @@ std::vector<WalkStop> chatInputWalkStops() {
                      if (!panel) return;
                      // The walk's visitor chats as a logged-in user would: no guest cover.
                      panel->setShadowTextFieldHidden(true);
-                     panel->setControllerType(1);
-                     panel->switchDisplayType(QVChatViewController::kOpenedForTyping);
+                     panel->setControllerType(ReceiverSource::kChosenFromList);
+                     panel->switchDisplayType(ChatPanelDisplay::kOpenedForTyping);
                      if (auto* keys =
                              dynamic_cast<platform::ui::KeyInput*>(platform::ui::Responder::currentFirstResponder())) {
                        keys->insertText(kTypedText);
@@ -58,7 +58,7 @@ std::vector<WalkStop> chatInputWalkStops() {
                    },
                    [](WalkContext& c) {
                      const auto panel = chatInput(c);
-                     return panel && panel->currentDisplayType() == QVChatViewController::kFaceBoard &&
+                     return panel && panel->currentDisplayType() == ChatPanelDisplay::kFaceBoard &&
                             panel->growingTextView()->text() == std::string(kTypedText) + kFaceCode;
                    }});
   stops.push_back({"chat-sent", "the typed line with its face on the public board, the input docked again",
@@ -68,7 +68,7 @@ std::vector<WalkStop> chatInputWalkStops() {
                    },
                    [](WalkContext& c) {
                      const auto panel = chatInput(c);
-                     return panel && panel->currentDisplayType() == QVChatViewController::kDocked &&
+                     return panel && panel->currentDisplayType() == ChatPanelDisplay::kDocked &&
                             publicBoardShows(std::string(kTypedText) + kFaceCode);
                    }});
   return stops;

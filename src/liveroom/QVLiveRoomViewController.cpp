@@ -424,7 +424,7 @@ void QVLiveRoomViewController::switchInPlace(const std::shared_ptr<QVRoomItem>& 
   if (isVisible_) ui::Application::shared().setIdleTimerDisabled(true);
   qvRoomViewControllerLoadView();
   startRoomRequests();
-  hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+  hideChatPannelWithDisplayType(ChatPanelDisplay::kDocked);
 }
 
 void QVLiveRoomViewController::scrollVideoToValidMicUser() {

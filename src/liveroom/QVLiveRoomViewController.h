@@ -206,8 +206,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void showShutDownView();
   void hideShutdownView();
   void loadChatViewController();
-  void showChatPannelWithDisplayType(int32_t displayType, int32_t pannelType);
-  void hideChatPannelWithDisplayType(int32_t displayType);
+  void showChatPannelWithDisplayType(ChatPanelDisplay displayType, ReceiverSource pannelType);
+  void hideChatPannelWithDisplayType(ChatPanelDisplay displayType);
   void loadChatPannelDisplay();
 
   // ---- Control overlay over the video ----------------------------------------------------------
@@ -322,7 +322,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void setHotBadgeImageViewShowState();
   // 0 the recharge page, any other the recharge page for the missing amount.
   void tapAlertJumpToRechargeViewControllerWithType(int32_t type);
-  void receiveFollowRoomButtonPressedWithButtonType(int32_t type) override;
+  void receiveFollowRoomButtonPressedWithButtonType(RoomFollowState type) override;
   void receiveUserListChangedWithCount(int64_t count) override;
   void rechargeNormalNoImageAlertView() override;
   void rechargeNormalWithImageAlertView() override;

@@ -214,7 +214,7 @@ void QVLiveRoomViewController::onReceiveGotNewSystemMessageNotification(const pl
     // not sent on their behalf when they are put out or muted.
     if (chatViewController_) {
       chatViewController_->clearInputText();
-      hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+      hideChatPannelWithDisplayType(ChatPanelDisplay::kDocked);
     }
     if (type == 10 && roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
     board = publicChatWebViewController_;
@@ -350,7 +350,7 @@ void QVLiveRoomViewController::onReceivedGotUserStatusChangedNotification(const 
 
 void QVLiveRoomViewController::onReceivedGotQVLiveGotMicUsersNotification(const platform::Notification& /*n*/) {
   scrollVideoToValidMicUser();
-  if (chatViewController_) chatViewController_->loadUserSelectInfoWithRefreshMode(1);
+  if (chatViewController_) chatViewController_->loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kPickAnew);
   if (anchorInfoDisplayViewController_) {
     anchorInfoDisplayViewController_->updateInfoDictUserId();
     anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(true);
@@ -371,7 +371,7 @@ void QVLiveRoomViewController::onReceivedCurrentUserOnMicChangedNotification(con
     anchorInfoDisplayViewController_->updateMicUserInfo();
   }
   if (chatViewController_) {
-    chatViewController_->loadUserSelectInfoWithRefreshMode(1);
+    chatViewController_->loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kPickAnew);
     chatViewController_->setUserListBackgroundViewShowInAlpha(1.0F);
   }
 }

@@ -34,7 +34,7 @@ void QVLiveRoomViewController::onClickedRoomFollowButton() {
   followControl_->toggle();
 }
 
-void QVLiveRoomViewController::receiveFollowRoomButtonPressedWithButtonType(int32_t /*type*/) {
+void QVLiveRoomViewController::receiveFollowRoomButtonPressedWithButtonType(RoomFollowState /*type*/) {
   onClickedRoomFollowButton();
 }
 
@@ -61,6 +61,6 @@ std::shared_ptr<platform::ui::ActivityIndicatorView> QVLiveRoomViewController::f
 void QVLiveRoomViewController::loadLiteRoomControllerFollowRoomBtnType() {
   const int32_t status = followControl_->buttonStatus();
   if (roomInfoLiteViewController_ && status >= RoomFollowControl::kShowsFollow && status <= RoomFollowControl::kBusy) {
-    roomInfoLiteViewController_->loadCollectionBtnStateWithType(status);
+    roomInfoLiteViewController_->loadCollectionBtnStateWithType(static_cast<RoomFollowState>(status));
   }
 }

@@ -79,7 +79,7 @@ void QVLiveRoomViewController::loadGiftViewControllerForNimbleGift() {
       viewMainBackground_->addSubview(panel);
     }
   }
-  giftViewController_->setControllerType(1);
+  giftViewController_->setControllerType(ReceiverSource::kChosenFromList);
 }
 
 bool QVLiveRoomViewController::onReceivedNimbleGiftClick() {

@@ -51,14 +51,14 @@ void QVLiveRoomViewController::loadChatViewController() {
   chatViewController_->setShadowTextFieldHidden(services_->isLogin());
 }
 
-void QVLiveRoomViewController::showChatPannelWithDisplayType(int32_t displayType, int32_t pannelType) {
+void QVLiveRoomViewController::showChatPannelWithDisplayType(ChatPanelDisplay displayType, ReceiverSource pannelType) {
   if (!chatViewController_) return;
   chatViewController_->setControllerType(pannelType);
   isShowingChatView_ = true;
   chatViewController_->switchDisplayType(displayType);
 }
 
-void QVLiveRoomViewController::hideChatPannelWithDisplayType(int32_t displayType) {
+void QVLiveRoomViewController::hideChatPannelWithDisplayType(ChatPanelDisplay displayType) {
   isShowingChatView_ = false;
   if (chatViewController_) chatViewController_->switchDisplayType(displayType);
 }
@@ -66,10 +66,10 @@ void QVLiveRoomViewController::hideChatPannelWithDisplayType(int32_t displayType
 void QVLiveRoomViewController::loadChatPannelDisplay() {
   const auto selected = selectedViewController_.lock();
   if (selected && (selected == publicChatWebViewController_ || selected == privateChatWebViewController_)) {
-    hideChatPannelWithDisplayType(QVChatViewController::kDocked);
-    if (chatViewController_) chatViewController_->setControllerType(1);
+    hideChatPannelWithDisplayType(ChatPanelDisplay::kDocked);
+    if (chatViewController_) chatViewController_->setControllerType(ReceiverSource::kChosenFromList);
   } else {
-    hideChatPannelWithDisplayType(QVChatViewController::kOutOfSight);
+    hideChatPannelWithDisplayType(ChatPanelDisplay::kOutOfSight);
   }
 }
 
@@ -78,7 +78,7 @@ void QVLiveRoomViewController::chatPannelHideButtonDidSelected() { loadChatPanne
 
 void QVLiveRoomViewController::setSegmentContentHolderViewFrame() {
   const bool onBoard = selectedTab_ <= 1;
-  hideChatPannelWithDisplayType(onBoard ? QVChatViewController::kDocked : QVChatViewController::kOutOfSight);
+  hideChatPannelWithDisplayType(onBoard ? ChatPanelDisplay::kDocked : ChatPanelDisplay::kOutOfSight);
   if (!viewChatBackground_ || !slideSwitchView_) return;
   const auto frame = slideSwitchView_->frame();
   const double height = viewChatBackground_->frame().height() - (onBoard ? kDockedChatInputHeight : 0);

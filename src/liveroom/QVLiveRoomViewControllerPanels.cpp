@@ -72,9 +72,9 @@ void QVLiveRoomViewController::onClickedInputButton() {
   if (!canContinueForLoginStatus(nullptr)) return;
   loadChatViewController();
   if (isShowingChatView_) {
-    hideChatPannelWithDisplayType(QVChatViewController::kDocked);
+    hideChatPannelWithDisplayType(ChatPanelDisplay::kDocked);
   } else {
-    showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 1);
+    showChatPannelWithDisplayType(ChatPanelDisplay::kOpenedForTyping, ReceiverSource::kChosenFromList);
   }
 }
 
@@ -106,7 +106,7 @@ void QVLiveRoomViewController::onClickedGiftButton() {
   } else {
     if (viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
     isShowingGiftView_ = true;
-    giftViewController_->setControllerType(1);
+    giftViewController_->setControllerType(ReceiverSource::kChosenFromList);
   }
   // Closing: the panel leaves the screen once it has slid out (giftViewAnimationDifFinished).
   giftViewController_->animationContentViewWithVisibility(isShowingGiftView_);
@@ -128,7 +128,7 @@ void QVLiveRoomViewController::onClickedGiftButtonOnUserPannel() {
   if (!giftViewController_) return;
   giftViewController_->setNeedStoreToLocalDB(true);
   if (viewMainBackground_) viewMainBackground_->addSubview(giftViewController_->view());
-  giftViewController_->setControllerType(0);
+  giftViewController_->setControllerType(ReceiverSource::kFixedByRoom);
   giftViewController_->animationContentViewWithVisibility(true);
 }
 
@@ -199,7 +199,7 @@ void QVLiveRoomViewController::chatMessageDidSent(const std::shared_ptr<SendMess
 
 void QVLiveRoomViewController::onClickedChatButtonOnUserPannel() {
   if (!canContinueForLoginStatus(nullptr)) return;
-  showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 0);
+  showChatPannelWithDisplayType(ChatPanelDisplay::kOpenedForTyping, ReceiverSource::kFixedByRoom);
 }
 
 void QVLiveRoomViewController::showGiftViewWith(const std::shared_ptr<const UserItem>& user) {
@@ -251,7 +251,7 @@ bool QVLiveRoomViewController::updateUserSelecteInfoIfNeed() {
     isFirstShowingOnMicInfoPannel_ = false;
   }
   if (giftViewController_) giftViewController_->loadUserSelectInfo();
-  if (chatViewController_) chatViewController_->loadUserSelectInfoWithRefreshMode(2);
+  if (chatViewController_) chatViewController_->loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kKeepCurrent);
   return true;
 }
 

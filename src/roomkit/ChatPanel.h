@@ -3,12 +3,24 @@
 #include <cstdint>
 #include <memory>
 
+#include "roomkit/PanelReceivers.h"
 #include "screens/BaseUIViewController.h"
 
 class SendMessageItem;
 class UserItem;
 
 // The chat input panel of the room chat subsystem as the room screen drives it. Main thread only.
+
+// Where the chat panel sits (switchDisplayType). The room puts it out of sight, docks its input
+// bar under a chat board or opens it for typing; the panel itself moves to its face board, the
+// keyboard and the voice bar.
+enum class ChatPanelDisplay : int32_t {
+  kOutOfSight = 1,
+  kDocked = 2,
+  kFaceBoard = 3,
+  kOpenedForTyping = 4,
+  kVoiceBar = 5,
+};
 
 class QVChatViewControllerDelegate {
  public:
@@ -34,24 +46,19 @@ class QVChatViewControllerDelegate {
 
 class QVChatViewController : public BaseUIViewController {
  public:
-  // Display types of switchDisplayType.
-  static constexpr int32_t kOutOfSight = 1;
-  static constexpr int32_t kDocked = 2;
-  static constexpr int32_t kFaceBoard = 3;
-  static constexpr int32_t kOpenedForTyping = 4;
-  static constexpr int32_t kVoiceBar = 5;
   // Posted on every send with the chat mode as its object: "1" public, "2" private.
   static constexpr char kChatModeNeedChangedNotification[] = "chatModeNeedChanged";
 
   using BaseUIViewController::BaseUIViewController;
   virtual void setDelegate(std::weak_ptr<QVChatViewControllerDelegate> delegate) = 0;
-  virtual void setControllerType(int32_t type) = 0;
-  virtual void switchDisplayType(int32_t type) = 0;
+  virtual void setControllerType(ReceiverSource type) = 0;
+  virtual void switchDisplayType(ChatPanelDisplay type) = 0;
   virtual void cancelVoiceInput() = 0;
   [[nodiscard]] virtual bool isChatKeyBoardShow() const = 0;
   virtual void setShadowTextFieldHidden(bool hidden) = 0;
-  // 1 rebuild the receiver lists, 2 refresh after microphone changes.
-  virtual void loadUserSelectInfoWithRefreshMode(int32_t mode) = 0;
+  // Rebuilds the receiver lists: kPickAnew after microphone changes, kKeepCurrent for a refresh
+  // that keeps the receiver.
+  virtual void loadUserSelectInfoWithRefreshMode(ReceiverRefresh mode) = 0;
   virtual void setUserListBackgroundViewShowInAlpha(float alpha) = 0;
   // Drops what the user has typed without sending it.
   virtual void clearInputText() = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dataservice/GiftItem.h"
+#include "roomkit/PanelReceivers.h"
 #include "screens/BaseUIViewController.h"
 
 class UserItem;
@@ -33,8 +34,8 @@ class QVGiftViewController : public BaseUIViewController {
   // Rebuilds the receiver list after microphone changes.
   virtual void loadUserSelectInfo() = 0;
   virtual void setDelegate(std::weak_ptr<QVGiftViewControllerDelegate> delegate) = 0;
-  // 0 receiver fixed, 1 chosen from the list.
-  virtual void setControllerType(int32_t type) = 0;
+  // Whether the receiver is fixed by the room or chosen from the panel's list.
+  virtual void setControllerType(ReceiverSource type) = 0;
   // Slides the panel in or out; the delegate hears giftViewAnimationDifFinished at the end.
   virtual void animationContentViewWithVisibility(bool visible) = 0;
   // Ends editing of the panel's number field; true when it was being edited (the press that asked

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "roomkit/RoomViewModel.h"
 #include "screens/BaseUIViewController.h"
 
 class UserItem;
@@ -17,8 +18,8 @@ class QVRoomInfoLiteViewControllerDelegate {
   virtual void receiveSendGiftActionToUser(const std::shared_ptr<const UserItem>& /*user*/) {}
   // A row's text button: the room adds the user to its contacts and opens the chat input for them.
   virtual void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& /*user*/) {}
-  // The tab's follow button was pressed; the type is not read.
-  virtual void receiveFollowRoomButtonPressedWithButtonType(int32_t /*type*/) {}
+  // The tab's follow button was pressed; the state it passes is not read.
+  virtual void receiveFollowRoomButtonPressedWithButtonType(RoomFollowState /*type*/) {}
   // The audience list now holds `count` users.
   virtual void receiveUserListChangedWithCount(int64_t /*count*/) {}
 };
@@ -26,8 +27,9 @@ class QVRoomInfoLiteViewControllerDelegate {
 class QVRoomInfoLiteViewController : public BaseUIViewController {
  public:
   using BaseUIViewController::BaseUIViewController;
-  // 0 follow, 1 unfollow, 2 busy.
-  virtual void loadCollectionBtnStateWithType(int32_t type) = 0;
+  // The follow button as the room's follow state asks: "follow" while not followed, "unfollow"
+  // once followed, a spinner while busy; another value changes nothing.
+  virtual void loadCollectionBtnStateWithType(RoomFollowState type) = 0;
   virtual void loadRoomInfo() = 0;
   virtual void updateTableViewData() = 0;
   virtual void setDelegate(std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate) = 0;

@@ -57,7 +57,7 @@ class GiftPanelTest : public ::testing::Test {
     panel->setDelegate(room);
     panel->view()->setFrame(mainView->bounds());
     mainView->addSubview(panel->view());
-    panel->setControllerType(1);
+    panel->setControllerType(ReceiverSource::kChosenFromList);
     panel->animationContentViewWithVisibility(true);
     settle();
   }

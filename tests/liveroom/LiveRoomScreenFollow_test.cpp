@@ -178,7 +178,7 @@ TEST_F(LiveRoomScreenFollowTest, TheLayoutsButtonAndTheAudienceTabsButtonBothFol
   screenServices->requests.back().fail(failure("稍后再试", 0));
   // The audience tab's button; its type is not read.
   ASSERT_TRUE(audienceTab()->delegate());
-  audienceTab()->delegate()->receiveFollowRoomButtonPressedWithButtonType(7);
+  audienceTab()->delegate()->receiveFollowRoomButtonPressedWithButtonType(static_cast<RoomFollowState>(7));
   EXPECT_EQ(screenServices->countOf("follow"), 2u);
 }
 
@@ -232,7 +232,7 @@ TEST_F(LiveRoomScreenFollowTest, TheFollowButtonGivesWayToASpinnerWhileBusyAndSh
 TEST_F(LiveRoomScreenFollowTest, FollowingKeepsTheOverlayShownForFiveMoreSecondsAndNeverBringsItUp) {
   enterLoggedIn("0");
   // From the audience tab, with the overlay hidden: it stays hidden.
-  audienceTab()->delegate()->receiveFollowRoomButtonPressedWithButtonType(0);
+  audienceTab()->delegate()->receiveFollowRoomButtonPressedWithButtonType(RoomFollowState::kNotFollowed);
   loop.advance(platform::seconds(10));
   EXPECT_FALSE(screen->isShowingOnMicUserInfoPannel());
   // From the overlay's own button: its five seconds start again.

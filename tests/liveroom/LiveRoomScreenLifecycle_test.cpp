@@ -266,7 +266,7 @@ TEST_F(LiveRoomScreenTest, TheHideButtonDocksThePanelUnderABoardAndPutsItAwayEls
   };
   for (const auto& c : cases) {
     screen->tabSelectedWithIndex(c.tab);
-    screen->showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 0);
+    screen->showChatPannelWithDisplayType(ChatPanelDisplay::kOpenedForTyping, ReceiverSource::kFixedByRoom);
     chatPanel()->calls.clear();
     screen->chatPannelHideButtonDidSelected();
     EXPECT_EQ(chatPanel()->calls, c.calls) << "tab " << c.tab;

@@ -229,7 +229,7 @@ TEST_F(LiveRoomScreenTest, RebuiltViewsRestoreTheBadgeWithoutCountingALine) {
 TEST_F(LiveRoomScreenTest, KickedUserSeesAlert413AndTheChatPanelClosesWithoutSending) {
   enter();
   ASSERT_TRUE(chatPanel());
-  screen->showChatPannelWithDisplayType(QVChatViewController::kOpenedForTyping, 1);
+  screen->showChatPannelWithDisplayType(ChatPanelDisplay::kOpenedForTyping, ReceiverSource::kChosenFromList);
   chatPanel()->calls.clear();
   postSystemMessage(9, "您被管理员请出房间");
   const auto alert = alertWithTag(S::kKickedAlert);

@@ -26,8 +26,8 @@ void PanelPlaceholder::drawLabelledBox(const std::shared_ptr<ui::View>& view, co
 
 void PlaceholderChatViewController::viewDidLoad() { drawLabelledBox(view(), "chat input"); }
 
-void PlaceholderChatViewController::switchDisplayType(int32_t type) {
-  record("switchDisplayType(" + std::to_string(type) + ")");
+void PlaceholderChatViewController::switchDisplayType(ChatPanelDisplay type) {
+  record("switchDisplayType(" + std::to_string(static_cast<int>(type)) + ")");
   // Heights of the docked input line and of the opened panel.
   constexpr double kDockedHeight = 76;
   constexpr double kOpenedHeight = 216;
@@ -35,8 +35,8 @@ void PlaceholderChatViewController::switchDisplayType(int32_t type) {
   const auto parent = view()->superview();
   if (!parent) return;
   const double parentHeight = parent->bounds().height();
-  const double height = type == kDocked ? kDockedHeight : type == kOpenedForTyping ? kOpenedHeight : kDockedHeight;
-  const double y = type == kOutOfSight ? parentHeight : parentHeight - height;
+  const double height = type == ChatPanelDisplay::kOpenedForTyping ? kOpenedHeight : kDockedHeight;
+  const double y = type == ChatPanelDisplay::kOutOfSight ? parentHeight : parentHeight - height;
   view()->setFrame(ui::Rect{0, y, parent->bounds().width(), height});
 }
 

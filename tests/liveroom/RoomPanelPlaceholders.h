@@ -28,16 +28,18 @@ class PlaceholderChatViewController : public QVChatViewController, public PanelP
  public:
   void viewDidLoad() override;
   void setDelegate(std::weak_ptr<QVChatViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
-  void setControllerType(int32_t type) override { record("setControllerType(" + std::to_string(type) + ")"); }
+  void setControllerType(ReceiverSource type) override {
+    record("setControllerType(" + std::to_string(static_cast<int>(type)) + ")");
+  }
   // Moves the box as the panel would: out of sight, docked under a board, or opened.
-  void switchDisplayType(int32_t type) override;
+  void switchDisplayType(ChatPanelDisplay type) override;
   void cancelVoiceInput() override { record("cancelVoiceInput"); }
   bool isChatKeyBoardShow() const override { return keyboardShown; }
   void setShadowTextFieldHidden(bool hidden) override {
     record(std::string("shadowTextFieldHidden(") + (hidden ? "1" : "0") + ")");
   }
-  void loadUserSelectInfoWithRefreshMode(int32_t mode) override {
-    record("loadUserSelectInfoWithRefreshMode(" + std::to_string(mode) + ")");
+  void loadUserSelectInfoWithRefreshMode(ReceiverRefresh mode) override {
+    record("loadUserSelectInfoWithRefreshMode(" + std::to_string(static_cast<int>(mode)) + ")");
   }
   void setUserListBackgroundViewShowInAlpha(float /*alpha*/) override {
     record("setUserListBackgroundViewShowInAlpha");
@@ -93,8 +95,8 @@ class PlaceholderAnchorStrip : public QVAnchorInfoDispalyViewController, public 
 class PlaceholderRoomInfoTab : public QVRoomInfoLiteViewController, public PanelPlaceholder {
  public:
   void viewDidLoad() override;
-  void loadCollectionBtnStateWithType(int32_t type) override {
-    record("loadCollectionBtnStateWithType(" + std::to_string(type) + ")");
+  void loadCollectionBtnStateWithType(RoomFollowState type) override {
+    record("loadCollectionBtnStateWithType(" + std::to_string(static_cast<int>(type)) + ")");
   }
   void loadRoomInfo() override { record("loadRoomInfo"); }
   void updateTableViewData() override { record("updateTableViewData"); }
@@ -134,7 +136,9 @@ class PlaceholderGiftPanel : public QVGiftViewController, public PanelPlaceholde
 
   // Gift panel delegate, quick gift, flowers and prompt bar.
   void setDelegate(std::weak_ptr<QVGiftViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
-  void setControllerType(int32_t type) override { record("setControllerType(" + std::to_string(type) + ")"); }
+  void setControllerType(ReceiverSource type) override {
+    record("setControllerType(" + std::to_string(static_cast<int>(type)) + ")");
+  }
   // Records "animationContentViewWithVisibility(<0|1>)"; the slide ends at once.
   void animationContentViewWithVisibility(bool visible) override;
   // Answers whether the number field was being edited (set by a test), and ends the editing.

@@ -151,12 +151,13 @@ void GiftPanelViewController::viewWillAppear(bool animated) {
   askActivities();
 }
 
-void GiftPanelViewController::setControllerType(int32_t type) {
+void GiftPanelViewController::setControllerType(ReceiverSource type) {
   controllerType_ = type;
   if (!isViewLoaded()) return;
-  userSelectButton_->setHidden(type == 0);
+  const bool fixed = type == ReceiverSource::kFixedByRoom;
+  userSelectButton_->setHidden(fixed);
   const auto f = selectedUserNameLabel_->frame();
-  selectedUserNameLabel_->setFrame(ui::Rect{f.x(), f.y(), type == 0 ? 133.0 : 96.0, 21});
+  selectedUserNameLabel_->setFrame(ui::Rect{f.x(), f.y(), fixed ? 133.0 : 96.0, 21});
 }
 
 // ---- Tabs and grids ---------------------------------------------------------------------------------------
@@ -456,7 +457,7 @@ void GiftPanelViewController::loadSelectedUserItem(const std::shared_ptr<const U
 }
 
 void GiftPanelViewController::onContactUserListChanged() {
-  if (controllerType_ != 1) return;
+  if (controllerType_ != ReceiverSource::kChosenFromList) return;
   loadUserSelectInfo();
   if (userListPopView_) {
     userListPopView_->setContactUserList(contactUserList_);

@@ -67,7 +67,7 @@ class GiftPanelViewController : public QVGiftViewController,
   void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
   void loadUserSelectInfo() override;
   void setDelegate(std::weak_ptr<QVGiftViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
-  void setControllerType(int32_t type) override;
+  void setControllerType(ReceiverSource type) override;
   void animationContentViewWithVisibility(bool visible) override;
   bool inputGiftNumberResignFirstResponder() override;
   void setNeedStoreToLocalDB(bool on) override { needStoreToLocalDB_ = on; }
@@ -108,7 +108,7 @@ class GiftPanelViewController : public QVGiftViewController,
   [[nodiscard]] bool numberSelectPannelIsShow() const { return numberSelectPannelIsShow_; }
   [[nodiscard]] bool isInputingGiftNumber() const { return isInputingGiftNumber_; }
   [[nodiscard]] bool inSendBlock() const { return inSendBlock_; }
-  [[nodiscard]] int32_t controllerType() const { return controllerType_; }
+  [[nodiscard]] ReceiverSource controllerType() const { return controllerType_; }
   [[nodiscard]] const std::string& userKuvCoinNumber() const { return userKuvCoinNumber_; }
   [[nodiscard]] const std::string& sendGiftTotalCoinNumber() const { return sendGiftTotalCoinNumber_; }
   [[nodiscard]] const std::shared_ptr<QVSlideSwitchView>& slideSwitchView() const { return slideSwitchView_; }
@@ -166,7 +166,7 @@ class GiftPanelViewController : public QVGiftViewController,
   RoomContextPtr context_;
   std::shared_ptr<GiftPanelServices> services_;
   std::weak_ptr<QVGiftViewControllerDelegate> delegate_;
-  int32_t controllerType_ = 1;
+  ReceiverSource controllerType_ = ReceiverSource::kChosenFromList;
   std::optional<GiftItem> selectedGiftItem_;
   std::shared_ptr<const UserItem> selectedUserItem_;
   int64_t selectedPresentGiftNumber_ = 1;

@@ -106,14 +106,14 @@ void ChatInputPanel::viewDidLoad() {
     showPackageGiftBadge(stores.packageGifts->getToaleNumOfPackageGift());
   }
   makeTextField();
-  loadUserSelectInfoWithRefreshMode(static_cast<int32_t>(ReceiverRefresh::kPickAnew));
+  loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kPickAnew);
   if (viewInputBackground_ && shadowTextField_) viewInputBackground_->bringSubviewToFront(shadowTextField_.get());
   setVoiceTextViewAnimationWithVisiblily(false, false);
 }
 
 void ChatInputPanel::viewWillAppear(bool animated) {
   QVChatViewController::viewWillAppear(animated);
-  loadUserSelectInfoWithRefreshMode(static_cast<int32_t>(ReceiverRefresh::kPickAnew));
+  loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kPickAnew);
 }
 
 void ChatInputPanel::makeTextField() {
@@ -149,7 +149,7 @@ void ChatInputPanel::setFieldMaxLines(int lines) {
 bool ChatInputPanel::growingTextViewShouldBeginEditing(ui::GrowingTextView& /*view*/) {
   if (!isShowingKeyboard_ && isShowingFaceboard_) {
     isShowingFaceboard_ = false;
-    switchDisplayType(kOpenedForTyping);
+    switchDisplayType(ChatPanelDisplay::kOpenedForTyping);
     if (buttonFace_) {
       buttonFace_->setBackgroundImage(ui::Image::named("live_facebtn_normal"), ui::ControlStateNormal);
       buttonFace_->setBackgroundImage(ui::Image::named("live_facebtn_highlight"), ui::ControlStateHighlighted);
@@ -210,7 +210,7 @@ void ChatInputPanel::buildFaceBoardIfMissing() {
 
 void ChatInputPanel::onClickedFaceButton(ui::Control& /*sender*/) {
   isShowingFaceboard_ = true;
-  switchDisplayType(kFaceBoard);
+  switchDisplayType(ChatPanelDisplay::kFaceBoard);
 }
 
 void ChatInputPanel::clickedFaceName(const std::string& faceName, const std::string& /*faceID*/) {
@@ -232,8 +232,8 @@ void ChatInputPanel::placeHideControlBehind() {
   }
 }
 
-void ChatInputPanel::switchDisplayType(int32_t type) {
-  if (type == currentDisplayType_ && type != kOpenedForTyping) return;
+void ChatInputPanel::switchDisplayType(ChatPanelDisplay type) {
+  if (type == currentDisplayType_ && type != ChatPanelDisplay::kOpenedForTyping) return;
   const auto panel = view();
   const auto superview = panel->superview();
   const double superHeight = superview ? superview->bounds().height() : panel->frame().height();
@@ -244,14 +244,14 @@ void ChatInputPanel::switchDisplayType(int32_t type) {
     if (growingTextView_ && growingTextView_->isFirstResponder()) growingTextView_->resignFirstResponder();
   };
   switch (type) {
-    case kOutOfSight:
+    case ChatPanelDisplay::kOutOfSight:
       keyBoardheight_ = 0;
       if (hideViewControl_) hideViewControl_->removeFromSuperview();
       dropFocus();
       moveToDisplayType(type, superHeight, 0);
       return;
-    case kDocked:
-    case kVoiceBar:
+    case ChatPanelDisplay::kDocked:
+    case ChatPanelDisplay::kVoiceBar:
       keyBoardheight_ = 0;
       if (hideViewControl_) hideViewControl_->removeFromSuperview();
       dropFocus();
@@ -259,7 +259,7 @@ void ChatInputPanel::switchDisplayType(int32_t type) {
       if (growingTextView_) growingTextView_->scrollToEnd();
       moveToDisplayType(type, superHeight - barHeight, 0);
       return;
-    case kFaceBoard:
+    case ChatPanelDisplay::kFaceBoard:
       keyBoardheight_ = 0;
       placeHideControlBehind();
       dropFocus();
@@ -267,7 +267,7 @@ void ChatInputPanel::switchDisplayType(int32_t type) {
       buildFaceBoardIfMissing();
       moveToDisplayType(type, 0, panelHeight - holderHeight);
       return;
-    case kOpenedForTyping: {
+    case ChatPanelDisplay::kOpenedForTyping: {
       if (keyBoardheight_ <= 0) {
         // The keyboard's arrival completes the switch.
         needSwitchDisplayTypeToKeyboard_ = true;
@@ -275,7 +275,7 @@ void ChatInputPanel::switchDisplayType(int32_t type) {
         if (growingTextView_ && !growingTextView_->isFirstResponder()) growingTextView_->becomeFirstResponder();
         return;
       }
-      const bool repeat = currentDisplayType_ == kOpenedForTyping;
+      const bool repeat = currentDisplayType_ == ChatPanelDisplay::kOpenedForTyping;
       needSwitchDisplayTypeToKeyboard_ = false;
       userShowKeyboardHimSelf_ = false;
       if (growingTextView_ && !growingTextView_->isFirstResponder()) growingTextView_->becomeFirstResponder();
@@ -294,7 +294,7 @@ void ChatInputPanel::switchDisplayType(int32_t type) {
 
 // The panel view moves to its new top with the holder shifted back, so nothing moves on screen;
 // then the holder slides to its place.
-void ChatInputPanel::moveToDisplayType(int32_t type, double panelTop, double holderTop) {
+void ChatInputPanel::moveToDisplayType(ChatPanelDisplay type, double panelTop, double holderTop) {
   const auto panel = view();
   const auto frame = panel->frame();
   const double shift = frame.y() - panelTop;
@@ -334,7 +334,7 @@ void ChatInputPanel::takeKeyboardFrame(double height) {
   if (growingTextView_ && growingTextView_->isFirstResponder()) {
     isShowingKeyboard_ = true;
     keyBoardheight_ = height;
-    switchDisplayType(kOpenedForTyping);
+    switchDisplayType(ChatPanelDisplay::kOpenedForTyping);
   }
   setUserListBackgroundViewShowInAlpha(1.0F);
 }

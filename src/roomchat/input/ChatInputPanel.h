@@ -72,12 +72,12 @@ class ChatInputPanel : public QVChatViewController,
 
   // ---- The room screen's calls -------------------------------------------------------------------
   void setDelegate(std::weak_ptr<QVChatViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
-  void setControllerType(int32_t type) override;
-  void switchDisplayType(int32_t type) override;
+  void setControllerType(ReceiverSource type) override;
+  void switchDisplayType(ChatPanelDisplay type) override;
   void cancelVoiceInput() override;
   [[nodiscard]] bool isChatKeyBoardShow() const override { return isShowingKeyboard_; }
   void setShadowTextFieldHidden(bool hidden) override;
-  void loadUserSelectInfoWithRefreshMode(int32_t mode) override;
+  void loadUserSelectInfoWithRefreshMode(ReceiverRefresh mode) override;
   void setUserListBackgroundViewShowInAlpha(float alpha) override;
   void clearInputText() override;
   void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
@@ -118,8 +118,8 @@ class ChatInputPanel : public QVChatViewController,
   void sendTextClickedWithController() override;
 
   // ---- State, for the room's look and for tests ----------------------------------------------------
-  [[nodiscard]] int32_t currentDisplayType() const { return currentDisplayType_; }
-  [[nodiscard]] int32_t controllerType() const { return controllerType_; }
+  [[nodiscard]] ChatPanelDisplay currentDisplayType() const { return currentDisplayType_; }
+  [[nodiscard]] ReceiverSource controllerType() const { return controllerType_; }
   [[nodiscard]] const ChatReceivers& receivers() const { return receivers_; }
   [[nodiscard]] double keyBoardheight() const { return keyBoardheight_; }
   [[nodiscard]] bool isShowingUserPopList() const { return isShowingUserPopList_; }
@@ -159,7 +159,7 @@ class ChatInputPanel : public QVChatViewController,
   void makeTextField();
   void buildFaceBoardIfMissing();
   void setFieldMaxLines(int lines);
-  void moveToDisplayType(int32_t type, double panelTop, double holderTop);
+  void moveToDisplayType(ChatPanelDisplay type, double panelTop, double holderTop);
   void placeHideControlBehind();
   // The keyboard's notifications.
   void keyboardWillShow(double height);
@@ -186,8 +186,8 @@ class ChatInputPanel : public QVChatViewController,
 
   RoomContextPtr context_;
   std::weak_ptr<QVChatViewControllerDelegate> delegate_;
-  int32_t currentDisplayType_ = kOutOfSight;
-  int32_t controllerType_ = 0;
+  ChatPanelDisplay currentDisplayType_ = ChatPanelDisplay::kOutOfSight;
+  ReceiverSource controllerType_ = ReceiverSource::kFixedByRoom;
   ChatReceivers receivers_;
   bool isShowingKeyboard_ = false;
   bool isShowingFaceboard_ = false;

@@ -16,17 +16,18 @@ constexpr double kPickedReceiverLabelWidth = 104;
 
 }  // namespace
 
-void ChatInputPanel::setControllerType(int32_t type) {
+void ChatInputPanel::setControllerType(ReceiverSource type) {
   controllerType_ = type;
+  const bool fixed = type == ReceiverSource::kFixedByRoom;
   if (userNameLabel_) {
     const auto f = userNameLabel_->frame();
     userNameLabel_->setFrame(
-        ui::Rect{f.x(), f.y(), type == 0 ? kFixedReceiverLabelWidth : kPickedReceiverLabelWidth, kNameLabelHeight});
+        ui::Rect{f.x(), f.y(), fixed ? kFixedReceiverLabelWidth : kPickedReceiverLabelWidth, kNameLabelHeight});
   }
-  if (userSelectButton_) userSelectButton_->setHidden(type == 0);
+  if (userSelectButton_) userSelectButton_->setHidden(fixed);
 }
 
-void ChatInputPanel::loadUserSelectInfoWithRefreshMode(int32_t mode) {
+void ChatInputPanel::loadUserSelectInfoWithRefreshMode(ReceiverRefresh mode) {
   RoomMembers::UserList open;
   RoomMembers::UserList privateList;
   std::optional<std::string> mic;
@@ -35,9 +36,7 @@ void ChatInputPanel::loadUserSelectInfoWithRefreshMode(int32_t mode) {
     privateList = context_->members->privateChatPanelUserList();
     mic = context_->members->currentMicUserID();
   }
-  const auto refresh = mode == static_cast<int32_t>(ReceiverRefresh::kKeepCurrent) ? ReceiverRefresh::kKeepCurrent
-                                                                                   : ReceiverRefresh::kPickAnew;
-  receivers_.reload(std::move(open), std::move(privateList), refresh, mic);
+  receivers_.reload(std::move(open), std::move(privateList), mode, mic);
   if (receivers_.selected()) loadUserSelectButtonTitleWithUserItem(receivers_.selected());
 }
 
@@ -67,7 +66,7 @@ void ChatInputPanel::onClickedChatSegmentButton(ui::Control& /*sender*/) {
         ui::Image::named(open ? "live_chatpublicsegment_highlight.png" : "live_chatprivatesegment_highlight.png"),
         ui::ControlStateHighlighted);
   }
-  loadUserSelectInfoWithRefreshMode(static_cast<int32_t>(ReceiverRefresh::kKeepCurrent));
+  loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kKeepCurrent);
 }
 
 // ---- Receiver button and pick list -----------------------------------------------------------------------
@@ -131,8 +130,8 @@ void ChatInputPanel::popTipViewWasDismissedByUser(ui::PopTipView& /*popTipView*/
 }
 
 void ChatInputPanel::onContactUserListChanged() {
-  if (controllerType_ != 1) return;
-  loadUserSelectInfoWithRefreshMode(static_cast<int32_t>(ReceiverRefresh::kKeepCurrent));
+  if (controllerType_ != ReceiverSource::kChosenFromList) return;
+  loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kKeepCurrent);
   if (userListPopView_) {
     userListPopView_->setContactUserList(receivers_.currentList());
     userListPopView_->reloadContentData();

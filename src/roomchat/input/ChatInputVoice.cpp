@@ -38,7 +38,7 @@ void ChatInputPanel::switchVoiceInputAndKeyboardInput(bool switchDisplay) {
     removeVoiceInputView();
   }
   platform::Analytics::shared().event(kSwitchEvent, {{"label", voice ? "切换语音按钮点击" : "切换输入按钮点击"}});
-  if (switchDisplay) switchDisplayType(voice ? kVoiceBar : kOpenedForTyping);
+  if (switchDisplay) switchDisplayType(voice ? ChatPanelDisplay::kVoiceBar : ChatPanelDisplay::kOpenedForTyping);
 }
 
 void ChatInputPanel::addVoiceInputView() {

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "roomkit/PanelReceivers.h"
+
 class UserItem;
 
 // Public lines go to the public board, private ones to the private board; the wire values of
 // "chatModeNeedChanged" are "1" and "2".
 enum class ChatMode : int32_t { kPublic = 1, kPrivate = 2 };
-
-// How a reload picks the receiver: anew (the shown microphone's user, else the first entry) or
-// keeping the current one while the list still has it.
-enum class ReceiverRefresh : int32_t { kPickAnew = 1, kKeepCurrent = 2 };
 
 // The receivers of the chat input: the public list (the everyone entry first), the private list
 // (without it), the chat mode and the chosen receiver. A plain value of the panel; main thread.

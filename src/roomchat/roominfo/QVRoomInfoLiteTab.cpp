@@ -30,7 +30,7 @@ bool isLoggedIn() { return UserManager::shareUserManager().isLogin(); }
 
 }  // namespace
 
-std::shared_ptr<QVRoomInfoLiteTab> QVRoomInfoLiteTab::make(RoomContextPtr context, int32_t collectionBtnState) {
+std::shared_ptr<QVRoomInfoLiteTab> QVRoomInfoLiteTab::make(RoomContextPtr context, RoomFollowState collectionBtnState) {
   auto tab = std::make_shared<QVRoomInfoLiteTab>(std::move(context), collectionBtnState);
   const std::weak_ptr<QVRoomInfoLiteTab> weak = tab;
   tab->portraits_ = RoomUserPortraits::make(std::weak_ptr<RoomUserPortraitsHost>(weak));
@@ -41,7 +41,7 @@ std::shared_ptr<QVRoomInfoLiteTab> QVRoomInfoLiteTab::make(RoomContextPtr contex
   return tab;
 }
 
-QVRoomInfoLiteTab::QVRoomInfoLiteTab(RoomContextPtr context, int32_t collectionBtnState)
+QVRoomInfoLiteTab::QVRoomInfoLiteTab(RoomContextPtr context, RoomFollowState collectionBtnState)
     : QVRoomInfoLiteViewController(kLayoutName), context_(std::move(context)), btnStateType_(collectionBtnState) {}
 
 QVRoomInfoLiteTab::~QVRoomInfoLiteTab() { platform::RunLoop::main().cancelPerforms(this); }
@@ -115,12 +115,12 @@ void QVRoomInfoLiteTab::loadRoomInfo() {
   if (auto label = headerView_->roomNameLabel(); label && !name.empty()) label->setText(name);
 }
 
-void QVRoomInfoLiteTab::loadCollectionBtnStateWithType(int32_t type) {
+void QVRoomInfoLiteTab::loadCollectionBtnStateWithType(RoomFollowState type) {
   if (!headerView_) return;
   const auto& button = headerView_->btnClickToCollection();
   const auto& spinner = headerView_->collectoinActivity();
-  if (type == 0 || type == 1) {
-    const bool collected = type == 1;
+  if (type == RoomFollowState::kNotFollowed || type == RoomFollowState::kFollowed) {
+    const bool collected = type == RoomFollowState::kFollowed;
     if (button) {
       button->setHidden(false);
       button->setBackgroundImage(
@@ -134,7 +134,7 @@ void QVRoomInfoLiteTab::loadCollectionBtnStateWithType(int32_t type) {
       spinner->stopAnimating();
       spinner->setHidden(true);
     }
-  } else if (type == 2) {
+  } else if (type == RoomFollowState::kBusy) {
     if (button) button->setHidden(true);
     if (spinner) {
       spinner->setHidden(false);
@@ -381,7 +381,7 @@ void QVRoomInfoLiteTab::watchManagerActions() {
 
 void QVRoomInfoLiteTab::saveRoomName() {
   logEvent("addFavorite", "房间用户列表收藏");
-  loadCollectionBtnStateWithType(2);
+  loadCollectionBtnStateWithType(RoomFollowState::kBusy);
   if (auto d = delegate()) d->receiveFollowRoomButtonPressedWithButtonType(btnStateType_);
 }
 

@@ -46,8 +46,9 @@ class QVRoomInfoLiteTab : public QVRoomInfoLiteViewController,
   static constexpr int kRefusalAlertTag = 405;
   static constexpr char kKickReason[] = "扰乱房间秩序";
 
-  static std::shared_ptr<QVRoomInfoLiteTab> make(RoomContextPtr context, int32_t collectionBtnState = 0);
-  QVRoomInfoLiteTab(RoomContextPtr context, int32_t collectionBtnState);
+  static std::shared_ptr<QVRoomInfoLiteTab> make(RoomContextPtr context,
+                                                 RoomFollowState collectionBtnState = RoomFollowState::kNotFollowed);
+  QVRoomInfoLiteTab(RoomContextPtr context, RoomFollowState collectionBtnState);
   ~QVRoomInfoLiteTab() override;
 
   const platform::ui::LayoutBindings& layoutBindings() const override;
@@ -57,7 +58,7 @@ class QVRoomInfoLiteTab : public QVRoomInfoLiteViewController,
   void viewDidUnload() override;
 
   // ---- The room screen's calls -------------------------------------------------------------------
-  void loadCollectionBtnStateWithType(int32_t type) override;
+  void loadCollectionBtnStateWithType(RoomFollowState type) override;
   void loadRoomInfo() override;
   void updateTableViewData() override;
   void setDelegate(std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate) override {
@@ -123,7 +124,7 @@ class QVRoomInfoLiteTab : public QVRoomInfoLiteViewController,
   std::weak_ptr<QVRoomInfoLiteViewControllerDelegate> delegate_;
   RoomAudienceList list_;
   std::shared_ptr<RoomUserPortraits> portraits_;
-  int32_t btnStateType_ = 0;
+  RoomFollowState btnStateType_ = RoomFollowState::kNotFollowed;
   bool isRoomInfoViewAppear_ = false;
   platform::ObserverToken usersChanged_;
   std::shared_ptr<platform::ui::TableView> listTableView_;

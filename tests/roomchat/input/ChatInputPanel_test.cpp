@@ -28,19 +28,19 @@ class ChatInputPanelTest : public ::testing::Test, public ChatInputFixture {
 TEST_F(ChatInputPanelTest, EachDisplayTypePlacesTheBarAndTheBoard) {
   // The bar is 76 points, the bar and the board 292.
   struct Case {
-    int32_t type;
+    ChatPanelDisplay type;
     double barTop;
   };
   const std::vector<Case> cases = {
-      {QVChatViewController::kDocked, kMainHeight - 76},
-      {QVChatViewController::kFaceBoard, kMainHeight - 292},
-      {QVChatViewController::kOutOfSight, kMainHeight},
-      {QVChatViewController::kVoiceBar, kMainHeight - 76},
+      {ChatPanelDisplay::kDocked, kMainHeight - 76},
+      {ChatPanelDisplay::kFaceBoard, kMainHeight - 292},
+      {ChatPanelDisplay::kOutOfSight, kMainHeight},
+      {ChatPanelDisplay::kVoiceBar, kMainHeight - 76},
   };
   for (const auto& c : cases) {
     panel->switchDisplayType(c.type);
     EXPECT_EQ(panel->currentDisplayType(), c.type);
-    EXPECT_EQ(barTopOnScreen(), c.barTop) << "type " << c.type;
+    EXPECT_EQ(barTopOnScreen(), c.barTop) << "type " << static_cast<int>(c.type);
   }
   // The face board was built by type 3 and stays.
   ASSERT_TRUE(panel->faceBoard());
@@ -49,13 +49,13 @@ TEST_F(ChatInputPanelTest, EachDisplayTypePlacesTheBarAndTheBoard) {
 
 TEST_F(ChatInputPanelTest, TheKeyboardTypeIsCompletedByTheKeyboardsArrivalNotByTheRequest) {
   ui::Keyboard::shared().setArrival(ui::Keyboard::Arrival::OnRequest);
-  panel->switchDisplayType(QVChatViewController::kOpenedForTyping);
-  EXPECT_EQ(panel->currentDisplayType(), QVChatViewController::kOutOfSight);
+  panel->switchDisplayType(ChatPanelDisplay::kOpenedForTyping);
+  EXPECT_EQ(panel->currentDisplayType(), ChatPanelDisplay::kOutOfSight);
   EXPECT_TRUE(panel->growingTextView()->isFirstResponder());
   EXPECT_EQ(barTopOnScreen(), kMainHeight);
   ui::Keyboard::shared().setHeight(252);
   ui::Keyboard::shared().show();
-  EXPECT_EQ(panel->currentDisplayType(), QVChatViewController::kOpenedForTyping);
+  EXPECT_EQ(panel->currentDisplayType(), ChatPanelDisplay::kOpenedForTyping);
   EXPECT_TRUE(panel->isChatKeyBoardShow());
   EXPECT_EQ(barTopOnScreen(), kMainHeight - 76 - 252);
   // The same type again is applied again (a new keyboard height).
@@ -65,7 +65,7 @@ TEST_F(ChatInputPanelTest, TheKeyboardTypeIsCompletedByTheKeyboardsArrivalNotByT
 
 TEST_F(ChatInputPanelTest, ATypedLineWithAFaceGoesToTheReceiverIsEchoedAndEmptiesTheField) {
   openForTyping();
-  ASSERT_EQ(panel->currentDisplayType(), QVChatViewController::kOpenedForTyping);
+  ASSERT_EQ(panel->currentDisplayType(), ChatPanelDisplay::kOpenedForTyping);
   EXPECT_EQ(barTopOnScreen(), kMainHeight - 76 - 216);
   type("你好");
   panel->clickedFaceName("[emid:20003]", "20003");
@@ -86,7 +86,7 @@ TEST_F(ChatInputPanelTest, ATypedLineWithAFaceGoesToTheReceiverIsEchoedAndEmptie
 }
 
 TEST_F(ChatInputPanelTest, TheDeleteKeyOfTheBoardTakesAWholeFace) {
-  panel->switchDisplayType(QVChatViewController::kFaceBoard);
+  panel->switchDisplayType(ChatPanelDisplay::kFaceBoard);
   env.loop.advance(platform::seconds(1));
   panel->growingTextView()->setText("ab");
   ASSERT_TRUE(ui::TouchSimulator::tapView(panel->faceBoard()->faceViews(0)[1]));
@@ -191,8 +191,8 @@ TEST_F(ChatInputPanelTest, TheSendButtonRestsThreeSecondsAfterTheFirstOfQuickSen
 }
 
 TEST_F(ChatInputPanelTest, TheModeButtonIsInertForEveryoneAndSwitchesForAPerformer) {
-  panel->setControllerType(1);
-  panel->loadUserSelectInfoWithRefreshMode(1);
+  panel->setControllerType(ReceiverSource::kChosenFromList);
+  panel->loadUserSelectInfoWithRefreshMode(ReceiverRefresh::kPickAnew);
   EXPECT_EQ(panel->userNameLabel()->text(), "大家");
   panel->onClickedChatSegmentButton(*panel->buttonChatSegment());
   EXPECT_EQ(panel->receivers().mode(), ChatMode::kPublic);
@@ -212,8 +212,8 @@ TEST_F(ChatInputPanelTest, TheModeButtonIsInertForEveryoneAndSwitchesForAPerform
 }
 
 TEST_F(ChatInputPanelTest, TheReceiverButtonOpensThePickListAndAPickBecomesTheReceiver) {
-  panel->setControllerType(1);
-  panel->switchDisplayType(QVChatViewController::kDocked);
+  panel->setControllerType(ReceiverSource::kChosenFromList);
+  panel->switchDisplayType(ChatPanelDisplay::kDocked);
   env.loop.advance(platform::seconds(1));
   ASSERT_TRUE(ui::TouchSimulator::tapView(panel->userSelectButton()));
   ASSERT_TRUE(panel->isShowingUserPopList());
@@ -227,11 +227,11 @@ TEST_F(ChatInputPanelTest, TheReceiverButtonOpensThePickListAndAPickBecomesTheRe
 }
 
 TEST_F(ChatInputPanelTest, AContactChangeRefreshesTheReceiversOnlyWhenTheUserPicksThem) {
-  panel->setControllerType(0);
+  panel->setControllerType(ReceiverSource::kFixedByRoom);
   panel->loadSelectedUserItem(roomUser("102"));
   env.members->setReceiverLists({everyoneEntry(), roomUser("101")}, {roomUser("101")});
   EXPECT_EQ(panel->receivers().selected()->userID, "102");  // fixed by the room: nothing happens
-  panel->setControllerType(1);
+  panel->setControllerType(ReceiverSource::kChosenFromList);
   env.members->setReceiverLists({everyoneEntry(), roomUser("101")}, {roomUser("101")});
   EXPECT_EQ(panel->receivers().selected()->userID, "0");  // 102 left the list
 }
@@ -247,7 +247,7 @@ TEST_F(ChatInputPanelTest, TheStripTurnsTranslucentFiveSecondsAfterItsLastUseAnd
   EXPECT_EQ(room->count("stripTranslucent(38)"), 1U);
   EXPECT_EQ(room->count("stripShown(76)"), 0U);
   // Using the receiver button shows it again for five seconds.
-  panel->setControllerType(1);
+  panel->setControllerType(ReceiverSource::kChosenFromList);
   panel->onClickedUserTargetButton(*panel->userSelectButton());
   EXPECT_EQ(room->count("stripShown(76)"), 1U);
   EXPECT_EQ(panel->userListBackgroundView()->alpha(), 1.0);
@@ -256,7 +256,7 @@ TEST_F(ChatInputPanelTest, TheStripTurnsTranslucentFiveSecondsAfterItsLastUseAnd
 }
 
 TEST_F(ChatInputPanelTest, TheGuestCoverAndTheGiftButtonTellTheRoom) {
-  panel->switchDisplayType(QVChatViewController::kDocked);
+  panel->switchDisplayType(ChatPanelDisplay::kDocked);
   env.loop.advance(platform::seconds(1));
   panel->setShadowTextFieldHidden(false);
   ASSERT_TRUE(ui::TouchSimulator::tapView(panel->shadowTextField()));

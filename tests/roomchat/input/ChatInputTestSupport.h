@@ -154,8 +154,8 @@ struct ChatInputFixture {
   }
   // Opens the panel for typing as the room's input button does, and waits for the keyboard.
   void openForTyping() {
-    panel->setControllerType(1);
-    panel->switchDisplayType(QVChatViewController::kOpenedForTyping);
+    panel->setControllerType(ReceiverSource::kChosenFromList);
+    panel->switchDisplayType(ChatPanelDisplay::kOpenedForTyping);
     env.loop.advance(platform::seconds(1));
   }
   // Keys typed into whatever has the focus.

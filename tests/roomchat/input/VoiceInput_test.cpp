@@ -24,8 +24,8 @@ class VoiceInputTest : public ::testing::Test, public ChatInputFixture {
 
   VoiceInputTest() {
     platform::SpeechKit::setShared(kit);
-    panel->setControllerType(1);
-    panel->switchDisplayType(QVChatViewController::kDocked);
+    panel->setControllerType(ReceiverSource::kChosenFromList);
+    panel->switchDisplayType(ChatPanelDisplay::kDocked);
     panel->onSwitchVoiceInputButton(*panel->switchVoiceInputButton());
     env.loop.advance(platform::seconds(1));
     voice = panel->voiceInputViewController();
@@ -52,7 +52,7 @@ class VoiceInputTest : public ::testing::Test, public ChatInputFixture {
 TEST_F(VoiceInputTest, TheSwitchPutsTheHoldToTalkButtonOverTheFieldAndMakesTheRecogniser) {
   ASSERT_TRUE(voice);
   EXPECT_TRUE(panel->isShowingVoiceText());
-  EXPECT_EQ(panel->currentDisplayType(), QVChatViewController::kVoiceBar);
+  EXPECT_EQ(panel->currentDisplayType(), ChatPanelDisplay::kVoiceBar);
   EXPECT_EQ(voice->view()->frame().origin, (ui::Point{6, 41}));
   EXPECT_EQ(voice->view()->superview(), panel->viewInputBackground());
   EXPECT_EQ(kit->configuration, "appid=,timeout=20000");

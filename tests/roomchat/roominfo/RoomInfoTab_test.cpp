@@ -24,7 +24,9 @@ class AudienceRoomScreen : public QVRoomInfoLiteViewControllerDelegate {
   void receiveSendTxtActionToUser(const std::shared_ptr<const UserItem>& user) override {
     texts.push_back(user->userID);
   }
-  void receiveFollowRoomButtonPressedWithButtonType(int32_t type) override { follows.push_back(type); }
+  void receiveFollowRoomButtonPressedWithButtonType(RoomFollowState type) override {
+    follows.push_back(static_cast<int32_t>(type));
+  }
 };
 
 RoomMembers::UserList usersNamed(const std::vector<std::string>& ids) {
@@ -260,7 +262,7 @@ TEST_F(RoomInfoTabTest, AcceptingTheLoginPromptAsksTheRoomForTheLoginHub) {
 }
 
 TEST_F(RoomInfoTabTest, CollectSpinsAndAsksTheRoomScreen) {
-  tab->loadCollectionBtnStateWithType(1);
+  tab->loadCollectionBtnStateWithType(RoomFollowState::kFollowed);
   const auto& header = tab->headerView();
   ASSERT_TRUE(header);
   EXPECT_FALSE(header->btnClickToCollection()->isHidden());
@@ -269,9 +271,9 @@ TEST_F(RoomInfoTabTest, CollectSpinsAndAsksTheRoomScreen) {
   EXPECT_TRUE(header->collectoinActivity()->isAnimating());
   EXPECT_EQ(screen->follows, (std::vector<int32_t>{0}));
   EXPECT_EQ(env.eventLabels("addFavorite"), (std::vector<std::string>{"房间用户列表收藏"}));
-  tab->loadCollectionBtnStateWithType(7);  // unknown: unchanged
+  tab->loadCollectionBtnStateWithType(static_cast<RoomFollowState>(7));  // unknown: unchanged
   EXPECT_TRUE(header->collectoinActivity()->isAnimating());
-  tab->loadCollectionBtnStateWithType(0);
+  tab->loadCollectionBtnStateWithType(RoomFollowState::kNotFollowed);
   EXPECT_FALSE(header->btnClickToCollection()->isHidden());
   EXPECT_FALSE(header->collectoinActivity()->isAnimating());
 }
