@@ -18,6 +18,7 @@ void installDiagnosticsSources() {
     const auto state = room();
     return state && state->casSession() ? state->casSession()->cmsAddr() : std::string();
   };
+  s.playAddresses = [] { return QVLiveManager::manager()->getCurrentRtmpList(); };
   s.chatWebUrlMode = [] { return LocalChatWebManager::sharedManager().chatWebUrlMode(); };
   s.setChatWebUrlMode = [](int mode) { LocalChatWebManager::sharedManager().setChatWebUrlMode(mode); };
   s.customChatWebUrl = [] { return LocalChatWebManager::sharedManager().getCustomChatWebUrl(); };

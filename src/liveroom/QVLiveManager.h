@@ -122,6 +122,10 @@ class QVLiveManager : public LiveMediaEngineDelegate, public std::enable_shared_
   static RTPMicItem getRtpMicItemWithMicItem(const QVMicItem& mic);
   // The media-server part "a.b.c.d:port" of a play address, or nothing.
   static std::optional<std::string> playIPAndPortOf(const std::string& playUrl);
+  // The play addresses the players were started with, one a line in slot order; "" when no
+  // player runs (for the developer pages). A slot's address is forgotten when its microphone
+  // empties, and all are when the engine stops (leaving or switching the room, a new server).
+  std::string getCurrentRtmpList() const;
 
   void mediaEngineEventChange(int previousEvent, int currentEvent, int micIndex) override;
 
@@ -211,4 +215,6 @@ class QVLiveManager : public LiveMediaEngineDelegate, public std::enable_shared_
   std::array<std::weak_ptr<QVMicUserItem>, 3> waitingForMedia_{};
   // Per slot: changes at each start and when the first picture (or a close) ends the wait.
   std::array<uint64_t, 3> firstFrameWait_{};
+  // Per slot: the play address its player was started with; empty while none was.
+  std::array<std::string, 3> playAddresses_{};
 };

@@ -34,6 +34,7 @@ void QVLiveManager::loadNewMediaLibIfNeeded() {
 
 void QVLiveManager::stopMediaLib() {
   for (int32_t slot = 0; slot < QVRoomMicStatus::kSlotCount; ++slot) disarmFirstFrameWait(slot);
+  playAddresses_ = {};
   if (!mobileRTP_) return;
   for (int32_t slot : currentPreviousNext()) mobileRTP_->closeWithMicIndex(slot);
   mobileRTP_->closeMobileRTP();
@@ -87,6 +88,7 @@ void QVLiveManager::startMediaLibWithMicIndex(int32_t slot) {
   if (!roomMicStatus_ || !mobileRTP_) return;
   roomMicStatus_->videoSwitch(true, slot);
   mobileRTP_->playWithMicIndex(slot);
+  playAddresses_[at(slot)] = roomMicStatus_->rtmpUrlStringInMicIndex(slot).value_or(std::string());
   armFirstFrameWait(slot);
 }
 
@@ -214,6 +216,16 @@ std::optional<std::string> QVLiveManager::playIPAndPortOf(const std::string& pla
   return std::nullopt;
 }
 
+std::string QVLiveManager::getCurrentRtmpList() const {
+  std::string list;
+  for (const auto& address : playAddresses_) {
+    if (address.empty()) continue;
+    if (!list.empty()) list += '\n';
+    list += address;
+  }
+  return list;
+}
+
 std::optional<std::string> QVLiveManager::getMicUserPlayIPAndPortWithMicIndex(int32_t slot) const {
   if (!roomMicStatus_) return std::nullopt;
   const auto url = roomMicStatus_->rtmpUrlStringInMicIndex(slot);
@@ -253,6 +265,7 @@ void QVLiveManager::handleMicList() {
     if (!free[at(slot)]) continue;
     disarmFirstFrameWait(slot);
     waitingForMedia_[at(slot)].reset();
+    playAddresses_[at(slot)].clear();
     if (mobileRTP_) mobileRTP_->closeWithMicIndex(slot);
     if (auto d = delegate()) d->noUserOnMicFor(slot);
     roomMicStatus_->setMicUserNoneInMicIndex(slot);

@@ -167,6 +167,31 @@ TEST(PlayAddress, TheMediaServerPartIsFoundOnlyWhenItIsADottedAddressWithAPort) 
   EXPECT_EQ(QVLiveManager::playIPAndPortOf("rtmp://10.0.0.5:123456/chat/x"), std::nullopt);
 }
 
+TEST_F(LiveManagerTest, ThePlayAddressesAreThoseOfTheStartedPlayersOfTheRoomShown) {
+  const std::string a = "rtmp://10.0.0.5:1935/chat/stream_room_12345_1_v";
+  const std::string c = "rtmp://10.0.0.5:1935/chat/stream_room_12345_3_v";
+  enter("12345");
+  services->session()->mics = {mic(0, "A"), mic(2, "C")};
+  postMicList();  // before the login no player starts
+  EXPECT_EQ(manager->getCurrentRtmpList(), "");
+  services->session()->loginSucceeds();
+  postMicList();
+  EXPECT_EQ(manager->getCurrentRtmpList(), a + "\n" + c);
+  // C leaves the microphone; then a new media server replays A.
+  services->session()->mics = {mic(0, "A")};
+  postMicList();
+  EXPECT_EQ(manager->getCurrentRtmpList(), a);
+  post(kFmsChangedNotification);
+  EXPECT_EQ(manager->getCurrentRtmpList(), a);
+  // Another room: the old room's addresses go at once, the new room's come with its players.
+  enter("23456");
+  EXPECT_EQ(manager->getCurrentRtmpList(), "");
+  loginWithMics({mic(1, "B", "23456")});
+  EXPECT_EQ(manager->getCurrentRtmpList(), "rtmp://10.0.0.5:1935/chat/stream_room_23456_2_v");
+  manager->closeAllPlayers();
+  EXPECT_EQ(manager->getCurrentRtmpList(), "");
+}
+
 // ---- Faults mended ----------------------------------------------------------------------------------
 
 TEST_F(LiveManagerTest, MicrophoneRecordsOutsideTheRingAreSkippedAndLogged) {
