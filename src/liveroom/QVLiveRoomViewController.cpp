@@ -68,8 +68,8 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
       &RoomPanelMaker::shared(), &RoomRouter::shared(), std::make_shared<LiveRoomMembers>(screen->liveManager_)});
   screen->followControl_ = screen->makeFollowControl();
   screen->reconnector_ = screen->makeReconnector();
-  screen->isLogin_ = screen->services_->isLogin();
-  screen->context_->viewModel->loggedIn.set(screen->isLogin_);
+  screen->chatLines_ = screen->makeChatLines();
+  screen->context_->viewModel->loggedIn.set(screen->services_->isLogin());
   screen->targetMicUserID_ = targetMicUserID;
   screen->addNotification();
   screen->takeOverFromPreviousRoom(roomIdOf(roomItem));
@@ -236,7 +236,7 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
       addChildViewController(anchorInfoDisplayViewController_);
     }
   }
-  restoreNewMessageBadge();
+  chatLines_->attach(publicChatWebViewController_, privateChatWebViewController_, privateNewMessageAlertView_);
   platform::NotificationCenter::defaultCenter().post(QVLivePlayerHasStartedNotificationName);
   if (!roomTabMoreInfoViewController_) {
     roomTabMoreInfoViewController_ = makePanel(makers.moreTab, context_, roomIdOf(roomItem_));
@@ -249,7 +249,6 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
 }
 
 void QVLiveRoomViewController::initViews() {
-  if (privateNewMessageAlertView_) privateNewMessageAlertView_->setHidden(true);
   followControl_->attach(followRoomButton_, viewUserinfoOnMicBackground_);
   drawShadows();
   addMediaPlayerView();
@@ -455,7 +454,5 @@ void QVLiveRoomViewController::clean() {
   invalidateControlTimerIfNeeded();
   if (animationPlayManager_) animationPlayManager_->cancelAllAnimation();
   releaseRollingView();
-  if (publicChatWebViewController_) publicChatWebViewController_->clearChat();
-  if (privateChatWebViewController_) privateChatWebViewController_->clearChat();
-  loadNewMessageAlertViewWithHidden(true);
+  chatLines_->stop();
 }

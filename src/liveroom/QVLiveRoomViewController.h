@@ -12,6 +12,7 @@
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/QVRollingNewsView.h"
+#include "liveroom/RoomChatLines.h"
 #include "liveroom/RoomReconnector.h"
 #include "liveroom/VoiceInputIndicator.h"
 #include "platform/Notification.h"
@@ -55,12 +56,13 @@ class UserItem;
 //
 // The behaviour is split by concern: QVLiveRoomViewController.cpp (creation, views, entry,
 // tabs, lifecycle), …Events.cpp (requests and room events), …Indicators.cpp (chat panel
-// display, badge, reminders), …Alerts.cpp (alert answers, leaving), …Controls.cpp (the video
-// area and the control overlay over it), …Gifts.cpp (gift animations), …Panels.cpp (chat lines,
-// the panels' callbacks, the login check, the week rank list). Concerns of their own are
-// components the screen composes: QVMediaPlayerViewController (the video area),
-// VoiceInputIndicator, RoomFollowControl (follow button and requests) and RoomReconnector
-// (connection failures, retries, the password prompt).
+// display, reminders), …Alerts.cpp (alert answers, leaving), …Controls.cpp (the video area and
+// the control overlay over it), …Gifts.cpp (gift animations), …Panels.cpp (the panels'
+// callbacks, the login check, the week rank list). Concerns of their own are components the
+// screen composes: QVMediaPlayerViewController (the video area), VoiceInputIndicator,
+// RoomFollowControl (follow button and requests), RoomReconnector (connection failures,
+// retries, the password prompt) and RoomChatLines (the chat boards' lines, the welcome line and
+// the private badge).
 //
 // Main thread only: every handler hears notifications posted on the main thread, timers run on
 // the main loop and requests answer there. Held by std::shared_ptr like every controller.
@@ -447,11 +449,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void requestRoomInfoSuccess(const ResponsePtr& response);
   void requestCasAddrSuccess(const platform::Notification& n);
   void requestCasAddrFailed(const platform::Notification& n);
-  void onReceiveGotNewSystemMessageNotification(const platform::Notification& n);
-  void writeWelcomeLineIfNeeded();
   void onReceivePresentGoodsNotification(const platform::Notification& n);
-  void onReceivePresentFlowersNotification(const platform::Notification& n);
-  void onReceiveUserEnterNotification(const platform::Notification& n);
   void onReceivedGotUserStatusChangedNotification(const platform::Notification& n);
   void onReceivedGotQVLiveGotMicUsersNotification(const platform::Notification& n);
   void onReceivedCurrentUserOnMicChangedNotification(const platform::Notification& n);
@@ -472,7 +470,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void cleanAlertLoginView();
   void showIsVisibleQVAlertView();
   void setSegmentContentHolderViewFrame();
-  void restoreNewMessageBadge();
   void showWaitingIndicator();
   void hideWaitingIndicator();
 
@@ -489,8 +486,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void allAnimationPlayCompletedNotification(const platform::Notification& n);
 
   // Panel callbacks (…Panels.cpp).
-  // A received chat line (kNewMsgRecv).
-  void onReceivedGotNewMessageNotification(const std::shared_ptr<const SendMessageItem>& item);
   void loadGiftViewController();
   void configRankViewWithList(const std::vector<RankItem>& list);
 
@@ -548,6 +543,12 @@ class QVLiveRoomViewController : public BaseUIViewController,
   std::shared_ptr<platform::ui::Label> roomNameLabel_;
   std::shared_ptr<platform::ui::Button> privateNewMessageAlertView_;
 
+  // The chat boards' lines and the private badge (…Boards.cpp).
+  [[nodiscard]] std::shared_ptr<RoomChatLines> makeChatLines();
+  // System messages 9 and 10: alert 413 or 415, remembered until answered; the chat panel docks.
+  void showSanctionAlert(RoomChatLines::Sanction sanction, const std::string& text);
+  std::shared_ptr<RoomChatLines> chatLines_;
+
   // Alerts.
   std::shared_ptr<CommandAlertView> alertToLoginView_;
   // Connection failures and their alerts.
@@ -577,8 +578,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool isShowingOnMicUserInfoPannel_ = false;
   bool isAnimatingForControlView_ = false;
   bool isAlertViewAppear_ = false;
-  bool isShowCustomWelcomeWord_ = false;
-  bool isLogin_ = false;
   bool isShowUserFullAlert_ = false;
   bool isVisiblePublicChatView_ = true;
   int32_t alertViewPosition_ = 0;

@@ -13,6 +13,8 @@
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "liveroom/QVMediaPlayerViewController.h"
+#include "liveroom/RoomChatLines.h"
+#include "liveroom/RoomEventFields.h"
 #include "liveroom/RoomFollowControl.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Log.h"
@@ -31,30 +33,9 @@ namespace {
 constexpr float kNewsTextSize = 17.0F;
 
 using liveroom::center;
-
-// The integer under `key`, 0 when absent or not a number.
-int intOf(const platform::UserInfo& info, const char* key) {
-  const auto it = info.find(key);
-  if (it == info.end()) return 0;
-  if (const auto* i = std::any_cast<int>(&it->second)) return *i;
-  if (const auto* i = std::any_cast<int32_t>(&it->second)) return *i;
-  if (const auto* l = std::any_cast<int64_t>(&it->second)) return static_cast<int>(*l);
-  if (const auto* s = std::any_cast<std::string>(&it->second)) return std::atoi(s->c_str());
-  return 0;
-}
-
-std::string textOf(const platform::UserInfo& info, const char* key) {
-  const auto it = info.find(key);
-  if (it == info.end()) return {};
-  if (const auto* s = std::any_cast<std::string>(&it->second)) return *s;
-  return {};
-}
-
-// The user info a notification carries as its object, or its own user info.
-platform::UserInfo dictionaryOf(const platform::Notification& n) {
-  if (const auto* dict = std::any_cast<platform::UserInfo>(&n.object)) return *dict;
-  return n.userInfo;
-}
+using liveroom::dictionaryOf;
+using liveroom::intOf;
+using liveroom::textOf;
 
 std::shared_ptr<QVRoomItem> roomUnder(const platform::Notification& n, const char* key) {
   const auto it = n.userInfo.find(key);
@@ -85,16 +66,13 @@ void QVLiveRoomViewController::observe(const char* name, Handler handler) {
 void QVLiveRoomViewController::addNotification() {
   observers_.clear();
   using S = QVLiveRoomViewController;
+  // The boards' lines first: a gift's line is written before its animation is chosen.
+  chatLines_->start();
   observe(GoToLoginControllerNotificationName, &S::onReceivedGoToLoginControllerNotification);
   observe(QVLiveUserStatusChangedNotificationName, &S::onReceivedGotUserStatusChangedNotification);
-  observers_.push_back(
-      center().observe(kNewMsgRecv, nullptr, platform::bindWeak(weakSelf(), &S::onReceivedGotNewMessageNotification)));
   observe(QVLiveGotPresentMessageNotificationName, &S::onReceivedGotPresentItemNotification);
   observe(QVLiveGotMicUsersNotificationName, &S::onReceivedGotQVLiveGotMicUsersNotification);
-  observe(QVLiveGotSystemMessageNotificationName, &S::onReceiveGotNewSystemMessageNotification);
   observe(QVLivePresentGoodsNotificationName, &S::onReceivePresentGoodsNotification);
-  observe(QVLivePresentFlowersNotificationName, &S::onReceivePresentFlowersNotification);
-  observe(QVLiveUserEnterNotificationName, &S::onReceiveUserEnterNotification);
   observe(QVLiveRecoverCurrentPlayNotificationName, &S::onReceivedRecoverCurrentPlay);
   observe(QVLiveVideoTypeCountChangedNotificationName, &S::onReceivedQVLiveVideoTypeCountChangedNotification);
   observe(CqsSessionManagerRoomInfoGotNotification, &S::requestCasAddrSuccess);
@@ -184,100 +162,10 @@ void QVLiveRoomViewController::requestCasAddrFailed(const platform::Notification
   dealDisconnectFromSrvWithType(kNoChatServer, std::nullopt);
 }
 
-// ---- System messages ---------------------------------------------------------------------------------
-
-void QVLiveRoomViewController::onReceiveGotNewSystemMessageNotification(const platform::Notification& n) {
-  const platform::UserInfo dict = dictionaryOf(n);
-  const int type = intOf(dict, kNewSystemMsgIDNotificationTypeKey);
-  const int manager = intOf(dict, kManagerSystemMsgIDNotificationTypeKey);
-  const std::string text = textOf(dict, kSystemMsgIDNotificationMsgKey);
-  std::shared_ptr<QVLiveChatWebViewController> board;
-  if (type == 1 || type == 2 || (manager == 2 && type == 5) || (manager == 3 && type == 4)) {
-    board = privateChatWebViewController_;
-  } else if (type == 7) {
-    showAlert("温馨提示", text, CommandAlertView::kOneButtonType, kSystemNoticeAlert);
-  } else if (type == 9 || type == 10) {
-    const int32_t tag = type == 9 ? kKickedAlert : kMutedAlert;
-    alertViewExist();
-    const std::string message = text + "," + "成为贵族,防踢防禁言";
-    needShowKickedAlertViewWhenAppear_ = true;
-    kickedAlertMsgWhenAppear_ = message;
-    kickedAlertTagWhenAppear_ = tag;
-    manageraUserAlert_ = CommandAlertView::create("温馨提示", message, weakSelf(), 0);
-    if (manageraUserAlert_) {
-      manageraUserAlert_->setTag(tag);
-      manageraUserAlert_->setLeftButtonTitle("确定", std::nullopt, std::nullopt);
-      manageraUserAlert_->setRightButtonTitle("了解详情", std::nullopt, std::nullopt);
-      if (roomScreenIsOnTop()) manageraUserAlert_->show();
-    }
-    // The panel closes without sending: what the user had typed (perhaps a private line) is
-    // not sent on their behalf when they are put out or muted.
-    if (chatViewController_) {
-      chatViewController_->clearInputText();
-      hideChatPannelWithDisplayType(ChatPanelDisplay::kDocked);
-    }
-    if (type == 10 && roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
-    board = publicChatWebViewController_;
-  } else if (type == 11) {
-    showAutoDismissTextAlert(std::string("踢出房间成功"));
-    board = publicChatWebViewController_;
-  } else if (type == 12) {
-    board = publicChatWebViewController_;
-    if (roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
-  } else if (type == 14) {
-    board = publicChatWebViewController_;
-    showAlert(text, std::nullopt, CommandAlertView::kOneButtonType, 0);
-  } else if (type == 4 && manager == 1) {
-    board = publicChatWebViewController_;
-    const auto it = dict.find(kNewSystemMsgIDNotificationDictKey);
-    if (it != dict.end()) {
-      if (const auto* inner = std::any_cast<platform::UserInfo>(&it->second)) {
-        const auto user = inner->find(kSystemMsg_TemporaryAdmin_UserItemKey);
-        const std::string currentId = textOf(*inner, kSystemMsg_TemporaryAdmin_CurrentId);
-        if (user != inner->end()) {
-          std::string userId;
-          if (const auto* u = std::any_cast<std::shared_ptr<UserItem>>(&user->second); u && *u) userId = (*u)->userID;
-          if (const auto* u = std::any_cast<std::shared_ptr<const UserItem>>(&user->second); u && *u) {
-            userId = (*u)->userID;
-          }
-          if (!currentId.empty() && currentId == userId) board = privateChatWebViewController_;
-        }
-      }
-    }
-    if (roomInfoLiteViewController_) roomInfoLiteViewController_->updateTableViewData();
-  } else {
-    board = publicChatWebViewController_;
-    writeWelcomeLineIfNeeded();
-  }
-  if (!board) return;
-  const bool took = board->loadJsData({ChatBoardNotice::kSystem, dict});
-  if (board == privateChatWebViewController_ && !isSelectedViewController(privateChatWebViewController_) && took) {
-    loadNewMessageAlertViewWithHidden(false);
-  }
-}
-
-void QVLiveRoomViewController::writeWelcomeLineIfNeeded() {
-  if (!publicChatWebViewController_) return;
-  const bool loggedIn = services_->isLogin();
-  std::string line;
-  if (isLogin_ != loggedIn) {
-    isLogin_ = loggedIn;
-    line = "1";
-  } else if (!isShowCustomWelcomeWord_) {
-    isShowCustomWelcomeWord_ = true;
-    line = loggedIn ? "1" : "0";
-  } else {
-    return;
-  }
-  const platform::UserInfo welcome{{kNewSystemMsgIDNotificationTypeKey, 8}, {kSystemMsgIDNotificationMsgKey, line}};
-  publicChatWebViewController_->loadJsData({ChatBoardNotice::kSystem, welcome});
-}
-
-// ---- Gifts, flowers, entries ----------------------------------------------------------------------------
+// ---- Gifts ---------------------------------------------------------------------------------------------
 
 void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform::Notification& n) {
   const platform::UserInfo dict = dictionaryOf(n);
-  if (publicChatWebViewController_) publicChatWebViewController_->loadJsData({ChatBoardNotice::kGift, dict});
   const std::string giftId = textOf(dict, PRESENT_INROOM_GIFT_ID_KEY);
   const std::string sender = textOf(dict, PRESENT_INROOM_SRCUSER_ID_KEY);
   const int count = intOf(dict, PRESENT_INROOM_GIFT_NUMBER_KEY);
@@ -299,18 +187,6 @@ void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform:
     }
   }
   playAnimationWithGiftID(giftId, count, sender, textOf(dict, PRESENT_INROOM_SRCUSER_NAME_KEY));
-}
-
-void QVLiveRoomViewController::onReceivePresentFlowersNotification(const platform::Notification& n) {
-  if (!publicChatWebViewController_) return;
-  const auto* item = std::any_cast<std::shared_ptr<const PresentFlowerItem>>(&n.object);
-  publicChatWebViewController_->loadJsData({ChatBoardNotice::kFlower, item ? *item : nullptr});
-}
-
-void QVLiveRoomViewController::onReceiveUserEnterNotification(const platform::Notification& n) {
-  if (!publicChatWebViewController_) return;
-  const auto* user = std::any_cast<platform::UserInfo>(&n.object);
-  publicChatWebViewController_->loadJsData({ChatBoardNotice::kEnter, user ? *user : platform::UserInfo{}});
 }
 
 void QVLiveRoomViewController::onReceiveSendDailyGiftFailNotice(const platform::Notification& n) {

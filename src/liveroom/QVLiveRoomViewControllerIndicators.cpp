@@ -1,6 +1,5 @@
-// The room screen's chat panel display, the private board's badge, the follow button, the
-// shutdown button shown while loading, the reminders, the audience tab's title and the lottery
-// badge.
+// The room screen's chat panel display, the shutdown button shown while loading, the reminders,
+// the audience tab's title and the lottery badge.
 #include "foundation/KuvSkinManager.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
@@ -104,38 +103,6 @@ void QVLiveRoomViewController::releaseRollingView() {
   rollingView_->setDelegate({});
   rollingView_->removeFromSuperview();
   rollingView_.reset();
-}
-
-// ---- Private board's badge ---------------------------------------------------------------------------
-
-void QVLiveRoomViewController::loadNewMessageAlertViewWithHidden(bool hidden) {
-  const auto& state = liveManager_->roomMicStatus();
-  if (privateNewMessageAlertView_) privateNewMessageAlertView_->setHidden(hidden);
-  if (!state) return;
-  state->needShowNewMessageAlertView = !hidden;
-  if (hidden) {
-    state->needShowNewMessageNumber = 0;
-    return;
-  }
-  ++state->needShowNewMessageNumber;
-  if (privateNewMessageAlertView_) {
-    const int32_t count = state->needShowNewMessageNumber;
-    privateNewMessageAlertView_->setTitle(count > 99 ? std::string("99+") : std::to_string(count),
-                                          ui::ControlStateNormal);
-    if (auto parent = privateNewMessageAlertView_->superview()) {
-      parent->bringSubviewToFront(privateNewMessageAlertView_.get());
-    }
-  }
-}
-
-// A rebuilt view shows the badge the room state still records, without counting a new line.
-void QVLiveRoomViewController::restoreNewMessageBadge() {
-  const auto& state = liveManager_->roomMicStatus();
-  if (!state || !state->needShowNewMessageAlertView || !privateNewMessageAlertView_) return;
-  const int32_t count = state->needShowNewMessageNumber;
-  privateNewMessageAlertView_->setHidden(false);
-  privateNewMessageAlertView_->setTitle(count > 99 ? std::string("99+") : std::to_string(count),
-                                        ui::ControlStateNormal);
 }
 
 // ---- Shutdown button and waiting indicator -------------------------------------------------------------

@@ -1,9 +1,8 @@
-// Package gifts in the room: their lines on the chat boards and their animations.
+// Package gifts in the room: their animations (RoomChatLines writes their lines).
 #include <algorithm>
 
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/LiveRoomScreenServices.h"
-#include "liveroom/PresentGoodsDictionary.h"
 #include "liveroom/QVLiveRoomViewController.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/PresentGoodsItem.h"
@@ -18,20 +17,7 @@ void QVLiveRoomViewController::onReceiveSendDailyGiftNotice(const platform::Noti
   const auto* found = n.value<std::shared_ptr<const PresentGoodsItem>>(kPresentGoodsIDNotificationItemKey);
   if (!found || !*found) return;
   const PresentGoodsItem& event = **found;
-  const auto gift = services_->getPackageGiftItemWithID(event.baseGoodId);
-  const platform::UserInfo dict = presentGoodsDictionary(event, gift, ReceiverEquipWord::kReceivers);
-  const std::string me = services_->currentUserId();
-  const bool fromMe = event.srcUserItem && event.srcUserItem->userID == me;
-  const bool toMe = event.dstUserItem && event.dstUserItem->userID == me;
-  if ((fromMe || toMe) && privateChatWebViewController_) {
-    const bool took = privateChatWebViewController_->loadJsData({ChatBoardNotice::kGift, dict});
-    if (toMe && took && !isSelectedViewController(privateChatWebViewController_)) {
-      loadNewMessageAlertViewWithHidden(false);
-    }
-  }
-  if (publicChatWebViewController_) {
-    publicChatWebViewController_->loadJsData({ChatBoardNotice::kGift, dict});
-  }
+  const bool fromMe = event.srcUserItem && event.srcUserItem->userID == services_->currentUserId();
   const auto& rated = ratedPackageGiftNumber();
   if (std::find(rated.begin(), rated.end(), std::to_string(event.goodNumber)) != rated.end()) {
     // Without a local icon there is nothing to draw the shape with.

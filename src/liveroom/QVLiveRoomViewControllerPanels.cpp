@@ -1,5 +1,5 @@
-// The room screen's chat lines, what it does when its panels and the user pop-up report, the
-// login check of its actions and the performer's week rank list.
+// What the room screen does when its panels and the user pop-up report, the login check of its
+// actions and the performer's week rank list.
 #include "dataservice/RankItem.h"
 #include "dataservice/UserItem.h"
 #include "liveroom/LiveRoomScreenServices.h"
@@ -25,29 +25,6 @@ constexpr double kRankIconSide = 16;
 constexpr double kRankIconTop = 3;
 
 }  // namespace
-
-// ---- Chat lines ------------------------------------------------------------------------------------
-
-// The chat server hands the user's own lines back; the chat input has shown each of them already
-// (its local echo), so a line is shown once.
-void QVLiveRoomViewController::onReceivedGotNewMessageNotification(const std::shared_ptr<const SendMessageItem>& item) {
-  if (!item) return;
-  const auto& src = item->srcUserItem;
-  if (src && !src->userID.empty() && src->userID == services_->currentUserId()) return;
-  showChatMessageWithSendMessageItem(item);
-}
-
-void QVLiveRoomViewController::showChatMessageWithSendMessageItem(const std::shared_ptr<const SendMessageItem>& item) {
-  if (!item) return;
-  if (item->isPrivate) {
-    if (privateChatWebViewController_) {
-      privateChatWebViewController_->loadJsData({ChatBoardNotice::kChatLine, item});
-    }
-    loadNewMessageAlertViewWithHidden(false);
-  } else if (publicChatWebViewController_) {
-    publicChatWebViewController_->loadJsData({ChatBoardNotice::kChatLine, item});
-  }
-}
 
 // ---- Login check --------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveRoomViewController.h"
+#include "liveroom/RoomChatLines.h"
 #include "screens/QVSlideSwitchView.h"
 #include "signalling/CasSessionNotifications.h"
 
@@ -18,10 +19,9 @@ constexpr int32_t kRequestSongLineText = 2;
 
 // Run with each room information the server sends.
 void QVLiveRoomViewController::loadRequestSongLayoutWithRoomItem(const QVRoomItem& item) {
-  if (item.isInRequestSongType && publicChatWebViewController_) {
-    const platform::UserInfo line{{kNewSystemMsgIDNotificationTypeKey, kRequestSongLineType},
-                                  {kSystemMsgIDNotificationMsgKey, kRequestSongLineText}};
-    publicChatWebViewController_->loadJsData({ChatBoardNotice::kSystem, line});
+  if (item.isInRequestSongType) {
+    chatLines_->showRoomLine({{kNewSystemMsgIDNotificationTypeKey, kRequestSongLineType},
+                              {kSystemMsgIDNotificationMsgKey, kRequestSongLineText}});
   }
   if (roomTabMoreInfoViewController_) {
     roomTabMoreInfoViewController_->loadLayoutWithEnableRqSongButton(item.isInRequestSongType);
