@@ -1,7 +1,8 @@
 // One 640x480 picture presented by a video view's renderers as the picture the window draws:
 // the GLES2 renderer on a surfaceless EGL context (upload, draw, read back, copy into the
 // picture), the software reference renderer, the swscale renderer that draws straight into the
-// picture, and a bare sws_scale of the same planes to the same 32-bit picture as the floor.
+// picture, and a bare sws_scale of the same planes to the same 32-bit picture as the floor; the
+// last two also into the room's 320 x 240 views (half the size).
 // CPU time is the whole process's (a GL driver in software draws on threads of its own).
 #include <benchmark/benchmark.h>
 
@@ -39,9 +40,13 @@ QVRef<QVVideoFrameYUV> Picture() {
   return frame;
 }
 
+// The drawable's size: 640 x 480, or with the argument 320 the room's video views' 320 x 240.
+int DrawnWidth(const benchmark::State& state) { return state.range(0) > 0 ? static_cast<int>(state.range(0)) : kWidth; }
+int DrawnHeight(const benchmark::State& state) { return DrawnWidth(state) * kHeight / kWidth; }
+
 void Present(benchmark::State& state, QVMovieRenderer& renderer) {
   auto frame = Picture();
-  if (!renderer.SetupConfigurations(kWidth, kHeight)) {
+  if (!renderer.SetupConfigurations(DrawnWidth(state), DrawnHeight(state))) {
     state.SkipWithError("the renderer does not configure");
     return;
   }
@@ -74,20 +79,22 @@ void BM_SwsBgraPresent(benchmark::State& state) {
   SwsBgraRenderer sws;
   Present(state, sws);
 }
-BENCHMARK(BM_SwsBgraPresent)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SwsBgraPresent)->Arg(640)->Arg(320)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The floor: the same conversion into a buffer made once.
+// The floor: the same conversion (and scaling, at 320) into a buffer made once.
 void BM_SwsScaleToBgra(benchmark::State& state) {
   auto frame = Picture();
-  SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_RGB32, SWS_BILINEAR,
+  const int width = DrawnWidth(state);
+  const int height = DrawnHeight(state);
+  SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
   const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
   sws_setColorspaceDetails(sws, bt601, 1, bt601, 1, 0, 1 << 16, 1 << 16);
-  std::vector<uint8_t> out(kWidth * kHeight * 4);
+  std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   const uint8_t* src[3] = {frame->luma->GetBuffer(), frame->chromaB->GetBuffer(), frame->chromaR->GetBuffer()};
   const int srcStride[3] = {kWidth, kWidth / 2, kWidth / 2};
   uint8_t* dst[1] = {out.data()};
-  const int dstStride[1] = {kWidth * 4};
+  const int dstStride[1] = {width * 4};
   for (auto _ : state) {
     sws_scale(sws, src, srcStride, 0, kHeight, dst, dstStride);
     benchmark::DoNotOptimize(out.data());
@@ -95,6 +102,6 @@ void BM_SwsScaleToBgra(benchmark::State& state) {
   sws_freeContext(sws);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SwsScaleToBgra)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SwsScaleToBgra)->Arg(640)->Arg(320)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

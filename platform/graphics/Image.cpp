@@ -16,6 +16,7 @@
 #include "platform/Bundle.h"
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/GifLayout.h"
+#include "platform/graphics/ImageCache.h"
 
 namespace platform::graphics {
 
@@ -35,12 +36,17 @@ struct Image::Pixels {
   // Either pixels the kit made, or a decoder's buffer converted where it lies (a large
   // picture is not copied once more).
   std::vector<uint8_t> owned;
+  std::unique_ptr<uint8_t[]> filled;
   StbPixels decoded;
   uint8_t* data = nullptr;
   cairo_surface_t* surface = nullptr;
 
   Pixels(int w, int h, int s, std::vector<uint8_t> bytes)
       : width(w), height(h), stride(s), owned(std::move(bytes)), data(owned.data()) {
+    surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  }
+  Pixels(int w, int h, int s, std::unique_ptr<uint8_t[]> bytes)
+      : width(w), height(h), stride(s), filled(std::move(bytes)), data(filled.get()) {
     surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
   }
   Pixels(int w, int h, int s, StbPixels bytes)
@@ -62,13 +68,32 @@ _cairo_surface* Image::surface() const { return pixels_->surface; }
 
 // ---- Making --------------------------------------------------------------------------------------
 
-ImageRef Image::fromPremultiplied(int width, int height, std::vector<uint8_t> pixels, int stride, double scale) {
-  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels || scale <= 0) return nullptr;
-  if (stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) return nullptr;
-  if (pixels.size() < std::size_t(stride) * std::size_t(height)) return nullptr;
+namespace {
+
+bool premultipliedFits(int width, int height, std::size_t bytes, int stride, double scale) {
+  if (width <= 0 || height <= 0 || int64_t(width) * height > Image::kMaxPixels || scale <= 0) return false;
+  return stride == cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) &&
+         bytes >= std::size_t(stride) * std::size_t(height);
+}
+
+}  // namespace
+
+template <typename Bytes>
+ImageRef Image::wrapPremultiplied(int width, int height, Bytes pixels, int stride, double scale) {
   auto p = std::make_shared<const Pixels>(width, height, stride, std::move(pixels));
   if (cairo_surface_status(p->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
   return std::make_shared<const Image>(Key{}, std::move(p), scale);
+}
+
+ImageRef Image::fromPremultiplied(int width, int height, std::vector<uint8_t> pixels, int stride, double scale) {
+  if (!premultipliedFits(width, height, pixels.size(), stride, scale)) return nullptr;
+  return wrapPremultiplied(width, height, std::move(pixels), stride, scale);
+}
+
+ImageRef Image::fromPremultiplied(int width, int height, std::unique_ptr<uint8_t[]> pixels, std::size_t size,
+                                  int stride, double scale) {
+  if (!pixels || !premultipliedFits(width, height, size, stride, scale)) return nullptr;
+  return wrapPremultiplied(width, height, std::move(pixels), stride, scale);
 }
 
 ImageRef Image::fromRGBA(int width, int height, std::span<const uint8_t> rgba, double scale) {
@@ -279,7 +304,7 @@ std::optional<std::filesystem::path> Image::pathForName(std::string_view name) {
 ImageRef Image::named(std::string_view name) {
   auto path = pathForName(name);
   if (!path) return nullptr;
-  return fromFile(*path);
+  return ImageCache::shared().pictureOfFile(*path);
 }
 
 }  // namespace platform::graphics

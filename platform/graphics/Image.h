@@ -30,6 +30,10 @@ class Image {
   // ---- Making ------------------------------------------------------------------------------
   // Premultiplied 32-bit pixels 0xAARRGGBB in native byte order, rows `stride` bytes apart.
   static ImageRef fromPremultiplied(int width, int height, std::vector<uint8_t> pixels, int stride, double scale);
+  // The same from `size` bytes that the caller filled whole, so they were never zeroed first (a
+  // video view makes a picture for every frame).
+  static ImageRef fromPremultiplied(int width, int height, std::unique_ptr<uint8_t[]> pixels, std::size_t size,
+                                    int stride, double scale);
   // Straight (not premultiplied) RGBA bytes, rows packed.
   static ImageRef fromRGBA(int width, int height, std::span<const uint8_t> rgba, double scale);
   // PNG, JPEG or GIF bytes (an animated GIF keeps every frame); null when they do not decode or
@@ -43,7 +47,9 @@ class Image {
   // ---- The application bundle --------------------------------------------------------------
   // The picture of the bundle for a name: the extension is the text after the last "." of the
   // name's last part ("png" when there is none), "@2x" is added to the rest unless it holds it,
-  // and a known "<Folder>.bundle/" prefix picks that folder. Decoded anew on every call.
+  // and a known "<Folder>.bundle/" prefix picks that folder. Shared: the file is decoded once
+  // and its picture kept (ImageCache::shared) until the file changes or others push it
+  // out.
   // A name that isAcceptableName() refuses gives null without touching the file system.
   static ImageRef named(std::string_view name);
   static std::optional<std::filesystem::path> pathForName(std::string_view name);
@@ -109,6 +115,9 @@ class Image {
   Image(Key, std::shared_ptr<const Pixels> pixels, double scale);
 
  private:
+  template <typename Bytes>
+  static ImageRef wrapPremultiplied(int width, int height, Bytes pixels, int stride, double scale);
+
   std::shared_ptr<const Pixels> pixels_;
   double scale_ = 1;
   std::optional<EdgeInsets> capInsets_;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "media/CQVDataBuf.h"
+#include "media/YuvHalving.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -22,6 +24,34 @@ void FillBlack(uint8_t* row, int pixels) {
 }
 
 }  // namespace
+
+// A picture shown at exactly half its size in both directions (a 640 x 480 stream in a 320 x 240
+// view), on an even height and a width of whole groups of 32 pixels: swscale's vector code converts
+// rows in groups of 16 pixels and writes the whole last group, so a row of another width would
+// spill past the picture's last row.
+bool SwsBgraRenderer::isExactHalf(const Planes& planes, int shownWidth, int shownHeight) {
+  return planes.width == 2 * shownWidth && planes.height == 2 * shownHeight && shownWidth % 32 == 0 &&
+         shownHeight % 2 == 0;
+}
+
+SwsBgraRenderer::Planes SwsBgraRenderer::halve(const Planes& from) {
+  const int width = from.width / 2;
+  const int height = from.height / 2;
+  const size_t lumaBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t chromaBytes = lumaBytes / 4;
+  // The vector code reads its groups whole: a little room past the last plane's end.
+  constexpr size_t kReadSlack = 64;
+  halved_.resize(lumaBytes + 2 * chromaBytes + kReadSlack);
+  uint8_t* luma = halved_.data();
+  uint8_t* chromaB = luma + lumaBytes;
+  uint8_t* chromaR = chromaB + chromaBytes;
+  HalvePlane(from.rows[0], static_cast<size_t>(from.strides[0]), luma, static_cast<size_t>(width), width, height);
+  HalvePlane(from.rows[1], static_cast<size_t>(from.strides[1]), chromaB, static_cast<size_t>(width / 2), width / 2,
+             height / 2);
+  HalvePlane(from.rows[2], static_cast<size_t>(from.strides[2]), chromaR, static_cast<size_t>(width / 2), width / 2,
+             height / 2);
+  return {{luma, chromaB, chromaR}, {width, width / 2, width / 2}, width, height};
+}
 
 SwsBgraRenderer::~SwsBgraRenderer() { sws_freeContext(sws_); }
 
@@ -60,7 +90,9 @@ void SwsBgraRenderer::RenderFrame(const QVVideoFrame* frame, int extraHeight, in
   const int dw = width_;
   const int dh = height_;
   const size_t stride = static_cast<size_t>(dw) * 4;
-  std::vector<uint8_t> pixels(stride * static_cast<size_t>(dh));
+  // Every byte is written below (the picture or black), so the buffer is not zeroed first.
+  const size_t bytes = stride * static_cast<size_t>(dh);
+  std::unique_ptr<uint8_t[]> pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);
   // The viewport is (dw + extraWidth) x (dh + extraHeight) from the bottom-left corner, as in
   // GL: a taller frame loses its top rows, a wider one its right columns, and a smaller one
   // leaves black above or to the right. In rows from the top, the frame covers
@@ -80,29 +112,31 @@ void SwsBgraRenderer::RenderFrame(const QVVideoFrame* frame, int extraHeight, in
     const int cutRows = vh > dh ? static_cast<int>(std::lround(double(h) * (vh - dh) / vh)) & ~1 : 0;
     const int srcWidth = vw > dw ? std::max(1, static_cast<int>(std::lround(double(w) * dw / vw))) : w;
     const int srcHeight = std::max(1, h - cutRows);
-    if (SwsContext* sws = contextFor({srcWidth, srcHeight, shownWidth, shownHeight})) {
-      const uint8_t* src[3] = {
-          frame_->luma->GetBuffer() + static_cast<size_t>(cutRows) * static_cast<size_t>(w),
-          frame_->chromaB->GetBuffer() + static_cast<size_t>(cutRows / 2) * static_cast<size_t>(cw),
-          frame_->chromaR->GetBuffer() + static_cast<size_t>(cutRows / 2) * static_cast<size_t>(cw)};
-      const int srcStride[3] = {w, cw, cw};
-      uint8_t* dst[1] = {pixels.data() + static_cast<size_t>(top) * stride};
+    Planes planes{{frame_->luma->GetBuffer() + static_cast<size_t>(cutRows) * static_cast<size_t>(w),
+                   frame_->chromaB->GetBuffer() + static_cast<size_t>(cutRows / 2) * static_cast<size_t>(cw),
+                   frame_->chromaR->GetBuffer() + static_cast<size_t>(cutRows / 2) * static_cast<size_t>(cw)},
+                  {w, cw, cw},
+                  srcWidth,
+                  srcHeight};
+    if (isExactHalf(planes, shownWidth, shownHeight)) planes = halve(planes);
+    if (SwsContext* sws = contextFor({planes.width, planes.height, shownWidth, shownHeight})) {
+      uint8_t* dst[1] = {pixels.get() + static_cast<size_t>(top) * stride};
       const int dstStride[1] = {static_cast<int>(stride)};
-      drawn = sws_scale(sws, src, srcStride, 0, srcHeight, dst, dstStride) == shownHeight;
+      drawn = sws_scale(sws, planes.rows, planes.strides, 0, planes.height, dst, dstStride) == shownHeight;
     }
   }
   if (!drawn) {
-    FillBlack(pixels.data(), dw * dh);
+    FillBlack(pixels.get(), dw * dh);
   } else {
-    for (int y = 0; y < top; ++y) FillBlack(pixels.data() + static_cast<size_t>(y) * stride, dw);
+    for (int y = 0; y < top; ++y) FillBlack(pixels.get() + static_cast<size_t>(y) * stride, dw);
     if (shownWidth < dw) {
       for (int y = top; y < dh; ++y) {
-        FillBlack(pixels.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(shownWidth) * 4,
+        FillBlack(pixels.get() + static_cast<size_t>(y) * stride + static_cast<size_t>(shownWidth) * 4,
                   dw - shownWidth);
       }
     }
   }
-  drawn_ = platform::graphics::Image::fromPremultiplied(dw, dh, std::move(pixels), static_cast<int>(stride), 1);
+  drawn_ = platform::graphics::Image::fromPremultiplied(dw, dh, std::move(pixels), bytes, static_cast<int>(stride), 1);
 }
 
 bool SwsBgraRenderer::Present(RgbaPicture& out) {

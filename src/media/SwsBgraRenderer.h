@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "media/QVMovieFrame.h"
 #include "media/QVMovieRenderer.h"
@@ -30,16 +32,27 @@ class SwsBgraRenderer : public QVMovieRenderer {
   [[nodiscard]] std::string Name() const override { return "swscale"; }
 
  private:
+  // The three planes of the part of a picture that is shown, as swscale reads them.
+  struct Planes {
+    const uint8_t* rows[3];
+    int strides[3];
+    int width, height;
+  };
   struct Scale {
     int srcWidth = 0, srcHeight = 0, dstWidth = 0, dstHeight = 0;
     friend bool operator==(const Scale&, const Scale&) = default;
   };
   SwsContext* contextFor(const Scale& scale);
+  // The planes at half their size in the renderer's own buffer: shown at exactly half the size,
+  // a picture is halved here and swscale only converts it, which costs a fifth of its scaling.
+  static bool isExactHalf(const Planes& planes, int shownWidth, int shownHeight);
+  Planes halve(const Planes& from);
 
   int width_ = 0;
   int height_ = 0;
   QVRef<QVVideoFrameYUV> frame_;  // the last uploaded picture, held by reference
   platform::graphics::ImageRef drawn_;
+  std::vector<uint8_t> halved_;
   SwsContext* sws_ = nullptr;
   Scale scale_;
 };

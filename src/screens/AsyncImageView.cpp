@@ -7,6 +7,7 @@
 #include "foundation/ImageAdditions.h"
 #include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/graphics/ImageCache.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -21,9 +22,11 @@ constexpr unsigned kHighlighted = ui::ControlStateHighlighted;
 
 ImageDownLoadManager& scheduler() { return ImageDownLoadManager::shareImageDownLoadManager(); }
 
+// A stored download, decoded once while the file stays as it is: a banner shows its pages again
+// and again.
 ui::ImageRef decodeFile(const std::optional<std::string>& path) {
   if (!path) return nullptr;
-  return ui::Image::fromFile(*path);
+  return platform::graphics::ImageCache::shared().pictureOfFile(*path);
 }
 
 bool hasTransparentPixel(const ui::Image& image) {

@@ -158,7 +158,11 @@ TEST(SwsBgraRenderer, DrawsWhatTheReferenceDraws) {
   for (const Case c :
        {Case{320, 240, 320, 240, 0, 0}, Case{176, 144, 320, 240, 0, 0}, Case{175, 143, 320, 240, 0, 0},
         Case{320, 256, 320, 240, 16, 0}, Case{320, 224, 320, 240, -16, 0}, Case{640, 480, 320, 240, 0, 0},
-        Case{352, 240, 320, 240, 0, 32}, Case{288, 240, 320, 240, 0, -32}}) {
+        Case{352, 240, 320, 240, 0, 32}, Case{288, 240, 320, 240, 0, -32},
+        // Shown at exactly half the size (halved, then converted; 640 x 480 above): cut rows, cut
+        // columns, larger, the narrowest; and half sizes too narrow for that, scaled as before.
+        Case{640, 512, 320, 240, 16, 0}, Case{704, 480, 320, 240, 0, 32}, Case{1280, 960, 640, 480, 0, 0},
+        Case{64, 48, 32, 24, 0, 0}, Case{16, 12, 8, 6, 0, 0}, Case{48, 36, 24, 18, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.fw) + "x" + std::to_string(c.fh) + " extra " + std::to_string(c.extraHeight) + "/" +
                  std::to_string(c.extraWidth));
     auto frame = PatternFrame(c.fw, c.fh);

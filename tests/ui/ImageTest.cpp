@@ -145,6 +145,7 @@ TEST_F(BundleImageTest, NamesFollowTheTwoTimesAndExtensionRule) {
   }
   auto icon = ui::Image::named("icon");
   ASSERT_TRUE(icon);
+  EXPECT_EQ(ui::Image::named("icon.png"), icon) << "one decoded picture for every caller";
   EXPECT_EQ(icon->scale(), 2);
   EXPECT_EQ(icon->pixelSize(), (ui::Size{48, 48}));
   EXPECT_EQ(icon->size(), (ui::Size{24, 24}));
