@@ -34,7 +34,8 @@ std::shared_ptr<T> topAs(const WalkContext& c) {
 
 void openHub(WalkContext& c) {
   // As the personal centre opens it: from a screen, popping itself when skipped.
-  if (auto hub = ShellScreens::shared().remindLogin(2, 1, {}))
+  if (auto hub = ShellScreens::shared().remindLogin(RemindLoginViewController::PushType::kScreen,
+                                                    RemindLoginViewController::DragBack::kOn, {}))
     c.app->qvNavigationController()->customPushViewController(hub, true);
 }
 

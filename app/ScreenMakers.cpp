@@ -158,7 +158,8 @@ void installScreenMakers() {
   routes.login = [](const LoginRoute& r) -> RoomRouter::ScreenPtr {
     return LoginHubViewController::make(r.pushType, r.canDragBackType, r.delegate, r.remindDelegate);
   };
-  ShellScreens::shared().remindLogin = [](int pushType, int canDragBackType,
+  ShellScreens::shared().remindLogin = [](RemindLoginViewController::PushType pushType,
+                                          RemindLoginViewController::DragBack canDragBackType,
                                           const std::weak_ptr<LoginSuccessDelegate>& delegate) {
     return LoginHubViewController::make(pushType, canDragBackType, delegate, {});
   };

@@ -217,6 +217,6 @@ void WebPage::showLoginAlert() {
 void WebPage::commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) {
   if (alert.tag() != kLoginAlertTag || clickedBtnIndex != CommandAlertView::kRightButtonIndex) return;
   auto hub = LoginHubViewController::make();
-  hub->setPushRemindLoginVCType(RemindLoginViewController::kPushTypeScreen);
+  hub->setPushRemindLoginVCType(RemindLoginViewController::PushType::kScreen);
   customPushViewController(hub);
 }

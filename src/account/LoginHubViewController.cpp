@@ -60,14 +60,14 @@ std::shared_ptr<LoginHubViewController> LoginHubViewController::make() {
 
 std::shared_ptr<LoginHubViewController> LoginHubViewController::makeStartUpReminder() {
   auto hub = std::make_shared<LoginHubViewController>(1);
-  hub->pushRemindLoginVCType_ = 0;
+  hub->pushRemindLoginVCType_ = PushType::kNotSet;
   return hub;
 }
 
 std::shared_ptr<LoginHubViewController> LoginHubViewController::make(
-    int64_t pushType, int64_t canDragBackType, std::weak_ptr<LoginSuccessDelegate> delegate,
+    PushType pushType, DragBack canDragBackType, std::weak_ptr<LoginSuccessDelegate> delegate,
     const std::weak_ptr<RemindLoginViewControllerDelegate>& remindDelegate) {
-  auto hub = pushType == kPushTypeStartUp ? makeStartUpReminder() : make();
+  auto hub = pushType == PushType::kStartUp ? makeStartUpReminder() : make();
   hub->setPushRemindLoginVCType(pushType);
   hub->setCanDragBackType(canDragBackType);
   hub->setDelegate(std::move(delegate));
@@ -120,19 +120,19 @@ void LoginHubViewController::viewWillAppear(bool animated) {
     center.x = view()->bounds().size.width * (hasQQ ? 0.75 : 0.5);
     weibo->setCenter(center);
   }
-  if (canDragBackType_ == 2) setNavigationControllerDragEnabled(false);
+  if (canDragBackType_ == DragBack::kOff) setNavigationControllerDragEnabled(false);
 }
 
 void LoginHubViewController::viewWillDisappear(bool animated) {
   RemindLoginViewController::viewWillDisappear(animated);
-  if (canDragBackType_ == 2) setNavigationControllerDragEnabled(true);
+  if (canDragBackType_ == DragBack::kOff) setNavigationControllerDragEnabled(true);
 }
 
 void LoginHubViewController::sendAnalytics(const std::string& value, bool skip) {
   std::string key;
   if (skip) {
-    if (pushRemindLoginVCType_ == kPushTypeStartUp) key = "启动";
-    if (pushRemindLoginVCType_ == kPushTypeScreen || pushRemindLoginVCType_ == kPushTypeRoomAlert) key = "登录";
+    if (pushRemindLoginVCType_ == PushType::kStartUp) key = "启动";
+    if (pushRemindLoginVCType_ == PushType::kScreen || pushRemindLoginVCType_ == PushType::kRoomAlert) key = "登录";
   } else {
     if (enterSourse_ == 1) key = "启动";
     if (enterSourse_ == 2) key = "登录";
@@ -155,17 +155,17 @@ void LoginHubViewController::onClickedSkipButton() {
   KUV_ASSERT_MAIN_THREAD();
   view()->setUserInteractionEnabled(false);
   switch (pushRemindLoginVCType_) {
-    case kPushTypeStartUp:
+    case PushType::kStartUp:
       sendAnalytics("跳过", true);
       center().post(remindLoginPagePopNotification);
       view()->setUserInteractionEnabled(true);
       break;
-    case kPushTypeScreen:
+    case PushType::kScreen:
       sendAnalytics("跳过", true);
       center().post(OnReceivedSkipButtonClickedNotification);
       popHub();
       break;
-    case kPushTypeRoomAlert: {
+    case PushType::kRoomAlert: {
       sendAnalytics("跳过", true);
       if (const auto room = remindDelegate_.lock()) room->closeliveRoomInLoginView();
       const auto keep = shared_from_this();

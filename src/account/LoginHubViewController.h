@@ -42,9 +42,9 @@ class LoginHubViewController : public RemindLoginViewController {
   // The main screen's start-up reminder (`initWithNibName:bundle:from:`): the opener sets the
   // push type.
   static std::shared_ptr<LoginHubViewController> makeStartUpReminder();
-  // A hub as an opener sets it up: push type 1 is the start-up reminder.
+  // A hub as an opener sets it up: PushType::kStartUp is the start-up reminder.
   static std::shared_ptr<LoginHubViewController> make(
-      int64_t pushType, int64_t canDragBackType, std::weak_ptr<LoginSuccessDelegate> delegate,
+      PushType pushType, DragBack canDragBackType, std::weak_ptr<LoginSuccessDelegate> delegate,
       const std::weak_ptr<RemindLoginViewControllerDelegate>& remindDelegate);
 
   // The sign-in manager the hub uses (the shared one unless a test sets its own).
@@ -62,10 +62,10 @@ class LoginHubViewController : public RemindLoginViewController {
   void setRemindDelegate(const std::weak_ptr<RemindLoginViewControllerDelegate>& delegate) override {
     remindDelegate_ = delegate;
   }
-  void setPushRemindLoginVCType(int64_t type) override { pushRemindLoginVCType_ = type; }
-  void setCanDragBackType(int64_t type) override { canDragBackType_ = type; }
-  [[nodiscard]] int64_t pushRemindLoginVCType() const { return pushRemindLoginVCType_; }
-  [[nodiscard]] int64_t canDragBackType() const { return canDragBackType_; }
+  void setPushRemindLoginVCType(PushType type) override { pushRemindLoginVCType_ = type; }
+  void setCanDragBackType(DragBack type) override { canDragBackType_ = type; }
+  [[nodiscard]] PushType pushRemindLoginVCType() const { return pushRemindLoginVCType_; }
+  [[nodiscard]] DragBack canDragBackType() const { return canDragBackType_; }
   [[nodiscard]] int32_t enterSourse() const { return enterSourse_; }
 
   void viewWillAppear(bool animated) override;
@@ -98,8 +98,8 @@ class LoginHubViewController : public RemindLoginViewController {
 
   std::weak_ptr<LoginSuccessDelegate> delegate_;
   std::weak_ptr<RemindLoginViewControllerDelegate> remindDelegate_;
-  int64_t pushRemindLoginVCType_ = kPushTypeScreen;
-  int64_t canDragBackType_ = 1;
+  PushType pushRemindLoginVCType_ = PushType::kScreen;
+  DragBack canDragBackType_ = DragBack::kOn;
   int32_t enterSourse_ = 2;
   platform::ObserverToken foreground_;
   platform::ObserverToken signInSuccess_;

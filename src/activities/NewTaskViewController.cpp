@@ -21,8 +21,6 @@ constexpr char kRewardTitle[] = "领取成功！";
 constexpr char kRewardFailedTitle[] = "领取失败！";
 constexpr char kRewardFailedText[] = "这个时段的Kuv币已经疾驰一空了，下个时候请早点来";
 constexpr char kLoginTitle[] = "请登录";
-// The login hub from the task list: opened like the personal centre's, no room to leave.
-constexpr int32_t kLoginHubPushType = 0;
 
 Screen::FirstRoomSource& firstRoomSource() {
   static Screen::FirstRoomSource source;
@@ -155,7 +153,8 @@ void Screen::commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) {
 
 void Screen::openLoginHub() {
   LoginRoute route;
-  route.pushType = kLoginHubPushType;
+  // The hub from the task list has no push type: there is no room to leave.
+  route.pushType = RemindLoginViewController::PushType::kNotSet;
   if (auto hub = RoomRouter::shared().screenFor(route)) customPushViewController(hub);
 }
 

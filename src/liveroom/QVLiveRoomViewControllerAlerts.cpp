@@ -134,7 +134,9 @@ void QVLiveRoomViewController::commandAlert(CommandAlertView& alert, int64_t ind
       break;
     case kGuestsFullAlert:
       if (right) {
-        if (auto login = context_->router->screenFor(LoginRoute{3, weakSelf(), weakSelf(), 2})) {
+        if (auto login =
+                context_->router->screenFor(LoginRoute{RemindLoginViewController::PushType::kRoomAlert, weakSelf(),
+                                                       weakSelf(), RemindLoginViewController::DragBack::kOff})) {
           customPushViewController(login);
         }
       } else if (left) {

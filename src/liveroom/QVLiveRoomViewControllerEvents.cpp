@@ -293,7 +293,8 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
   reopenObserver_ =
       center().observe(QVLiveCASReopenNotificationName, nullptr,
                        platform::bindWeak(weakSelf(), &QVLiveRoomViewController::onReceivedReopenCASNotification));
-  if (auto login = context_->router->screenFor(LoginRoute{2, weakSelf(), {}, 1})) customPushViewController(login);
+  if (auto login = context_->router->screenFor(LoginRoute{RemindLoginViewController::PushType::kScreen, weakSelf()}))
+    customPushViewController(login);
 }
 
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {

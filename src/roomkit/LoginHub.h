@@ -31,16 +31,18 @@ class RemindLoginViewControllerDelegate {
 class RemindLoginViewController : public BaseUIViewController {
  public:
   // How the hub was opened: what its skip does.
-  enum PushType : int64_t {
-    kPushTypeStartUp = 1,   // the start-up reminder: the main screen pops it
-    kPushTypeScreen = 2,    // from a screen: it pops itself
-    kPushTypeRoomAlert = 3  // the room's login reminder: it leaves the room too
+  enum class PushType : int64_t {
+    kNotSet = 0,     // its skip does nothing
+    kStartUp = 1,    // the start-up reminder: the main screen pops it
+    kScreen = 2,     // from a screen: it pops itself
+    kRoomAlert = 3,  // the room's login reminder: it leaves the room too
   };
+  // Whether the root stack's drag-back works while the hub shows.
+  enum class DragBack : int64_t { kOn = 1, kOff = 2 };
 
   using BaseUIViewController::BaseUIViewController;
   virtual void setDelegate(std::weak_ptr<LoginSuccessDelegate> delegate) = 0;
   virtual void setRemindDelegate(const std::weak_ptr<RemindLoginViewControllerDelegate>& /*delegate*/) {}
-  virtual void setPushRemindLoginVCType(int64_t /*type*/) {}
-  // 2: the root stack's drag-back is off while the hub shows; 1: normal.
-  virtual void setCanDragBackType(int64_t /*type*/) {}
+  virtual void setPushRemindLoginVCType(PushType /*type*/) {}
+  virtual void setCanDragBackType(DragBack /*type*/) {}
 };

@@ -8,9 +8,7 @@
 #include <variant>
 
 #include "platform/ui/ViewController.h"
-
-class LoginSuccessDelegate;
-class RemindLoginViewControllerDelegate;
+#include "roomkit/LoginHub.h"
 
 // The screens a room panel opens, each a typed route. app/ installs one maker per route kind
 // (the owning subsystem's screen); a route without a maker opens nothing.
@@ -39,13 +37,13 @@ struct RechargeRoute {
 };
 
 // The login hub ("RemindLoginViewController") with its push type; `delegate` hears the login,
-// `remindDelegate` leaves the room when a type-3 hub is skipped; `canDragBackType` 2 keeps the
-// drag-back off while the hub shows.
+// `remindDelegate` leaves the room when a room-alert hub is skipped; `canDragBackType` kOff keeps
+// the drag-back off while the hub shows.
 struct LoginRoute {
-  int32_t pushType = 0;
+  RemindLoginViewController::PushType pushType = RemindLoginViewController::PushType::kNotSet;
   std::weak_ptr<LoginSuccessDelegate> delegate;
   std::weak_ptr<RemindLoginViewControllerDelegate> remindDelegate{};
-  int32_t canDragBackType = 1;
+  RemindLoginViewController::DragBack canDragBackType = RemindLoginViewController::DragBack::kOn;
 };
 
 // The lottery screen (layout "DrawForPrizeViewController").

@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-class BaseUIViewController;
-class LoginSuccessDelegate;
+#include "roomkit/LoginHub.h"
 
 // The screens of other subsystems that the app shell opens, one maker each. Until a subsystem
 // installs its own (one line in app/), each maker gives a ComingSoonScreen that names the screen
@@ -17,9 +16,10 @@ struct ShellScreens {
   std::function<std::shared_ptr<BaseUIViewController>()> messages;
   // The personal-centre tab ("PersonalCenterPageController").
   std::function<std::shared_ptr<BaseUIViewController>(bool isShowRecomment)> personalCenter;
-  // The login reminder ("RemindLoginViewController", from 1): `pushType` 1 makes its skip post
-  // remindLoginPagePopNotification, 2 pops it; `canDragBackType` 2 keeps swipe-back off.
-  std::function<std::shared_ptr<BaseUIViewController>(int pushType, int canDragBackType,
+  // The login reminder ("RemindLoginViewController", from 1): `pushType` kStartUp makes its skip
+  // post remindLoginPagePopNotification, kScreen pops it; `canDragBackType` kOff keeps swipe-back off.
+  std::function<std::shared_ptr<BaseUIViewController>(RemindLoginViewController::PushType pushType,
+                                                      RemindLoginViewController::DragBack canDragBackType,
                                                       const std::weak_ptr<LoginSuccessDelegate>& delegate)>
       remindLogin;
   // The search screen ("SearchViewController").

@@ -117,7 +117,7 @@ TEST(CommonWebPage, TheLoginAlertOpensTheHubFromAPage) {
   f.page->commandAlert(*alert, CommandAlertView::kRightButtonIndex);
   const auto hub = std::dynamic_pointer_cast<LoginHubViewController>(f.env.top());
   ASSERT_TRUE(hub);
-  EXPECT_EQ(hub->pushRemindLoginVCType(), RemindLoginViewController::kPushTypeScreen);
+  EXPECT_EQ(hub->pushRemindLoginVCType(), RemindLoginViewController::PushType::kScreen);
 }
 
 TEST(CommonWebPage, APageLinkOpensTheRedDiamondPageUnderTheActivityTitle) {

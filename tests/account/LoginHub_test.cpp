@@ -47,41 +47,44 @@ void postSignIn(const std::string& openId, int64_t platformCode) {
 
 TEST(LoginHub, SkipActsByHowTheHubWasOpened) {
   struct Case {
-    int64_t pushType;
+    RemindLoginViewController::PushType pushType;
     const char* posted;  // the notification the skip posts, or nothing
     size_t depthAfter;   // the stack is root, room, hub (3)
     int roomsClosed;
   };
   const std::vector<Case> cases = {
-      {RemindLoginViewController::kPushTypeStartUp, remindLoginPagePopNotification, 3, 0},
-      {RemindLoginViewController::kPushTypeScreen, OnReceivedSkipButtonClickedNotification, 2, 0},
-      {RemindLoginViewController::kPushTypeRoomAlert, nullptr, 1, 1},
+      {RemindLoginViewController::PushType::kStartUp, remindLoginPagePopNotification, 3, 0},
+      {RemindLoginViewController::PushType::kScreen, OnReceivedSkipButtonClickedNotification, 2, 0},
+      {RemindLoginViewController::PushType::kRoomAlert, nullptr, 1, 1},
   };
   for (const auto& c : cases) {
     AccountTestEnvironment env;
     const auto delegate = std::make_shared<RecordingDelegate>();
     env.push(std::make_shared<BaseUIViewController>());  // the room or screen under the hub
-    const auto hub = LoginHubViewController::make(c.pushType, 1, delegate, delegate);
+    const auto hub =
+        LoginHubViewController::make(c.pushType, RemindLoginViewController::DragBack::kOn, delegate, delegate);
     env.push(hub);
     testsupport::NotificationLog log({remindLoginPagePopNotification, OnReceivedSkipButtonClickedNotification});
     hub->onClickedSkipButton();
     env.settle();
     std::vector<std::string> expected;
     if (c.posted) expected.emplace_back(c.posted);
-    EXPECT_EQ(log.names(), expected) << c.pushType;
-    EXPECT_EQ(env.depth(), c.depthAfter) << c.pushType;
-    EXPECT_EQ(delegate->roomsClosed, c.roomsClosed) << c.pushType;
-    EXPECT_TRUE(hub->view()->isUserInteractionEnabled()) << c.pushType;
+    EXPECT_EQ(log.names(), expected) << static_cast<int>(c.pushType);
+    EXPECT_EQ(env.depth(), c.depthAfter) << static_cast<int>(c.pushType);
+    EXPECT_EQ(delegate->roomsClosed, c.roomsClosed) << static_cast<int>(c.pushType);
+    EXPECT_TRUE(hub->view()->isUserInteractionEnabled()) << static_cast<int>(c.pushType);
   }
 }
 
 TEST(LoginHub, AnalyticsKeysFollowTheOpening) {
   AccountTestEnvironment env;
-  const auto startUp = LoginHubViewController::make(1, 2, {}, {});
+  const auto startUp = LoginHubViewController::make(RemindLoginViewController::PushType::kStartUp,
+                                                    RemindLoginViewController::DragBack::kOff, {}, {});
   env.push(startUp);
   startUp->thirdPlatLoginWithTag(LoginHubViewController::kWeiboButtonTag);
   startUp->onClickedSkipButton();
-  const auto fromScreen = LoginHubViewController::make(2, 1, {}, {});
+  const auto fromScreen = LoginHubViewController::make(RemindLoginViewController::PushType::kScreen,
+                                                       RemindLoginViewController::DragBack::kOn, {}, {});
   fromScreen->thirdPlatLoginWithTag(LoginHubViewController::kQQButtonTag);
   fromScreen->thirdPlatLoginWithTag(7);  // no platform: nothing at all
   const std::vector<std::map<std::string, std::string>> expected = {
@@ -131,7 +134,8 @@ TEST(LoginHub, ASignInIsBoundWithThePlatformsPartyIdAndTellsTheOpenerLater) {
                         Case{LoginHubViewController::kQQButtonTag, kThirdPlatQQ, "2228"}}) {
     AccountTestEnvironment env;
     const auto delegate = std::make_shared<RecordingDelegate>();
-    const auto hub = LoginHubViewController::make(2, 1, delegate, {});
+    const auto hub = LoginHubViewController::make(RemindLoginViewController::PushType::kScreen,
+                                                  RemindLoginViewController::DragBack::kOn, delegate, {});
     env.push(hub);
     testsupport::NotificationLog log({UserLoginSuccessNotification});
     hub->thirdPlatLoginWithTag(c.tag);

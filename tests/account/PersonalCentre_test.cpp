@@ -47,7 +47,7 @@ class PersonalCentreTest : public ::testing::Test {
     AccountScreens::shared().systemSettings = opened("systemSettings");
     AccountScreens::shared().drawForPrize = opened("drawForPrize");
     RoomRouter::shared().login = [this](const LoginRoute& route) -> RoomRouter::ScreenPtr {
-      loginTypes.push_back(route.pushType);
+      loginTypes.push_back(static_cast<int32_t>(route.pushType));
       return std::make_shared<ComingSoonScreen>("login");
     };
     RoomRouter::shared().recharge = [](const RechargeRoute& route) -> RoomRouter::ScreenPtr {
@@ -183,7 +183,7 @@ TEST_F(PersonalCentreTest, ClosedLotteryGuestMeetsTheLoginQuestionOnTheFollows) 
   EXPECT_EQ(env.top(), screen);
   press(alert->rightButton());
   EXPECT_EQ(topName(), "login");
-  EXPECT_EQ(loginTypes, std::vector<int32_t>{RemindLoginViewController::kPushTypeScreen});
+  EXPECT_EQ(loginTypes, std::vector<int32_t>{static_cast<int32_t>(RemindLoginViewController::PushType::kScreen)});
   EXPECT_EQ(mineLabels(), std::vector<std::string>{"登陆"});
 }
 

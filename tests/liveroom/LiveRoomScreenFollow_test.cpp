@@ -271,7 +271,7 @@ TEST_F(LiveRoomScreenFollowTest, TheLoginHubOpenedFromTheRoomTellsItsSuccessWith
   loop.runUntilIdle();
   const auto hub = std::dynamic_pointer_cast<PlaceholderRemindLogin>(navigation->topViewController());
   ASSERT_TRUE(hub);
-  EXPECT_EQ(hub->pushType, 2);
+  EXPECT_EQ(hub->pushType, RemindLoginViewController::PushType::kScreen);
   ASSERT_EQ(hub->delegate().get(), static_cast<LoginSuccessDelegate*>(screen.get()));
   hub->delegate()->userLoginSuccessDelegate();
   EXPECT_EQ(toast(), "登录成功");

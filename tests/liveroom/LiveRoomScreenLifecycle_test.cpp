@@ -244,7 +244,7 @@ TEST_F(LiveRoomScreenTest, TheGuestsFullAlertOpensTheLoginHubThatReportsTheLogin
   press(alert, CommandAlertView::kRightButtonIndex);
   const auto hub = std::dynamic_pointer_cast<PlaceholderRemindLogin>(navigation->topViewController());
   ASSERT_TRUE(hub);
-  EXPECT_EQ(hub->pushType, RemindLoginViewController::kPushTypeRoomAlert);
+  EXPECT_EQ(hub->pushType, RemindLoginViewController::PushType::kRoomAlert);
   ASSERT_TRUE(hub->delegate());
   hub->delegate()->userLoginSuccessDelegate();
   EXPECT_EQ(bubbleTexts(screen->textAlertView()), std::vector<std::string>{"登录成功"});

@@ -165,9 +165,9 @@ class PlaceholderScreen : public BaseUIViewController, public PanelPlaceholder {
 // The login hub: a labelled box that records its push type.
 class PlaceholderRemindLogin : public RemindLoginViewController, public PanelPlaceholder {
  public:
-  explicit PlaceholderRemindLogin(int32_t pushType) : pushType(pushType) {}
+  explicit PlaceholderRemindLogin(PushType pushType) : pushType(pushType) {}
   void viewDidLoad() override;
-  const int32_t pushType;
+  const PushType pushType;
   // Login success: the delegate is kept so a test can call it as the hub would.
   void setDelegate(std::weak_ptr<LoginSuccessDelegate> delegate) override { delegate_ = std::move(delegate); }
   [[nodiscard]] std::shared_ptr<LoginSuccessDelegate> delegate() const { return delegate_.lock(); }

@@ -62,7 +62,7 @@ class ActionsDouble : public RoomActions {
       opened.push_back("register " + std::to_string(reg->enterLocationType));
     }
     if (const auto* login = std::get_if<LoginRoute>(&route)) {
-      opened.push_back("login " + std::to_string(login->pushType));
+      opened.push_back("login " + std::to_string(static_cast<int>(login->pushType)));
       loginDelegate = login->delegate;
     }
     return true;

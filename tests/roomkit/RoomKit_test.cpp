@@ -59,7 +59,7 @@ TEST(RoomRouter, EachRouteGoesToItsOwnMakerAndAMissingMakerOpensNothing) {
   };
   EXPECT_TRUE(router.screenFor(RechargeRoute{RechargeRoute::Entry::kModeChooser, "7", "1,2", "600"}));
   EXPECT_TRUE(router.screenFor(VipCenterRoute{"7", "1", VipCenterRoute::Page::kNobility}));
-  EXPECT_FALSE(router.screenFor(LoginRoute{2, {}}));
+  EXPECT_FALSE(router.screenFor(LoginRoute{RemindLoginViewController::PushType::kScreen, {}}));
   EXPECT_EQ(opened, (std::vector<std::string>{"recharge 7 600", "vip 2"}));
 }
 

@@ -40,8 +40,10 @@ struct IndexWebTab : ::testing::Test {
       enteredRooms.push_back(room->roomId.value_or(""));
       return std::shared_ptr<ui::ViewController>();
     });
-    ShellScreens::shared().remindLogin = [this](int pushType, int, const std::weak_ptr<LoginSuccessDelegate>&) {
-      loginHubs.push_back(pushType);
+    ShellScreens::shared().remindLogin = [this](RemindLoginViewController::PushType pushType,
+                                                RemindLoginViewController::DragBack,
+                                                const std::weak_ptr<LoginSuccessDelegate>&) {
+      loginHubs.push_back(static_cast<int>(pushType));
       return std::shared_ptr<BaseUIViewController>();
     };
     tab = IndexWebViewController::make(env.service.baseUrl() + "/web/tab.html");

@@ -459,7 +459,7 @@ void PersonalCenterPageController::commandAlert(CommandAlertView& alert, int64_t
 
 void PersonalCenterPageController::pushLoginViewController() {
   LoginRoute route;
-  route.pushType = RemindLoginViewController::kPushTypeScreen;
+  route.pushType = RemindLoginViewController::PushType::kScreen;
   route.delegate = self();
   if (auto hub = RoomRouter::shared().screenFor(route)) customPushViewController(hub);
 }

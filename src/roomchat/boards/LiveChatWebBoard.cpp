@@ -140,7 +140,7 @@ void LiveChatWebBoard::act(const ChatBoardLinkDecision& decision) {
       break;
     case Effect::kLoginHub: {
       LoginRoute route;
-      route.pushType = 2;
+      route.pushType = RemindLoginViewController::PushType::kScreen;
       route.delegate = std::static_pointer_cast<LiveChatWebBoard>(shared_from_this());
       open(route);
       break;

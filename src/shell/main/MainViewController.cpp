@@ -390,8 +390,9 @@ void MainViewController::showRemindLoginPage() {
   if (isLoadRemindLoginPage_) return;
   isLoadRemindLoginPage_ = true;
   if (!remindLoginViewController_) {
-    remindLoginViewController_ =
-        ShellScreens::shared().remindLogin(1, 2, std::static_pointer_cast<MainViewController>(shared_from_this()));
+    remindLoginViewController_ = ShellScreens::shared().remindLogin(
+        RemindLoginViewController::PushType::kStartUp, RemindLoginViewController::DragBack::kOff,
+        std::static_pointer_cast<MainViewController>(shared_from_this()));
   }
   customPushViewController(remindLoginViewController_, false);
 }

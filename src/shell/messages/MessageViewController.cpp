@@ -220,11 +220,10 @@ void MessageViewController::commandAlert(CommandAlertView& /*alert*/, int64_t cl
 }
 
 void MessageViewController::showLoginPage() {
-  // Push type 2: a page pushed from another page, which its skip pops.
-  constexpr int kPushedFromPage = 2;
-  constexpr int kDragBackOn = 1;
+  // A page pushed from another page, which its skip pops.
   customPushViewController(ShellScreens::shared().remindLogin(
-      kPushedFromPage, kDragBackOn, std::static_pointer_cast<MessageViewController>(shared_from_this())));
+      RemindLoginViewController::PushType::kScreen, RemindLoginViewController::DragBack::kOn,
+      std::static_pointer_cast<MessageViewController>(shared_from_this())));
 }
 
 void MessageViewController::userLoginSuccessDelegate() { showAutoDismissTextAlert(std::string("登录成功")); }

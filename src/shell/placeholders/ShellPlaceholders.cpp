@@ -16,8 +16,8 @@ namespace {
 // The login reminder's stand-in: a skip button that does what the reminder's skip does.
 class ComingSoonLoginPage : public ComingSoonScreen {
  public:
-  explicit ComingSoonLoginPage(int pushType)
-      : ComingSoonScreen("登录", {std::to_string(pushType)}), pushType_(pushType) {}
+  explicit ComingSoonLoginPage(RemindLoginViewController::PushType pushType)
+      : ComingSoonScreen("登录", {std::to_string(static_cast<int>(pushType))}), pushType_(pushType) {}
 
   void viewDidLoad() override {
     ComingSoonScreen::viewDidLoad();
@@ -33,7 +33,7 @@ class ComingSoonLoginPage : public ComingSoonScreen {
         [weak](ui::Control&) {
           auto self = weak.lock();
           if (!self) return;
-          if (self->pushType_ == 1) {
+          if (self->pushType_ == RemindLoginViewController::PushType::kStartUp) {
             platform::NotificationCenter::defaultCenter().post(remindLoginPagePopNotification);
           } else {
             self->customPopViewController();
@@ -46,11 +46,11 @@ class ComingSoonLoginPage : public ComingSoonScreen {
   void viewWillAppear(bool animated) override {
     ComingSoonScreen::viewWillAppear(animated);
     // The start-up reminder is left by its skip button only.
-    if (pushType_ == 1) hideBackButton();
+    if (pushType_ == RemindLoginViewController::PushType::kStartUp) hideBackButton();
   }
 
  private:
-  int pushType_;
+  RemindLoginViewController::PushType pushType_;
 };
 
 // A web page of the home index, until its own screen exists: the base web screen on the URL.
@@ -73,7 +73,8 @@ ShellScreens placeholders() {
   s.personalCenter = [](bool isShowRecomment) {
     return std::make_shared<ComingSoonScreen>("我的", std::vector<std::string>{isShowRecomment ? "1" : "0"});
   };
-  s.remindLogin = [](int pushType, int, const std::weak_ptr<LoginSuccessDelegate>&) {
+  s.remindLogin = [](RemindLoginViewController::PushType pushType, RemindLoginViewController::DragBack,
+                     const std::weak_ptr<LoginSuccessDelegate>&) {
     return std::make_shared<ComingSoonLoginPage>(pushType);
   };
   s.search = [] { return std::make_shared<ComingSoonScreen>("搜索"); };

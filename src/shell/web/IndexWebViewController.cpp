@@ -101,7 +101,8 @@ bool IndexWebViewController::shouldStartLoadWithRequest(ui::WebView& webView, co
   };
   if (CustomUrlManager::isValidAction(CustomUrlActionAccountPage, link) && valueOf(CustomUrlKeyTarget) == "2") {
     if (const auto& maker = ShellScreens::shared().remindLogin) {
-      if (auto hub = maker(2, 1, {})) customPushViewController(hub);
+      if (auto hub = maker(RemindLoginViewController::PushType::kScreen, RemindLoginViewController::DragBack::kOn, {}))
+        customPushViewController(hub);
     }
   } else if (CustomUrlManager::isValidAction(CustomUrlActionEnterRoom, link)) {
     // Room ids are decimal numbers; anything else enters nothing.
