@@ -1,28 +1,29 @@
 #include "peers/HttpServicePeer.h"
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "platform/Mutex.h"
-
-// The data service opens up to 10 connections at once (its widest queue); the library's
-// default backlog of 5 would drop some connection attempts, and each costs the client a
-// 1 s SYN retry. 64 leaves room for every client of a test or a benchmark run.
-#define CPPHTTPLIB_LISTEN_BACKLOG 64
-#include <httplib.h>
-
-#include <nlohmann/json.hpp>
 
 namespace peers {
 
 namespace {
+
+// The data service opens up to 10 connections at once (its widest queue); the library listens
+// with a backlog of 5 (its build's setting, not ours), which drops some of a burst of
+// connection attempts, each costing its client a 1 s SYN retry. 64 leaves room for every
+// client of a test or a benchmark run.
+constexpr int kListenBacklog = 64;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -61,6 +62,8 @@ void HttpServicePeer::start() {
   // delayed acknowledgement (about 40 ms).
   server.set_tcp_nodelay(true);
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    // A scripted delay counts from the request's arrival: the bookkeeping below is part of it.
+    const auto received = std::chrono::steady_clock::now();
     const int now = ++inFlight_;
     int seen = maxInFlight_.load();
     while (now > seen && !maxInFlight_.compare_exchange_weak(seen, now)) {
@@ -94,7 +97,7 @@ void HttpServicePeer::start() {
       reply = it == replies_.end() ? defaultReply_ : it->second;
     }
     if (routeHandler) reply = routeHandler(record);
-    if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+    if (reply.delay.count() > 0) std::this_thread::sleep_until(received + reply.delay);
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
     if (!reply.etag.empty()) {
       res.set_header("ETag", reply.etag);
@@ -166,11 +169,23 @@ void HttpServicePeer::start() {
                 }
                 handler(full, res);
               });
+  // The listening socket passes through here before the library binds it and listens; once it
+  // is bound, listening again gives it the longer queue.
+  auto listening = std::make_shared<std::atomic<int>>(-1);
+  server.set_socket_options([listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    int none = -1;
+    listening->compare_exchange_strong(none, static_cast<int>(sock));
+  });
   const int bound = server.bind_to_any_port("127.0.0.1");
+  if (bound > 0 && listening->load() >= 0) ::listen(listening->load(), kListenBacklog);
   port_ = static_cast<uint16_t>(bound > 0 ? bound : 0);
   thread_ = std::thread([this] {
     // The library's worker threads are made by this one and inherit its name.
     pthread_setname_np(pthread_self(), "peer-http");
+    // Scripted delays end on time: without this the kernel may let each sleep run up to 50 us
+    // over to batch wake-ups (the workers inherit it too).
+    prctl(PR_SET_TIMERSLACK, 1UL);
     impl_->server->listen_after_bind();
   });
   // The library's stop() reaches only a server that is already listening: a peer stopped
