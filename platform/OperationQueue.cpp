@@ -30,6 +30,16 @@ struct OperationQueueCore {
   std::vector<std::unique_ptr<Worker>> workers GUARDED_BY(m);
   std::vector<Worker*> idle GUARDED_BY(m);
 
+  // The worker of this thread while it runs a completion, and its queue. An operation that
+  // completion adds goes to that worker, which runs it once the completion returns: a chain
+  // of operations (each starting the next as it ends) keeps one thread instead of waking
+  // another for every link.
+  struct Completing {
+    OperationQueueCore* core;
+    Worker* worker;
+  };
+  static inline thread_local Completing completingHere{nullptr, nullptr};
+
   [[nodiscard]] bool hasRoomLocked() const REQUIRES(m) {
     return width < 1 || static_cast<int>(executing.size()) < width;
   }
@@ -50,7 +60,9 @@ struct OperationQueueCore {
 
   void handOverLocked(std::shared_ptr<Operation> op, bool skip) REQUIRES(m) {
     Worker* w;
-    if (!idle.empty()) {
+    if (completingHere.core == this && !completingHere.worker->job) {
+      w = completingHere.worker;
+    } else if (!idle.empty()) {
       w = idle.back();
       idle.pop_back();
     } else {
@@ -80,12 +92,14 @@ struct OperationQueueCore {
       std::function<void()> completion = std::move(op->completion_);
       pumpLocked();  // the slot is free before the completion runs
       lk.unlock();
+      completingHere = {this, &w};
       if (completion) completion();
+      completingHere = {};
       completion = nullptr;
       op.reset();
       lk.lock();
       --busy;
-      idle.push_back(&w);
+      if (!w.job) idle.push_back(&w);  // a job handed over during the completion runs next
       if (waiting.empty() && busy == 0) settled.notify_all();
     }
   }

@@ -10,7 +10,10 @@ namespace platform {
 
 // Runs operations on worker threads, at most maxConcurrentOperationCount() at once, in the
 // order they were added. Each running operation has a thread of its own; threads are made as
-// the width needs them and kept until the queue goes.
+// the width needs them and kept until the queue goes. An operation that a completion adds
+// runs on the completion's thread once the completion has returned (a chain of operations,
+// each adding the next as it ends, wakes no other thread): a completion must not wait for an
+// operation it adds.
 //
 // The width may change at any time from any thread. Operations already running go on when it
 // shrinks; waiting ones start as soon as the running count is below the width, so a wider

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -198,6 +199,71 @@ TEST(OperationQueue, EachRunningOperationHasItsOwnThread) {
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
   EXPECT_EQ(std::count(ids.begin(), ids.end(), std::this_thread::get_id()), 0);
+}
+
+// A request pipeline starts the next request from the completion of the last one: the thread
+// that ends one link runs the next, and only what it cannot take wakes another worker.
+TEST(OperationQueue, OperationsAddedByACompletionRunOnItsThreadFirst) {
+  OperationQueue q(2);
+  std::mutex m;
+  std::thread::id completedOn;
+  std::vector<std::thread::id> ranOn;
+  auto record = [&] {
+    std::lock_guard lk(m);
+    ranOn.push_back(std::this_thread::get_id());
+  };
+  auto first = std::make_shared<platform::BlockOperation>([] {});
+  first->setCompletion([&] {
+    {
+      std::lock_guard lk(m);
+      completedOn = std::this_thread::get_id();
+    }
+    // Two links: the first stays on this thread, the second needs another worker.
+    q.addOperation(record);
+    q.addOperation(record);
+  });
+  q.addOperation(first);
+  ASSERT_TRUE([&] {
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+      {
+        std::lock_guard lk(m);
+        if (ranOn.size() == 2) return true;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }());
+  q.waitUntilAllOperationsAreFinished();
+  std::lock_guard lk(m);
+  EXPECT_EQ(std::count(ranOn.begin(), ranOn.end(), completedOn), 1);
+  EXPECT_NE(ranOn[0], ranOn[1]);
+}
+
+// A chain of a hundred links, each added by the completion of the one before, runs on one thread.
+TEST(OperationQueue, AChainOfCompletionsKeepsOneThread) {
+  OperationQueue q(4);
+  std::mutex m;
+  std::vector<std::thread::id> ranOn;
+  std::function<void(int)> link = [&](int left) {
+    auto op = std::make_shared<platform::BlockOperation>([&] {
+      std::lock_guard lk(m);
+      ranOn.push_back(std::this_thread::get_id());
+    });
+    if (left > 1) op->setCompletion([&link, left] { link(left - 1); });
+    q.addOperation(op);
+  };
+  link(100);
+  for (int waited = 0; waited < 20000; ++waited) {
+    {
+      std::lock_guard lk(m);
+      if (ranOn.size() == 100) break;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  q.waitUntilAllOperationsAreFinished();
+  std::lock_guard lk(m);
+  ASSERT_EQ(ranOn.size(), 100u);
+  EXPECT_EQ(std::count(ranOn.begin(), ranOn.end(), ranOn.front()), 100);
 }
 
 TEST(OperationQueue, DestructionCancelsWaitsAndJoins) {
