@@ -41,6 +41,37 @@ CURLM* threadMultiHandle() {
   return multi.get();
 }
 
+// The thread's transfer handle, made once and reset to the defaults for each exchange (a fresh
+// handle per exchange cost an allocation of several kilobytes and its set-up on every request).
+// An exchange started while the thread's handle is in use (from a body writer) gets its own.
+class ThreadEasyHandle {
+ public:
+  ThreadEasyHandle() {
+    thread_local const std::unique_ptr<CURL, EasyCloser> kept(curl_easy_init());
+    thread_local bool inUse = false;
+    if (kept && !inUse) {
+      curl_easy_reset(kept.get());
+      handle_ = kept.get();
+      inUse_ = &inUse;
+      inUse = true;
+    } else {
+      own_.reset(curl_easy_init());
+      handle_ = own_.get();
+    }
+  }
+  ~ThreadEasyHandle() {
+    if (inUse_) *inUse_ = false;
+  }
+  ThreadEasyHandle(const ThreadEasyHandle&) = delete;
+  ThreadEasyHandle& operator=(const ThreadEasyHandle&) = delete;
+  [[nodiscard]] CURL* get() const { return handle_; }
+
+ private:
+  std::unique_ptr<CURL, EasyCloser> own_;
+  CURL* handle_ = nullptr;
+  bool* inUse_ = nullptr;
+};
+
 struct BodySink {
   std::string* body;
   size_t limit;
@@ -251,9 +282,9 @@ void CustomFormRequest::perform() {
     failure_ = Failure::RequestCancelled;
     return;
   }
-  std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
+  const ThreadEasyHandle easy;
   CURLM* const multi = threadMultiHandle();
-  if (!easy || !multi) {
+  if (!easy.get() || !multi) {
     failure_ = Failure::InternalConnection;
     return;
   }

@@ -211,19 +211,14 @@ int32_t NetworkManager::generateRequestID() { return ++requestCounter_; }
 
 int64_t NetworkManager::addToWaitQueueWithRequestItem(const RequestPtr& item) {
   platform::MutexLock lock(lock_);
-  auto notCancelled = [](const std::vector<RequestPtr>& list) {
-    std::vector<RequestPtr> live;
-    for (const auto& r : list) {
-      if (!r->isCancelled) live.push_back(r);
-    }
-    return live;
-  };
-  if (auto loading = RequestItem::isMutableArrayContainsRequestItem(notCancelled(loadingItems_), item)) {
+  // Scanned in place: a copy of the lists per submission made a burst of n requests cost n²/2
+  // reference counts on the main thread while the first of them were already running.
+  if (auto loading = RequestItem::isMutableArrayContainsRequestItem(loadingItems_, item, true)) {
     DataCenterDebugLog(2, "相同请求正在执行,返回先前请求%ld url: %s", static_cast<long>(loading->requestId.load()),
                        redactedUrl(item->requestUrl).c_str());
     return loading->requestId;
   }
-  if (auto waiting = RequestItem::isMutableArrayContainsRequestItem(notCancelled(waitingItems_), item)) {
+  if (auto waiting = RequestItem::isMutableArrayContainsRequestItem(waitingItems_, item, true)) {
     DataCenterDebugLog(2, "相同请求正在等待,返回等待请求%ld url: %s", static_cast<long>(waiting->requestId.load()),
                        redactedUrl(item->requestUrl).c_str());
     return waiting->requestId;

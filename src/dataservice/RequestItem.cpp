@@ -39,11 +39,12 @@ std::shared_ptr<RequestItem> RequestItem::initWithRequestUrlPost(const std::stri
 bool RequestItem::hasTarget(const std::shared_ptr<void>& target) const { return delegateTarget() == target; }
 
 std::shared_ptr<RequestItem> RequestItem::isMutableArrayContainsRequestItem(
-    const std::vector<std::shared_ptr<RequestItem>>& list, const std::shared_ptr<RequestItem>& item) {
+    const std::vector<std::shared_ptr<RequestItem>>& list, const std::shared_ptr<RequestItem>& item, bool liveOnly) {
   if (!item || item->httpMethodType == 2) return nullptr;
   const auto target = item->delegateTarget();
   for (const auto& candidate : list) {
-    if (candidate && candidate->requestUrl == item->requestUrl && candidate->hasTarget(target)) return candidate;
+    if (!candidate || (liveOnly && candidate->isCancelled)) continue;
+    if (candidate->requestUrl == item->requestUrl && candidate->hasTarget(target)) return candidate;
   }
   return nullptr;
 }

@@ -57,9 +57,10 @@ class RequestItem {
   bool hasTarget(const std::shared_ptr<void>& target) const;
 
   // The first request of the list equal to `item` (same requestUrl, same target, and
-  // `item` is not a POST); null otherwise.
+  // `item` is not a POST); null otherwise. With `liveOnly`, cancelled requests are passed over.
   static std::shared_ptr<RequestItem> isMutableArrayContainsRequestItem(
-      const std::vector<std::shared_ptr<RequestItem>>& list, const std::shared_ptr<RequestItem>& item);
+      const std::vector<std::shared_ptr<RequestItem>>& list, const std::shared_ptr<RequestItem>& item,
+      bool liveOnly = false);
 
   void setPOSTAttributesOfFileData(const std::vector<uint8_t>& data, const std::string& key);
   void setPOSTAttributesOfFilePath(const std::string& path, const std::string& key);

@@ -126,6 +126,14 @@ TEST_F(EnvelopeTest, EqualRequests) {
   auto gone1 = make(std::make_shared<int>(3), 1, "g");
   auto gone2 = make(std::make_shared<int>(4), 1, "g");
   EXPECT_EQ(RequestItem::isMutableArrayContainsRequestItem({gone1}, gone2), gone1);  // both targets gone
+  // Live only: a cancelled equal request is passed over for a later live one.
+  auto cancelled = make(screen, 1, "c");
+  cancelled->isCancelled = true;
+  auto live = make(screen, 1, "c");
+  EXPECT_EQ(RequestItem::isMutableArrayContainsRequestItem({cancelled, live}, getA), nullptr);
+  EXPECT_EQ(RequestItem::isMutableArrayContainsRequestItem({cancelled, live}, make(screen, 1, "c")), cancelled);
+  EXPECT_EQ(RequestItem::isMutableArrayContainsRequestItem({cancelled, live}, make(screen, 1, "c"), true), live);
+  EXPECT_EQ(RequestItem::isMutableArrayContainsRequestItem({cancelled}, make(screen, 1, "c"), true), nullptr);
 }
 
 TEST(DataCenterTextTest, EmptyAndErrorTexts) {

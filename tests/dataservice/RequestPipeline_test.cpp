@@ -280,6 +280,31 @@ TEST_F(RequestPipeline, AThreadsNextRequestToTheSameHostReusesItsConnection) {
   EXPECT_NE(ports["/keep/other.do"], ports["/keep/1.do"]);
 }
 
+// A thread's exchanges share one transfer handle: nothing of a form POST with headers and cookies
+// goes out with the plain GET after it.
+TEST_F(RequestPipeline, AThreadsNextRequestCarriesNothingOfTheOneBefore) {
+  auto post = CustomFormRequest::requestWithURL(url("/form.do"), 1, 10);
+  post->addPostDict(StringDict{{"field", "value"}});
+  post->addRequestHeaderDict(StringDict{{"X-Extra", "1"}});
+  post->addRequestCookieValue("c", "session", "127.0.0.1");
+  post->startSynchronous();
+  ASSERT_EQ(post->failure(), CustomFormRequest::Failure::None);
+  auto get = CustomFormRequest::requestWithURL(url("/plain.do"), 2, 10);
+  get->startSynchronous();
+  ASSERT_EQ(get->failure(), CustomFormRequest::Failure::None);
+  const auto seen = service.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].params.at("field"), "value");
+  EXPECT_EQ(seen[0].headers.count("x-extra"), 1u);
+  EXPECT_EQ(seen[1].method, "GET");
+  EXPECT_EQ(seen[1].body, "");
+  EXPECT_EQ(seen[1].headers.count("x-extra"), 0u);
+  EXPECT_EQ(seen[1].headers.count("cookie"), 0u);
+  EXPECT_EQ(seen[1].headers.count("content-type"), 0u);
+  EXPECT_EQ(seen[1].remotePort, seen[0].remotePort);  // and over the same kept connection
+}
+
 TEST_F(RequestPipeline, ReplyCookiesByNameWithTheLaterOfTwoWinning) {
   HttpServicePeer::Reply withCookies;
   withCookies.headers = {{"Set-Cookie", "piccode=first; Path=/"},
