@@ -69,6 +69,7 @@ std::shared_ptr<QVLiveRoomViewController> QVLiveRoomViewController::make(
   screen->followControl_ = screen->makeFollowControl();
   screen->reconnector_ = screen->makeReconnector();
   screen->chatLines_ = screen->makeChatLines();
+  screen->giftDisplay_ = screen->makeGiftDisplay();
   screen->context_->viewModel->loggedIn.set(screen->services_->isLogin());
   screen->targetMicUserID_ = targetMicUserID;
   screen->addNotification();
@@ -173,7 +174,7 @@ void QVLiveRoomViewController::viewDidUnload() {
   for (const auto& child : std::initializer_list<std::shared_ptr<ui::ViewController>>{
            chatViewController_, roomTabMoreInfoViewController_, roomInfoLiteViewController_,
            anchorInfoDisplayViewController_, publicChatWebViewController_, privateChatWebViewController_,
-           giftViewController_, flowerSendViewController_}) {
+           giftViewController_}) {
     if (child) child->removeFromParentViewController();
   }
   viewMainBackground_.reset();
@@ -190,7 +191,7 @@ void QVLiveRoomViewController::viewDidUnload() {
   publicChatWebViewController_.reset();
   privateChatWebViewController_.reset();
   giftViewController_.reset();
-  flowerSendViewController_.reset();
+  giftDisplay_->dropViews();
   controllerArray_ = {};
   BaseUIViewController::viewDidUnload();
 }
@@ -382,7 +383,6 @@ void QVLiveRoomViewController::tabSelectedWithIndex(int index) {
   selectedTab_ = index;
   context_->viewModel->selectedTab.set(static_cast<RoomTab>(index));
   selectedViewController_ = controllerArray_[static_cast<size_t>(index)];
-  isVisiblePublicChatView_ = index == 0;
   if (index == 1) loadNewMessageAlertViewWithHidden(true);
   if (index == 2 && roomInfoLiteViewController_) {
     loadLiteRoomControllerFollowRoomBtnType();
@@ -452,7 +452,7 @@ void QVLiveRoomViewController::clean() {
   platform::RunLoop::main().cancelPerforms(this);
   cleanAlertLoginView();
   invalidateControlTimerIfNeeded();
-  if (animationPlayManager_) animationPlayManager_->cancelAllAnimation();
+  giftDisplay_->stop();
   releaseRollingView();
   chatLines_->stop();
 }

@@ -2,17 +2,16 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dataservice/GiftItem.h"
 #include "dataservice/RequestItem.h"
 #include "liveroom/LiveRoomDisconnectHandler.h"
 #include "liveroom/QVRollingNewsView.h"
 #include "liveroom/RoomChatLines.h"
+#include "liveroom/RoomGiftDisplay.h"
 #include "liveroom/RoomReconnector.h"
 #include "liveroom/VoiceInputIndicator.h"
 #include "platform/Notification.h"
@@ -57,12 +56,13 @@ class UserItem;
 // The behaviour is split by concern: QVLiveRoomViewController.cpp (creation, views, entry,
 // tabs, lifecycle), …Events.cpp (requests and room events), …Indicators.cpp (chat panel
 // display, reminders), …Alerts.cpp (alert answers, leaving), …Controls.cpp (the video area and
-// the control overlay over it), …Gifts.cpp (gift animations), …Panels.cpp (the panels'
-// callbacks, the login check, the week rank list). Concerns of their own are components the
-// screen composes: QVMediaPlayerViewController (the video area), VoiceInputIndicator,
-// RoomFollowControl (follow button and requests), RoomReconnector (connection failures,
-// retries, the password prompt) and RoomChatLines (the chat boards' lines, the welcome line and
-// the private badge).
+// the control overlay over it), …Panels.cpp (the panels' callbacks, the login check,
+// the week rank list). Concerns of their own are components the screen composes:
+// QVMediaPlayerViewController (the video area), VoiceInputIndicator, RoomFollowControl (follow
+// button and requests), RoomReconnector (connection failures, retries, the password prompt),
+// RoomChatLines (the chat boards' lines, the welcome line and the private badge) and
+// RoomGiftDisplay (gift, package-gift and flower animations); …Boards.cpp, …Follow.cpp and
+// …Gifts.cpp are the screen's side of them.
 //
 // Main thread only: every handler hears notifications posted on the main thread, timers run on
 // the main loop and requests answer there. Held by std::shared_ptr like every controller.
@@ -70,7 +70,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                  public CommandAlertViewDelegate,
                                  public QVChatViewControllerDelegate,
                                  public QVLiveChatWebViewControllerDelegate,
-                                 public AnimationPlayManagerDelegate,
                                  public QVSlideSwitchViewDelegate,
                                  public QVRollingNewsViewDelegate,
                                  public CleansOnBack,
@@ -91,9 +90,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
                                  // Gift panel delegate, quick gift, flowers and prompt bar.
                                  public QVGiftViewControllerDelegate,
-                                 public QVNimbleGiftViewControllerDelegate,
-                                 public QVFlowerSendViewControllerDelegate,
-                                 public QVFlowerViewDelegate {
+                                 public QVNimbleGiftViewControllerDelegate {
  public:
   // The control overlay hides itself this long after it was shown; its moves take kControlAnimationSeconds.
   static constexpr double kControlTimerSeconds = 5.0;
@@ -124,7 +121,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   };
   // Usage-log actions.
   static constexpr int32_t kStayLogAction = 30000001;
-  static constexpr int32_t kGiftLogAction = 30000002;
+  static constexpr int32_t kGiftLogAction = RoomGiftDisplay::kGiftLogAction;
   static constexpr int32_t kMediaInfoFailLogAction = RoomReconnector::kMediaInfoFailLogAction;
   static constexpr char kServiceRoomId[] = "205811";
   static constexpr char kServiceRoomName[] = "房间增值服务咨询室";
@@ -224,14 +221,14 @@ class QVLiveRoomViewController : public BaseUIViewController,
     return viewTopControlBackground_;
   }
 
-  // ---- Gift animations -----------------------------------------------------------------------------
+  // ---- Gift animations (RoomGiftDisplay) ---------------------------------------------------------
   // The counts of an ordinary gift that are drawn as a shape of icons.
   static const std::vector<std::string>& comparedRatedGiftNumber();
   void playAnimationWithGiftID(const std::string& giftId, int32_t playCount, const std::string& srcUserID,
                                const std::string& srcUserName);
   void addNeedToPlayGiftWithPlayItem(const PlayItem& item);
-  void puzzlePlayFinished() override;
-  [[nodiscard]] std::shared_ptr<AnimationPlayManager> animationPlayManager() const { return animationPlayManager_; }
+  void puzzlePlayFinished();
+  [[nodiscard]] std::shared_ptr<AnimationPlayManager> animationPlayManager() const;
   void setIsShowingGiftView(bool on) { isShowingGiftView_ = on; }
 
   // ---- Chat lines, panel callbacks, login check -------------------------------------------------
@@ -383,7 +380,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
                                            const platform::ui::Touch& touch) override;
 
   // ---- Gift panel delegate, quick gift, flowers and prompt bar ---------------------------------
-  // Package gifts (…PackageGifts.cpp): the counts of a package gift drawn as a shape of icons.
+  // Package gifts (RoomGiftDisplay): the counts of a package gift drawn as a shape of icons.
   static const std::vector<std::string>& ratedPackageGiftNumber();
   // The user's own package gift of an ordinary count flies its icon.
   void playDailyGiftAnimationWithGiftID(const std::string& itemId);
@@ -402,17 +399,15 @@ class QVLiveRoomViewController : public BaseUIViewController,
   }
   [[nodiscard]] bool isShowingGiftView() const { return isShowingGiftView_; }
   [[nodiscard]] bool isNimbleGiftDidClick() const { return isNimbleGiftDidClick_; }
-  // Flowers (…Flowers.cpp).
+  // Flowers (RoomGiftDisplay).
   void addFlowerSendView();
-  bool presentAnimationRecieveSendFlower() override;
-  bool sendingflowerNumberInfomationWithTips(const std::string& text) override;
+  bool presentAnimationRecieveSendFlower();
+  bool sendingflowerNumberInfomationWithTips(const std::string& text);
   void startSendAnimationWithImage(const platform::ui::ImageRef& image);
-  void flowerAnimationDidFinished() override;
-  [[nodiscard]] std::shared_ptr<QVFlowerSendViewController> flowerSendViewController() const {
-    return flowerSendViewController_;
-  }
-  // Prompt bar (…Gifts.cpp).
-  [[nodiscard]] std::shared_ptr<PromptBarView> promptBarView() const { return promptBarView_; }
+  void flowerAnimationDidFinished();
+  [[nodiscard]] std::shared_ptr<QVFlowerSendViewController> flowerSendViewController() const;
+  // Prompt bar (RoomGiftDisplay).
+  [[nodiscard]] std::shared_ptr<PromptBarView> promptBarView() const;
 
  private:
   [[nodiscard]] std::shared_ptr<QVLiveRoomViewController> self() {
@@ -449,7 +444,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void requestRoomInfoSuccess(const ResponsePtr& response);
   void requestCasAddrSuccess(const platform::Notification& n);
   void requestCasAddrFailed(const platform::Notification& n);
-  void onReceivePresentGoodsNotification(const platform::Notification& n);
   void onReceivedGotUserStatusChangedNotification(const platform::Notification& n);
   void onReceivedGotQVLiveGotMicUsersNotification(const platform::Notification& n);
   void onReceivedCurrentUserOnMicChangedNotification(const platform::Notification& n);
@@ -478,12 +472,9 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void onReceivedQVTapGestureNotification(const platform::Notification& n);
   void invalidateControlTimerIfNeeded();
 
-  // Gift animations (…Gifts.cpp).
-  void animateGift(const std::optional<GiftItem>& gift, bool isSuperGift, int32_t playCount,
-                   const std::string& srcUserID, const std::string& srcUserName);
-  void flyOwnGiftIcon(const std::string& path);
-  void onNotifyCacheImageGot(const platform::Notification& n);
-  void allAnimationPlayCompletedNotification(const platform::Notification& n);
+  // The gifts shown over the room (…Gifts.cpp).
+  [[nodiscard]] std::shared_ptr<RoomGiftDisplay> makeGiftDisplay();
+  std::shared_ptr<RoomGiftDisplay> giftDisplay_;
 
   // Panel callbacks (…Panels.cpp).
   void loadGiftViewController();
@@ -560,12 +551,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
 
   std::shared_ptr<platform::ui::View> roomWeekRankListView_;
 
-  // Gift animations.
-  std::shared_ptr<AnimationPlayManager> animationPlayManager_;
-  std::shared_ptr<QVLiveUserGiftAnimationView> userAnimView_;
-  // Per icon URL being downloaded for a puzzle: the counts of the sends that wait for it.
-  std::map<std::string, std::vector<int32_t>> downldingGiftUrlArr_;
-
   // Timers.
   std::shared_ptr<platform::Timer> alertLoginTimer_;
   std::shared_ptr<platform::Timer> controlTimer_;
@@ -579,7 +564,6 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool isAnimatingForControlView_ = false;
   bool isAlertViewAppear_ = false;
   bool isShowUserFullAlert_ = false;
-  bool isVisiblePublicChatView_ = true;
   int32_t alertViewPosition_ = 0;
 
   // Follow, audience title, lottery badge, recharge prompts.
@@ -603,16 +587,11 @@ class QVLiveRoomViewController : public BaseUIViewController,
   bool isFirstShowingOnMicInfoPannel_ = true;
 
   // Gift panel delegate, quick gift, flowers and prompt bar.
-  void onReceiveSendDailyGiftNotice(const platform::Notification& n);
   void loadNimbleGiftViewController();
   void loadGiftViewControllerForNimbleGift();
   // The quick-gift button shows on the chat-board tabs only.
   void showNimbleGiftButtonForTab(int index);
-  // A new prompt bar names the item's sender, count and gift over the public board.
-  void playPromptBarWithItem(const PlayItem& item);
 
   std::shared_ptr<QVNimbleGiftViewController> nimbleGiftViewController_;
-  std::shared_ptr<QVFlowerSendViewController> flowerSendViewController_;
-  std::shared_ptr<PromptBarView> promptBarView_;
   bool isNimbleGiftDidClick_ = false;
 };

@@ -81,11 +81,11 @@ void QVLiveRoomViewController::animationForControlViewWithSwitchNeeded(bool swit
   double panelY = parentHeight;
   double barY = -bar.height();
   // The flower send view shows while the overlay is hidden.
-  if (flowerSendViewController_) {
+  if (const auto& flowers = giftDisplay_->flowerSendViewController()) {
     if (show) {
-      flowerSendViewController_->hidenFlowerView();
+      flowers->hidenFlowerView();
     } else {
-      flowerSendViewController_->showFlowerView();
+      flowers->showFlowerView();
     }
   }
   if (show) {

@@ -1,8 +1,6 @@
 // The room screen's server requests and its handling of room events.
 #include <any>
-#include <cstdlib>
 
-#include "dataservice/ImageDownLoadManager.h"
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/ResponseItem.h"
 #include "dataservice/UserManager.h"
@@ -16,6 +14,7 @@
 #include "liveroom/RoomChatLines.h"
 #include "liveroom/RoomEventFields.h"
 #include "liveroom/RoomFollowControl.h"
+#include "liveroom/RoomGiftDisplay.h"
 #include "liveroom/RoomScreenNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -35,7 +34,6 @@ constexpr float kNewsTextSize = 17.0F;
 using liveroom::center;
 using liveroom::dictionaryOf;
 using liveroom::intOf;
-using liveroom::textOf;
 
 std::shared_ptr<QVRoomItem> roomUnder(const platform::Notification& n, const char* key) {
   const auto it = n.userInfo.find(key);
@@ -68,11 +66,11 @@ void QVLiveRoomViewController::addNotification() {
   using S = QVLiveRoomViewController;
   // The boards' lines first: a gift's line is written before its animation is chosen.
   chatLines_->start();
+  giftDisplay_->start();
   observe(GoToLoginControllerNotificationName, &S::onReceivedGoToLoginControllerNotification);
   observe(QVLiveUserStatusChangedNotificationName, &S::onReceivedGotUserStatusChangedNotification);
   observe(QVLiveGotPresentMessageNotificationName, &S::onReceivedGotPresentItemNotification);
   observe(QVLiveGotMicUsersNotificationName, &S::onReceivedGotQVLiveGotMicUsersNotification);
-  observe(QVLivePresentGoodsNotificationName, &S::onReceivePresentGoodsNotification);
   observe(QVLiveRecoverCurrentPlayNotificationName, &S::onReceivedRecoverCurrentPlay);
   observe(QVLiveVideoTypeCountChangedNotificationName, &S::onReceivedQVLiveVideoTypeCountChangedNotification);
   observe(CqsSessionManagerRoomInfoGotNotification, &S::requestCasAddrSuccess);
@@ -81,8 +79,6 @@ void QVLiveRoomViewController::addNotification() {
   observe(UserLoginSuccessNotification, &S::onReceivedUserloginSuccessNotification);
   observe(QVLiveSendDailyVotesGiftFailNotificationName, &S::onReceiveSendDailyGiftFailNotice);
   observe(ChatModeNeedChangedNotification, &S::onReceivedChatModeNeedChange);
-  observe(kImageDownloadNotification, &S::onNotifyCacheImageGot);
-  observe(AllAnimationPlayCompletedNotification, &S::allAnimationPlayCompletedNotification);
   // Recharge prompts and the lottery badge.
   observe(QVLiveInsufficientFundNotificationName, &S::onReceiveInsufficientFundNotification);
   observe(LuckyDrawEntranceBadgeShowStateNotification, &S::onReceivedLotteryBadgeStateNotification);
@@ -90,10 +86,6 @@ void QVLiveRoomViewController::addNotification() {
   RoomActivities::shared().activityManager->setRoomAlertDelegate(weakSelf());
   followControl_->start();
   reconnector_->start();
-
-  // Package gifts.
-  observe(QVLiveSendDailyVotesGiftSuccessNotificationName, &S::onReceiveSendDailyGiftNotice);
-  observe(QVLiveReceiveDailyVotesGiftNotificationName, &S::onReceiveSendDailyGiftNotice);
 }
 
 // ---- Requests --------------------------------------------------------------------------------------------
@@ -163,31 +155,6 @@ void QVLiveRoomViewController::requestCasAddrFailed(const platform::Notification
 }
 
 // ---- Gifts ---------------------------------------------------------------------------------------------
-
-void QVLiveRoomViewController::onReceivePresentGoodsNotification(const platform::Notification& n) {
-  const platform::UserInfo dict = dictionaryOf(n);
-  const std::string giftId = textOf(dict, PRESENT_INROOM_GIFT_ID_KEY);
-  const std::string sender = textOf(dict, PRESENT_INROOM_SRCUSER_ID_KEY);
-  const int count = intOf(dict, PRESENT_INROOM_GIFT_NUMBER_KEY);
-  if (sender == services_->currentUserId()) {
-    if (giftViewController_) giftViewController_->loadWealtyInfo();
-    // Ids compared as numbers ("07" is 7); no toast while either is missing.
-    if (const auto songGift = services_->requestSongGiftId();
-        songGift && !songGift->empty() && !giftId.empty() &&
-        std::atoll(songGift->c_str()) == std::atoll(giftId.c_str())) {
-      showAutoDismissTextAlert(std::string("点歌成功"));
-    }
-    if (!giftId.empty()) {
-      if (const auto gift = services_->getGiftItemWithGiftId(giftId)) {
-        const int price = std::atoi(gift->gift_Price.value_or("0").c_str());
-        services_->logRoomLive(kGiftLogAction, {roomItem_ ? roomItem_->roomId : std::nullopt, giftId,
-                                                std::to_string(count), std::to_string(count * price),
-                                                textOf(dict, PRESENT_INROOM_DSTUSER_ID_KEY), gift->gift_Name});
-      }
-    }
-  }
-  playAnimationWithGiftID(giftId, count, sender, textOf(dict, PRESENT_INROOM_SRCUSER_NAME_KEY));
-}
 
 void QVLiveRoomViewController::onReceiveSendDailyGiftFailNotice(const platform::Notification& n) {
   if (const auto* text = std::any_cast<std::string>(&n.object)) showAutoDismissTextAlert(*text);
@@ -300,7 +267,7 @@ void QVLiveRoomViewController::onReceivedGoToLoginControllerNotification(const p
 void QVLiveRoomViewController::onReceivedReopenCASNotification(const platform::Notification& /*n*/) {
   context_->viewModel->loggedIn.set(services_->isLogin());
   showWaitingIndicator();
-  if (flowerSendViewController_) flowerSendViewController_->loadFlowerNumberView();
+  if (const auto& flowers = giftDisplay_->flowerSendViewController()) flowers->loadFlowerNumberView();
   followControl_->reloadFollowState();
   if (anchorInfoDisplayViewController_)
     anchorInfoDisplayViewController_->updateFollowButtonTitleNeedRefreshUserInfo(true);
