@@ -14,6 +14,7 @@
 #include "platform/ui/TouchInput.h"
 #include "screens/ScreenHooks.h"
 #include "signalling/CasSessionNotifications.h"
+#include "signalling/PresentGoodsItem.h"
 
 namespace ui = platform::ui;
 
@@ -126,6 +127,34 @@ void LiveRoomScreenTest::postSystemMessage(int type, const std::string& text, in
   if (managerType != 0) dict[kManagerSystemMsgIDNotificationTypeKey] = managerType;
   platform::NotificationCenter::defaultCenter().post(
       platform::Notification{QVLiveGotSystemMessageNotificationName, nullptr, dict, {}});
+}
+
+void LiveRoomScreenTest::postGift(const std::string& giftId, int count, const std::string& sender) {
+  platform::UserInfo dict{{PRESENT_INROOM_SRCUSER_ID_KEY, sender},
+                          {PRESENT_INROOM_SRCUSER_NAME_KEY, std::string("张三")},
+                          {PRESENT_INROOM_DSTUSER_ID_KEY, std::string("880001")},
+                          {PRESENT_INROOM_GIFT_ID_KEY, giftId},
+                          {PRESENT_INROOM_GIFT_NUMBER_KEY, std::to_string(count)}};
+  platform::NotificationCenter::defaultCenter().post(
+      platform::Notification{QVLivePresentGoodsNotificationName, nullptr, dict, {}});
+  screenServices->answerGiftLookups();
+}
+
+void LiveRoomScreenTest::postPackageGift(const char* notification, const std::string& sender,
+                                         const std::string& receiver, int count, const std::string& giftId) {
+  auto event = std::make_shared<PresentGoodsItem>();
+  event->srcUserItem = std::make_shared<UserItem>();
+  event->srcUserItem->userID = sender;
+  event->srcUserItem->userName = "张三";
+  event->srcUserItem->userEquipState = 3;
+  event->dstUserItem = std::make_shared<UserItem>();
+  event->dstUserItem->userID = receiver;
+  event->dstUserItem->userName = "主播";
+  event->dstUserItem->userEquipState = 9;
+  event->baseGoodId = giftId;
+  event->goodNumber = count;
+  platform::NotificationCenter::defaultCenter().post(
+      notification, nullptr, {{kPresentGoodsIDNotificationItemKey, std::shared_ptr<const PresentGoodsItem>(event)}});
 }
 
 bool LiveRoomScreenTest::rebuildViewsAfterAMemoryWarning() {

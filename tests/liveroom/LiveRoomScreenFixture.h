@@ -145,6 +145,12 @@ class LiveRoomScreenTest : public ::testing::Test {
   // Presses a button of the alert and lets its hide run.
   void press(const std::shared_ptr<CommandAlertView>& alert, int64_t index);
   void postSystemMessage(int type, const std::string& text, int manager = 0);
+  // A gift event as the live manager posts it ("张三" gives to "880001"), its catalogue look-ups
+  // answered.
+  void postGift(const std::string& giftId, int count, const std::string& sender);
+  // A package-gift event as the live manager re-posts it ("张三" of equipment 3 gives to "主播" of 9).
+  static void postPackageGift(const char* notification, const std::string& sender, const std::string& receiver,
+                              int count, const std::string& giftId = "7001");
   // Another screen covers the room, a memory warning drops its views, and coming back builds
   // them anew; false when the views were not dropped or not built again.
   [[nodiscard]] bool rebuildViewsAfterAMemoryWarning();

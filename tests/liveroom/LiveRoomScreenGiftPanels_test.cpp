@@ -40,19 +40,7 @@ class LiveRoomScreenGiftPanels : public LiveRoomScreenTest {
   // A package-gift event as the live manager re-posts it.
   void packageGift(const char* notification, const std::string& sender, const std::string& receiver, int count,
                    const std::string& giftId = "7001") {
-    auto event = std::make_shared<PresentGoodsItem>();
-    event->srcUserItem = std::make_shared<UserItem>();
-    event->srcUserItem->userID = sender;
-    event->srcUserItem->userName = "张三";
-    event->srcUserItem->userEquipState = 3;
-    event->dstUserItem = std::make_shared<UserItem>();
-    event->dstUserItem->userID = receiver;
-    event->dstUserItem->userName = "主播";
-    event->dstUserItem->userEquipState = 9;
-    event->baseGoodId = giftId;
-    event->goodNumber = count;
-    platform::NotificationCenter::defaultCenter().post(
-        notification, nullptr, {{kPresentGoodsIDNotificationItemKey, std::shared_ptr<const PresentGoodsItem>(event)}});
+    postPackageGift(notification, sender, receiver, count, giftId);
   }
 
   [[nodiscard]] std::shared_ptr<PlaceholderAnimationPlayManager> player() const {

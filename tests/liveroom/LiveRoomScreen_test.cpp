@@ -483,14 +483,7 @@ class LiveRoomScreenGifts : public LiveRoomScreenTest {
   }
 
   void gift(const std::string& giftId, int count, const std::string& sender = "20002") {
-    platform::UserInfo dict{{PRESENT_INROOM_SRCUSER_ID_KEY, sender},
-                            {PRESENT_INROOM_SRCUSER_NAME_KEY, std::string("张三")},
-                            {PRESENT_INROOM_DSTUSER_ID_KEY, std::string("880001")},
-                            {PRESENT_INROOM_GIFT_ID_KEY, giftId},
-                            {PRESENT_INROOM_GIFT_NUMBER_KEY, std::to_string(count)}};
-    platform::NotificationCenter::defaultCenter().post(
-        platform::Notification{QVLivePresentGoodsNotificationName, nullptr, dict, {}});
-    screenServices->answerGiftLookups();
+    postGift(giftId, count, sender);
   }
 
   void iconDownloaded(const std::string& url, int errorCode) {

@@ -17,7 +17,6 @@
 #include "platform/ui/Button.h"
 #include "roomkit/RoomViewModel.h"
 #include "signalling/CasSessionNotifications.h"
-#include "signalling/PresentGoodsItem.h"
 #include "signalling/SendMessageItem.h"
 
 namespace livetest {
@@ -199,16 +198,7 @@ TEST_F(RoomChatLinesTest, PackageGiftsReachThePrivateBoardWhenTheUserGaveOrGotTh
     SCOPED_TRACE(c.name);
     make();
     lines->loadNewMessageAlertViewWithHidden(true);
-    auto event = std::make_shared<PresentGoodsItem>();
-    event->srcUserItem = std::make_shared<UserItem>();
-    event->srcUserItem->userID = c.sender;
-    event->dstUserItem = std::make_shared<UserItem>();
-    event->dstUserItem->userID = c.receiver;
-    event->baseGoodId = "7001";
-    event->goodNumber = 5;
-    platform::NotificationCenter::defaultCenter().post(
-        QVLiveReceiveDailyVotesGiftNotificationName, nullptr,
-        {{kPresentGoodsIDNotificationItemKey, std::shared_ptr<const PresentGoodsItem>(event)}});
+    postPackageGift(QVLiveReceiveDailyVotesGiftNotificationName, c.sender, c.receiver, 5);
     EXPECT_EQ(publicBoard->count("loadJsData(1)"), 1u);
     EXPECT_EQ(privateBoard->count("loadJsData(1)"), c.privateLines);
     EXPECT_EQ(unread(), c.unread);

@@ -10,12 +10,9 @@
 
 #include "LiveRoomScreenFixture.h"
 #include "dataservice/QVRoomItem.h"
-#include "dataservice/UserItem.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "roomkit/RoomContext.h"
-#include "signalling/CasSessionNotifications.h"
-#include "signalling/PresentGoodsItem.h"
 
 namespace livetest {
 namespace giftdisplay {
@@ -74,26 +71,11 @@ class RoomGiftDisplayTest : public LiveRoomScreenTest {
 
   // A gift event as the live manager posts it, its look-ups answered.
   void gift(const std::string& giftId, int count, const std::string& sender = kOther) {
-    const platform::UserInfo dict{{PRESENT_INROOM_SRCUSER_ID_KEY, sender},
-                                  {PRESENT_INROOM_SRCUSER_NAME_KEY, std::string("张三")},
-                                  {PRESENT_INROOM_DSTUSER_ID_KEY, std::string("880001")},
-                                  {PRESENT_INROOM_GIFT_ID_KEY, giftId},
-                                  {PRESENT_INROOM_GIFT_NUMBER_KEY, std::to_string(count)}};
-    platform::NotificationCenter::defaultCenter().post(
-        platform::Notification{QVLivePresentGoodsNotificationName, nullptr, dict, {}});
-    screenServices->answerGiftLookups();
+    postGift(giftId, count, sender);
   }
 
-  void packageGift(const std::string& sender, int count) {
-    auto event = std::make_shared<PresentGoodsItem>();
-    event->srcUserItem = std::make_shared<UserItem>();
-    event->srcUserItem->userID = sender;
-    event->srcUserItem->userName = "张三";
-    event->baseGoodId = "7001";
-    event->goodNumber = count;
-    platform::NotificationCenter::defaultCenter().post(
-        QVLiveReceiveDailyVotesGiftNotificationName, nullptr,
-        {{kPresentGoodsIDNotificationItemKey, std::shared_ptr<const PresentGoodsItem>(event)}});
+  static void packageGift(const std::string& sender, int count) {
+    postPackageGift(QVLiveReceiveDailyVotesGiftNotificationName, sender, "880001", count);
   }
 
   [[nodiscard]] std::shared_ptr<PlaceholderAnimationPlayManager> player() const {
