@@ -40,8 +40,9 @@ QVRef<QVVideoFrameYUV> Picture() {
   return frame;
 }
 
-// The drawable's size: 640 x 480, or with the argument 320 the room's video views' 320 x 240.
-int DrawnWidth(const benchmark::State& state) { return state.range(0) > 0 ? static_cast<int>(state.range(0)) : kWidth; }
+// The drawable's size, the benchmark's argument: 640 x 480, or 320 for the room's video views' 320 x 240.
+// Every benchmark here registers its argument: reading one that was never given is out of bounds.
+int DrawnWidth(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 int DrawnHeight(const benchmark::State& state) { return DrawnWidth(state) * kHeight / kWidth; }
 
 void Present(benchmark::State& state, QVMovieRenderer& renderer) {
@@ -67,13 +68,13 @@ void BM_GlesPresent(benchmark::State& state) {
   }
   Present(state, *gles);
 }
-BENCHMARK(BM_GlesPresent)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_GlesPresent)->Arg(640)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SoftwarePresent(benchmark::State& state) {
   SoftwareYuvRenderer software;
   Present(state, software);
 }
-BENCHMARK(BM_SoftwarePresent)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SoftwarePresent)->Arg(640)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SwsBgraPresent(benchmark::State& state) {
   SwsBgraRenderer sws;
