@@ -10,6 +10,7 @@
 #include "activities/lottery/LotteryListPage.h"
 #include "activities/lottery/LuckyDrawManager.h"
 #include "activities/lottery/WinPrizeView.h"
+#include "dataservice/NetworkManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/sound/SoundOutput.h"
 #include "platform/ui/sound/SystemSounds.h"
@@ -72,14 +73,24 @@ struct LotteryScreenTest : ::testing::Test {
     }
     return query;
   }
+  // Whether the service saw an init after `before` and every request of the client was answered
+  // and handled since. The screen's waiting indicator alone does not tell: an init reply goes to
+  // the latest request's callback, so the reply to an init still out from a screen already gone
+  // hides it while the screen's own init is still on its way.
+  bool initsAnswered(size_t before, const LotteryScreen& screen) {
+    const auto& network = NetworkManager::sharedNetManager();
+    const bool answered =
+        env.waitFor([&] { return inits() > before && network.loadingCount() == 0 && network.waitingCount() == 0; });
+    env.loop.runUntilIdle();
+    return answered && !screen.HUD();
+  }
   // The screen pushed and its first inits answered (the data service sends the second, alike and
   // still out, only once).
   std::shared_ptr<LotteryScreen> open() {
     auto screen = LotteryScreen::make(manager);
     const size_t before = inits();
     env.push(screen);
-    EXPECT_TRUE(env.waitFor([&] { return inits() > before && !screen->HUD(); }));
-    env.loop.runUntilIdle();
+    EXPECT_TRUE(initsAnswered(before, *screen));
     return screen;
   }
   std::shared_ptr<CommandAlertView> shownAlert() const {
@@ -111,7 +122,7 @@ TEST_F(LotteryScreenTest, ALoginRegistrationOrRechargeSetsTheNextInitsType) {
     const size_t before = inits();
     env.navigation->customPopViewControllerWithLevel(1, false);
     env.settle();
-    ASSERT_TRUE(env.waitFor([&] { return inits() > before && !screen->HUD(); })) << c.notification;
+    ASSERT_TRUE(initsAnswered(before, *screen)) << c.notification;
     EXPECT_EQ(lastInitQuery(), c.query) << c.notification;
     EXPECT_EQ(screen->infoType(), 0) << "the reply clears the pending type";
   }
