@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "account/AccountTasks.h"
 #include "account/LoginHubViewController.h"
 #include "account/RegisteredSuccessViewController.h"
 #include "account/UserKuvLoginViewController.h"
@@ -99,11 +100,14 @@ void addAccountStops(std::vector<WalkStop>& stops) {
                      screen->phonePage()->verificationCodeTF->setText(*code);
                      screen->phonePage()->registeredButtonEvent();
                    },
-                   // Ready with its banners: the next stop's button leads to the newbie tasks only
-                   // once the banners' answer has named their activity.
+                   // Ready once its banners answered and the newbie tasks' flag is up: the next
+                   // stop's button leads to the task list only then. The home asks for the
+                   // activities at the login as well, and each of the two answers sets the flag
+                   // from its own list, in whichever order they come.
                    [](WalkContext& c) {
                      const auto success = topAs<RegisteredSuccessViewController>(c);
-                     return success && !success->indexBannerItemArray().empty();
+                     return success && !success->indexBannerItemArray().empty() &&
+                            accountNewbieTasks().isMeetTaskConditions();
                    },
                    std::chrono::seconds(15), 1.5});
   stops.push_back({"logged-out", "home again after entering and logging out",

@@ -1,6 +1,7 @@
 // The activity area of the loopback community: the activity list (the home banners, the room's
 // first-recharge activity, the newbie-task activity "3", the once-a-day picture "index_big" and
-// the new users' banner of the registration success page), the newbie-task list and its rewards.
+// the registration success page's banners: the new users' page and the newbie tasks again), the
+// newbie-task list and its rewards.
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ void installActivityRoutes(WorldContext& context) {
          {"activity_title", "新人礼包"},
          {"activity_id", "7"},
          {"user_task_flag", "0"}},
+        // The newbie tasks on the success page too, as while their activity runs: the page's own
+        // answer leads its enter button to the task list, whenever the home's answer comes.
+        activity(base, "reg_success", "3", "新手任务", "reg-task.png", "kuvkuv://kuvkuv::7::18:3;21:5"),
     });
     return world::ok({{"list", list}});
   });

@@ -27,8 +27,9 @@ QVActivityItem banner(const std::string& position, const std::string& qualified,
   return item;
 }
 
-// Shows the page and waits for its own banner request to be answered (the service's one banner),
-// so that answer cannot arrive later and replace the list or the task conditions a test sets.
+// Shows the page and waits for its own banner request to be answered (the service's new users'
+// page and newbie tasks), so that answer cannot arrive later and replace the list or the task
+// conditions a test sets.
 void showPage(AccountTestEnvironment& env, const std::shared_ptr<RegisteredSuccessViewController>& screen) {
   env.push(screen);
   ASSERT_TRUE(env.waitFor([&] { return !screen->indexBannerItemArray().empty(); }));
@@ -61,6 +62,7 @@ TEST(SuccessPage, KeepsTheQualifiedNewUserBannersAndSetsTheTaskConditions) {
     const auto screen = RegisteredSuccessViewController::make("880100", "tip");
     showPage(env, screen);
     env.tasks->meetTaskConditions = c.meetBefore;
+    env.tasks->showUserTaskEnter = false;  // only ever raised: the service's answer may have raised it
     screen->activitiesArrived(c.list);
     EXPECT_EQ(ids(screen->indexBannerItemArray()), c.kept);
     EXPECT_EQ(env.tasks->meetTaskConditions, c.meetAfter);
