@@ -3,8 +3,6 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include <cstring>
-
 namespace {
 
 const EVP_CIPHER* CipherForKeyLength(int keyLen) {
@@ -30,7 +28,9 @@ bool InitCryptoWithoutExitCleanUp() {
 }  // namespace
 
 AesEcbBlocks::AesEcbBlocks(Direction direction)
-    : ctx_((InitCryptoWithoutExitCleanUp(), EVP_CIPHER_CTX_new())), direction_(direction) {}
+    : ctx_((InitCryptoWithoutExitCleanUp(), EVP_CIPHER_CTX_new())),
+      direction_(direction),
+      update_(direction == Direction::kEncipher ? &EVP_EncryptUpdate : &EVP_DecryptUpdate) {}
 
 // Freeing the context wipes the key schedule it holds.
 AesEcbBlocks::~AesEcbBlocks() { EVP_CIPHER_CTX_free(ctx_); }
@@ -44,21 +44,4 @@ bool AesEcbBlocks::SetKey(const unsigned char* key, int keyLen) {
   EVP_CIPHER_CTX_set_padding(ctx_, 0);
   keyed_ = true;
   return true;
-}
-
-// With padding off and whole blocks only, the context holds no partial data between calls.
-bool AesEcbBlocks::Update(const unsigned char* in, int bytes, unsigned char* out) {
-  int written = 0;
-  const int ok = direction_ == Direction::kEncipher ? EVP_EncryptUpdate(ctx_, out, &written, in, bytes)
-                                                    : EVP_DecryptUpdate(ctx_, out, &written, in, bytes);
-  return ok == 1 && written == bytes;
-}
-
-int AesEcbBlocks::RunPartialLastBlock(const char* in, unsigned inLen, char* out, unsigned rounded) {
-  // One cipher call for the whole body, the partial block included: a second call for the tail
-  // alone cost as much as running a few hundred bytes more.
-  if (in != out) std::memmove(out, in, inLen);
-  std::memset(out + inLen, 0, rounded - inLen);
-  auto* o = reinterpret_cast<unsigned char*>(out);
-  return Update(o, static_cast<int>(rounded), o) ? static_cast<int>(rounded) : -1;
 }

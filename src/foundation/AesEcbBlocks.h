@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
@@ -43,8 +44,15 @@ class AesEcbBlocks {
     const unsigned rounded = (inLen + kBlock - 1) / kBlock * kBlock;
     if (!keyed_ || rounded > outCap) return -1;
     if (rounded == 0) return 0;
-    if (rounded != inLen) return RunPartialLastBlock(in, inLen, out, rounded);
-    const bool ran = Update(reinterpret_cast<const unsigned char*>(in), static_cast<int>(rounded),
+    const char* from = in;
+    if (rounded != inLen) {
+      // One cipher call for the whole body, the partial block included: a second call for the
+      // tail alone cost as much as running a few hundred bytes more.
+      if (in != out) std::memmove(out, in, inLen);
+      ZeroFill(out + inLen, rounded - inLen);
+      from = out;
+    }
+    const bool ran = Update(reinterpret_cast<const unsigned char*>(from), static_cast<int>(rounded),
                             reinterpret_cast<unsigned char*>(out));
     return ran ? static_cast<int>(rounded) : -1;
   }
@@ -53,11 +61,37 @@ class AesEcbBlocks {
 
  private:
   static constexpr size_t kMaxRun = 0x7FFFFFF0;
-  // The EVP call itself: `bytes` whole blocks, at least one.
-  bool Update(const unsigned char* in, int bytes, unsigned char* out);
-  int RunPartialLastBlock(const char* in, unsigned inLen, char* out, unsigned rounded);
+  // EVP_EncryptUpdate or EVP_DecryptUpdate, chosen by the direction when the object is made.
+  using UpdateFunction = int (*)(EVP_CIPHER_CTX*, unsigned char*, int*, const unsigned char*, int);
+
+  // The EVP call itself: `bytes` whole blocks, at least one. With padding off and whole blocks
+  // only, the context holds no partial data between calls.
+  bool Update(const unsigned char* in, int bytes, unsigned char* out) {
+    int written = 0;
+    return update_(ctx_, out, &written, in, bytes) == 1 && written == bytes;
+  }
+
+  // Zeroes the `count` (< 16) bytes at `p` with fixed-size stores: a frame's last block is
+  // filled on every packet, where a call to memset cost more than the stores.
+  static void ZeroFill(char* p, unsigned count) {
+    constexpr char kZeros[8] = {};
+    if ((count & 8) != 0) {
+      std::memcpy(p, kZeros, 8);
+      p += 8;
+    }
+    if ((count & 4) != 0) {
+      std::memcpy(p, kZeros, 4);
+      p += 4;
+    }
+    if ((count & 2) != 0) {
+      std::memcpy(p, kZeros, 2);
+      p += 2;
+    }
+    if ((count & 1) != 0) *p = 0;
+  }
 
   EVP_CIPHER_CTX* ctx_;
   const Direction direction_;
+  const UpdateFunction update_;
   bool keyed_ = false;
 };

@@ -70,19 +70,18 @@ void CTcpPackBuf::Rekey(AesEcbBlocks& cipher, uint32_t& keyedGeneration) {
 int CTcpPackBuf::Pack(const char* in, unsigned short inLen, char* out, unsigned short outCap, unsigned char encType) {
   if (inLen > outCap || inLen + 100 > kMaxPackLen) return 0;
   TakeNewestKey(m_sendCipher, m_sendKeyGeneration);
+  if (!m_sendCipher.IsKeyed()) return 0;
   const int rounded = (inLen + 15) / 16 * 16;
-  const bool fits = outCap >= kFrameOverhead + rounded;
-  // The fast path enciphers straight into the frame (where the body may already lie); an
-  // output too small for the frame is only found out after enciphering, as the counter still
-  // moves.
-  char spare[kMaxPackLen];
-  char* body = fits ? out + kBodyOffset : spare;
-  const unsigned room = fits ? static_cast<unsigned>(outCap - kFrameOverhead) : sizeof spare;
-  const int sealedLen = m_sendCipher.RunZeroFilled(in, inLen, body, room);
+  if (outCap < kFrameOverhead + rounded) {
+    // Refused, but the counter moves as it would have for the frame.
+    ++m_wSendTimestamp;
+    return 0;
+  }
+  // Enciphered straight into the frame, where the body may already lie.
+  const int sealedLen = m_sendCipher.RunZeroFilled(in, inLen, out + kBodyOffset, static_cast<unsigned>(rounded));
   if (sealedLen < 0) return 0;
   const uint16_t packLen = static_cast<uint16_t>(sealedLen);
   const uint16_t counter = ++m_wSendTimestamp;
-  if (!fits) return 0;
   const uint16_t pad = static_cast<uint16_t>(packLen - inLen);
   auto* o = reinterpret_cast<unsigned char*>(out);
   std::memcpy(o, kHead, 3);
@@ -132,7 +131,9 @@ bool CTcpPackBuf::AppendAll(std::span<const char> data) {
 // kFrame: a whole frame with head, header limits and tail. kIncomplete: what
 // is there fits a frame that has not fully arrived (or is shorter than the 15
 // bytes a scan needs). kInvalid: no frame can start here.
-CTcpPackBuf::Candidate CTcpPackBuf::Examine(const char* p, int avail, int& packLen) {
+// Inlined: it runs once per frame received (and per byte of a scan), where the call cost more
+// than the check.
+[[gnu::always_inline]] inline CTcpPackBuf::Candidate CTcpPackBuf::Examine(const char* p, int avail, int& packLen) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
   // The common case first: a whole header, and (mostly) the whole frame, at hand.
   if (avail >= kBodyOffset) {
@@ -180,8 +181,9 @@ void CTcpPackBuf::KeepPossibleFrameStart() {
   DropFront(start);
 }
 
-bool CTcpPackBuf::DecipherFrame(const char* frame, int packLen, char* out, unsigned short outCap,
-                                unsigned short& outLen, unsigned short& counter) {
+[[gnu::always_inline]] inline bool CTcpPackBuf::DecipherFrame(const char* frame, int packLen, char* out,
+                                                              unsigned short outCap, unsigned short& outLen,
+                                                              unsigned short& counter) {
   TakeNewestKey(m_recvCipher, m_recvKeyGeneration);
   // The cipher reads whole blocks: a frame of whole blocks (every sender rounds up) is
   // deciphered where it lies; any other is placed in `out` and zero-filled to the next block.

@@ -109,6 +109,37 @@ TEST(CTcpPackBufTest, PackMatchesTheIndependentEncoder) {
   EXPECT_EQ(toHex(ours[0].data() + 7, 4), "00000000");
 }
 
+// Whatever the frame held before, the zero fill of the last block is exact: every fill length
+// (sizes 1933-1948 cover all sixteen), with the body placed in the frame or handed in, over a
+// frame full of other bytes.
+TEST(CTcpPackBufTest, EveryFillLengthOverOldBytesMatchesTheIndependentEncoder) {
+  std::mt19937 rng(17);
+  auto buf = Keyed();
+  std::vector<std::string> ours, requests;
+  std::vector<std::string> labels;
+  for (size_t size = 1933; size <= 1948; ++size) {
+    const std::string body = RandomBody(rng, size);
+    for (const bool placed : {false, true}) {
+      char out[2100];
+      std::memset(out, 0xA5, sizeof out);
+      if (placed) std::memcpy(out + CTcpPackBuf::kBodyOffset, body.data(), size);
+      const char* in = placed ? out + CTcpPackBuf::kBodyOffset : body.data();
+      const int len = buf->Pack(in, static_cast<unsigned short>(size), out, sizeof out, 1);
+      ASSERT_GT(len, 0) << size;
+      ours.emplace_back(out, static_cast<size_t>(len));
+      unsigned short counter;
+      std::memcpy(&counter, out + 4, 2);
+      requests.push_back(Request(counter, 1, body));
+      labels.push_back(std::to_string(size) + (placed ? " placed" : " handed in"));
+    }
+  }
+  const auto expected = OracleFrames(requests);
+  ASSERT_EQ(expected.size(), ours.size());
+  for (size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(toHex(ours[i].data(), ours[i].size()), toHex(expected[i].data(), expected[i].size())) << labels[i];
+  }
+}
+
 TEST(CTcpPackBufTest, PackRefusals) {
   char body[1949] = {};
   char out[2100];
