@@ -103,7 +103,11 @@ void RunLoop::postAsync(Task task) {
     return;  // `task` is destroyed here, outside the lock
   }
   s_->tasks.push_back(std::move(task));
-  s_->notifyLocked();
+  if (s_->host && s_->host->wake) s_->host->wake();
+  lk.unlock();
+  // Signalled once the lock is free: a main thread woken while the poster still held it would
+  // only wake to block on the lock, and the poster would have to wake it a second time.
+  s_->wake.notify_all();
 }
 
 bool RunLoop::postSync(Task task) {
