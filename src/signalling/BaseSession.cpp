@@ -1,5 +1,7 @@
 #include "signalling/BaseSession.h"
 
+#include <span>
+
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
@@ -110,10 +112,14 @@ void BaseSession::setIsLogin(bool on) {
   pumpSendList();
 }
 
-void BaseSession::tcpNet(KUVTcpNet&, const std::vector<uint8_t>& didReceiveData) {
+void BaseSession::tcpNet(KUVTcpNet& net, const std::vector<uint8_t>& didReceiveData) {
+  tcpNetTakeData(net, Bytes(didReceiveData));
+}
+
+void BaseSession::tcpNetTakeData(KUVTcpNet&, std::vector<uint8_t>&& didReceiveData) {
   if (isClosed_) return;
   didReceiveOnConnection(didReceiveData);
-  dispatchQueue_.async([weak = weak_from_this(), body = didReceiveData] {
+  dispatchQueue_.async([weak = weak_from_this(), body = std::move(didReceiveData)] {
     const auto session = weak.lock();
     if (session && !session->isClosed_) session->dispatchRsWithData(body);
   });
@@ -154,7 +160,7 @@ void BaseSession::sendAESEncryptRsWithBytes(const uint8_t* bytes, size_t length)
     return;
   }
   // A body the frame layer refuses (no key, too long) is dropped here.
-  tcpNet_->sendData(Bytes(bytes, bytes + length), 1);
+  tcpNet_->sendData(std::span<const uint8_t>(bytes, length), 1);
 }
 
 void BaseSession::connectToHost() {

@@ -86,7 +86,8 @@ class BaseSession : public KUVTcpNetDelegate, public std::enable_shared_from_thi
   bool hasDispatchThread() const { return dispatchQueue_.hasThread(); }
 
   // Receives a body from the TCP client (socket queue): didReceiveOnConnection(), then the body
-  // is queued for the dispatch queue.
+  // is queued for the dispatch queue (taken over as it is, or a copy of the one lent).
+  void tcpNetTakeData(KUVTcpNet& net, std::vector<uint8_t>&& didReceiveData) override;
   void tcpNet(KUVTcpNet& net, const std::vector<uint8_t>& didReceiveData) override;
   using KUVTcpNetDelegate::tcpNet;
 

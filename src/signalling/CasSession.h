@@ -289,14 +289,14 @@ void CasSession::updatePicture(Edit edit) {
 // Packs a request into a 2048-byte buffer; a request that does not pack is dropped, not sent empty.
 template <class Record>
 void CasSession::queue(Record& record) {
-  std::vector<char> buffer(2048);
-  const int n = record.Pack(buffer.data(), 2048);
-  addSendDataToSendList(Bytes(buffer.begin(), buffer.begin() + std::max(n, 0)));
+  char buffer[2048];
+  const int n = record.Pack(buffer, sizeof buffer);
+  addSendDataToSendList(Bytes(buffer, buffer + std::max(n, 0)));
 }
 
 template <class Record>
 void CasSession::sendNow(Record& record) {
-  std::vector<char> buffer(2048);
-  const int n = record.Pack(buffer.data(), 2048);
-  sendAESEncryptRsWithBytes(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(std::max(n, 0)));
+  char buffer[2048];
+  const int n = record.Pack(buffer, sizeof buffer);
+  sendAESEncryptRsWithBytes(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(std::max(n, 0)));
 }

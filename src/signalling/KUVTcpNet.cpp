@@ -10,8 +10,6 @@
 namespace {
 
 constexpr unsigned short kBodyCapacity = 2048;
-// A frame is the body rounded up to 16 bytes plus 14 bytes of head and tail.
-constexpr unsigned short kFrameCapacity = 2048 + 14;
 
 // The client whose socket callback the current thread is running, if any.
 thread_local const KUVTcpNet* tInCallbackOf = nullptr;
@@ -146,15 +144,15 @@ bool KUVTcpNet::connect(const std::string& host, uint16_t serverPort) {
   return true;
 }
 
-bool KUVTcpNet::sendData(const std::vector<uint8_t>& data, uint8_t encyptType) {
-  if (data.size() > 0xFFFF) return false;
-  std::vector<uint8_t> frame(kFrameCapacity);
+bool KUVTcpNet::sendData(std::span<const uint8_t> data, uint8_t encyptType) {
+  if (data.size() > static_cast<size_t>(CTcpPackBuf::kMaxPlainLen)) return false;
+  // The frame is the body rounded up to 16 bytes plus its head and tail: made at its size.
+  std::vector<uint8_t> frame(CTcpPackBuf::kFrameOverhead + (data.size() + 15) / 16 * 16);
   platform::MutexLock lock(mutex_);
   const int length =
       m_oTcpPackBuff.Pack(reinterpret_cast<const char*>(data.data()), static_cast<unsigned short>(data.size()),
-                          reinterpret_cast<char*>(frame.data()), kFrameCapacity, encyptType);
+                          reinterpret_cast<char*>(frame.data()), static_cast<unsigned short>(frame.size()), encyptType);
   if (length <= 0) return false;
-  frame.resize(static_cast<size_t>(length));
   if (isConnected_ && connection_) {
     writeFrameLocked(std::move(frame));
   } else {
@@ -225,7 +223,7 @@ void KUVTcpNet::socketDidRead(int32_t generation, platform::TcpSocket& socket, c
     unsigned short counter = 0;
     if (!m_oTcpPackBuff.UnPackFrom(unread, body, kBodyCapacity, bodyLength, counter)) break;
     if (shouldExitForSocket(generation)) return;
-    if (auto d = delegate()) d->tcpNet(*this, std::vector<uint8_t>(body, body + bodyLength));
+    if (auto d = delegate()) d->tcpNetTakeData(*this, std::vector<uint8_t>(body, body + bodyLength));
   }
   if (!shouldExitForSocket(generation)) socket.readData(RoomSignallingSettings::shared().tcpIoTimeout(), 0);
 }

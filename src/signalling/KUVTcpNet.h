@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class KUVTcpNetDelegate {
   // connection here (setEncryptKey) has the next frame deciphered with the new key. Must not
   // block.
   virtual void tcpNet(KUVTcpNet& /*net*/, const std::vector<uint8_t>& /*didReceiveData*/) {}
+  // The same body handed over: the client calls this one. A delegate that keeps the body
+  // overrides it to take the bytes without a copy; by default they go to tcpNet() above.
+  virtual void tcpNetTakeData(KUVTcpNet& net, std::vector<uint8_t>&& didReceiveData) { tcpNet(net, didReceiveData); }
   // The connection closed without being asked to. 9 means the host name did not resolve; the
   // other codes are the socket's own. A connection that cannot even start is reported at once,
   // on the thread that called connect().
@@ -76,7 +80,10 @@ class KUVTcpNet : public std::enable_shared_from_this<KUVTcpNet> {
 
   // Frames `data` now on the calling thread and queues the frame: false when the frame buffer
   // refuses it (no key yet, or a body over 1948 bytes).
-  bool sendData(const std::vector<uint8_t>& data, uint8_t encyptType);
+  bool sendData(std::span<const uint8_t> data, uint8_t encyptType);
+  bool sendData(const std::vector<uint8_t>& data, uint8_t encyptType) {
+    return sendData(std::span<const uint8_t>(data), encyptType);
+  }
 
   // Keys the connection's cipher (both directions). False when no cipher could be made.
   bool setEncryptKey(const std::vector<uint8_t>& key);
