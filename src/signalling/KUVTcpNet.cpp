@@ -153,6 +153,7 @@ bool KUVTcpNet::sendData(std::span<const uint8_t> data, uint8_t encyptType) {
       m_oTcpPackBuff.Pack(reinterpret_cast<const char*>(data.data()), static_cast<unsigned short>(data.size()),
                           reinterpret_cast<char*>(frame.data()), static_cast<unsigned short>(frame.size()), encyptType);
   if (length <= 0) return false;
+  frame.resize(static_cast<size_t>(length));  // never more than Pack wrote
   if (isConnected_ && connection_) {
     writeFrameLocked(std::move(frame));
   } else {
