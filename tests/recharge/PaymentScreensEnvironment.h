@@ -89,6 +89,9 @@ struct PaymentScreensEnvironment : testsupport::ScreenStackEnvironment {
     showStack(root);
   }
   ~PaymentScreensEnvironment() {
+    // A screen made with the shared price list may have asked it; its answer has to land while
+    // this service still runs, or the shared list stays "asking" for every later test.
+    waitFor([] { return !PaymentAmountManager::sharedInstance()->isRequest(); });
     BaseUIViewController::alertViewExist();
     RechargeScreens::shared() = {};
     platform::AlipayWalletKit::setShared(nullptr);
