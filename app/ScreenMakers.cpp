@@ -74,6 +74,14 @@ void installScreenMakers() {
            [](const std::string& url) { return ImageFakeDownloadCache::sharedCache().pathToStoreCachedImage(url); }});
   // The home index's web pages.
   ShellScreens::shared().indexWebPage = [](const std::string& url) { return IndexWebViewController::make(url); };
+  // A banner's activity page; the home hears the user leave it.
+  ShellScreens::shared().activityPage = [](const std::string& url, const QVActivityItem& item,
+                                           const std::optional<std::string>& activityId,
+                                           const std::weak_ptr<CommonWebViewControllerDelegate>& delegate) {
+    auto page = CommonWebViewController::make(url, item, activityId);
+    page->setDelegate(delegate);
+    return page;
+  };
   // The notices tab.
   ShellScreens::shared().messages = [] { return MessageViewController::make(); };
   // A room push switches the open room screen in place.

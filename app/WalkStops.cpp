@@ -4,6 +4,7 @@
 
 #include "AccountWalk.h"
 #include "ActivityWalk.h"
+#include "BannerWalk.h"
 #include "CardAndProfileWalk.h"
 #include "ChatInputWalk.h"
 #include "GiftPanelWalk.h"
@@ -150,6 +151,7 @@ std::vector<WalkStop> walkStops() {
   addShellPageStops(stops);
   addAccountStops(stops);
   addActivityStops(stops);
+  addBannerStops(stops);
   addPaymentStops(stops);
   addCardAndProfileStops(stops);
   addLotteryStops(stops);

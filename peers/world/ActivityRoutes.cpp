@@ -1,7 +1,7 @@
-// The activity area of the loopback community: the activity list (the home banners, the room's
-// first-recharge activity, the newbie-task activity "3", the once-a-day picture "index_big" and
-// the registration success page's banners: the new users' page and the newbie tasks again), the
-// newbie-task list and its rewards.
+// The activity area of the loopback community: the activity list (the home banners with a link of
+// every kind, the room's first-recharge activity, the newbie-task activity "3", the once-a-day
+// picture "index_big" and the registration success page's banners: the new users' page and the
+// newbie tasks again), the newbie-task list and its rewards.
 #include <map>
 #include <memory>
 #include <string>
@@ -52,11 +52,17 @@ nlohmann::ordered_json activity(const std::string& base, const std::string& posi
 
 void installActivityRoutes(WorldContext& context) {
   const std::string base = context.http.baseUrl();
-  const std::string page = "kuvkuv://kuvkuv::2::3:" + world::percentEscaped(base + "/web/activity.html") + ";18:7";
-  context.http.setHandler("/index/getbanner.do", [base, page](const HttpServicePeer::Seen&) {
+  const std::string pageUrl = world::percentEscaped(base + "/web/activity.html");
+  const std::string page = "kuvkuv://kuvkuv::2::3:" + pageUrl + ";18:7";
+  context.http.setHandler("/index/getbanner.do", [base, page, pageUrl](const HttpServicePeer::Seen&) {
+    // The home's banners lead everywhere a banner can: an activity page (whose links enter a
+    // room), the home's second tab, the lottery, the newbie tasks; the newbie-task activity "3"
+    // itself opens nothing.
     const nlohmann::ordered_json list = nlohmann::ordered_json::array({
-        activity(base, "index", "11", "冬日狂欢", "index-1.png", page),
-        activity(base, "index", "12", "新星主播", "index-2.png", page),
+        activity(base, "index", "12", "冬日狂欢", "index-1.png", "kuvkuv://kuvkuv::2::3:" + pageUrl + ";18:12"),
+        activity(base, "index", "13", "火爆房间", "index-2.png", "kuvkuv://kuvkuv::10::22:2;3:" + pageUrl),
+        activity(base, "index", "14", "幸运抽奖", "index-4.png", "kuvkuv://kuvkuv::8::21:7"),
+        activity(base, "index", "11", "新人任务", "index-5.png", "kuvkuv://kuvkuv::7::18:11;21:5"),
         activity(base, "index", "3", "新手任务", "index-3.png", "kuvkuv://kuvkuv::7::"),
         activity(base, "room", "21", "首充好礼", "room.png", page),
         activity(base, "index_big", "31", "每日活动", "daily.png", page),

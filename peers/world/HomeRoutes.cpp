@@ -54,7 +54,8 @@ constexpr char kActivityPage[] = R"(<!doctype html>
 <style>body{margin:0;font-family:sans-serif;background:#2b2d31;color:#eee}
 h1{font-size:18px;margin:16px}p{margin:0 16px 12px;font-size:14px;line-height:1.5}</style></head>
 <body><h1>本周活动</h1><p>每晚八点,音乐厅主播轮番登场,送花即可参与抽奖。</p>
-<p>新人主播扶持计划火热进行中,关注你喜欢的主播吧!</p></body></html>)";
+<p>新人主播扶持计划火热进行中,关注你喜欢的主播吧!</p>
+<p><a style="color:#f98" href="kuvkuv://kuvkuv::1::1:12345">进入午夜音乐厅</a></p></body></html>)";
 
 }  // namespace
 

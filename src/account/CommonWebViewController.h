@@ -6,19 +6,13 @@
 
 #include "dataservice/QVActivityItem.h"
 #include "platform/ObserverToken.h"
+#include "roomkit/CommonWebPageDelegate.h"
 #include "screens/BaseUIWebViewController.h"
 #include "screens/CommandAlertView.h"
 
 namespace platform::ui {
 class Label;
 }
-
-// Told when the user leaves the common web page with its back control.
-class CommonWebViewControllerDelegate {
- public:
-  virtual ~CommonWebViewControllerDelegate() = default;
-  virtual void loadBannerData() {}
-};
 
 // The shared in-app web page of activities, banners, notices and rule pages. The in-app links
 // its page opens become actions (enter a room, open a further page, recharge coins or buy the

@@ -11,11 +11,6 @@
 // The coin list's purchase-success alert closed.
 inline constexpr char KIAPRechargeSuccessNotification[] = "KIAPRechargeSuccessNotification";
 
-// The outcome of a receipt check: true, the purchase just made was accepted; false, its
-// check failed (its row stays for the resend passes); none, a stored receipt was confirmed.
-inline constexpr platform::TypedNotification<std::optional<bool>> IAPSuccessNotification{
-    "IAPSuccessNotification", "IAPSuccessNotificationObjectKey"};
-
 // The outcomes of the wallet, card-plugin and web payments (names as the system spells them).
 // A fixed-amount payment succeeded in the mode chooser.
 inline constexpr char kAliPayRechargeInModePageSuccessNotification[] = "kAliPayRechargeInModePageSuccessNotification";
@@ -26,8 +21,6 @@ inline constexpr char kAliPayImMutableRechargeFailNotification[] = "kAliPayImMut
 // plugin's outcomes).
 inline constexpr char kAliPayRechargeSuccessNotification[] = "kAliPayRechargeSuccessNotification";
 inline constexpr char kAliPayRechargeFailNotification[] = "kAliPayRechargeFailNotification";
-// A fixed-amount success alert closed, or a web page reported a payment.
-inline constexpr char KRechargeSuccessNotification[] = "KRechargeSuccessNotification";
 // The wallet app returned its result through the URL scheme: object the result dictionary
 // (platform::WalletResult), or none.
 inline constexpr char kAlipayRechargeFinishedNotification[] = "kAlipayRechargeFinishedNotification";

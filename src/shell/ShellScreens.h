@@ -4,6 +4,10 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+
+#include "dataservice/QVActivityItem.h"
+#include "roomkit/CommonWebPageDelegate.h"
 #include "roomkit/LoginHub.h"
 
 // The screens of other subsystems that the app shell opens, one maker each. Until a subsystem
@@ -28,6 +32,12 @@ struct ShellScreens {
   std::function<std::shared_ptr<BaseUIViewController>()> browsingHistory;
   // A web page of the home index: a web tab or a web category ("IndexWebViewController").
   std::function<std::shared_ptr<BaseUIViewController>(const std::string& url)> indexWebPage;
+  // A banner's activity page ("CommonWebViewController" on `url`, titled by the activity, tied to
+  // the activity id); `delegate` hears the user leave it.
+  std::function<std::shared_ptr<BaseUIViewController>(const std::string& url, const QVActivityItem& item,
+                                                      const std::optional<std::string>& activityId,
+                                                      const std::weak_ptr<CommonWebViewControllerDelegate>& delegate)>
+      activityPage;
 
   // The makers in use.
   static ShellScreens& shared();

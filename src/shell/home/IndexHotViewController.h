@@ -55,6 +55,7 @@ class IndexHotViewController : public SmartRefreshTableViewController, public In
   std::shared_ptr<platform::ui::View> failureView() const { return failureView_; }
   // The activity banner over the list (none: no header).
   void setBannerHeader(std::shared_ptr<platform::ui::View> banner);
+  const std::shared_ptr<platform::ui::View>& bannerHeader() const { return header_; }
 
  private:
   void loadLocalIndexDataFinish(const ResponsePtr& response);

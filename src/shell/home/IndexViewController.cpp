@@ -1,7 +1,11 @@
 #include "shell/home/IndexViewController.h"
 
+#include <algorithm>
+
+#include "dataservice/BalanceNotifications.h"
 #include "dataservice/QVRoomItem.h"
 #include "dataservice/UserManager.h"
+#include "foundation/CustomUrlManager.h"
 #include "foundation/KuvSkinManager.h"
 #include "platform/Analytics.h"
 #include "platform/NotificationCenter.h"
@@ -11,7 +15,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LazyScrollView.h"
 #include "platform/ui/Screen.h"
+#include "roomkit/NewbieTasks.h"
 #include "roomkit/RoomActivities.h"
+#include "roomkit/RoomRouter.h"
 #include "screens/QVSlideSwitchView.h"
 #include "screens/ScreenHooks.h"
 #include "shell/ShellNotifications.h"
@@ -26,6 +32,19 @@ namespace {
 
 constexpr ui::Rect kSegmentFrame{74, 30, 172, 26};
 const ui::Color kUnselectedTitle{0.33, 0.33, 0.33, 1};
+
+// The banner links' grammar: actions and the activities and targets they name.
+constexpr char kSchemePrefix[] = "kuvkuv";
+constexpr char kLotteryTarget[] = "7";
+constexpr int kNewbieTaskActivity = 11;
+constexpr char kNewbieTaskTarget[] = "5";
+// The newbie-task activity's banner opens nothing.
+constexpr int kSilentActivity = 3;
+
+const std::string* valueOf(const std::map<std::string, std::string>& values, const char* key) {
+  const auto it = values.find(key);
+  return it == values.end() ? nullptr : &it->second;
+}
 
 }  // namespace
 
@@ -43,7 +62,20 @@ std::shared_ptr<IndexViewController> IndexViewController::make() {
   on(IndexNoNetTipsNotification, &IndexViewController::noNetworkCheck);
   on(UserLoginSuccessNotification, &IndexViewController::activityRefresh);
   on(NSUserLogOutNoticication, &IndexViewController::activityRefresh);
+  on(KRechargeSuccessNotification, &IndexViewController::activityRefresh);
   on(QVActivityShowActivityViewNotificationName, &IndexViewController::showBanner);
+  on(QVActivityDisMissActivityViewNotificationName, &IndexViewController::withdrawBanner);
+  // Only a purchase the service accepted just now (not a failed check, not a queued receipt).
+  screen->observers_.push_back(center.observe(IAPSuccessNotification, nullptr,
+                                              [weak](const std::optional<bool>& accepted) {
+                                                const auto self = weak.lock();
+                                                if (self && accepted == true) self->activityRefresh();
+                                              }));
+  // The banner's taps and close control come here; a closed banner is not announced again.
+  if (const auto& activities = RoomActivities::shared().activityManager) {
+    activities->setDelegate(screen);
+    activities->setIsIndexbannerViewShowAgain(false);
+  }
   return screen;
 }
 
@@ -195,7 +227,7 @@ std::shared_ptr<ui::ViewController> IndexViewController::viewOfTab(QVSlideSwitch
   if (layout == 3) {
     page = ShellScreens::shared().indexWebPage(tab.indexTabs_requestUrl);
   } else if (layout == 1) {
-    auto hot = IndexHotViewController::make(nullptr, categoryList_);
+    auto hot = IndexHotViewController::make(makeBannerView(), categoryList_);
     hot->loadIndexPageWithCategoryItem(tab);
     page = hot;
   }
@@ -273,16 +305,92 @@ void IndexViewController::activityRefresh() {
     activities->dealActivityDataRequestType(0, "index");
 }
 
-// The banner, full width and 124 pt high, over the hot lists.
-void IndexViewController::showBanner() {
+std::shared_ptr<ui::View> IndexViewController::makeBannerView() {
   const auto& activities = RoomActivities::shared().activityManager;
-  if (!activities) return;
+  if (bannerView_) bannerView_->removeFromSuperview();
+  bannerView_.reset();
+  if (!activities || bannerClosed_) return nullptr;
+  activities->setDelegate(std::static_pointer_cast<IndexViewController>(shared_from_this()));
+  bannerView_ = activities->getActivityViewWithFrame({0, 0, ui::Screen::main().bounds().width(), kBannerHeight},
+                                                     kBannerPosition);
+  platform::NotificationCenter::defaultCenter().post(kReceiveBannerRefreshNotification);
+  return bannerView_;
+}
+
+// Each hot list gets a new banner, or loses its banner when none qualifies any more.
+void IndexViewController::giveHotListsBanners() {
   for (const auto& [id, page] : indexControllersDict_) {
-    if (auto hot = std::dynamic_pointer_cast<IndexHotViewController>(page)) {
-      hot->setBannerHeader(
-          activities->getActivityViewWithFrame({0, 0, ui::Screen::main().bounds().width(), 124}, "index"));
-    }
+    if (auto hot = std::dynamic_pointer_cast<IndexHotViewController>(page)) hot->setBannerHeader(makeBannerView());
   }
+}
+
+void IndexViewController::showBanner() { giveHotListsBanners(); }
+
+void IndexViewController::withdrawBanner() {
+  if (!contentView_) return;
+  giveHotListsBanners();
+  if (slideSwitchView_) view()->bringSubviewToFront(slideSwitchView_.get());
+}
+
+void IndexViewController::receiveTapGestureWithItem(const QVActivityItem& item) {
+  bannerPopToViewControllerWithItem(item);
+}
+
+void IndexViewController::removeBannerViewFromIndexWithDeleteButton() {
+  platform::Analytics::shared().event("bannerClick", {{"label", "关闭"}});
+  bannerClosed_ = true;
+  withdrawBanner();
+}
+
+void IndexViewController::loadBannerData() { activityRefresh(); }
+
+void IndexViewController::bannerPopToViewControllerWithItem(const QVActivityItem& item) {
+  const auto& protocol = item.activityWebProtocol;
+  if (protocol.rfind(kSchemePrefix, 0) != 0) return;
+  const auto link = CustomUrlManager::seperateUrlWithUrl(protocol);
+  if (!link || link->customUrlDict.empty()) return;
+  const auto& values = link->customUrlDict;
+  const auto* target = valueOf(values, CustomUrlKeyTarget);
+  if (link->action == CustomUrlActionSwitchIndexTab && switchToTabOfLink(values)) return;
+  if (link->action == CustomUrlActionAccountPage && target && *target == kLotteryTarget) {
+    if (const auto& lottery = RoomRouter::shared().lottery) customPushViewController(lottery(LotteryRoute{}));
+    return;
+  }
+  const auto* activityIdText = valueOf(values, CustomUrlKeyActivityId);
+  const int activityId = activityIdText ? std::atoi(activityIdText->c_str()) : 0;
+  if (activityId == kNewbieTaskActivity && target && *target == kNewbieTaskTarget) {
+    if (const auto& tasks = NewbieTasks::shared()) customPushViewController(tasks->makeNewTaskViewController(), true);
+    return;
+  }
+  if (activityId == kSilentActivity) return;
+  const auto* url = valueOf(values, CustomUrlKeyUrl);
+  auto page = ShellScreens::shared().activityPage(
+      url ? *url : std::string(), item, activityIdText ? std::optional<std::string>(*activityIdText) : std::nullopt,
+      std::static_pointer_cast<IndexViewController>(shared_from_this()));
+  if (url) platform::Analytics::shared().event("bannerClick", {{"活动web页", activityIdText ? *activityIdText : ""}});
+  customPushViewController(page, true);
+}
+
+bool IndexViewController::switchToTabOfLink(const std::map<std::string, std::string>& values) {
+  if (!currentCategoryItem_ || !currentCategoryItem_->categoryIndexTabsArray) return false;
+  const auto* tabId = valueOf(values, CustomUrlKeyTabId);
+  if (!tabId) return false;
+  const auto& tabs = *currentCategoryItem_->categoryIndexTabsArray;
+  const auto found =
+      std::find_if(tabs.begin(), tabs.end(), [&](const IndexTabsItem& tab) { return tab.indexTabs_id == *tabId; });
+  if (found == tabs.end()) return false;
+  const auto index = static_cast<int>(found - tabs.begin());
+  // A tab the segment bar has no button for is not reached.
+  if (!segmentButtonNavigation_ || index >= segmentButtonNavigation_->numberOfButtons()) return true;
+  platform::UserInfo info;
+  if (const auto* url = valueOf(values, CustomUrlKeyUrl)) info[kNoticeKey_Url] = *url;
+  if (const auto* script = valueOf(values, CustomUrlKeyScript)) info[kNoticeKey_JS] = *script;
+  platform::NotificationCenter::defaultCenter().post(platform::Notification{kLoadAppointUrlNotification, nullptr, {}, info});
+  segmentButtonNavigation_->setCurrentSelectedIndex(index);
+  if (slideSwitchView_ && slideSwitchView_->rootScrollView()) {
+    slideSwitchView_->rootScrollView()->setPage(static_cast<size_t>(index), true);
+  }
+  return true;
 }
 
 void IndexViewController::enterRoom(const std::shared_ptr<QVRoomItem>& room,

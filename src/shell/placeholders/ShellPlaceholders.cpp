@@ -80,6 +80,11 @@ ShellScreens placeholders() {
   s.search = [] { return std::make_shared<ComingSoonScreen>("搜索"); };
   s.browsingHistory = [] { return std::make_shared<ComingSoonScreen>("浏览记录"); };
   s.indexWebPage = [](const std::string& url) { return std::make_shared<PlainIndexWebPage>(url); };
+  s.activityPage = [](const std::string& url, const QVActivityItem& item, const std::optional<std::string>& activityId,
+                      const std::weak_ptr<CommonWebViewControllerDelegate>&) {
+    return std::make_shared<ComingSoonScreen>(
+        "官方活动", std::vector<std::string>{url, item.activityName, activityId.value_or("")});
+  };
   return s;
 }
 
