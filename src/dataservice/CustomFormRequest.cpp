@@ -292,7 +292,7 @@ void CustomFormRequest::perform() {
   curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(HttpTimeOutScale::scaled(timeOutMs_)));
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, followsRedirects_ ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -379,6 +379,10 @@ void CustomFormRequest::perform() {
   long status = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   status_ = static_cast<int>(status);
+  if (!followsRedirects_) {
+    char* next = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) redirectUrl_ = next;
+  }
   if (cancelled_) {
     failure_ = Failure::RequestCancelled;
   } else if (body.writeFailed) {

@@ -69,6 +69,9 @@ class CustomFormRequest {
   // for no content coding, so that byte ranges count the file's own bytes (set no cache with it).
   using BodyWriter = std::function<bool(std::string_view piece)>;
   void setBodyWriter(BodyWriter writer) { bodyWriter_ = std::move(writer); }
+  // Whether a redirect is followed here (at most 5, http and https only; the default). A caller
+  // that checks each hop itself turns it off and reads redirectUrl() of a 3xx reply.
+  void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
 
   // Runs the exchange on this thread until a reply, a failure or a cancellation.
   void startSynchronous();
@@ -80,6 +83,8 @@ class CustomFormRequest {
   int responseStatusCode() const { return status_; }
   const std::string& responseData() const { return body_; }
   const StringDict& responseHeaders() const { return headers_; }
+  // The absolute address a redirect reply points to (when redirects are not followed), else "".
+  const std::string& redirectUrl() const { return redirectUrl_; }
   bool didUseCachedResponse() const { return usedCache_; }
   // Name to value of the reply's cookies; a later cookie of the same name wins.
   StringDict responseCookiesAsDictionary() const;
@@ -117,6 +122,7 @@ class CustomFormRequest {
   CacheSettings cache_;
   std::optional<size_t> maxReplyBytes_;
   BodyWriter bodyWriter_;
+  bool followsRedirects_ = true;
 
   std::atomic<bool> cancelled_{false};
   platform::Mutex wakeMutex_;
@@ -126,6 +132,7 @@ class CustomFormRequest {
   int status_ = 0;
   std::string body_;
   StringDict headers_;
+  std::string redirectUrl_;
   std::vector<std::pair<std::string, std::string>> cookies_;
   std::vector<HTTPCookie> requestCookies_;
   bool usedCache_ = false;

@@ -21,6 +21,8 @@ namespace {
 constexpr int kHttpOk = 200;
 constexpr int kHttpPartialContent = 206;
 constexpr int kHttpRangeNotSatisfiable = 416;
+// As many as libcurl follows for the other requests.
+constexpr int kMaxRedirects = 5;
 
 fs::path validatorPath(const fs::path& partial) { return fs::path(partial.string() + ".validator"); }
 fs::path incomingPath(const fs::path& partial) { return fs::path(partial.string() + ".incoming"); }
@@ -104,41 +106,61 @@ FileDownloadResult FileDownload::run() {
   if (!validator) forgetPartial(spec_.partial);  // bytes nobody can vouch for are not resumed
   const bool resuming = validator.has_value();
 
-  auto request = CustomFormRequest::requestWithURL(spec_.url, 0, spec_.timeOutSeconds);
   StringDict headers;
   if (resuming) {
     headers.set("Range", "bytes=" + std::to_string(have) + "-");
     headers.set("If-Range", *validator);
   }
-  request->addRequestHeaderDict(headers);
-  request->setMaxReplyBytes(spec_.maxBytes);
 
   const fs::path incoming = incomingPath(spec_.partial);
   const int fd = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return result(FileDownloadOutcome::kFailed, 0, "the partial file cannot be written");
-  request->setBodyWriter([fd](std::string_view piece) {
-    while (!piece.empty()) {
-      const ssize_t n = ::write(fd, piece.data(), piece.size());
-      if (n < 0) return false;
-      piece.remove_prefix(static_cast<size_t>(n));
+  const auto giveUp = [&](FileDownloadOutcome outcome, int status, std::string reason) {
+    ::close(fd);
+    fs::remove(incoming, ec);
+    return result(outcome, status, std::move(reason));
+  };
+  std::string url = spec_.url;
+  std::shared_ptr<CustomFormRequest> request;
+  for (int hop = 0;; ++hop) {
+    if (spec_.mayFetch && !spec_.mayFetch(url)) {
+      return giveUp(FileDownloadOutcome::kFailed, request ? request->responseStatusCode() : 0,
+                    hop == 0 ? "the address may not be fetched" : "a redirect to an address that may not be fetched");
     }
-    return true;
-  });
-  {
-    platform::MutexLock lock(lock_);
-    if (cancelled_) {
-      ::close(fd);
-      fs::remove(incoming, ec);
-      return result(FileDownloadOutcome::kCancelled, 0, "cancelled");
+    request = CustomFormRequest::requestWithURL(url, 0, spec_.timeOutSeconds);
+    request->addRequestHeaderDict(headers);
+    request->setMaxReplyBytes(spec_.maxBytes);
+    request->setFollowsRedirects(!spec_.mayFetch);
+    request->setBodyWriter([fd](std::string_view piece) {
+      while (!piece.empty()) {
+        const ssize_t n = ::write(fd, piece.data(), piece.size());
+        if (n < 0) return false;
+        piece.remove_prefix(static_cast<size_t>(n));
+      }
+      return true;
+    });
+    {
+      platform::MutexLock lock(lock_);
+      if (cancelled_) return giveUp(FileDownloadOutcome::kCancelled, 0, "cancelled");
+      request_ = request;
     }
-    request_ = request;
+    request->startSynchronous();
+    {
+      platform::MutexLock lock(lock_);
+      request_.reset();
+    }
+    const int hopStatus = request->responseStatusCode();
+    const bool redirected = request->failure() == CustomFormRequest::Failure::None && hopStatus >= 300 &&
+                            hopStatus < 400 && !request->redirectUrl().empty();
+    if (!spec_.mayFetch || !redirected) break;
+    if (hop == kMaxRedirects) return giveUp(FileDownloadOutcome::kFailed, hopStatus, "too many redirects");
+    // A redirect's own body is no part of the file.
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+      return giveUp(FileDownloadOutcome::kFailed, hopStatus, "the partial file cannot be written");
+    }
+    url = request->redirectUrl();
   }
-  request->startSynchronous();
   ::close(fd);
-  {
-    platform::MutexLock lock(lock_);
-    request_.reset();
-  }
 
   const int status = request->responseStatusCode();
   const auto& replyHeaders = request->responseHeaders();

@@ -30,6 +30,11 @@ struct FileDownloadSpec {
   // A gift animation archive is a few megabytes.
   std::size_t maxBytes = std::size_t{64} << 20;
   int64_t timeOutSeconds = 120;
+  // When set, the address of every hop (the first and each redirect's) must pass it, or the
+  // download fails before that hop is asked; redirects are then followed here, one hop at a
+  // time (at most 5). Unset: libcurl follows redirects to any http or https address. Called on
+  // the download's thread.
+  std::function<bool(const std::string& url)> mayFetch;
 };
 
 enum class FileDownloadOutcome { kFinished, kFailed, kCancelled };

@@ -120,6 +120,26 @@ void GiftDataBase::selectAllGiftListCompleted(ListCompletion completed) {
   selectGiftListWithSQL(std::string(kSelectAll) + " ORDER BY id", std::move(completed));
 }
 
+std::optional<std::vector<GiftItem>> GiftDataBase::selectAllGiftList() {
+  if (!openDB()) return std::nullopt;
+  DBItem item;
+  item.dbName = kDBName;
+  item.sqlString = DBStatement(std::string(kSelectAll) + " ORDER BY id");
+  auto rows = selectSynchronousDBDataWithItem(item);
+  if (!rows) return std::nullopt;
+  auto gifts = parsingSelectedResult(*rows);
+  rows->close();
+  return gifts;
+}
+
+bool GiftDataBase::dropCatalogue() {
+  if (!openDB()) return false;
+  DBItem item;
+  item.dbName = kDBName;
+  item.sqlString = DBStatement("DELETE FROM GiftListTable");
+  return updateSynchronousDBDataWithItem(item);
+}
+
 void GiftDataBase::selectGiftItemWithGiftId(const std::string& baseGoodId, ItemCompletion completed) {
   selectGiftListWithSQL(
       DBStatement("SELECT * FROM GiftListTable WHERE baseGoodId = ? ORDER BY id LIMIT 1", {baseGoodId}),

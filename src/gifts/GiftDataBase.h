@@ -57,6 +57,12 @@ class GiftDataBase : public DBCenter {
   // The super gifts (GiftSuperTest.h: a decimal id and a whole number above 0), in table order.
   void selectSuperGiftListCompleted(ListCompletion completed);
   void selectAllGiftListCompleted(ListCompletion completed);
+  // The whole catalogue in table order, read on this thread (the start-up check); nothing when
+  // the file cannot be opened.
+  std::optional<std::vector<GiftItem>> selectAllGiftList();
+  // Empties the table on this thread, outside the sync (no hook, no notification): a stored
+  // catalogue that fails its check at start. False when the file cannot be opened or written.
+  bool dropCatalogue();
   // The first row with that base goods id, or nothing.
   void selectGiftItemWithGiftId(const std::string& baseGoodId, ItemCompletion completed);
   std::optional<GiftItem> getGiftItemWithGiftId(const std::string& baseGoodId);

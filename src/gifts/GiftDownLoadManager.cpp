@@ -36,6 +36,14 @@ std::optional<std::string> originOf(const std::string& url) {
   return text.substr(0, end);
 }
 
+// An archive comes over https, or from the service's own origin whatever its scheme.
+bool mayFetchArchiveFrom(const std::string& url, const std::optional<std::string>& serviceOrigin) {
+  const auto origin = originOf(url);
+  if (!origin) return false;
+  if (origin->rfind("https://", 0) == 0) return true;
+  return serviceOrigin && *serviceOrigin == *origin;
+}
+
 }  // namespace
 
 GiftDownLoadManager::Settings GiftDownLoadManager::defaultSettings() {
@@ -110,12 +118,12 @@ void GiftDownLoadManager::downloadGiftImageWithGiftList(const std::vector<GiftIt
 std::optional<std::string> GiftDownLoadManager::archiveUrlWithGiftItem(const GiftItem& gift) const {
   if (!isSuperGift(gift) || !store_->hasSuperGiftUrl()) return std::nullopt;
   const std::string url = store_->getSuperGiftUrl_prefix() + *gift.gift_baseGoodId + store_->getSuperGiftUrl_suffix();
-  const auto origin = originOf(url);
-  if (!origin) return std::nullopt;
-  if (origin->rfind("https://", 0) == 0) return url;
-  const auto service = settings_.serviceBaseUrl ? originOf(settings_.serviceBaseUrl()) : std::nullopt;
-  if (service && *service == *origin) return url;
-  return std::nullopt;
+  if (!mayFetchArchiveFrom(url, serviceOrigin())) return std::nullopt;
+  return url;
+}
+
+std::optional<std::string> GiftDownLoadManager::serviceOrigin() const {
+  return settings_.serviceBaseUrl ? originOf(settings_.serviceBaseUrl()) : std::nullopt;
 }
 
 void GiftDownLoadManager::downLoadRequestWithGiftItem(const GiftItem& gift) {
@@ -136,6 +144,8 @@ void GiftDownLoadManager::downLoadRequestWithGiftItem(const GiftItem& gift) {
   spec.destination = giftFolder / (*gift.gift_baseGoodId + ".zip");
   // Keyed by the folder: a new super number never resumes the bytes of the old archive.
   spec.partial = settings_.partialRoot / (*folder + ".zip.temp");
+  // Every redirect is held to the same rule as the first address.
+  spec.mayFetch = [service = serviceOrigin()](const std::string& hop) { return mayFetchArchiveFrom(hop, service); };
   underWay_.insert(*folder);
   netWorkQueue_->add(std::move(spec), [weak = weak_from_this(), gift, folder = *folder](const FileDownloadResult& r) {
     if (auto self = weak.lock()) self->downloadFinished(gift, folder, r);

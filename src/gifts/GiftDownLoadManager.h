@@ -25,7 +25,8 @@ struct FileDownloadResult;
 //
 // Addresses: prefix + base goods id + suffix, the halves the last catalogue brought; nothing is
 // fetched while either half is missing, nor from an address that is neither https nor on the
-// service's own host. Only gifts that pass the super test (GiftSuperTest.h) have folders.
+// service's own host, at every hop of a redirect too. Only gifts that pass the super test
+// (GiftSuperTest.h) have folders.
 //
 // Main thread only: the downloads run on their queue's threads and end on the main thread,
 // where the archive is unpacked.
@@ -84,6 +85,8 @@ class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadMana
 
  private:
   void downloadFinished(const GiftItem& gift, const std::string& folder, const FileDownloadResult& result);
+  // "http://host:port" of the service's base URL, in lower case.
+  [[nodiscard]] std::optional<std::string> serviceOrigin() const;
 
   std::shared_ptr<GiftDataBase> store_;
   const Settings settings_;

@@ -2,12 +2,27 @@
 
 #include "dataservice/GiftListRequests.h"
 #include "dataservice/ResponseItem.h"
+#include "gifts/GiftCatalogueCheck.h"
 #include "gifts/GiftDataBase.h"
+#include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/WeakCallback.h"
 
 namespace {
 constexpr char kTimestampKey[] = "updateGiftListTimestamp";
+
+// Why a reply's catalogue may not be stored: its gifts, its stamp or its address halves.
+std::optional<std::string> replyFault(const GiftCatalogueReply& reply) {
+  if (auto fault = giftCatalogueFault(reply.gifts)) return fault;
+  const std::pair<const char*, const std::string*> texts[] = {{"time stamp", &reply.timestamp},
+                                                              {"address prefix", &reply.superGiftPrefix},
+                                                              {"address suffix", &reply.superGiftSuffix}};
+  for (const auto& [name, text] : texts) {
+    if (auto fault = giftTextFault(*text)) return std::string("the ") + name + " " + *fault;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::shared_ptr<GiftListUpdateCenter> GiftListUpdateCenter::sharedGiftListUpdateCenter() {
@@ -21,7 +36,28 @@ std::shared_ptr<GiftListUpdateCenter> GiftListUpdateCenter::make(std::shared_ptr
 
 GiftListUpdateCenter::GiftListUpdateCenter(std::shared_ptr<GiftDataBase> store) : store_(std::move(store)) {}
 
-void GiftListUpdateCenter::updateGiftListData() { requstListDataWithTimestamp(getTimestamp()); }
+void GiftListUpdateCenter::updateGiftListData() {
+  dropStoredCatalogueIfDamaged();
+  requstListDataWithTimestamp(getTimestamp());
+}
+
+bool GiftListUpdateCenter::dropStoredCatalogueIfDamaged() {
+  auto& defaults = platform::UserDefaults::standard();
+  std::optional<std::string> fault;
+  if (defaults.hasKey(kTimestampKey)) {
+    if (auto stampFault = giftTextFault(defaults.stringForKey(kTimestampKey))) fault = "the time stamp " + *stampFault;
+  }
+  if (!fault) {
+    const auto stored = store_->selectAllGiftList();
+    if (stored) fault = giftCatalogueFault(*stored);
+  }
+  if (!fault) return false;
+  // Without its stamp the service sends the whole catalogue again.
+  platform::Log::warn("gift catalogue: the stored catalogue is dropped and asked for again (%s)", fault->c_str());
+  if (!store_->dropCatalogue()) platform::Log::warn("gift catalogue: the stored catalogue could not be emptied");
+  defaults.removeObjectForKey(kTimestampKey);
+  return true;
+}
 
 void GiftListUpdateCenter::requstListDataWithTimestamp(const std::string& timestamp) {
   isLoadingList_ = true;
@@ -50,6 +86,12 @@ void GiftListUpdateCenter::requestGiftListDidSuccessSEL(const ResponsePtr& respo
   if (!reply || reply->gifts.empty()) {
     // The catalogue is current: the stamp and the address halves stay as they are.
     if (auto delegate = delegate_.lock()) delegate->giftListUpdateCompleted();
+    return;
+  }
+  if (auto fault = replyFault(*reply)) {
+    // Nothing of it is stored: the old catalogue, its stamp and its address halves stay.
+    platform::Log::warn("gift catalogue: the reply is refused: %s", fault->c_str());
+    if (auto delegate = delegate_.lock()) delegate->giftListUpdateFailed();
     return;
   }
   timestamp_ = reply->timestamp;

@@ -22,6 +22,10 @@ class GiftListUpdateCompletedDelegate {
 // stamp of a new catalogue stays pending until the rewrite has succeeded, then it is saved under
 // "updateGiftListTimestamp"; "(null)" is sent while none was ever saved.
 //
+// A reply is checked whole first (GiftCatalogueCheck.h): one that fails is logged and ends the
+// sync as a failure, storing nothing. Before asking, a stored catalogue or stamp that fails the
+// same check is dropped, so the service sends the whole catalogue again.
+//
 // Main thread only (the request's parser runs on the data service's thread and only builds the
 // reply record).
 class GiftListUpdateCenter : public std::enable_shared_from_this<GiftListUpdateCenter> {
@@ -31,7 +35,11 @@ class GiftListUpdateCenter : public std::enable_shared_from_this<GiftListUpdateC
 
   explicit GiftListUpdateCenter(std::shared_ptr<GiftDataBase> store);
 
+  // Drops a damaged stored catalogue (dropStoredCatalogueIfDamaged), then asks.
   void updateGiftListData();
+  // Empties the store and forgets the stamp when either fails the catalogue check; answers
+  // whether it did.
+  bool dropStoredCatalogueIfDamaged();
   void requstListDataWithTimestamp(const std::string& timestamp);
   // The saved stamp, or "(null)".
   [[nodiscard]] std::string getTimestamp() const;

@@ -131,6 +131,47 @@ TEST_F(FileDownloadTest, AServerErrorLeavesNoFile) {
   EXPECT_FALSE(fs::exists(spec.partial));
 }
 
+TEST_F(FileDownloadTest, EveryRedirectHopIsHeldToTheAddressRuleBeforeItIsAsked) {
+  peers::HttpServicePeer elsewhere;  // another origin, which the rule below refuses
+  elsewhere.setHandler("/gift/1203.zip",
+                       [this](const peers::HttpServicePeer::Seen& r) { return peers::fileReply(r, body, etag); });
+  const auto redirect = [](const std::string& location) {
+    peers::HttpServicePeer::Reply reply;
+    reply.status = 302;
+    reply.body = "moved";  // a redirect's own body is no part of the file
+    reply.headers.emplace_back("Location", location);
+    return reply;
+  };
+  service.setReply("/hop/home", redirect(service.baseUrl() + "/gift/1203.zip"));
+  service.setReply("/hop/relative", redirect("/hop/home"));
+  service.setReply("/hop/away", redirect(elsewhere.baseUrl() + "/gift/1203.zip"));
+  service.setReply("/hop/twice", redirect("/hop/away"));
+  service.setReply("/hop/loop", redirect("/hop/loop"));
+  spec.mayFetch = [home = service.baseUrl() + "/"](const std::string& url) { return url.rfind(home, 0) == 0; };
+  struct Case {
+    const char* path;
+    FileDownloadOutcome outcome;
+  };
+  const Case cases[] = {
+      {"/hop/home", FileDownloadOutcome::kFinished}, {"/hop/relative", FileDownloadOutcome::kFinished},
+      {"/hop/away", FileDownloadOutcome::kFailed},   {"/hop/twice", FileDownloadOutcome::kFailed},
+      {"/hop/loop", FileDownloadOutcome::kFailed},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir.path() / "out");
+    spec.url = service.baseUrl() + c.path;
+    const auto result = runOnThread(spec);
+    EXPECT_EQ(result.outcome, c.outcome) << c.path << ": " << result.reason;
+    if (c.outcome == FileDownloadOutcome::kFinished) {
+      EXPECT_EQ(readFile(spec.destination), body) << c.path;
+    } else {
+      EXPECT_FALSE(fs::exists(spec.destination)) << c.path;
+    }
+  }
+  EXPECT_EQ(elsewhere.requestCount("/gift/1203.zip"), 0u) << "a hop off the rule is never asked";
+  EXPECT_LE(service.requestCount("/hop/loop"), 6u);
+}
+
 TEST_F(FileDownloadTest, TheQueueReportsEachDownloadOnceOnTheMainThreadAndCancelsWhatWaits) {
   platform::TestMainLoop loop{platform::ClockMode::Real};
   service.setHandler("/gift/slow.zip", [this](const peers::HttpServicePeer::Seen& r) {

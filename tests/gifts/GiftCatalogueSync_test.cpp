@@ -130,6 +130,85 @@ TEST_F(GiftCatalogueSync, TheStampIsEncodedIntoTheAddressSoNoReplyReshapesIt) {
   EXPECT_EQ(seen.back().params.count("page"), 0u);
 }
 
+// Replies a hostile service sent: each holds one fault, and nothing of it may be stored.
+Json hostileReply(const std::string& kind) {
+  Json reply = twoCategories("20261218");
+  Json& hot = reply["list"][0]["list"];
+  if (kind == "stamp with a NUL") reply["timestmap"] = std::string("20261217\0字字字字", 21);
+  if (kind == "name with a NUL") hot[0]["name"] = std::string("礼物\0junk", 11);
+  if (kind == "unit with a control") hot[1]["unit"] = "个\x1b[2J";
+  if (kind == "prefix with a line break") reply["super_gift_prefix"] = "https://cdn.example/\r\nX-Evil: 1/";
+  if (kind == "5000 copies of one gift") {
+    hot = Json::array();
+    for (int i = 0; i < 5000; ++i) hot.push_back(giftJson("101"));
+  }
+  if (kind == "1001 different gifts") {
+    hot = Json::array();
+    for (int i = 0; i < 1001; ++i) hot.push_back(giftJson(std::to_string(10000 + i)));
+  }
+  if (kind == "a gift twice in its category") hot.push_back(giftJson("101"));
+  if (kind == "a gift without an id") hot[1]["base_good_id"] = "";
+  if (kind == "a name of 3000 bytes") hot[0]["name"] = std::string(3000, 'x');
+  return reply;
+}
+
+TEST_F(GiftCatalogueSync, AHostileReplyStoresNothingAndKeepsTheCatalogueItsStampAndItsHalves) {
+  const char* kinds[] = {
+      "stamp with a NUL",        "name with a NUL",      "unit with a control",          "prefix with a line break",
+      "5000 copies of one gift", "1001 different gifts", "a gift twice in its category", "a gift without an id",
+      "a name of 3000 bytes"};
+  answer(twoCategories("1700000000"));
+  sync();
+  ASSERT_THAT(storedIds(), ElementsAre("1/101", "1/102", "2/201", "2/202", "2/203"));
+  for (const char* kind : kinds) {
+    answer(hostileReply(kind));
+    sync();
+    EXPECT_FALSE(env.front->isUpdating()) << kind;
+    EXPECT_EQ(sentStamp(), "1700000000") << kind;
+    EXPECT_EQ(env.updateCenter->getTimestamp(), "1700000000") << kind;
+    EXPECT_EQ(env.store->getSuperGiftUrl_prefix(), "https://cdn.example/gift/") << kind;
+    EXPECT_THAT(storedIds(), ElementsAre("1/101", "1/102", "2/201", "2/202", "2/203")) << kind;
+  }
+}
+
+TEST_F(GiftCatalogueSync, ADamagedStoredCatalogueOrStampIsDroppedAtStartAndTheWholeCatalogueAskedAgain) {
+  // A good service: the whole catalogue for a client without a stamp, "unchanged" otherwise.
+  env.service.setHandler("/room/getgiftlist.do", [](const peers::HttpServicePeer::Seen& r) {
+    const bool fresh = r.params.count("timestamp") == 0 || r.params.at("timestamp") == "(null)";
+    peers::HttpServicePeer::Reply reply;
+    reply.body = peers::HttpServicePeer::envelope(
+        "0", "", (fresh ? twoCategories("20261218") : Json{{"list", Json::array()}}).dump());
+    reply.headers.emplace_back("Connection", "close");
+    return reply;
+  });
+  GiftItem copy;
+  copy.gift_Cid = "1";
+  copy.gift_Cname = "热门";
+  copy.gift_baseGoodId = "101";
+  GiftItem poisoned = copy;
+  poisoned.gift_Name = std::string("礼物\0junk", 11);
+  struct Case {
+    const char* what;
+    std::vector<GiftItem> stored;
+    std::string stamp;
+  };
+  const Case cases[] = {
+      {"5000 copies of one gift", std::vector<GiftItem>(5000, copy), "20261217"},
+      {"a name with a NUL", {poisoned}, "20261217"},
+      {"a stamp with a NUL", {copy}, std::string("20261217\0字字", 15)},
+  };
+  for (const auto& c : cases) {
+    // What an earlier run stored (the store itself checks nothing).
+    env.store->insertGiftListDataWith(c.stored);
+    ASSERT_TRUE(env.loop.runUntil([&] { return !env.front->isUpdating(); }, 60s)) << c.what;
+    env.updateCenter->saveTimestamp(c.stamp);
+    sync();
+    EXPECT_EQ(sentStamp(), "(null)") << c.what;
+    EXPECT_THAT(storedIds(), ElementsAre("1/101", "1/102", "2/201", "2/202", "2/203")) << c.what;
+    EXPECT_EQ(env.updateCenter->getTimestamp(), "20261218") << c.what;
+  }
+}
+
 TEST(GiftListParsers, APackageReplyOfTwoElementsGivesTwoRecordsOfThePackageTab) {
   const Json content = {{"tab_name", "背包"},
                         {"list",

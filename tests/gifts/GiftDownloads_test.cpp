@@ -132,6 +132,38 @@ TEST_F(GiftDownloads, ArchivesComeOnlyFromHttpsOrTheServicesHostAndNeverFromMiss
   EXPECT_EQ(env.downloads->archiveUrlWithGiftItem(superGift("../1203", "2")), std::nullopt);
 }
 
+TEST_F(GiftDownloads, ARedirectIsFollowedOnlyToAnAddressTheRuleAllows) {
+  peers::HttpServicePeer elsewhere;  // plain http on another origin
+  serveGif("1203");
+  const std::string archive = archives["1203.zip"];
+  elsewhere.setHandler(
+      "/gift/*", [archive](const peers::HttpServicePeer::Seen& r) { return peers::fileReply(r, archive, "\"e1\""); });
+  env.service.setHandler(
+      "/home/*", [archive](const peers::HttpServicePeer::Seen& r) { return peers::fileReply(r, archive, "\"h1\""); });
+  struct Case {
+    std::string location;
+    bool installed;
+  };
+  const Case cases[] = {
+      {elsewhere.baseUrl() + "/gift/1203.zip", false},
+      {env.service.baseUrl() + "/home/1203.zip", true},
+  };
+  const auto gift = superGift("1203", "2");
+  for (const auto& c : cases) {
+    fs::remove_all(env.root());
+    env.service.setHandler("/gift/1203.zip", [&c](const peers::HttpServicePeer::Seen&) {
+      peers::HttpServicePeer::Reply moved;
+      moved.status = 302;
+      moved.headers.emplace_back("Location", c.location);
+      return moved;
+    });
+    env.downloads->downLoadRequestWithGiftItem(gift);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(env.downloads->isExistGiftResourceFileWithGiftItem(gift), c.installed) << c.location;
+  }
+  EXPECT_EQ(elsewhere.requestCount("/gift/1203.zip"), 0u);
+}
+
 TEST_F(GiftDownloads, OneGiftIsFetchedOnceAtATimeHoweverOftenItIsAskedFor) {
   serveGif("1203");
   const auto gift = superGift("1203", "2");

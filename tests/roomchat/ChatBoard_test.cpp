@@ -96,6 +96,8 @@ struct ChatBoardTest : ::testing::Test {
   std::vector<std::pair<std::string, bool>> saved;
   std::vector<std::string> history = {"javascript:sysMessage('h1')", "javascript:sysMessage('h2')"};
   bool ready = false;
+  // The reload count each time the board said its page was not ready in time.
+  std::vector<int> notReady;
   std::shared_ptr<ui::View> holder = std::make_shared<ui::View>(ui::Rect{0, 40, 320, 238});
   std::shared_ptr<LiveChatWebBoard> board;
 
@@ -118,6 +120,7 @@ struct ChatBoardTest : ::testing::Test {
     sources.saveHistory = [this](const std::string& s, bool pub) { saved.emplace_back(s, pub); };
     sources.history = [this](bool) { return history; };
     sources.pageAddress = [] { return std::string(kPage); };
+    sources.pageNotReady = [this] { notReady.push_back(engine->reloadCount()); };
     board = LiveChatWebBoard::make(context, true, sources);
     board->setDelegate(room);
     room->chat->addSubview(holder);
@@ -212,6 +215,18 @@ TEST_F(ChatBoardTest, APageThatNeverGetsReadyIsReloadedOnceAndThenGivenUp) {
   EXPECT_EQ(engine->scripts().size(), polls) << "no more polls";
   EXPECT_EQ(engine->reloadCount(), 1);
   EXPECT_EQ(board->feed().pendingCount(), 3U);
+}
+
+TEST_F(ChatBoardTest, APageNotReadyInTimeIsReportedOnceJustBeforeItsReload) {
+  loop.runUntilIdle();
+  loop.advance(platform::seconds(ChatBoardFeed::kReadyGiveUpSeconds - 0.5));
+  EXPECT_TRUE(notReady.empty());
+  loop.advance(platform::seconds(1));
+  EXPECT_EQ(notReady, std::vector<int>{0}) << "reported before the reload, so the reload finds the page put back";
+  EXPECT_EQ(engine->reloadCount(), 1);
+  loop.runUntilIdle();
+  loop.advance(platform::seconds(2 * ChatBoardFeed::kReadyGiveUpSeconds));
+  EXPECT_EQ(notReady.size(), 1U);
 }
 
 TEST_F(ChatBoardTest, BeforeThePageIsReadyTheNewest200ScriptsWait) {

@@ -2,14 +2,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dataservice/ConfigurationItem.h"
 #include "peers/HttpServicePeer.h"
 #include "platform/TestMainLoop.h"
 #include "platform/UserDefaults.h"
 #include "roomchat/RoomChatFiles.h"
+#include "roomchat/bundle/ChatPageCheck.h"
 #include "roomchat/bundle/ChatPageInstaller.h"
 #include "roomchat/bundle/ChatPageVersion.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
@@ -60,6 +63,7 @@ std::vector<ZipEntry> pageEntries(const std::string& version) {
   return {{"version.dat", version, {}},
           {"static/message.html", "<html>new</html>", {}},
           {"js/message2.js", "var LINK = 'kuvkuv://kuvkuv'; go(LINK + '::3::');", {}},
+          {"css/message.css", "body{}", {}},
           {"faces/20000.svg", "<svg/>", {}}};
 }
 
@@ -67,6 +71,19 @@ void writePage(const fs::path& folder, const std::string& version, const std::st
   writeFile(folder / "version.dat", version);
   writeFile(folder / "static/message.html", html);
   writeFile(folder / "js/message2.js", "var LINK = 'kuvkuv://kuvkuv';");
+  writeFile(folder / "css/message.css", "body{}");
+}
+
+// `entries` without the one named `name`, or with its data replaced by `data`.
+std::vector<ZipEntry> without(std::vector<ZipEntry> entries, const std::string& name) {
+  std::erase_if(entries, [&](const ZipEntry& e) { return e.name == name; });
+  return entries;
+}
+std::vector<ZipEntry> with(std::vector<ZipEntry> entries, const std::string& name, const std::string& data) {
+  for (auto& e : entries) {
+    if (e.name == name) e.data = data;
+  }
+  return entries;
 }
 
 }  // namespace
@@ -148,6 +165,31 @@ TEST_F(ChatPageInstall, EveryFailureKeepsTheOldPageAndLeavesNoStagingFolder) {
   writeFile(archive, "<html>error page</html>");
   EXPECT_EQ(installChatPageArchive(archive, work, local).outcome, ChatPageInstallOutcome::kNotAnArchive);
   EXPECT_EQ(chat_page::versionText(local), "1.0");
+}
+
+TEST_F(ChatPageInstall, APageMissingAFileItLoadsOrWithAnEmptyOneOrANonVersionIsNotInstalled) {
+  struct Case {
+    const char* what;
+    std::vector<ZipEntry> entries;
+  };
+  const std::vector<Case> cases = {
+      {"no script", without(pageEntries("2.0"), "js/message2.js")},
+      {"no style", without(pageEntries("2.0"), "css/message.css")},
+      {"an empty script", with(pageEntries("2.0"), "js/message2.js", "")},
+      {"an empty page", with(pageEntries("2.0"), "static/message.html", "")},
+      {"version 1e999", pageEntries("1e999")},
+      {"version inf", pageEntries("inf:forever")},
+      {"version -1", pageEntries("-1")},
+      {"version 1.2.3", pageEntries("1.2.3")},
+  };
+  for (const auto& c : cases) {
+    const auto result = install(c.entries);
+    EXPECT_EQ(result.outcome, ChatPageInstallOutcome::kIncomplete) << c.what << ": " << result.reason;
+    EXPECT_EQ(chat_page::versionText(local), "1.0") << c.what;
+    EXPECT_FALSE(fs::exists(work / "ChatPannelHTML")) << c.what;
+  }
+  ASSERT_EQ(install(pageEntries("12.03:notes")).outcome, ChatPageInstallOutcome::kInstalled);
+  EXPECT_EQ(chat_page::pageFault(local), std::nullopt);
 }
 
 TEST_F(ChatPageInstall, WithoutALocalPageTheNewOneIsMovedIn) {
@@ -292,6 +334,95 @@ TEST_F(ChatPageManager, ArchivesComeOnlyOverHttpsOrFromTheServicesOwnHosts) {
   EXPECT_FALSE(manager->updateInProcessing());
   loop.runUntilIdle();
   EXPECT_EQ(service.requestCount("/chat/page.zip"), 0U);
+}
+
+TEST_F(ChatPageManager, ALocalPageThatCannotBeUsedIsReplacedByThePackagedOneAtStart) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& local)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"its script changed since it was installed", [](const fs::path& l) { writeFile(l / "js/message2.js", "x"); }},
+      {"its script cut to nothing", [](const fs::path& l) { writeFile(l / "js/message2.js", ""); }},
+      {"its style gone", [](const fs::path& l) { fs::remove(l / "css/message.css"); }},
+      {"a version that is no version", [](const fs::path& l) { writeFile(l / "version.dat", "1e999"); }},
+      {"a face changed", [](const fs::path& l) { writeFile(l / "faces/20000.svg", "<svg>other</svg>"); }},
+  };
+  const std::string url = service.baseUrl() + "/chat/page.zip";
+  offerArchive("1.5");
+  for (const auto& c : cases) {
+    outcomes.clear();
+    fs::remove_all(manager->localFolder());
+    platform::UserDefaults::standard().removeObjectForKey(LocalChatWebManager::kInstalledOfferKey);
+    manager->copyHTMLToLocalIfNeeded();
+    manager->updateLocaChatWebWithItem({url, 1.5});
+    ASSERT_TRUE(waitForUpdates(1)) << c.what;
+    ASSERT_EQ(localVersion(), "1.5") << c.what;
+    c.damage(manager->localFolder());
+
+    manager = makeManager(false);  // the next start
+    manager->copyHTMLToLocalIfNeeded();
+    EXPECT_EQ(localVersion(), "1.2") << c.what;
+    EXPECT_EQ(chat_page::pageFault(manager->localFolder()), std::nullopt) << c.what;
+    manager->updateLocaChatWebWithItem({url, 1.5});
+    EXPECT_TRUE(manager->updateInProcessing()) << c.what << ": the damaged update is fetched again";
+    ASSERT_TRUE(waitForUpdates(2)) << c.what;
+    EXPECT_EQ(outcomes.back(), LocalChatWebManager::UpdateOutcome::kInstalled) << c.what;
+  }
+}
+
+TEST_F(ChatPageManager, AnInstalledPageThatNeverBecomesReadyGivesWayToThePackagedOneForGood) {
+  manager->copyHTMLToLocalIfNeeded();
+  EXPECT_FALSE(manager->fallBackToPackagedPage()) << "the packaged page already";
+  offerArchive("1.5");
+  const std::string url = service.baseUrl() + "/chat/page.zip";
+  manager->updateLocaChatWebWithItem({url, 1.5});
+  ASSERT_TRUE(waitForUpdates(1));
+  ASSERT_EQ(localVersion(), "1.5");
+
+  EXPECT_TRUE(manager->fallBackToPackagedPage());
+  EXPECT_EQ(localVersion(), "1.2");
+  EXPECT_EQ(readFile(manager->localFolder() / "static/message.html"), "<html>old</html>");
+  manager = makeManager(false);  // the next start keeps it and does not fetch the same offer again
+  manager->copyHTMLToLocalIfNeeded();
+  manager->updateLocaChatWebWithItem({url, 1.5});
+  EXPECT_FALSE(manager->updateInProcessing());
+  EXPECT_EQ(localVersion(), "1.2");
+}
+
+TEST_F(ChatPageManager, AnOfferWhoseVersionIsNoVersionIsNotFetched) {
+  manager->copyHTMLToLocalIfNeeded();
+  offerArchive("1.5");
+  for (const char* version : {"1e999", "inf", "nan", "9.9.9", "-2", "0x10"}) {
+    ConfigurationItem config;
+    config.web_ver = version;
+    config.web_down_url = service.baseUrl() + "/chat/page.zip";
+    config.web_params = "ver=3";
+    manager->updateWithConfiguration(config);
+    EXPECT_FALSE(manager->updateInProcessing()) << version;
+    EXPECT_EQ(manager->webUrlSuffix(), "ver=3") << version;
+  }
+  loop.runUntilIdle();
+  EXPECT_EQ(service.requestCount("/chat/page.zip"), 0U);
+}
+
+TEST_F(ChatPageManager, AnUpdateRedirectedOffTheRuleIsNotFetched) {
+  manager->copyHTMLToLocalIfNeeded();
+  peers::HttpServicePeer elsewhere;
+  peers::HttpServicePeer::Reply page;
+  page.contentType = "application/zip";
+  page.body = zipOf(pageEntries("1.5"));
+  elsewhere.setReply("/chat/page.zip", page);
+  peers::HttpServicePeer::Reply moved;
+  moved.status = 302;
+  // Plain http on a host that is not the service's.
+  moved.headers.emplace_back("Location", "http://localhost:" + std::to_string(elsewhere.port()) + "/chat/page.zip");
+  service.setReply("/chat/page.zip", moved);
+  manager->updateLocaChatWebWithItem({service.baseUrl() + "/chat/page.zip", 1.5});
+  ASSERT_TRUE(waitForUpdates(1));
+  EXPECT_EQ(outcomes.back(), LocalChatWebManager::UpdateOutcome::kDownloadFailed);
+  EXPECT_EQ(localVersion(), "1.2");
+  EXPECT_EQ(elsewhere.requestCount("/chat/page.zip"), 0U);
 }
 
 TEST_F(ChatPageManager, TheBoardsLoadTheLocalPageAndTheTestersAddressOnlyInDebugBuilds) {

@@ -30,7 +30,14 @@ std::shared_ptr<LiveChatWebBoard> LiveChatWebBoard::make(RoomContextPtr context,
         return self ? self->evaluate(script) : std::string();
       },
       [weak] {
-        if (auto self = weak.lock()) self->webView()->reload();
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->sources_.pageNotReady) {
+          self->sources_.pageNotReady();
+        } else if (!self->sources_.pageAddress) {
+          LocalChatWebManager::sharedManager().fallBackToPackagedPage();
+        }
+        self->webView()->reload();
       });
   board->micObservation_ = platform::NotificationCenter::defaultCenter().observe(
       kIsSingleMicRoom, nullptr, platform::bindWeak(board, [](LiveChatWebBoard& self, const platform::Notification& n) {

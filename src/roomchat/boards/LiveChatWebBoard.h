@@ -21,6 +21,9 @@ struct ChatBoardSources {
   std::function<std::vector<std::string>(bool onPublicBoard)> history;
   // Empty: LocalChatWebManager's address.
   std::function<std::string()> pageAddress;
+  // The page was not ready in time, just before its one reload. Empty: with the manager's
+  // address, LocalChatWebManager puts the packaged page back in place of an installed update.
+  std::function<void()> pageNotReady;
 };
 
 // One chat board of a room, the public or the private one: the room chat's page in a web view,

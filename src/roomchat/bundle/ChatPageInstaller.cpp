@@ -9,6 +9,7 @@
 #include "foundation/ZipUnpack.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "roomchat/bundle/ChatPageCheck.h"
 #include "roomchat/bundle/ChatPageVersion.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,18 @@ ChatPageInstallResult installChatPageArchive(const fs::path& archive, const fs::
     return result;
   }
   if (isRegularFile(staging / kChatPageScript)) rewriteLinksAsFragments(staging / kChatPageScript);
+  if (const auto fault = chat_page::pageFault(staging)) {
+    fs::remove_all(staging, ec);
+    result.outcome = ChatPageInstallOutcome::kIncomplete;
+    result.reason = "the page is not whole: " + *fault;
+    return result;
+  }
+  if (!chat_page::recordPageFiles(staging)) {
+    fs::remove_all(staging, ec);
+    result.outcome = ChatPageInstallOutcome::kSwapFailed;
+    result.reason = "the new page's record could not be written";
+    return result;
+  }
   if (!swapFolderIn(staging, localFolder)) {
     fs::remove_all(staging, ec);
     result.outcome = ChatPageInstallOutcome::kSwapFailed;

@@ -5,9 +5,10 @@
 
 // Puts a downloaded chat board page archive in place of the local page: unpacked safely into a
 // staging folder, checked to hold a page (its version file and "static/message.html"), its
-// in-app links rewritten as fragments of the page's own address, then swapped with the local
-// folder in one rename (no moment without a page) and the old page deleted. Any failure before
-// the swap removes the staging folder and keeps the old page as it was.
+// in-app links rewritten as fragments of the page's own address, checked whole (ChatPageCheck.h:
+// every file the page loads, the version's form) and its files recorded, then swapped with the
+// local folder in one rename (no moment without a page) and the old page deleted. Any failure
+// before the swap removes the staging folder and keeps the old page as it was.
 //
 // Any thread (the bundle manager's worker); one installation at a time per folder.
 

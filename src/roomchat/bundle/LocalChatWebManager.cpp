@@ -11,6 +11,7 @@
 #include "platform/MainThread.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
+#include "roomchat/bundle/ChatPageCheck.h"
 #include "roomchat/bundle/ChatPageInstaller.h"
 #include "roomchat/bundle/ChatPageVersion.h"
 #include "screens/BaseUIWebViewController.h"
@@ -85,17 +86,46 @@ void LocalChatWebManager::copyHTMLToLocalIfNeeded() {
     return;
   }
   const fs::path local = localFolder();
-  if (fs::exists(local, ec) && !(localVersionOf(options_.packagedFolder) > localVersionOf(local))) return;
-  // Copied beside the local page first, then swapped in: the boards never find no page.
+  if (fs::exists(local, ec)) {
+    if (const auto fault = chat_page::pageFault(local)) {
+      platform::Log::warn("chat page: the local page cannot be used (%s): the packaged page is put back",
+                          fault->c_str());
+      // A damaged update is fetched again when it is offered again.
+      platform::UserDefaults::standard().removeObjectForKey(kInstalledOfferKey);
+    } else if (!(localVersionOf(options_.packagedFolder) > localVersionOf(local))) {
+      return;
+    }
+  }
+  copyPackagedPage();
+}
+
+bool LocalChatWebManager::copyPackagedPage() {
+  // Copied beside the local page first, recorded, then swapped in: the boards never find no page.
+  std::error_code ec;
   const fs::path staging = workFolder() / kChatPageFolderName;
   platform::AppFolders::createPrivateDirectories(workFolder(), ec);
   fs::remove_all(staging, ec);
   fs::copy(options_.packagedFolder, staging, fs::copy_options::recursive, ec);
   if (!ec) makePrivate(staging, ec);
-  if (ec || !swapFolderIn(staging, local)) {
+  if (ec || !chat_page::recordPageFiles(staging) || !swapFolderIn(staging, localFolder())) {
     fs::remove_all(staging, ec);
     platform::Log::warn("chat page: the packaged page could not be copied");
+    return false;
   }
+  return true;
+}
+
+bool LocalChatWebManager::fallBackToPackagedPage() {
+  KUV_ASSERT_MAIN_THREAD();
+  if (updateInProcessing_ || chatWebUrlMode_ != 0) return false;
+  const fs::path local = localFolder();
+  if (!chat_page::pageFault(local) &&
+      chat_page::versionText(local) == chat_page::versionText(options_.packagedFolder)) {
+    return false;  // the packaged page already
+  }
+  platform::Log::warn("chat page: the installed page (version %s) never became ready: the packaged page is put back",
+                      chat_page::versionText(local).c_str());
+  return copyPackagedPage();
 }
 
 bool LocalChatWebManager::isAcceptableArchiveUrl(const std::string& url) {
@@ -136,6 +166,8 @@ LocalChatWebManager::UpdateOutcome LocalChatWebManager::downloadAndInstall(const
   spec.partial = work / kPartialArchiveName;
   spec.maxBytes = options_.maxArchiveBytes;
   spec.timeOutSeconds = options_.downloadTimeOutSeconds;
+  // Every redirect is held to the same rule as the offered address.
+  spec.mayFetch = &LocalChatWebManager::isAcceptableArchiveUrl;
   auto download = std::make_shared<FileDownload>(spec);
   {
     platform::MutexLock lock(requestLock_);
@@ -161,10 +193,16 @@ LocalChatWebManager::UpdateOutcome LocalChatWebManager::downloadAndInstall(const
 }
 
 void LocalChatWebManager::updateWithConfiguration(const ConfigurationItem& config) {
-  LocalChatWebItem item;
-  item.version = chat_page::versionNumber(config.web_ver.value_or(""));
-  item.webDownloadUrl = config.web_down_url.value_or("");
-  updateLocaChatWebWithItem(item);
+  const std::string offered = config.web_ver.value_or("");
+  if (config.web_down_url && !config.web_down_url->empty() && !chat_page::isVersionForm(offered)) {
+    // "1e999" or "inf" would outrank every later offer once installed.
+    platform::Log::warn("chat page: an update offered as version \"%s\" is refused", offered.c_str());
+  } else {
+    LocalChatWebItem item;
+    item.version = chat_page::versionNumber(offered);
+    item.webDownloadUrl = config.web_down_url.value_or("");
+    updateLocaChatWebWithItem(item);
+  }
   setWebUrlSuffix(config.web_params.value_or(""));
 }
 

@@ -22,7 +22,9 @@ struct LocalChatWebItem {
 };
 
 // Keeps the chat boards' local page: "ChatPannelHTML" of the offline folder. At start-up it is
-// copied from the application package when it is missing or older; an offered newer page is
+// copied from the application package when it is missing, older or cannot be used (a needed file
+// missing, empty or changed since it was put there, a version that is no version); a page that
+// never becomes ready on a board is replaced by the packaged one; an offered newer page is
 // downloaded as a zip archive and installed in its place (ChatPageInstaller: unpacked safely,
 // staged, swapped in one rename); getChatWebUrl() is the address the boards load.
 //
@@ -69,8 +71,12 @@ class LocalChatWebManager : public ChatPageKeeper, public std::enable_shared_fro
   LocalChatWebManager(const LocalChatWebManager&) = delete;
   LocalChatWebManager& operator=(const LocalChatWebManager&) = delete;
 
-  // Start-up: copies the packaged page when the local one is missing or older.
+  // Start-up: copies the packaged page when the local one is missing, older, or cannot be used
+  // (ChatPageCheck.h; said in the log, and a damaged update is fetched again when offered).
   void copyHTMLToLocalIfNeeded() override;
+  // A board's page never became ready: an installed update is replaced by the packaged page
+  // (said in the log; the same offer is not fetched again). Answers whether the page changed.
+  bool fallBackToPackagedPage();
   // The offer of the init configuration ("web_ver" read as a number, "web_down_url"), then the
   // suffix "web_params".
   void updateWithConfiguration(const ConfigurationItem& config) override;
@@ -103,6 +109,8 @@ class LocalChatWebManager : public ChatPageKeeper, public std::enable_shared_fro
 
  private:
   explicit LocalChatWebManager(Options options);
+  // The packaged page, recorded, swapped in for the local one; false (and logged) when it fails.
+  bool copyPackagedPage();
   // On the worker: fetch and install; answers the outcome.
   UpdateOutcome downloadAndInstall(const std::string& url);
   void updateEnded(UpdateOutcome outcome, double offeredVersion);
