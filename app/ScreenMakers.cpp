@@ -38,6 +38,8 @@
 #include "gifts/song/RequestSongSheet.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
+#include "recharge/PaymentAmountManager.h"
+#include "recharge/QVIAPManager.h"
 #include "recharge/RechargeIAPViewController.h"
 #include "roomchat/anchor/QVAnchorInfoStrip.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
@@ -59,6 +61,7 @@
 #include "shell/push/ShellAppHooks.h"
 #include "shell/search/SearchViewController.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/start/PurchaseHooks.h"
 #include "shell/version/VersionCheckManager.h"
 #include "shell/web/IndexWebViewController.h"
 
@@ -180,6 +183,11 @@ void installScreenMakers() {
   };
   // The payment-mode chooser and the screens the recharge screens open.
   installPaymentScreens();
+  // Start-up's price list and the main screen's delivery of undone purchases.
+  PurchaseHooks::shared().updatePaymentAmountData = [] {
+    PaymentAmountManager::sharedInstance()->updatePaymentAmountData();
+  };
+  PurchaseHooks::shared().checkUncompletedIAP = [] { QVIAPManager::sharedInstance()->checkUncompletedIAP(); };
   // The personal centre's follows and settings; the settings read the version check.
   AccountScreens::shared().attention = [] { return AttentionViewController::make(); };
   AccountScreens::shared().systemSettings = [] {

@@ -109,6 +109,63 @@ TEST(PurchaseCrash, EveryKillPointEndsWithThePurchaseCreditedOnceAndNothingLeft)
   }
 }
 
+#ifdef KUV_CLIENT_BINARY
+// The client itself, started on the files a purchase left: the service credits the purchase
+// within seconds of the start, before any recharge screen opens, and nothing is left.
+TEST(PurchaseCrash, AClientStartedOnAnUndonePurchaseDeliversItAtLaunch) {
+  struct Left {
+    const char* what;
+    const char* killAt;  // where the buying process was killed ("" none)
+    bool refused;        // the buying process's receipt check was refused
+  };
+  const Left cases[] = {{"a stored receipt row the service refused", "", true},
+                        {"a paid store transaction not finished", "store.purchased.saved", false}};
+  // The client runs this long at most; the purchase is delivered as the main screen is made.
+  constexpr int kRunSeconds = 8;
+  for (const auto& left : cases) {
+    SCOPED_TRACE(left.what);
+    testsupport::TempDir dir;
+    platform::AppFolders::setSandboxRoot(dir.path());
+    platform::TestMainLoop loop{platform::ClockMode::Real};
+    configureClient("http://127.0.0.1:1");
+    peers::HttpServicePeer service;
+    service.installDemoService({});
+    auto world =
+        std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
+    peers::installRechargeRoutes(service, world);
+    peers::HttpServicePeer::Seen order;
+    order.params = {{"type", "1"},
+                    {"product_id", kProduct},
+                    {"paytype", "41"},
+                    {"kuvkuv_id", kTestUser},
+                    {"sign", RechargeOrderSign::signWithFields(
+                                 {NetConfiguration::sharedNetConfig().getOemid(), "1", "41", kProduct, kTestUser})}};
+    const std::string orderNo = nlohmann::json::parse(world->placeOrder(order).body)["content"]["orderno"];
+    if (left.refused) world->scriptReceiptStates({"500"});
+    const auto bought = runChild(dir.path(), service.baseUrl(), "buy", left.killAt, orderNo);
+    ASSERT_EQ(bought.exitCode, *left.killAt ? -1 : 0) << bought.out;
+    ASSERT_TRUE(world->credits().empty());
+
+    const auto client = testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + dir.path().string(),
+                                                 KUV_CLIENT_BINARY, "--base-url", service.baseUrl(), "--seconds",
+                                                 std::to_string(kRunSeconds)});
+    // Start-up's price-list step asked for the price list too.
+    EXPECT_GE(service.requestCount("/pay/paygradslist.do"), 1u) << client.out;
+    const auto credits = world->credits();
+    ASSERT_EQ(credits.size(), 1u) << client.out;
+    EXPECT_EQ(credits.begin()->second, 1);
+    EXPECT_EQ(world->coinsOf(kTestUser), kProductCoins);
+    const auto rows = testsupport::runProcess(
+        {"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), "SELECT count(*) FROM iapTable;"});
+    EXPECT_EQ(rows.out, "0\n");
+    const auto queue = platform::AtomicFile::read(platform::SKPaymentQueue::defaultQueue().queueFile());
+    if (queue) {
+      EXPECT_EQ(*queue, "[]");
+    }
+  }
+}
+#endif
+
 TEST(PurchaseCrashChild, DISABLED_Run) {
   const std::filesystem::path sandbox = env("KUV_IAP_SANDBOX");
   ASSERT_FALSE(sandbox.empty());

@@ -7,17 +7,23 @@
 #include <vector>
 
 #include "ShellTestEnvironment.h"
+#include "dataservice/QVRoomItem.h"
 #include "dataservice/ResponseItem.h"
 #include "dataservice/UserManager.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/DrawerController.h"
+#include "roomkit/RoomRouter.h"
+#include "screens/BaseUIViewController.h"
 #include "screens/QVNavigationController.h"
 #include "shell/ShellNotifications.h"
 #include "shell/drawer/CategoryViewController.h"
 #include "shell/main/MainViewController.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/start/PurchaseHooks.h"
 #include "shell/start/StartUpServices.h"
+#include "shell/terms/GuidanceManager.h"
+#include "shell/terms/GuidanceViewController.h"
 
 namespace {
 
@@ -231,6 +237,71 @@ TEST_F(StartUpTest, AGrayscaleFlagOtherThanZeroOrOneStartsNoAnalytics) {
     services->initFail(answer());
     for (const auto& call : services->calls) EXPECT_EQ(call.rfind("analytics", 0), std::string::npos) << flag;
   }
+}
+
+// A notification whose opening started the application: acted on at launch as opened, a room
+// entry waiting for the init answer as every room push does.
+TEST_F(StartUpTest, ThePushThatStartedTheApplicationIsActedOn) {
+  std::vector<std::string> pages;
+  std::vector<std::string> rooms;
+  RoomRouter::shared().webPage = [&](const WebPageRoute& route) -> RoomRouter::ScreenPtr {
+    pages.push_back(route.url);
+    return std::make_shared<BaseUIViewController>();
+  };
+  ScreenHooks::setLiveRoomScreenMaker([&](const std::shared_ptr<QVRoomItem>& room, const auto&) {
+    rooms.push_back(room->roomId.value_or(""));
+    return std::make_shared<BaseUIViewController>();
+  });
+  const auto push = [](const char* action, const char* params) {
+    return std::string(R"({"aps":{"kuvkuv":{"actionId":")") + action + R"(","params":")" + params +
+           R"(","act_id":"9","pushId":"p1"}}})";
+  };
+  // A web page at once.
+  services = std::make_shared<RecordedServices>();
+  app = AppDelegate::make({"home.example"}, services);
+  app->didFinishLaunchingWithOptions({push("1", "http://127.0.0.1:9/notice.html")});
+  EXPECT_EQ(pages, std::vector<std::string>{"http://127.0.0.1:9/notice.html"});
+  EXPECT_EQ(app->qvNavigationController()->viewControllers().size(), 2u);
+
+  // A room once the init answer is in.
+  services = std::make_shared<RecordedServices>();
+  app = AppDelegate::make({"home.example"}, services);
+  app->didFinishLaunchingWithOptions({push("2", "12345")});
+  EXPECT_TRUE(rooms.empty());
+  env.loop.advance(platform::seconds(1));
+  services->initSuccess(answer());
+  env.loop.advance(platform::seconds(1.5));
+  EXPECT_EQ(rooms, std::vector<std::string>{"12345"});
+  RoomRouter::shared().webPage = nullptr;
+}
+
+TEST_F(StartUpTest, TheDefaultPriceListStepRefreshesThePriceList) {
+  int refreshes = 0;
+  PurchaseHooks::shared().updatePaymentAmountData = [&] { ++refreshes; };
+  makeDefaultStartUpServices()->updatePaymentAmounts();
+  EXPECT_EQ(refreshes, 1);
+  PurchaseHooks::shared() = {};
+}
+
+// The main screen is made at launch; undone purchases are delivered then, once.
+TEST_F(StartUpTest, LaunchDeliversWhatPurchasesLeftUndone) {
+  int checks = 0;
+  PurchaseHooks::shared().checkUncompletedIAP = [&] { ++checks; };
+  services = std::make_shared<RecordedServices>();
+  app = AppDelegate::make({"home.example"}, services);
+  app->didFinishLaunchingWithOptions();
+  EXPECT_EQ(checks, 1);
+  services->initSuccess(answer());
+  env.loop.advance(platform::seconds(5));
+  EXPECT_EQ(checks, 1);
+  PurchaseHooks::shared() = {};
+}
+
+TEST_F(StartUpTest, AClosedGuideCountsAsShownForThisVersion) {
+  ASSERT_TRUE(GuidanceManager().needShowGuidancePage());
+  platform::NotificationCenter::defaultCenter().post(GuidanceViewController::kDismissNotification);
+  EXPECT_FALSE(GuidanceManager().needShowGuidancePage());
+  EXPECT_EQ(GuidanceManager().guidancePlayedStateString(), GuidanceManager().versionString());
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 #include "shell/daily/DailyActivityPopup.h"
 #include "shell/messages/MessageViewController.h"
 #include "shell/messages/NoticeTipsManager.h"
+#include "shell/start/PurchaseHooks.h"
+#include "shell/terms/GuidanceManager.h"
+#include "shell/terms/GuidanceViewController.h"
 
 namespace ui = platform::ui;
 
@@ -56,6 +59,9 @@ std::shared_ptr<MainViewController> MainViewController::make() {
   screen->registerObservers();
   // The unread counter lives for the run from here on.
   NoticeTipsManager::sharedManager()->startTrack();
+  // What a purchase left undone (a receipt the service never confirmed, a paid transaction not
+  // finished) is delivered at launch, not when a recharge screen happens to open.
+  if (const auto& check = PurchaseHooks::shared().checkUncompletedIAP) check();
   const std::weak_ptr<MainViewController> weak = screen;
   DailyActivityPopup::Host host;
   host.screen = weak;
@@ -131,6 +137,7 @@ void MainViewController::registerObservers() {
   on(InitRequestSuccessNotification, &MainViewController::initRequestSuccess);
   on(remindLoginPagePopNotification, &MainViewController::popRemindLoginPage);
   on(LuckyDrawEntranceBadgeShowStateNotification, &MainViewController::setHotBadgeShowState);
+  on(GuidanceViewController::kDismissNotification, &MainViewController::guidanceViewPageDismiss);
 }
 
 void MainViewController::viewDidLoad() {
@@ -407,6 +414,13 @@ void MainViewController::userLogStateChanaged() {
   removeMark(kNoticeMarkTag);
   UserManager::shareUserManager().saveLoginTime(UserManager::shareUserManager().isLogin());
   if (dailyPopup_) dailyPopup_->userLogStateChanged();
+}
+
+// The guide closed: it counts as shown for this version.
+void MainViewController::guidanceViewPageDismiss() {
+  const GuidanceManager guidance;
+  if (guidance.needShowGuidancePage()) guidance.storageGuidancePlayedState();
+  guidanceViewController_.reset();
 }
 
 void MainViewController::checkNetState() {

@@ -11,6 +11,7 @@
 #include "shell/home/IndexViewController.h"
 
 class DailyActivityPopup;
+class GuidanceViewController;
 
 namespace platform::ui {
 class Button;
@@ -21,7 +22,8 @@ class View;
 // The centre of the side drawer: three tabs (home index, notices, personal centre) whose screens
 // are placed in the content area (tag 201), red marks on the tabs, the login reminder pushed
 // when the first init answer finds a guest, the drawer's gestures on only on the home tab, and
-// the drawer's category handed to the home index. Layout "MainViewController". Main thread only.
+// the drawer's category handed to the home index; at creation it has what purchases left undone
+// delivered. Layout "MainViewController". Main thread only.
 class MainViewController : public BaseUIViewController,
                            public IndexViewControllerDelegate,
                            public CategoryViewControllerDelegate,
@@ -103,6 +105,7 @@ class MainViewController : public BaseUIViewController,
   void userLogStateChanaged();
   void checkNetState();
   void showNoNetTips();
+  void guidanceViewPageDismiss();
 
   int currentMenu_ = 0;
   std::shared_ptr<IndexViewController> indexViewController_;
@@ -112,6 +115,8 @@ class MainViewController : public BaseUIViewController,
   bool isLoadRemindLoginPage_ = false;
   std::vector<platform::ObserverToken> observers_;
   std::shared_ptr<DailyActivityPopup> dailyPopup_;
+  // The guide while it is shown.
+  std::shared_ptr<GuidanceViewController> guidanceViewController_;
 
   std::shared_ptr<platform::ui::View> bottomView_;
   std::weak_ptr<platform::ui::View> subViewContentView_;

@@ -35,6 +35,16 @@ std::string textOf(const nlohmann::ordered_json& dict, const char* key) {
   return it->get<std::string>();
 }
 
+// The application's part of a payload ("aps" → "kuvkuv"), or none.
+const nlohmann::ordered_json* applicationData(const nlohmann::ordered_json& payload) {
+  if (!payload.is_object()) return nullptr;
+  const auto aps = payload.find("aps");
+  if (aps == payload.end() || !aps->is_object()) return nullptr;
+  const auto data = aps->find("kuvkuv");
+  if (data == aps->end() || !data->is_object()) return nullptr;
+  return &*data;
+}
+
 bool isRoomId(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
@@ -68,13 +78,16 @@ void RemoteNotifications::didReceiveRemoteNotification(const nlohmann::ordered_j
 
 void RemoteNotifications::dealRemoteNotification(const nlohmann::ordered_json& payload) {
   KUV_ASSERT_MAIN_THREAD();
-  if (!payload.is_object()) return;
-  const auto aps = payload.find("aps");
-  if (aps == payload.end() || !aps->is_object()) return;
-  const auto data = aps->find("kuvkuv");
-  if (data == aps->end() || !data->is_object()) return;
+  if (!applicationData(payload)) return;
   // Arrived while the user was using the application: nothing is shown or reported.
   if (ui::Application::shared().applicationState() == ui::ApplicationState::Active) return;
+  dealOpenedNotification(payload);
+}
+
+void RemoteNotifications::dealOpenedNotification(const nlohmann::ordered_json& payload) {
+  KUV_ASSERT_MAIN_THREAD();
+  const auto* data = applicationData(payload);
+  if (!data) return;
   const std::string action = textOf(*data, "actionId");
   const std::string params = textOf(*data, "params");
   const std::string activity = textOf(*data, "act_id");

@@ -31,6 +31,9 @@ class RemoteNotifications : public std::enable_shared_from_this<RemoteNotificati
   // A notification delivered (the badge goes to 0 first).
   void didReceiveRemoteNotification(const nlohmann::ordered_json& payload);
   void dealRemoteNotification(const nlohmann::ordered_json& payload);
+  // A notification the user opened (one that started the application): acted on and reported
+  // whatever the application's state.
+  void dealOpenedNotification(const nlohmann::ordered_json& payload);
 
   void enterWebWithUrl(const std::string& url, const std::string& actionId);
   void enterRoomWithRoomId(const std::string& roomId, const std::string& actionId);

@@ -1,5 +1,7 @@
 #include "shell/start/AppDelegate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "dataservice/ResponseItem.h"
 #include "dataservice/UserManager.h"
 #include "foundation/KuvSkinManager.h"
@@ -68,7 +70,7 @@ AppDelegate::~AppDelegate() {
 
 std::string AppDelegate::homeListUrl() const { return "http://" + settings_.homeListHost + kHomeListPath; }
 
-bool AppDelegate::didFinishLaunchingWithOptions() {
+bool AppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) {
   auto& application = ui::Application::shared();
   application.setApplicationIconBadgeNumber(0);
   application.setStatusBarHidden(false);
@@ -94,6 +96,11 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
   services_->openRoomQuerySessions();
   services_->copyChatBoardPagesIfNeeded();
   window_->makeKeyAndVisible();
+  // The user opened a notification to start the application: it is acted on as opened.
+  if (options.remoteNotification) {
+    remoteNotifications_->dealOpenedNotification(
+        nlohmann::ordered_json::parse(*options.remoteNotification, nullptr, false));
+  }
   loadIndexTabsData();
   return true;
 }

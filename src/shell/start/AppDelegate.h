@@ -46,6 +46,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   struct Settings {
     std::string homeListHost;  // host[:port] of the home list
   };
+  // What the system hands the launch: the remote notification whose opening started the
+  // application (its JSON text), when one did.
+  struct LaunchOptions {
+    std::optional<std::string> remoteNotification;
+  };
 
   static std::shared_ptr<AppDelegate> make(Settings settings, std::shared_ptr<StartUpServices> services);
   // The delegate of the running application (the one made last that still lives).
@@ -53,7 +58,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   ~AppDelegate();
 
   // The launch sequence; answers true.
-  bool didFinishLaunchingWithOptions();
+  bool didFinishLaunchingWithOptions(const LaunchOptions& options = {});
   void applicationDidEnterBackground();
   void applicationWillEnterForeground();
 

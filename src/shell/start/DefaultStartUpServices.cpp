@@ -1,7 +1,6 @@
-// Start-up's steps answered by the subsystems that exist: the data service, the user session,
-// the usage log, the room-query manager, and the gift catalogue and package gifts that app/
-// installs in the room kit's stores. The steps of subsystems still to come are named
-// no-ops that say so in the log.
+// Start-up's steps answered by the subsystems: the data service, the user session, the usage log,
+// the room-query manager, the gift catalogue and package gifts that app/ installs in the room
+// kit's stores, and the price list behind PurchaseHooks.
 #include "dataservice/DeviceTokenReport.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/LogCenter.h"
@@ -10,21 +9,19 @@
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserManager.h"
 #include "platform/Analytics.h"
-#include "platform/Log.h"
 #include "platform/ui/Window.h"
 #include "roomkit/ChatPageKeeper.h"
 #include "roomkit/DailyActivity.h"
 #include "roomkit/RoomStores.h"
 #include "shell/push/RemoteNotifications.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/start/PurchaseHooks.h"
 #include "shell/start/StartUpServices.h"
 #include "shell/terms/UserTermsViewController.h"
 #include "shell/version/VersionCheckManager.h"
 #include "signalling/CqsSessionManager.h"
 
 namespace {
-
-void notBuiltYet(const char* step) { platform::Log::debug("start-up: %s: not built yet", step); }
 
 class DefaultStartUpServices : public StartUpServices {
  public:
@@ -90,7 +87,9 @@ class DefaultStartUpServices : public StartUpServices {
   void requestDailyActivity() override {
     if (const auto& daily = DailyActivity::shared()) daily->requestDailyActivityData();
   }
-  void updatePaymentAmounts() override { notBuiltYet("price list"); }
+  void updatePaymentAmounts() override {
+    if (const auto& update = PurchaseHooks::shared().updatePaymentAmountData) update();
+  }
 };
 
 }  // namespace

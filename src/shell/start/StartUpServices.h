@@ -8,10 +8,9 @@
 // What start-up asks of the other subsystems, one call per step, so that the order of the steps
 // can be read (and tested) in one place. The default (makeDefaultStartUpServices) answers with the
 // data service, the user session, the usage log, the room-query manager, the room kit's gift
-// stores (catalogue sync, package gifts) and the chat boards' page keeper app/ installs
-// (roomkit/ChatPageKeeper.h), the terms page, the version check and the push registration; the
-// steps of subsystems not built yet (daily activity, price list) are kept as named no-ops there,
-// which those subsystems' issues fill in.
+// stores (catalogue sync, package gifts), the chat boards' page keeper app/ installs
+// (roomkit/ChatPageKeeper.h), the terms page, the version check, the push registration, the
+// daily activity and the price list (PurchaseHooks.h).
 //
 // Main thread only; answers come back on the main thread.
 class StartUpServices {
