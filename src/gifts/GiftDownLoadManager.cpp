@@ -8,6 +8,7 @@
 #include "dataservice/NetConfiguration.h"
 #include "foundation/KuvApplication.h"
 #include "gifts/GiftDataBase.h"
+#include "gifts/GiftResourceBudget.h"
 #include "gifts/GiftSuperTest.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/Log.h"
@@ -101,7 +102,15 @@ void GiftDownLoadManager::updateSuperGiftResourceWithGiftList(const std::vector<
     const auto folder = folderNameWithGiftItem(gift);
     if (!folder) continue;
     keep.push_back(*folder);
-    if (!isExistGiftResourceFileWithGiftItem(gift)) fetch.push_back(gift);
+    if (isExistGiftResourceFileWithGiftItem(gift)) {
+      const auto fault = gift_resources::animationFault(*getGiftCompletePathWithGiftItem(gift));
+      if (!fault) continue;
+      platform::Log::warn("gift %s: its animation file is damaged (%s): fetched again", gift.gift_baseGoodId->c_str(),
+                          fault->c_str());
+      std::error_code ec;
+      fs::remove_all(settings_.resourceRoot / *folder, ec);
+    }
+    fetch.push_back(gift);
   }
   updateSuperResouceFolderWithArray(keep);
   for (const auto& gift : fetch) downLoadRequestWithGiftItem(gift);
@@ -144,6 +153,7 @@ void GiftDownLoadManager::downLoadRequestWithGiftItem(const GiftItem& gift) {
   spec.destination = giftFolder / (*gift.gift_baseGoodId + ".zip");
   // Keyed by the folder: a new super number never resumes the bytes of the old archive.
   spec.partial = settings_.partialRoot / (*folder + ".zip.temp");
+  spec.maxBytes = settings_.unpackLimits.maxTotalBytes;  // compressed, it is no larger
   // Every redirect is held to the same rule as the first address.
   spec.mayFetch = [service = serviceOrigin()](const std::string& hop) { return mayFetchArchiveFrom(hop, service); };
   underWay_.insert(*folder);
@@ -182,7 +192,28 @@ bool GiftDownLoadManager::upZipGiftRecource(const GiftItem& gift) {
     return false;
   }
   fs::remove(archive, ec);
+  const fs::path gif = *giftFolder / (*gift.gift_baseGoodId + ".gif");
+  if (fs::is_regular_file(gif, ec) && !gift_resources::recordAnimation(gif)) {
+    platform::Log::warn("gift %s: the animation file's record could not be written", gift.gift_baseGoodId->c_str());
+  }
+  gift_resources::markUsed(*giftFolder);
+  keepWithinBudget(giftFolder->filename().string());
   return true;
+}
+
+void GiftDownLoadManager::keepWithinBudget(const std::string& keep) {
+  std::vector<std::string> kept(underWay_.begin(), underWay_.end());
+  kept.push_back(keep);
+  for (const auto& name : gift_resources::foldersOverBudget(settings_.resourceRoot, settings_.maxResourceBytes, kept)) {
+    platform::Log::info("gift resources: %s removed, the least recently used, to stay within %llu KiB", name.c_str(),
+                        static_cast<unsigned long long>(settings_.maxResourceBytes >> 10));
+    std::error_code ec;
+    fs::remove_all(settings_.resourceRoot / name, ec);
+  }
+}
+
+void GiftDownLoadManager::markUsedWithGiftItem(const GiftItem& gift) const {
+  if (const auto folder = getGiftSaveBaseFilePathWithGiftItem(gift)) gift_resources::markUsed(*folder);
 }
 
 void GiftDownLoadManager::updateSuperResouceFolderWithArray(const std::vector<std::string>& keep) {

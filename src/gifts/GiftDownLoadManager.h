@@ -28,6 +28,10 @@ struct FileDownloadResult;
 // service's own host, at every hop of a redirect too. Only gifts that pass the super test
 // (GiftSuperTest.h) have folders.
 //
+// The folder's bytes stay within a budget (least recently used gifts go first; a gift is used
+// when unpacked and when its file is asked for), and an animation file that no longer matches
+// what was unpacked is removed and fetched again.
+//
 // Main thread only: the downloads run on their queue's threads and end on the main thread,
 // where the archive is unpacked.
 class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadManager> {
@@ -36,11 +40,15 @@ class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadMana
     std::filesystem::path resourceRoot;  // ".../Library/PrivateDocuments/GiftResourceFile"
     std::filesystem::path partialRoot;   // ".../tmp/GiftResourceFile"
     int downloadsAtOnce = 2;
-    // An animation archive holds a GIF and a few files beside it.
+    // An animation archive holds a GIF of a few megabytes and a few files beside it; one whose
+    // entries say more is refused before anything is written (and its download stops there too).
     ZipUnpackLimits unpackLimits{.maxEntries = 64,
-                                 .maxEntryBytes = uint64_t{32} << 20,
-                                 .maxTotalBytes = uint64_t{64} << 20,
+                                 .maxEntryBytes = uint64_t{16} << 20,
+                                 .maxTotalBytes = uint64_t{16} << 20,
                                  .maxNameBytes = 128};
+    // What the resource folder holds in all: dozens of gifts of a megabyte or two. Past it the
+    // least recently used gifts go (GiftResourceBudget.h).
+    uint64_t maxResourceBytes = uint64_t{64} << 20;
     // The service's base URL, whose host may serve archives over plain http.
     std::function<std::string()> serviceBaseUrl;
     // Whether the network is reachable (a return to the foreground fetches only then).
@@ -67,6 +75,11 @@ class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadMana
   // Deletes every entry of the resource root whose name is not in `keep`.
   void updateSuperResouceFolderWithArray(const std::vector<std::string>& keep);
   [[nodiscard]] std::optional<std::vector<std::string>> getGiftRecourceFileNames() const;
+
+  // The gift's animation is being used: it goes last when the folder is over its budget.
+  void markUsedWithGiftItem(const GiftItem& gift) const;
+  // Removes least recently used folders until the root is within its budget; `keep` stays.
+  void keepWithinBudget(const std::string& keep);
 
   [[nodiscard]] bool isExistGiftResourceFileWithGiftItem(const GiftItem& gift) const;
   [[nodiscard]] std::optional<std::filesystem::path> getGiftCompletePathWithGiftItem(const GiftItem& gift) const;

@@ -31,6 +31,7 @@ void GiftResourceFront::updateGiftResourceData() {
 
 std::optional<std::string> GiftResourceFront::giftResourcePathWithGiftItem(const GiftItem& gift) {
   if (!downloads_->isExistGiftResourceFileWithGiftItem(gift)) return std::nullopt;
+  downloads_->markUsedWithGiftItem(gift);  // asked for to be played: kept longest
   return downloads_->getGiftCompletePathWithGiftItem(gift)->string();
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include "GiftTestEnvironment.h"
 #include "peers/FileReply.h"
@@ -17,6 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 GiftItem superGift(const std::string& id, const std::string& isSuper) {
   GiftItem g;
@@ -162,6 +168,85 @@ TEST_F(GiftDownloads, ARedirectIsFollowedOnlyToAnAddressTheRuleAllows) {
     EXPECT_EQ(env.downloads->isExistGiftResourceFileWithGiftItem(gift), c.installed) << c.location;
   }
   EXPECT_EQ(elsewhere.requestCount("/gift/1203.zip"), 0u);
+}
+
+TEST_F(GiftDownloads, AnArchiveThatUnpacksPastItsBoundIsRefusedBeforeAnythingIsWritten) {
+  // 17 MiB of zeros: a deflated archive of some 17 KB.
+  archives["1203.zip"] =
+      testsupport::zipBytes({{.name = "1203.gif", .bytes = std::string(size_t{17} << 20, '\0'), .deflate = true}});
+  ASSERT_LT(archives["1203.zip"].size(), size_t{100} << 10);
+  const auto gift = superGift("1203", "2");
+  env.downloads->downLoadRequestWithGiftItem(gift);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(fetches("1203"), 1u);
+  EXPECT_FALSE(env.downloads->isExistGiftResourceFileWithGiftItem(gift));
+  EXPECT_TRUE(folders().empty());
+}
+
+// Gifts of 100 KB each under a budget of 350 KB: three fit, a fourth pushes out the one used
+// least recently.
+TEST_F(GiftDownloads, TheFolderStaysWithinItsBudgetAndTheLeastRecentlyUsedGiftGoesFirst) {
+  auto settings = env.settings();
+  settings.maxResourceBytes = 350 << 10;
+  auto downloads = GiftDownLoadManager::make(env.store, settings);
+  auto front = GiftResourceFront::make(env.store, env.updateCenter, downloads);
+  const auto hundredKb = [this](const std::string& id) {
+    archives[id + ".zip"] = testsupport::zipBytes(
+        {{.name = id + ".gif", .bytes = "GIF89a" + std::string(100 << 10, 'x'), .deflate = true}});
+  };
+  const auto fetch = [&](const std::string& id) {
+    hundredKb(id);
+    downloads->downLoadRequestWithGiftItem(superGift(id, "1"));
+    return env.loop.runUntil([&] { return downloads->downloadsUnderWay().empty(); }, 60s);
+  };
+  ASSERT_TRUE(fetch("1201"));
+  ASSERT_TRUE(fetch("1202"));
+  ASSERT_TRUE(fetch("1203"));
+  EXPECT_THAT(folders(), ElementsAre("1201_1", "1202_1", "1203_1"));
+  // Unpacked an hour apart, oldest first; then the room plays the oldest.
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(env.root() / "1201_1", now - 3h);
+  fs::last_write_time(env.root() / "1202_1", now - 2h);
+  fs::last_write_time(env.root() / "1203_1", now - 1h);
+  ASSERT_TRUE(front->giftResourcePathWithGiftItem(superGift("1201", "1")).has_value());
+
+  ASSERT_TRUE(fetch("1204"));
+  EXPECT_THAT(folders(), ElementsAre("1201_1", "1203_1", "1204_1"));
+  uintmax_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(env.root())) {
+    if (entry.is_regular_file()) total += entry.file_size();
+  }
+  EXPECT_LE(total, settings.maxResourceBytes);
+}
+
+TEST_F(GiftDownloads, AnAnimationFileChangedSinceItWasUnpackedIsFetchedAgain) {
+  serveGif("1203");
+  const auto gift = superGift("1203", "2");
+  const fs::path gif = env.root() / "1203_2" / "1203.gif";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut short", "GIF89a"},
+      {"same size, other bytes", "GIF89a9999"},
+      {"emptied", ""},
+  };
+  size_t asked = 0;
+  env.downloads->updateSuperGiftResourceWithGiftList({gift});
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(readFile(gif), "GIF89a1203");
+  for (const auto& c : cases) {
+    asked = fetches("1203");
+    std::ofstream(gif, std::ios::binary | std::ios::trunc) << c.bytes;
+    env.downloads->updateSuperGiftResourceWithGiftList({gift});
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(fetches("1203"), asked + 1) << c.what;
+    EXPECT_EQ(readFile(gif), "GIF89a1203") << c.what;
+  }
+  env.downloads->updateSuperGiftResourceWithGiftList({gift});
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(fetches("1203"), asked + 1) << "an intact file is not fetched again";
 }
 
 TEST_F(GiftDownloads, OneGiftIsFetchedOnceAtATimeHoweverOftenItIsAskedFor) {
