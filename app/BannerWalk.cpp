@@ -48,8 +48,7 @@ void addBannerStops(std::vector<WalkStop>& stops) {
                       if (const auto page = bannerActivityPage(c)) page->backButtonEvent();
                     },
                     [](WalkContext& c) { return bannerWalkTop(c) == c.app->drawerController(); }});
-  const auto at =
-      std::find_if(stops.begin(), stops.end(), [](const WalkStop& s) { return s.name == "home-banner"; });
+  const auto at = std::find_if(stops.begin(), stops.end(), [](const WalkStop& s) { return s.name == "home-banner"; });
   if (at == stops.end()) return;
   stops.insert(at + 1, banner.begin(), banner.end());
 }

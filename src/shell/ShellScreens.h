@@ -2,9 +2,8 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "dataservice/QVActivityItem.h"
 #include "roomkit/CommonWebPageDelegate.h"

@@ -248,32 +248,13 @@ TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
   EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
   EXPECT_FALSE(fs::exists(folder / "old.png"));
-  for (const char* stop : {"01-splash",
-                           "02-terms",
-                           "03-login-reminder",
-                           "04-home",
-                           "05-home-banner",
-                           "06-banner-link",
-                           "07-banner-back",
-                           "08-drawer",
-                           "09-category",
-                           "10-room",
-                           "11-room-controls",
-                           "12-room-chat",
-                           "13-chat-faces",
-                           "14-chat-sent",
-                           "15-audience",
-                           "16-audience-folded",
-                           "17-more",
-                           "18-gift-gif",
-                           "19-gift-puzzle",
-                           "20-back-home",
-                           "21-notices",
-                           "22-notice-details",
-                           "25-search",
-                           "26-search-history",
-                           "27-browsing-history",
-                           "28-room-push"}) {
+  for (const char* stop :
+       {"01-splash",          "02-terms",          "03-login-reminder", "04-home",           "05-home-banner",
+        "06-banner-link",     "07-banner-back",    "08-drawer",         "09-category",       "10-room",
+        "11-room-controls",   "12-room-chat",      "13-chat-faces",     "14-chat-sent",      "15-audience",
+        "16-audience-folded", "17-more",           "18-gift-gif",       "19-gift-puzzle",    "20-back-home",
+        "21-notices",         "22-notice-details", "25-search",         "26-search-history", "27-browsing-history",
+        "28-room-push"}) {
     const auto path = folder / (std::string(stop) + ".png");
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(contains(run.out, ": " + path.string())) << run.out;

@@ -146,9 +146,9 @@ TEST(PurchaseCrash, AClientStartedOnAnUndonePurchaseDeliversItAtLaunch) {
     ASSERT_EQ(bought.exitCode, *left.killAt ? -1 : 0) << bought.out;
     ASSERT_TRUE(world->credits().empty());
 
-    const auto client = testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + dir.path().string(),
-                                                 KUV_CLIENT_BINARY, "--base-url", service.baseUrl(), "--seconds",
-                                                 std::to_string(kRunSeconds)});
+    const auto client =
+        testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + dir.path().string(), KUV_CLIENT_BINARY, "--base-url",
+                                 service.baseUrl(), "--seconds", std::to_string(kRunSeconds)});
     // Start-up's price-list step asked for the price list too.
     EXPECT_GE(service.requestCount("/pay/paygradslist.do"), 1u) << client.out;
     const auto credits = world->credits();

@@ -149,28 +149,40 @@ TEST_F(HomeBannerTest, TheHomeOwnsTheBannerAndAClosedBannerIsNotAnnouncedAgain) 
   EXPECT_EQ(activities->showAgain, false);
 }
 
-// Each link kind, tapped on the banner (a link's values are percent-escaped): the screen it opens (by title and parameters), or the
-// web tab it turns to with what that tab is told.
+// Each link kind, tapped on the banner (a link's values are percent-escaped): the screen it opens (by title and
+// parameters), or the web tab it turns to with what that tab is told.
 TEST_F(HomeBannerTest, EachBannerLinkLeadsWhereItSays) {
   struct Case {
     const char* protocol;
-    const char* screen;                     // the title of the screen pushed, or none
-    std::vector<std::string> parameters;    // of the activity page
-    std::optional<std::string> tabUrl;      // kNoticeKey_Url told to the web tabs
-    std::optional<std::string> tabScript;   // kNoticeKey_JS
-    int selectedSegment;                    // after the tap
+    const char* screen;                    // the title of the screen pushed, or none
+    std::vector<std::string> parameters;   // of the activity page
+    std::optional<std::string> tabUrl;     // kNoticeKey_Url told to the web tabs
+    std::optional<std::string> tabScript;  // kNoticeKey_JS
+    int selectedSegment;                   // after the tap
   };
   const Case cases[] = {
-      {"kuvkuv://kuvkuv::10::22:2;3:http%3A%2F%2F127.0.0.1%3A9%2Frank;23:show%28%27week%27%29", nullptr, {},
-       "http://127.0.0.1:9/rank", "show('week')", 1},
+      {"kuvkuv://kuvkuv::10::22:2;3:http%3A%2F%2F127.0.0.1%3A9%2Frank;23:show%28%27week%27%29",
+       nullptr,
+       {},
+       "http://127.0.0.1:9/rank",
+       "show('week')",
+       1},
       {"kuvkuv://kuvkuv::10::22:2", nullptr, {}, std::nullopt, std::nullopt, 1},
       // No tab of the category has the id: the activity rules decide.
       {"kuvkuv://kuvkuv::10::22:9;18:11;21:5", "新手任务", {}, std::nullopt, std::nullopt, 0},
       {"kuvkuv://kuvkuv::8::21:7", "抽奖", {}, std::nullopt, std::nullopt, 0},
-      {"kuvkuv://kuvkuv::8::21:6;3:http%3A%2F%2F127.0.0.1%3A9%2Fa", "官方活动", {"http://127.0.0.1:9/a", "活动", ""},
-       std::nullopt, std::nullopt, 0},
-      {"kuvkuv://kuvkuv::2::3:http%3A%2F%2F127.0.0.1%3A9%2Fact;18:26", "官方活动", {"http://127.0.0.1:9/act", "活动", "26"},
-       std::nullopt, std::nullopt, 0},
+      {"kuvkuv://kuvkuv::8::21:6;3:http%3A%2F%2F127.0.0.1%3A9%2Fa",
+       "官方活动",
+       {"http://127.0.0.1:9/a", "活动", ""},
+       std::nullopt,
+       std::nullopt,
+       0},
+      {"kuvkuv://kuvkuv::2::3:http%3A%2F%2F127.0.0.1%3A9%2Fact;18:26",
+       "官方活动",
+       {"http://127.0.0.1:9/act", "活动", "26"},
+       std::nullopt,
+       std::nullopt,
+       0},
       {"kuvkuv://kuvkuv::2::3:http%3A%2F%2F127.0.0.1%3A9%2Ftask;18:3", nullptr, {}, std::nullopt, std::nullopt, 0},
       {"http://127.0.0.1:9/act", nullptr, {}, std::nullopt, std::nullopt, 0},
       {"kuvkuv://kuvkuv::2", nullptr, {}, std::nullopt, std::nullopt, 0},

@@ -66,11 +66,11 @@ std::shared_ptr<IndexViewController> IndexViewController::make() {
   on(QVActivityShowActivityViewNotificationName, &IndexViewController::showBanner);
   on(QVActivityDisMissActivityViewNotificationName, &IndexViewController::withdrawBanner);
   // Only a purchase the service accepted just now (not a failed check, not a queued receipt).
-  screen->observers_.push_back(center.observe(IAPSuccessNotification, nullptr,
-                                              [weak](const std::optional<bool>& accepted) {
-                                                const auto self = weak.lock();
-                                                if (self && accepted == true) self->activityRefresh();
-                                              }));
+  screen->observers_.push_back(
+      center.observe(IAPSuccessNotification, nullptr, [weak](const std::optional<bool>& accepted) {
+        const auto self = weak.lock();
+        if (self && accepted == true) self->activityRefresh();
+      }));
   // The banner's taps and close control come here; a closed banner is not announced again.
   if (const auto& activities = RoomActivities::shared().activityManager) {
     activities->setDelegate(screen);
@@ -311,8 +311,8 @@ std::shared_ptr<ui::View> IndexViewController::makeBannerView() {
   bannerView_.reset();
   if (!activities || bannerClosed_) return nullptr;
   activities->setDelegate(std::static_pointer_cast<IndexViewController>(shared_from_this()));
-  bannerView_ = activities->getActivityViewWithFrame({0, 0, ui::Screen::main().bounds().width(), kBannerHeight},
-                                                     kBannerPosition);
+  bannerView_ =
+      activities->getActivityViewWithFrame({0, 0, ui::Screen::main().bounds().width(), kBannerHeight}, kBannerPosition);
   platform::NotificationCenter::defaultCenter().post(kReceiveBannerRefreshNotification);
   return bannerView_;
 }
@@ -385,7 +385,8 @@ bool IndexViewController::switchToTabOfLink(const std::map<std::string, std::str
   platform::UserInfo info;
   if (const auto* url = valueOf(values, CustomUrlKeyUrl)) info[kNoticeKey_Url] = *url;
   if (const auto* script = valueOf(values, CustomUrlKeyScript)) info[kNoticeKey_JS] = *script;
-  platform::NotificationCenter::defaultCenter().post(platform::Notification{kLoadAppointUrlNotification, nullptr, {}, info});
+  platform::NotificationCenter::defaultCenter().post(
+      platform::Notification{kLoadAppointUrlNotification, nullptr, {}, info});
   segmentButtonNavigation_->setCurrentSelectedIndex(index);
   if (slideSwitchView_ && slideSwitchView_->rootScrollView()) {
     slideSwitchView_->rootScrollView()->setPage(static_cast<size_t>(index), true);
