@@ -29,8 +29,11 @@ class StandInWalletKit : public AlipayWalletKit {
   void payOrder(const std::string& order, const std::string& fromScheme, Callback callback) override {
     KUV_ASSERT_MAIN_THREAD();
     // The answer keeps its own copy of the stand-in: a kit replaced meanwhile still answers.
-    auto answer = [returnToApp = standIn_.returnToApp, fromScheme, callback = std::move(callback)](const char* status) {
-      const WalletResult result{{"resultStatus", status}, {"memo", ""}, {"result", ""}};
+    // As the wallet's own result, "result" carries the order it answers (and, paid, its success).
+    auto answer = [returnToApp = standIn_.returnToApp, fromScheme, order,
+                   callback = std::move(callback)](const char* status) {
+      const std::string paidMark = std::string(status) == kPaid ? "&success=\"true\"" : "";
+      const WalletResult result{{"resultStatus", status}, {"memo", ""}, {"result", order + paidMark}};
       if (returnToApp) {
         returnToApp(returnURL(fromScheme, result));
       } else if (callback) {

@@ -14,7 +14,7 @@ namespace platform {
 // the service goes in, one result comes out on the main thread.
 
 // The wallet's result dictionary: "resultStatus" ("9000" paid, "6001" cancelled, "4000"
-// failed), "memo", "result".
+// failed), "memo", "result" (the order string it answers, then the wallet's own fields).
 using WalletResult = std::map<std::string, std::string>;
 
 class AlipayWalletKit {

@@ -176,9 +176,9 @@ TEST_F(AmountSelectionTest, NextOrdersByWayWithinTheLimits) {
   }
 }
 
-// The wallet's result through the return address: "9000" posts the success, the common finish,
-// shows the alert and asks the balance again; another status leads to the failure screen
-// without a text.
+// The wallet's result through the return address, for the order the screen handed to the wallet:
+// "9000" posts the success, the common finish, shows the alert and asks the balance again; another
+// status leads to the failure screen without a text.
 TEST_F(AmountSelectionTest, TheWalletReturnAddressEndsThePayment) {
   for (const std::string status : {"9000", "4000"}) {
     SCOPED_TRACE(status);
@@ -186,12 +186,15 @@ TEST_F(AmountSelectionTest, TheWalletReturnAddressEndsThePayment) {
     BaseUIViewController::alertViewExist();
     env.settle();
     const auto screen = open(kWayWalletApp);
+    const size_t orders = env.wallet->orders.size();
+    screen->onClickNextStep(sender);
+    ASSERT_TRUE(env.waitFor([&] { return env.wallet->orders.size() == orders + 1; }));
     const size_t fortunes = env.seen("/user/fortune.do").size();
     testsupport::NotificationLog log(
         {kAliPayRechargeSuccessNotification, kAliPayRechargeFailNotification, kCommonRechargeFinishdeNotification});
     const size_t depth = env.depth();
-    ASSERT_TRUE(
-        handleWalletReturnURL(platform::AlipayWalletKit::returnURL("kuvkuv-alipay", {{"resultStatus", status}})));
+    ASSERT_TRUE(handleWalletReturnURL(platform::AlipayWalletKit::returnURL(
+        "kuvkuv-alipay", {{"resultStatus", status}, {"result", env.wallet->orders.back() + "&success=\"true\""}})));
     env.settle();
     if (status == "9000") {
       EXPECT_EQ(log.names(),
@@ -211,6 +214,63 @@ TEST_F(AmountSelectionTest, TheWalletReturnAddressEndsThePayment) {
       EXPECT_EQ(failed->msgStr(), std::nullopt);
     }
   }
+}
+
+// Another program opening the wallet's return address while a payment waits: returns that do not
+// name the waiting order, or come again after it was answered, change nothing on the screen; the
+// wallet's own return is taken once.
+TEST_F(AmountSelectionTest, ForgedWalletReturnsChangeNothing) {
+  const auto screen = open(kWayWalletApp);
+  const auto forge = [](const std::string& status, const std::string& result) {
+    platform::WalletResult fields{{"resultStatus", status}, {"memo", ""}};
+    if (!result.empty()) fields["result"] = result;
+    return handleWalletReturnURL(platform::AlipayWalletKit::returnURL("kuvkuv-alipay", fields));
+  };
+  testsupport::NotificationLog log(
+      {kAliPayRechargeSuccessNotification, kAliPayRechargeFailNotification, kCommonRechargeFinishdeNotification});
+  const size_t depth = env.depth();
+  // Before any payment.
+  EXPECT_TRUE(forge("9000", ""));
+  screen->onClickNextStep(sender);
+  ASSERT_TRUE(env.waitFor([&] { return env.wallet->orders.size() == 1; }));
+  const std::string order = env.wallet->orders.back();
+  for (const std::string status : {"9000", "4000"}) {
+    EXPECT_TRUE(forge(status, ""));
+    EXPECT_TRUE(forge(status, "out_trade_no=1&success=\"true\""));
+    EXPECT_TRUE(forge(status, order.substr(0, order.size() / 2)));
+    EXPECT_TRUE(forge(status, order + "0"));
+  }
+  env.settle();
+  EXPECT_TRUE(log.names().empty());
+  EXPECT_EQ(env.depth(), depth);
+  EXPECT_FALSE(std::dynamic_pointer_cast<RechargeReslutFailedViewController>(env.top()));
+
+  EXPECT_TRUE(forge("9000", order + "&success=\"true\""));
+  env.settle();
+  EXPECT_EQ(log.names(),
+            (std::vector<std::string>{kAliPayRechargeSuccessNotification, kCommonRechargeFinishdeNotification}));
+  // The same return again, or a failure after it, is not the waiting payment's any more.
+  EXPECT_TRUE(forge("9000", order + "&success=\"true\""));
+  EXPECT_TRUE(forge("4000", order));
+  env.settle();
+  EXPECT_EQ(log.names().size(), 2u);
+  EXPECT_FALSE(std::dynamic_pointer_cast<RechargeReslutFailedViewController>(env.top()));
+}
+
+// A payment the wallet answered through the kit waits no longer: a return for its order after
+// that is dropped.
+TEST_F(AmountSelectionTest, AReturnAfterTheKitAnsweredIsDropped) {
+  const auto screen = open(kWayWalletApp);
+  screen->onClickNextStep(sender);
+  ASSERT_TRUE(env.waitFor([&] { return env.wallet->orders.size() == 1; }));
+  const std::string order = env.wallet->orders.back();
+  ASSERT_TRUE(env.wallet->answer(platform::WalletResult{{"resultStatus", "6001"}}));
+  env.settle();
+  testsupport::NotificationLog log({kAliPayRechargeSuccessNotification, kAliPayRechargeFailNotification});
+  EXPECT_TRUE(handleWalletReturnURL(platform::AlipayWalletKit::returnURL(
+      "kuvkuv-alipay", {{"resultStatus", "9000"}, {"result", order + "&success=\"true\""}})));
+  env.settle();
+  EXPECT_TRUE(log.names().empty());
 }
 
 // A paid wallet order through the kit: the service credits 600 coins per yuan, the screen shows

@@ -451,10 +451,9 @@ void RechargeAmountSelectViewController::orderRequestSuccess(const ResponsePtr& 
   if (const auto order = payment::plugString(response)) {
     const std::weak_ptr<RechargeAmountSelectViewController> weak =
         std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
-    platform::AlipayWalletKit::shared()->payOrder(*order, payment::kWalletScheme,
-                                                  [weak](const std::optional<platform::WalletResult>& result) {
-                                                    if (const auto s = weak.lock()) s->alipayRechargeResult(result);
-                                                  });
+    payment::payWithWallet(*order, [weak](const std::optional<platform::WalletResult>& result) {
+      if (const auto s = weak.lock()) s->alipayRechargeResult(result);
+    });
   }
   hideWaitingHUD();
 }

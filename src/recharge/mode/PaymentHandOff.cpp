@@ -5,6 +5,7 @@
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/RechargeOrderSign.h"
 #include "foundation/CLocaleNumbers.h"
+#include "platform/WalletPaymentWait.h"
 #include "recharge/RechargeUser.h"
 
 namespace payment {
@@ -25,6 +26,15 @@ std::optional<std::string> plugString(const ResponsePtr& response) {
   const auto it = (*content)->find("plug_string");
   if (it == (*content)->end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
+}
+
+void payWithWallet(const std::string& order, platform::AlipayWalletKit::Callback callback) {
+  platform::WalletPaymentWait::shared().begin(order);
+  platform::AlipayWalletKit::shared()->payOrder(
+      order, kWalletScheme, [order, callback = std::move(callback)](const std::optional<platform::WalletResult>& result) {
+        platform::WalletPaymentWait::shared().end(order);
+        if (callback) callback(result);
+      });
 }
 
 bool walletPaid(const std::optional<platform::WalletResult>& result) {

@@ -29,6 +29,9 @@ std::string ownId();
 std::string signWith(const std::vector<std::string>& fields);
 // The order string of an order answer ("plug_string" of its first element); none without one.
 std::optional<std::string> plugString(const ResponsePtr& response);
+// Hands `order` to the wallet kit; the kit's answer goes to `callback`. Until the wallet answers,
+// the order waits for its return address (platform::WalletPaymentWait), and only its own.
+void payWithWallet(const std::string& order, platform::AlipayWalletKit::Callback callback);
 // "resultStatus" "9000".
 bool walletPaid(const std::optional<platform::WalletResult>& result);
 // The web-payment page address: amount, own id, sign, room and performers (only with a room

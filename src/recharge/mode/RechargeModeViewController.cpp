@@ -161,11 +161,9 @@ void RechargeModeViewController::orderRequestSuccess(const ResponsePtr& response
   if (const auto order = payment::plugString(response)) {
     const std::weak_ptr<RechargeModeViewController> weak =
         std::static_pointer_cast<RechargeModeViewController>(shared_from_this());
-    platform::AlipayWalletKit::shared()->payOrder(*order, payment::kWalletScheme,
-                                                  [weak](const std::optional<platform::WalletResult>& result) {
-                                                    if (const auto self = weak.lock())
-                                                      self->alipayRechargeResult(result);
-                                                  });
+    payment::payWithWallet(*order, [weak](const std::optional<platform::WalletResult>& result) {
+      if (const auto self = weak.lock()) self->alipayRechargeResult(result);
+    });
   }
   hideWaitingHUD();
 }
