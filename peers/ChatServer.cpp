@@ -532,6 +532,35 @@ void ChatServer::startChatter(std::chrono::milliseconds interval) {
   });
 }
 
+void ChatServer::floodChatLines(size_t count) {
+  std::vector<std::pair<int, ChatRoomMember>> rooms;
+  size_t first = 0;
+  {
+    platform::MutexLock lock(mutex_);
+    for (const auto& [roomId, room] : rooms_) {
+      const int id = roomId;
+      const bool occupied = std::any_of(clients_.begin(), clients_.end(),
+                                        [&](const auto& c) { return c.second.loggedIn && c.second.roomId == id; });
+      if (occupied && !room.members.empty()) rooms.emplace_back(roomId, room.members.front());
+    }
+    first = floodLinesSent_;
+    floodLinesSent_ += count;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    for (const auto& [roomId, from] : rooms) {
+      STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
+      line.roomId = roomId;
+      line.srcUserId = from.userId;
+      line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
+      line.fontName = gb("宋体");
+      line.text = gb("刷屏 " + std::to_string(first + i + 1));
+      line.packDataBuff();
+      line.srcUserInfo = userRecordOf(from);
+      sendToRoom(roomId, pack(line));
+    }
+  }
+}
+
 void ChatServer::chatterTick(unsigned n) {
   // The room's talk, in Chinese with faces ("[emid:200xx]"); every eighth tick a gift, every
   // eighth flowers, every sixteenth a room notice.

@@ -52,6 +52,9 @@ class ChatServer : public ScriptedRoomServer {
   // Sends chat lines, gifts and flowers to the occupied rooms every `interval` (the demo's
   // traffic).
   void startChatter(std::chrono::milliseconds interval);
+  // A flooding room: sends `count` chat lines at once from each occupied room's first member to
+  // everyone in it, "刷屏 <n>" with n counting on over the server's life.
+  void floodChatLines(size_t count);
 
  private:
   struct Client;
@@ -85,6 +88,7 @@ class ChatServer : public ScriptedRoomServer {
   GiftCashier cashier_ GUARDED_BY(mutex_);
   int nextSessionKey_ GUARDED_BY(mutex_) = 5000;
   std::map<int, size_t> chatterGiftsSent_ GUARDED_BY(mutex_);  // by room id
+  size_t floodLinesSent_ GUARDED_BY(mutex_) = 0;
 
   platform::Mutex chatterMutex_;
   std::condition_variable chatterStop_;

@@ -80,6 +80,8 @@ void RoomChatLines::start() {
   using L = RoomChatLines;
   observers_.push_back(center().observe(kNewMsgRecv, nullptr,
                                         platform::bindWeak(weak_from_this(), &L::onReceivedGotNewMessageNotification)));
+  observers_.push_back(
+      center().observe(kChatLinesSkipped, nullptr, platform::bindWeak(weak_from_this(), &L::onChatLinesSkipped)));
   observe(QVLiveGotSystemMessageNotificationName, &L::onReceiveGotNewSystemMessageNotification);
   observe(QVLivePresentGoodsNotificationName, &L::onReceivePresentGoodsNotification);
   observe(QVLivePresentFlowersNotificationName, &L::onReceivePresentFlowersNotification);
@@ -113,6 +115,17 @@ void RoomChatLines::showChatMessageWithSendMessageItem(const std::shared_ptr<con
     loadNewMessageAlertViewWithHidden(false);
   } else if (const auto board = publicBoard_.lock()) {
     board->loadJsData({ChatBoardNotice::kChatLine, item});
+  }
+}
+
+// Lines dropped unseen in a flood: each board they were for marks the gap with a line of its own.
+void RoomChatLines::onChatLinesSkipped(const SkippedChatLines& skipped) {
+  const platform::UserInfo mark{{kSystemMsgIDNotificationMsgKey, std::string(kSkippedLinesMark)}};
+  if (skipped.publicLines > 0) {
+    if (const auto board = publicBoard_.lock()) board->loadJsData({ChatBoardNotice::kSystem, mark});
+  }
+  if (skipped.privateLines > 0) {
+    if (const auto board = privateBoard_.lock()) board->loadJsData({ChatBoardNotice::kSystem, mark});
   }
 }
 

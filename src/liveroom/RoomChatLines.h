@@ -15,6 +15,7 @@ class LiveRoomScreenServices;
 class QVLiveChatWebViewController;
 class QVLiveManager;
 class SendMessageItem;
+struct SkippedChatLines;
 struct RoomViewModel;
 
 // The room's lines on its two chat boards: received chat lines, system messages, gifts, flowers and
@@ -26,6 +27,8 @@ struct RoomViewModel;
 // built again show it. Main thread only; made with make() (notifications hold it weakly).
 class RoomChatLines : public std::enable_shared_from_this<RoomChatLines> {
  public:
+  // The line a board shows where received lines were dropped unseen.
+  static constexpr char kSkippedLinesMark[] = "…";
   // The sanctions a system message announces.
   enum class Sanction { kKicked, kMuted };
 
@@ -75,6 +78,7 @@ class RoomChatLines : public std::enable_shared_from_this<RoomChatLines> {
  private:
   void observe(const char* name, void (RoomChatLines::*handler)(const platform::Notification&));
   void onReceivedGotNewMessageNotification(const std::shared_ptr<const SendMessageItem>& item);
+  void onChatLinesSkipped(const SkippedChatLines& skipped);
   void onReceiveGotNewSystemMessageNotification(const platform::Notification& n);
   void writeWelcomeLineIfNeeded();
   void onReceivePresentGoodsNotification(const platform::Notification& n);

@@ -29,7 +29,18 @@ std::shared_ptr<CasSession> CasSession::initWithIspType(int32_t ispType) {
   return makeShared<CasSession>(PassKey{}, ispType);
 }
 
-CasSession::CasSession(PassKey, int32_t ispType) : ispType_(ispType), picture_(std::make_shared<const RoomPicture>()) {
+CasSession::CasSession(PassKey, int32_t ispType)
+    : ispType_(ispType),
+      picture_(std::make_shared<const RoomPicture>()),
+      chatLines_(ChatLineInbox::make(
+          {.skipped =
+               [](const SkippedChatLines& skipped) {
+                 platform::NotificationCenter::defaultCenter().post(kChatLinesSkipped.make(skipped));
+               },
+           .line =
+               [](std::shared_ptr<const SendMessageItem> line) {
+                 platform::NotificationCenter::defaultCenter().post(kNewMsgRecv.make(std::move(line)));
+               }})) {
   setNeedLogin(true);
   sendFmsListRequestCountDownNumber_ = kFmsListCountDown;
 }

@@ -13,6 +13,7 @@
 #include "platform/Mutex.h"
 #include "signalling/BaseSession.h"
 #include "signalling/CasSessionDelegate.h"
+#include "signalling/ChatLineInbox.h"
 #include "signalling/LiveChatSession.h"
 #include "signalling/MediaConfigItem.h"
 #include "signalling/PresentFlowerItem.h"
@@ -98,6 +99,8 @@ class CasSession : public BaseSession, public MicItemDataSource, public LiveChat
   int32_t flowerNumber() const override { return flowerNumber_; }
   int32_t disconnectType() const { return disconnectType_; }
   int32_t roomProperty() const { return roomProperty_; }
+  // The received chat lines so far: arrived, dropped unseen in a flood, waiting for the main thread.
+  ChatLineInbox::Counts chatLineCounts() const { return chatLines_->counts(); }
   int32_t roomStatus() const { return roomStatus_; }
   int32_t ispType() const { return ispType_; }
   std::string cmsAddr() const override;
@@ -223,7 +226,8 @@ class CasSession : public BaseSession, public MicItemDataSource, public LiveChat
   std::shared_ptr<UserItem> memberCopy(const std::string& userId) const;
 
   // Chat, gifts, flowers and management.
-  // Posts kNewMsgRecv with the line, made here and read only after.
+  // Hands the line, made here and read only after, to the inbox that posts kNewMsgRecv with it on
+  // the main thread (kChatLinesSkipped ahead of the lines after a gap, in a flood).
   void postChatLine(std::shared_ptr<const SendMessageItem> item);
   void dealMessageNotifyWithBuffer(const Bytes& body);
   void dealMessageV2NotifyWithBuffer(const Bytes& body);
@@ -276,6 +280,8 @@ class CasSession : public BaseSession, public MicItemDataSource, public LiveChat
 
   platform::Mutex sortTimerMutex_;
   std::shared_ptr<platform::Timer> sortUserListTimer_ GUARDED_BY(sortTimerMutex_);
+
+  const std::shared_ptr<ChatLineInbox> chatLines_;
 };
 
 template <class Edit>

@@ -268,7 +268,7 @@ void CasSession::pushSystemMsgNotificationWithDic(platform::UserInfo dic, int32_
 // ---- Chat lines, gifts and flowers -----------------------------------------------------------------
 
 void CasSession::postChatLine(std::shared_ptr<const SendMessageItem> item) {
-  postNotificationOnMainThread(kNewMsgRecv.make(std::move(item)));
+  chatLines_->push(std::move(item));
 }
 
 void CasSession::dealMessageNotifyWithBuffer(const Bytes& body) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/TypedNotification.h"
+#include "signalling/ChatLineInbox.h"
 
 class PresentFlowerItem;
 class PresentGoodsItem;
@@ -33,6 +34,13 @@ inline constexpr const char* kNewMsgRecvNotificationMsgItemKey = "kNewMsgRecvNot
 // never changed after, so the main thread reads it as it is.
 inline constexpr platform::TypedNotification<std::shared_ptr<const SendMessageItem>> kNewMsgRecv{
     kNewMsgRecvNotification, kNewMsgRecvNotificationMsgItemKey};
+
+inline constexpr const char* kChatLinesSkippedNotification = "kChatLinesSkippedNotification";
+inline constexpr const char* kChatLinesSkippedKey = "kChatLinesSkippedKey";
+// Received chat lines were dropped unseen (a room sending faster than the boards show): posted
+// before the lines that came after the gap.
+inline constexpr platform::TypedNotification<SkippedChatLines> kChatLinesSkipped{kChatLinesSkippedNotification,
+                                                                                 kChatLinesSkippedKey};
 
 inline constexpr const char* kPresentGoodsIDNotification = "kPresentGoodsIDNotification";
 inline constexpr const char* kPresentGoodsIDNotificationItemKey = "kPresentGoodsIDNotificationItemKey";

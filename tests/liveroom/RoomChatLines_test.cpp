@@ -268,5 +268,26 @@ TEST_F(RoomChatLinesTest, StoppedTheBoardsForgetTheRoomAndHearNothingMore) {
   EXPECT_TRUE(calls.empty());
 }
 
+// Lines dropped unseen in a flood: each board they were for says "…" where it skipped, once per gap.
+TEST_F(RoomChatLinesTest, AGapInTheReceivedLinesIsMarkedOnTheBoardsItWasFor) {
+  const struct {
+    SkippedChatLines skipped;
+    size_t publicMarks;
+    size_t privateMarks;
+  } cases[] = {{{3, 0}, 1, 0}, {{0, 2}, 0, 1}, {{500, 40}, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.skipped.publicLines) + "/" + std::to_string(c.skipped.privateLines));
+    attachNewViews();
+    platform::NotificationCenter::defaultCenter().post(kChatLinesSkipped, c.skipped);
+    for (const auto& [board, marks] : {std::pair{publicBoard, c.publicMarks}, std::pair{privateBoard, c.privateMarks}}) {
+      ASSERT_EQ(board->lines.size(), marks);
+      if (marks == 0) continue;
+      EXPECT_EQ(board->lines[0].notice, ChatBoardNotice::kSystem);
+      EXPECT_EQ(welcomeTextOf(board->lines[0]), "…");
+    }
+    EXPECT_EQ(unread(), 0) << "a gap is not a line to read";
+  }
+}
+
 }  // namespace chatlines
 }  // namespace livetest

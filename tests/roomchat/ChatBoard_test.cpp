@@ -179,28 +179,86 @@ TEST_F(ChatBoardTest, HistoryThenQueuedThenLiveLinesOnceThePageAnswersItsReadyTe
   EXPECT_TRUE(saved[0].second);
 }
 
-TEST_F(ChatBoardTest, ATouchHoldsOtherLinesButNotOwnOnesThenReleasesOneEveryTenthOfASecond) {
+TEST_F(ChatBoardTest, APressHoldsOtherLinesButNotOwnOnesUntilItEnds) {
   loop.runUntilIdle();
   becomeReady();
   const auto anna = member("2001", "安娜");
   const auto me = member("1000", "我");
   EXPECT_FALSE(engine->navigate("myweb:touch:start"));
-  const auto touched = loop.now();
   EXPECT_FALSE(board->loadJsData(line(anna, "a")));
   EXPECT_FALSE(board->loadJsData(line(anna, "b")));
   EXPECT_TRUE(board->loadJsData(line(me, "mine")));
-  EXPECT_FALSE(engine->navigate("myweb:touch:end"));
-  EXPECT_FALSE(board->loadJsData(line(anna, "c"))) << "behind the held lines, in order";
+  EXPECT_TRUE(board->feed().isPaused());
   const auto before = lines().size();
-  loop.advanceUntil([&] { return lines().size() > before; }, platform::seconds(5));
-  EXPECT_NEAR(std::chrono::duration<double>(loop.now() - touched).count(), ChatBoardFeed::kTouchPauseSeconds, 1e-6);
-  loop.advance(platform::seconds(0.25));
+  EXPECT_FALSE(engine->navigate("myweb:touch:end"));
+  EXPECT_FALSE(board->feed().isPaused());
+  EXPECT_TRUE(board->loadJsData(line(anna, "c"))) << "the press is over: lines flow at once";
   const auto all = lines();
   ASSERT_EQ(all.size(), before + 3);
   EXPECT_EQ(std::vector<std::string>(all.end() - 4, all.end()),
             (std::vector<std::string>{own("mine"), shown("a"), shown("b"), shown("c")}));
   EXPECT_FALSE(engine->navigate("myweb:touch")) << "no third part: not loaded";
   EXPECT_FALSE(board->feed().isPaused());
+}
+
+// A press whose end never arrives holds the board for 3 s at most; a new press has a limit of its
+// own, which an earlier press's does not cut short.
+TEST_F(ChatBoardTest, APressWithoutAnEndIsLetGoAfterItsOwnLimit) {
+  loop.runUntilIdle();
+  becomeReady();
+  const auto anna = member("2001", "安娜");
+  EXPECT_FALSE(engine->navigate("myweb:touch:start"));
+  EXPECT_FALSE(engine->navigate("myweb:touch:end"));
+  loop.advance(platform::seconds(1));
+  EXPECT_FALSE(engine->navigate("myweb:touch:start"));
+  const auto pressed = loop.now();
+  EXPECT_FALSE(board->loadJsData(line(anna, "a")));
+  const auto before = lines().size();
+  ASSERT_TRUE(loop.advanceUntil([&] { return !board->feed().isPaused(); }, platform::seconds(5)));
+  EXPECT_NEAR(std::chrono::duration<double>(loop.now() - pressed).count(), ChatBoardFeed::kTouchPauseSeconds, 1e-6);
+  EXPECT_EQ(lines().size(), before + 1);
+  EXPECT_EQ(lines().back(), shown("a"));
+}
+
+// Lines at 20 a second and one half-second press: after the press every line shows as it comes,
+// at the room's rate, and nothing waits.
+TEST_F(ChatBoardTest, OnePressDoesNotSlowTheBoardForGood) {
+  loop.runUntilIdle();
+  becomeReady();
+  const auto anna = member("2001", "安娜");
+  const double step = 0.05;
+  size_t sent = 0;
+  size_t shownAtOnce = 0;
+  for (int tick = 0; tick < 200; ++tick) {  // 10 s
+    if (tick == 20) engine->navigate("myweb:touch:start");
+    if (tick == 30) engine->navigate("myweb:touch:end");
+    const bool now = board->loadJsData(line(anna, std::to_string(++sent)));
+    if (tick >= 40) shownAtOnce += now ? 1 : 0;
+    loop.advance(platform::seconds(step));
+  }
+  EXPECT_EQ(shownAtOnce, 160u);
+  EXPECT_FALSE(board->feed().isPaused());
+  EXPECT_EQ(board->feed().heldCount(), 0u);
+  EXPECT_EQ(lines().back(), shown(std::to_string(sent)));
+}
+
+// A long press in a flooding room keeps only the newest lines, and the board says "…" where it
+// skipped.
+TEST_F(ChatBoardTest, ALongPressInAFloodKeepsTheNewestLinesAndMarksTheGap) {
+  loop.runUntilIdle();
+  becomeReady();
+  const auto anna = member("2001", "安娜");
+  engine->navigate("myweb:touch:start");
+  const size_t sent = ChatBoardFeed::kMaxPending + 50;
+  for (size_t n = 1; n <= sent; ++n) board->loadJsData(line(anna, std::to_string(n)));
+  EXPECT_EQ(board->feed().heldCount(), ChatBoardFeed::kMaxPending);
+  const auto before = lines().size();
+  engine->navigate("myweb:touch:end");
+  const auto all = lines();
+  ASSERT_EQ(all.size(), before + 1 + ChatBoardFeed::kMaxPending);
+  EXPECT_EQ(all[before], ChatBoardFeed::kSkippedLinesScript);
+  EXPECT_EQ(all[before + 1], shown("51"));
+  EXPECT_EQ(all.back(), shown(std::to_string(sent)));
 }
 
 TEST_F(ChatBoardTest, APageThatNeverGetsReadyIsReloadedOnceAndThenGivenUp) {
@@ -229,13 +287,14 @@ TEST_F(ChatBoardTest, APageNotReadyInTimeIsReportedOnceJustBeforeItsReload) {
   EXPECT_EQ(notReady.size(), 1U);
 }
 
-TEST_F(ChatBoardTest, BeforeThePageIsReadyTheNewest200ScriptsWait) {
+TEST_F(ChatBoardTest, BeforeThePageIsReadyTheNewest200ScriptsWaitBehindTheMarkOfTheGap) {
   for (int i = 0; i < 250; ++i) board->loadJsData(line(member("2001", "安娜"), std::to_string(i)));
   EXPECT_EQ(board->feed().pendingCount(), ChatBoardFeed::kMaxPending);
   loop.runUntilIdle();
   becomeReady();
-  ASSERT_EQ(lines().size(), ChatBoardFeed::kMaxPending);
-  EXPECT_EQ(lines().front(), shown("50"));
+  ASSERT_EQ(lines().size(), ChatBoardFeed::kMaxPending + 1);
+  EXPECT_EQ(lines().front(), ChatBoardFeed::kSkippedLinesScript);
+  EXPECT_EQ(lines()[1], shown("50"));
   EXPECT_EQ(lines().back(), shown("249"));
 }
 

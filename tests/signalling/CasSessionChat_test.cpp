@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CasSessionFixture.h"
+
+#include <thread>
+
+#include "support/NotificationLog.h"
 #include "signalling/CasGiftMessages.h"
 #include "signalling/CasManagerMessages.h"
 #include "signalling/CasMessageRecords.h"
@@ -379,6 +383,41 @@ TEST_F(CasSessionChat, EveryGiftAndFlowerFormReachesTheRoom) {
   const auto byRecord = *kPresentFlowersID.payloadOf(flowers[1]);
   EXPECT_EQ(byRecord->srcUserItem->userName, "甲");
   EXPECT_EQ(session_->getUserItemFromUserListWithUserId("9")->userName, "九哥");
+}
+
+// A room flooding the session with chat lines while the main thread is busy: the lines waiting for
+// it stay bounded, the newest are handed over after the count of those dropped, and the session
+// goes on with the room.
+TEST_F(CasSessionChat, AChatFloodWaitsBoundedAndTheGapIsReported) {
+  openAndSettle();
+  testsupport::NotificationLog flood({kNewMsgRecvNotification, kChatLinesSkippedNotification});
+  constexpr size_t kSent = 3000;
+  server_.floodChatLines(kSent);
+  // The main thread does nothing meanwhile: the session's thread takes every line in.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (session_->chatLineCounts().arrived < kSent && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto counts = session_->chatLineCounts();
+  ASSERT_EQ(counts.arrived, kSent);
+  EXPECT_EQ(counts.waiting, ChatLineInbox::kMaxWaiting);
+  EXPECT_EQ(counts.dropped, kSent - ChatLineInbox::kMaxWaiting);
+  loop_.runUntilIdle();
+  const auto names = flood.names();
+  ASSERT_EQ(names.size(), ChatLineInbox::kMaxWaiting + 1);
+  EXPECT_EQ(names.front(), kChatLinesSkippedNotification);
+  const platform::Notification gap = flood.last(kChatLinesSkippedNotification);
+  const auto* skipped = kChatLinesSkipped.payloadOf(gap);
+  ASSERT_NE(skipped, nullptr);
+  EXPECT_EQ(skipped->publicLines, kSent - ChatLineInbox::kMaxWaiting);
+  EXPECT_EQ(skipped->privateLines, 0u);
+  const auto lines = flood.all(kNewMsgRecvNotification);
+  EXPECT_EQ((*kNewMsgRecv.payloadOf(lines.front()))->message,
+            "刷屏 " + std::to_string(kSent - ChatLineInbox::kMaxWaiting + 1));
+  EXPECT_EQ((*kNewMsgRecv.payloadOf(lines.back()))->message, "刷屏 " + std::to_string(kSent));
+  // The session still talks with the room.
+  session_->sendMessage("还在", 0, false);
+  EXPECT_TRUE(loop_.runUntil([&] { return flood.count(kNewMsgRecvNotification) == lines.size() + 1; }, 5s));
 }
 
 }  // namespace

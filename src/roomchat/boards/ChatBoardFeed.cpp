@@ -1,5 +1,7 @@
 #include "roomchat/boards/ChatBoardFeed.h"
 
+#include <utility>
+
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/RunLoop.h"
@@ -28,18 +30,24 @@ void ChatBoardFeed::scheduleAfter(double seconds, const char* name, void (ChatBo
 
 bool ChatBoardFeed::run(const std::string& script) { return evaluate_(script) == "true"; }
 
+bool ChatBoardFeed::enqueue(std::vector<std::string>& queue, std::string script) {
+  queue.push_back(std::move(script));
+  if (queue.size() <= kMaxPending) return false;
+  queue.erase(queue.begin());
+  return true;
+}
+
 bool ChatBoardFeed::show(const std::string& script, bool isMySelf) {
   KUV_ASSERT_MAIN_THREAD();
   if (script.empty()) return false;
   if (!loaded_) {
     if (!pending_) pending_.emplace();
-    pending_->push_back(script);
-    if (pending_->size() > kMaxPending) pending_->erase(pending_->begin());
+    if (enqueue(*pending_, script)) pendingSkipped_ = true;
     return false;
   }
   if (isMySelf) return run(script);
-  if (!allowAddNews_ || !held_.empty()) {
-    held_.push_back(script);
+  if (!allowAddNews_) {
+    if (enqueue(held_, script)) heldSkipped_ = true;
     return false;
   }
   return run(script);
@@ -72,26 +80,28 @@ void ChatBoardFeed::poll() {
   loaded_ = true;
   const auto scripts = std::move(*pending_);
   pending_.reset();
+  if (std::exchange(pendingSkipped_, false)) run(kSkippedLinesScript);
   for (const auto& script : scripts) run(script);
 }
 
 void ChatBoardFeed::touchStarted() {
   KUV_ASSERT_MAIN_THREAD();
   allowAddNews_ = false;
-  // Every touch has its own end of pause; earlier ones stay.
+  // The hold belongs to this press: an earlier press's limit does not end it.
+  platform::RunLoop::main().cancelPerforms(this, kAllowName);
   scheduleAfter(kTouchPauseSeconds, kAllowName, &ChatBoardFeed::allowAddNews);
 }
 
 void ChatBoardFeed::touchEnded() {
   KUV_ASSERT_MAIN_THREAD();
-  allowAddNews_ = true;
+  allowAddNews();
 }
 
 void ChatBoardFeed::allowAddNews() {
+  platform::RunLoop::main().cancelPerforms(this, kAllowName);
   allowAddNews_ = true;
-  if (held_.empty()) return;
-  const std::string script = held_.front();
-  held_.erase(held_.begin());
-  run(script);
-  scheduleAfter(kDrainStepSeconds, kAllowName, &ChatBoardFeed::allowAddNews);
+  const auto scripts = std::move(held_);
+  held_.clear();
+  if (std::exchange(heldSkipped_, false)) run(kSkippedLinesScript);
+  for (const auto& script : scripts) run(script);
 }
