@@ -174,6 +174,8 @@ void LoginHubViewController::onClickedSkipButton() {
       break;
     }
     default:
+      // A hub opened without a way to leave it: it must still take the user's other taps.
+      view()->setUserInteractionEnabled(true);
       break;
   }
 }

@@ -152,9 +152,9 @@ void Screen::commandAlert(CommandAlertView& alert, int64_t clickedBtnIndex) {
 }
 
 void Screen::openLoginHub() {
+  // A hub from a screen: its skip leads back to the task list.
   LoginRoute route;
-  // The hub from the task list has no push type: there is no room to leave.
-  route.pushType = RemindLoginViewController::PushType::kNotSet;
+  route.pushType = RemindLoginViewController::PushType::kScreen;
   if (auto hub = RoomRouter::shared().screenFor(route)) customPushViewController(hub);
 }
 

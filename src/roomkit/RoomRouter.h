@@ -38,9 +38,10 @@ struct RechargeRoute {
 
 // The login hub ("RemindLoginViewController") with its push type; `delegate` hears the login,
 // `remindDelegate` leaves the room when a room-alert hub is skipped; `canDragBackType` kOff keeps
-// the drag-back off while the hub shows.
+// the drag-back off while the hub shows. By default the hub is opened from a screen: its skip
+// leads back to that screen.
 struct LoginRoute {
-  RemindLoginViewController::PushType pushType = RemindLoginViewController::PushType::kNotSet;
+  RemindLoginViewController::PushType pushType = RemindLoginViewController::PushType::kScreen;
   std::weak_ptr<LoginSuccessDelegate> delegate;
   std::weak_ptr<RemindLoginViewControllerDelegate> remindDelegate{};
   RemindLoginViewController::DragBack canDragBackType = RemindLoginViewController::DragBack::kOn;

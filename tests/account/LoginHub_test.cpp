@@ -56,6 +56,8 @@ TEST(LoginHub, SkipActsByHowTheHubWasOpened) {
       {RemindLoginViewController::PushType::kStartUp, remindLoginPagePopNotification, 3, 0},
       {RemindLoginViewController::PushType::kScreen, OnReceivedSkipButtonClickedNotification, 2, 0},
       {RemindLoginViewController::PushType::kRoomAlert, nullptr, 1, 1},
+      // No way out by itself, but the hub still takes the user's taps afterwards.
+      {RemindLoginViewController::PushType::kNotSet, nullptr, 3, 0},
   };
   for (const auto& c : cases) {
     AccountTestEnvironment env;

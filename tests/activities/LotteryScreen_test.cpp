@@ -28,6 +28,7 @@ struct LotteryScreenTest : ::testing::Test {
   platform::ui::ScopedSoundOutput soundScope{sounds};
   std::shared_ptr<LuckyDrawManager> manager = LuckyDrawManager::make();
   std::vector<std::string> opened;
+  std::vector<RemindLoginViewController::PushType> loginPushTypes;
 
   LotteryScreenTest() {
     platform::ui::SystemSounds::shared().reset();
@@ -40,7 +41,10 @@ struct LotteryScreenTest : ::testing::Test {
       return std::make_shared<BaseUIViewController>("");
     };
     routes.vipCenter = [record](const VipCenterRoute&) { return record("vip"); };
-    routes.login = [record](const LoginRoute&) { return record("login"); };
+    routes.login = [this, record](const LoginRoute& r) {
+      loginPushTypes.push_back(r.pushType);
+      return record("login");
+    };
     routes.registration = [record](const RegisterRoute& r) {
       return record("register" + std::to_string(r.enterLocationType));
     };
@@ -163,6 +167,15 @@ TEST_F(LotteryScreenTest, TheFirstVisitsPromptNeedsALoggedInUserTheServersFlagAn
     env.settle();
     opened.clear();
   }
+}
+
+// The guest prompt's login opens the hub as a screen's: its skip pops back to the lottery
+// (a hub without that push type ignored its skip and every tap after it).
+TEST_F(LotteryScreenTest, TheGuestPromptsLoginOpensAHubWhoseSkipLeadsBack) {
+  auto screen = open();
+  screen->remindUserLoginWithClickIndex(1);
+  ASSERT_EQ(opened, std::vector<std::string>{"login"});
+  EXPECT_EQ(loginPushTypes, std::vector<RemindLoginViewController::PushType>{RemindLoginViewController::PushType::kScreen});
 }
 
 TEST_F(LotteryScreenTest, BackPostsTheWealthChangeBeforeThePop) {

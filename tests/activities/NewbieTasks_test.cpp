@@ -265,7 +265,9 @@ TEST_F(NewbieTasksTest, AFailedRewardShowsTheServersTextOrTheEmptyPotAlert) {
 
 TEST_F(NewbieTasksTest, RowTapsLeadWhereTheTaskIsDone) {
   std::vector<std::string> opened;
-  RoomRouter::shared().login = [&](const LoginRoute&) -> RoomRouter::ScreenPtr {
+  RoomRouter::shared().login = [&](const LoginRoute& route) -> RoomRouter::ScreenPtr {
+    // Opened as a screen's hub: its skip pops back to the task list.
+    EXPECT_EQ(route.pushType, RemindLoginViewController::PushType::kScreen);
     opened.emplace_back("login hub");
     return std::make_shared<ui::ViewController>();
   };

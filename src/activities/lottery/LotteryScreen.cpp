@@ -276,7 +276,10 @@ void LotteryScreen::drawPrizeAnimateAccomplish() { view()->setUserInteractionEna
 
 void LotteryScreen::remindUserLoginWithClickIndex(int64_t index) {
   auto& router = RoomRouter::shared();
-  const auto next = index == 0 ? router.screenFor(RegisterRoute{kRegisterFromLottery}) : router.screenFor(LoginRoute{});
+  // The hub is opened from this screen: its skip leads back here.
+  LoginRoute login;
+  login.pushType = RemindLoginViewController::PushType::kScreen;
+  const auto next = index == 0 ? router.screenFor(RegisterRoute{kRegisterFromLottery}) : router.screenFor(login);
   if (next) customPushViewController(next);
 }
 
