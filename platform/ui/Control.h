@@ -9,6 +9,9 @@
 
 namespace platform::ui {
 
+class Touch;
+enum class TouchPhase;
+
 // States combine as bits; a value set for a combined state applies to exactly that combination.
 enum ControlState : unsigned {
   ControlStateNormal = 0,
@@ -80,6 +83,10 @@ class Control : public View {
   // calls this (it sends nothing to a disabled control); so may any code. A switch flips on a
   // touch up inside first and then also sends value changed.
   void sendActionsForControlEvents(unsigned events);
+
+  // Every touch the control tracks, after the events of its phase were sent (an enabled control
+  // only): a text field places its caret here.
+  virtual void didTrackTouch(TouchPhase /*phase*/, const Touch& /*touch*/) {}
 
   // ---- State -------------------------------------------------------------------------------
   bool isEnabled() const { return enabled_; }

@@ -1,12 +1,14 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/graphics/Utf8Text.h"
 #include "platform/ui/EndEditing.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/TextCaret.h"
 #include "platform/ui/TextInputNotifications.h"
+#include "platform/ui/Touch.h"
 
 namespace platform::ui {
 
@@ -176,6 +178,104 @@ void TextField::returnKey() {
   if (!d || d->textFieldShouldReturn(*this)) sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
 }
 
+void TextField::moveCaret(CaretMove move, bool extendSelection) {
+  static constexpr EditableText::Move kMoves[] = {EditableText::Move::kLeft, EditableText::Move::kRight,
+                                                  EditableText::Move::kLineStart, EditableText::Move::kLineEnd};
+  editable_.move(kMoves[static_cast<int>(move)], extendSelection);
+  setNeedsDisplay();
+}
+
+void TextField::deleteForward() {
+  if (auto range = editable_.rangeForDeleteForward()) replaceRange(*range, "");
+}
+
+void TextField::selectAll() {
+  editable_.selectAll();
+  setNeedsDisplay();
+}
+
+std::optional<std::string> TextField::copySelection() const {
+  if (secure_ || selectedRange().length == 0) return std::nullopt;
+  return editable_.selectedText();
+}
+
+std::optional<std::string> TextField::cutSelection() {
+  auto text = copySelection();
+  if (!text || !replaceRange(selectedRange(), "")) return std::nullopt;
+  return text;
+}
+
+void TextField::paste(std::string_view utf8) {
+  std::string line;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    line.push_back(utf8[i] == '\n' || utf8[i] == '\r' ? ' ' : utf8[i]);
+  }
+  insertText(line);
+}
+
+std::size_t TextField::offsetAt(double x) const {
+  const Rect r = editingRectForBounds(bounds());
+  if (!secure_) return caretOffsetAt(r, text(), x, font_, alignment_);
+  // Bullets are one unit each: the n-th bullet stands for the n-th code point.
+  const std::size_t bullets = caretOffsetAt(r, maskedText(text()), x, font_, alignment_);
+  std::size_t units = 0, index = 0;
+  for (char32_t c : decodeUtf8(text())) {
+    if (index++ == bullets) break;
+    units += c > 0xFFFF ? 2 : 1;
+  }
+  return units;
+}
+
+void TextField::placeCaret(const Touch& touch) {
+  const double x = touch.locationInView(this).x;
+  const std::size_t at = offsetAt(x);
+  switch (touch.tapCount()) {
+    case 1:
+      editable_.moveTo(at, (touch.modifiers() & kTouchModifierShift) != 0);
+      break;
+    case 2: {
+      if (secure_) {
+        editable_.selectAll();  // a password shows no words
+        break;
+      }
+      // The word of the character under the pointer: the one before the nearest boundary when
+      // the pointer lies left of it.
+      const Rect r = editingRectForBounds(bounds());
+      const bool leftOfIt = at > 0 && caretRect(r, text(), at, font_, alignment_).x() > x;
+      editable_.setSelection(editable_.wordAt(leftOfIt ? at - 1 : at));
+      break;
+    }
+    default:
+      editable_.selectAll();  // the field's one line
+      break;
+  }
+  setNeedsDisplay();
+}
+
+void TextField::didTrackTouch(TouchPhase phase, const Touch& touch) {
+  switch (phase) {
+    case TouchPhase::Began:
+      clickStartsEditing_ = !editing_;
+      if (editing_) placeCaret(touch);
+      break;
+    case TouchPhase::Moved:
+      // A drag selects from where the press put the caret.
+      if (editing_ && !clickStartsEditing_ && touch.tapCount() == 1) {
+        editable_.moveTo(offsetAt(touch.locationInView(this).x), true);
+        setNeedsDisplay();
+      }
+      break;
+    case TouchPhase::Ended:
+      if (clickStartsEditing_ && editing_) placeCaret(touch);
+      clickStartsEditing_ = false;
+      break;
+    default:
+      clickStartsEditing_ = false;
+      break;
+  }
+}
+
 bool TextField::performClear() {
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
   if (text().empty()) return true;
@@ -192,6 +292,15 @@ void TextField::draw(GraphicsContext& g, const Rect& /*dirty*/) {
   style.font = font_;
   style.alignment = alignment_;
   style.lineBreakMode = LineBreakMode::Clip;
+  const Utf16Range selected = selectedRange();
+  if (editing_ && selected.length > 0) {
+    if (secure_) {
+      drawSelection(g, r, maskedText(text()), maskedOffset(text(), selected.location),
+                    maskedOffset(text(), selected.end()), font_, alignment_);
+    } else {
+      drawSelection(g, r, text(), selected.location, selected.end(), font_, alignment_);
+    }
+  }
   if (text().empty()) {
     style.color = placeholderColor_;
     if (!placeholder_.empty()) g.drawText(placeholder_, r, style);
@@ -199,7 +308,7 @@ void TextField::draw(GraphicsContext& g, const Rect& /*dirty*/) {
     style.color = textColor_;
     g.drawText(secure_ ? maskedText(text()) : text(), r, style);
   }
-  if (!editing_) return;
+  if (!editing_ || selected.length > 0) return;  // a selection shows instead of the caret
   if (secure_) {
     drawCaret(g, r, maskedText(text()), maskedOffset(text(), selectedRange().location), font_, alignment_);
   } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,9 @@ class TextFieldDelegate {
 //
 // Subclasses may move the text (textRectForBounds, editingRectForBounds) and restrict the
 // edit menu (canPerformAction). A long press shows the shared edit menu with the allowed
-// commands. Main thread only.
+// commands. With a mouse and keyboard it edits as a desktop field: clicks and the editing keys
+// (KeyInput) move the caret and select, the selection is drawn behind the text, and copy, cut
+// and paste go through the same rules as typing. Main thread only.
 class TextField : public Control, public KeyInput {
  public:
   TextField();
@@ -111,6 +114,18 @@ class TextField : public Control, public KeyInput {
   void insertText(std::string_view utf8) override;
   void deleteBackward() override;
   void returnKey() override;
+  void moveCaret(CaretMove move, bool extendSelection) override;
+  void deleteForward() override;
+  void selectAll() override;
+  // A secure field gives nothing: a password never leaves it.
+  std::optional<std::string> copySelection() const override;
+  std::optional<std::string> cutSelection() override;
+  // Line breaks become spaces: the field has one line.
+  void paste(std::string_view utf8) override;
+
+  // A click places the caret (Shift: extends the selection), a drag selects, a double click
+  // selects the word and a triple click the whole line.
+  void didTrackTouch(TouchPhase phase, const Touch& touch) override;
 
   bool canBecomeFirstResponder() const override;
   bool canResignFirstResponder() const override;
@@ -124,6 +139,9 @@ class TextField : public Control, public KeyInput {
 
  private:
   void init();
+  // The UTF-16 offset a click at `x` (the field's coordinates) puts the caret at.
+  std::size_t offsetAt(double x) const;
+  void placeCaret(const Touch& touch);
 
   EditableText editable_;
   std::string placeholder_;
@@ -135,6 +153,9 @@ class TextField : public Control, public KeyInput {
   KeyboardType keyboardType_ = KeyboardType::Default;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
+  // A click that started editing places the caret when it ends (the editing start puts it at
+  // the end first).
+  bool clickStartsEditing_ = false;
   std::shared_ptr<LongPressGestureRecognizer> longPress_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,9 @@ class TextViewDelegate {
 // as in a text field (TextField.h): a tap or becomeFirstResponder starts it when the delegate
 // agrees, each accepted edit tells the delegate and posts kTextViewTextDidChangeNotification
 // once, the return key inserts a line break (through the same should-change), and the
-// keyboard stand-in follows. Text set in code asks nobody and posts nothing. Main thread only.
+// keyboard stand-in follows. Text set in code asks nobody and posts nothing. Clicks and the
+// desktop's editing keys move the caret and select as in a text field; the caret and the
+// selection are drawn on lines broken as the text's own (TextLines). Main thread only.
 class TextView : public ScrollView, public KeyInput {
  public:
   TextView();
@@ -61,7 +64,7 @@ class TextView : public ScrollView, public KeyInput {
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
 
   Utf16Range selectedRange() const { return editable_.selection(); }
-  void setSelectedRange(Utf16Range range) { editable_.setSelection(range); }
+  void setSelectedRange(Utf16Range range);
   bool isEditing() const { return editing_; }
 
   // The height the text takes at the view's width (insets included).
@@ -77,9 +80,18 @@ class TextView : public ScrollView, public KeyInput {
   void insertText(std::string_view utf8) override;
   void deleteBackward() override;
   void returnKey() override { insertText("\n"); }
+  void moveCaret(CaretMove move, bool extendSelection) override;
+  void deleteForward() override;
+  void selectAll() override;
+  std::optional<std::string> copySelection() const override;
+  std::optional<std::string> cutSelection() override;
 
   bool canBecomeFirstResponder() const override;
   bool canResignFirstResponder() const override;
+  // A click places the caret (Shift: extends the selection), a drag selects, a double click
+  // selects the word and a triple click the line (paragraph).
+  void touchesBegan(const TouchSet& touches, const Event& event) override;
+  void touchesMoved(const TouchSet& touches, const Event& event) override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
   void layoutSubviews() override;
   void draw(GraphicsContext& context, const Rect& dirty) override;
@@ -92,6 +104,9 @@ class TextView : public ScrollView, public KeyInput {
   void init();
   void updateContentSize();
   double wrapWidth() const;
+  // The UTF-16 offset a click at `p` (content coordinates) puts the caret at.
+  std::size_t offsetAt(Point p) const;
+  void placeCaret(const Touch& touch);
 
   EditableText editable_;
   Font font_ = Font::systemFont(17);
@@ -100,6 +115,7 @@ class TextView : public ScrollView, public KeyInput {
   EdgeInsets containerInset_{8, 5, 8, 5};
   bool editableFlag_ = true;
   bool editing_ = false;
+  bool clickStartsEditing_ = false;
   std::weak_ptr<TextViewDelegate> delegate_;
 };
 

@@ -15,6 +15,9 @@ class Window;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
+// Keys held when a pointer pressed (a desktop's mouse); a finger holds none.
+enum TouchModifier : unsigned { kTouchModifierShift = 1U << 0 };
+
 // One finger on the screen, from touch down to lift (or cancellation). Locations are kept in
 // the window's coordinates and converted on request, so a view that moved meanwhile still
 // reads the right point. The view and window are held weakly: a touch may outlive them.
@@ -32,6 +35,8 @@ class Touch {
   Point locationInView(const View* view) const;
   Point previousLocationInView(const View* view) const;
   int tapCount() const { return tapCount_; }
+  // TouchModifier bits held when the touch began.
+  unsigned modifiers() const { return modifiers_; }
   TimePoint timestamp() const { return timestamp_; }
 
   // The recognizers that take part in this touch (chosen when it began).
@@ -50,6 +55,7 @@ class Touch {
   TimePoint timestamp_;
   TouchPhase phase_ = TouchPhase::Began;
   int tapCount_ = 1;
+  unsigned modifiers_ = 0;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
 };
 

@@ -56,12 +56,13 @@ Event TouchInput::makeEvent() const {
   return Event(std::move(all), RunLoop::main().now());
 }
 
-TouchInput::TouchId TouchInput::touchDown(Point location, const std::shared_ptr<Window>& window) {
+TouchInput::TouchId TouchInput::touchDown(Point location, const std::shared_ptr<Window>& window, unsigned modifiers) {
   auto win = window ? window : Application::shared().keyWindow();
   if (!win) return -1;
   const TimePoint now = RunLoop::main().now();
   std::shared_ptr<View> hit = win->hitTest(location);
   auto touch = std::make_shared<Touch>(win, hit, location, now);
+  touch->modifiers_ = modifiers;
   if (lastTapCount_ > 0 && now - lastTapTime_ <= kMultiTapInterval &&
       distance(location, lastTapLocation_) <= kMultiTapDistance) {
     touch->tapCount_ = lastTapCount_ + 1;
@@ -140,6 +141,7 @@ void TouchInput::deliverToView(TouchId id, TouchPhase phase) {
   if (auto control = std::dynamic_pointer_cast<Control>(view)) {
     if (phase == TouchPhase::Began) active.viewBegan = true;
     trackControl(*control, phase, *active.touch, active);
+    if (control->isEnabled()) control->didTrackTouch(phase, *active.touch);
     return;
   }
   const TouchSet touches{active.touch};

@@ -41,7 +41,9 @@ class TouchInput {
 
   // Starts a touch at `location` in `window`'s coordinates (the key window when null) and
   // answers its id; -1 when there is no window.
-  TouchId touchDown(Point location, const std::shared_ptr<Window>& window = nullptr);
+  // `modifiers`: the keys held with a pointer's press (TouchModifier bits; a Shift-click
+  // extends a text selection).
+  TouchId touchDown(Point location, const std::shared_ptr<Window>& window = nullptr, unsigned modifiers = 0);
   void touchMove(TouchId id, Point location);
   void touchUp(TouchId id, Point location);
   void touchCancel(TouchId id);

@@ -106,6 +106,27 @@ TEST_F(ChatInputPanelTest, TypingStopsAt140UnitsCountingOnlyWhatPrecedesTheCaret
   EXPECT_EQ(panel->growingTextView()->text(), text + "ab");
 }
 
+// The desktop's clipboard: a paste is one edit under the same rule, whole or not at all, and
+// what follows a replaced selection does not count.
+TEST_F(ChatInputPanelTest, PastedTextKeepsTheSame140UnitRule) {
+  openForTyping();
+  auto* input = dynamic_cast<platform::ui::KeyInput*>(platform::ui::Responder::currentFirstResponder());
+  ASSERT_NE(input, nullptr);
+  std::string text;
+  for (int i = 0; i < 139; ++i) text += "中";
+  input->paste(text);
+  EXPECT_EQ(panel->growingTextView()->text(), text);
+  input->paste("中a");  // 140.5
+  EXPECT_EQ(panel->growingTextView()->text(), text);
+  // The last two ideographs selected and replaced by three: 137 + 3.
+  input->moveCaret(platform::ui::CaretMove::kLeft, true);
+  input->moveCaret(platform::ui::CaretMove::kLeft, true);
+  input->paste("文文文");
+  EXPECT_EQ(panel->growingTextView()->text(), text.substr(0, 137 * 3) + "文文文");
+  input->paste("a");
+  EXPECT_EQ(ui::utf16Length(panel->growingTextView()->text()), 140U);
+}
+
 TEST_F(ChatInputPanelTest, ABlankLineIsRefusedUnlessTheRoomAllowsItAndAKeyboardChangeWithdrawsThat) {
   openForTyping();
   type("   ");
