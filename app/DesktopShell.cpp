@@ -56,3 +56,5 @@ platform::ui::ImageRef DesktopShell::screenshot() const {
   parts_->window->update();  // what changed is painted and the web views placed first
   return parts_->window->screenshot();
 }
+
+void DesktopShell::present() { parts_->window->present(); }

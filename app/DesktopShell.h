@@ -19,6 +19,8 @@ class DesktopShell {
   ~DesktopShell();
   // The window as the display shows it now (web pages included); null while it is not mapped.
   [[nodiscard]] platform::ui::ImageRef screenshot() const;
+  // Raises the window (another start of the client on the same sandbox asked for it).
+  void present();
 
  private:
   std::unique_ptr<Parts> parts_;

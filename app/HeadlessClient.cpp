@@ -185,7 +185,7 @@ void HeadlessClient::start() {
       InitRequestSuccessNotification, nullptr,
       platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.onInitAnswered(); })));
   say("kuvkuv: HTTP service %s", options_.baseUrl);
-  clearSnapshots();
+  if (options_.walk) clearSnapshots();
   launch();
 }
 
@@ -195,7 +195,8 @@ void HeadlessClient::launch() {
   // A room named on the command line that cannot be entered ends the run: nothing else is asked.
   steps_->setOnFailure([weak = weak_from_this()](const std::string& step) {
     auto self = weak.lock();
-    if (!self || !self->options_.roomId || !self->onFinished_) return;
+    // In a window left to the user, the room screen says what went wrong and the window stays.
+    if (!self || !self->options_.roomId || !self->options_.walk || !self->onFinished_) return;
     if (step == kLookUpStep || step == kChatStep) {
       platform::RunLoop::main().postAsync([finished = self->onFinished_] { finished(); });
     }
@@ -210,6 +211,7 @@ void HeadlessClient::launch() {
         auto self = weak.lock();
         if (!self || !self->steps_->pending(kInitStep)) return;
         if (ok) {
+          self->initSucceeded_ = true;
           self->steps_->succeed(kInitStep);
           return;
         }
@@ -225,9 +227,13 @@ void HeadlessClient::launch() {
 }
 
 void HeadlessClient::onInitAnswered() {
+  // The application goes on without the service's answer when the init failed or ran out of
+  // its time (as a guest, or with the saved account): that is no answer to report.
   auto& users = UserManager::shareUserManager();
-  say("kuvkuv: init answered: %s, user %s", users.isLogin() ? "logged in" : "guest",
-      printable(users.userItem()->userID));
+  if (initSucceeded_) {
+    say("kuvkuv: init answered: %s, user %s", users.isLogin() ? "logged in" : "guest",
+        printable(users.userItem()->userID));
+  }
   if (options_.roomId) enterRoom(*options_.roomId, {});
 }
 
@@ -260,7 +266,7 @@ void HeadlessClient::clearSnapshots() {
   }
 }
 
-void HeadlessClient::stop() {
+void HeadlessClient::stop(RunEnd end) {
   // Nothing of the run may outlast it: the room is left (its screen pops, its players and chat
   // session close), requests under way are cancelled and the room-query connection closes.
   if (playCheck_) playCheck_->invalidate();
@@ -268,8 +274,19 @@ void HeadlessClient::stop() {
     DataCenter::sharedDataCenter().cancelDataRequest(coins_);
     coins_->stop();
   }
+  const char* const endedBy = end == RunEnd::kBound         ? "stopped at the bound"
+                              : end == RunEnd::kInterrupted ? "interrupted"
+                              : end == RunEnd::kClosed      ? "the window was closed"
+                                                            : "";
   if (walk_ && !walk_->done() && !walkEnded_) {
-    steps_->fail("walk", "stop \"" + walk_->currentStop() + "\" not finished when the run ended");
+    if (end == RunEnd::kFinished) {
+      steps_->fail("walk", "stop \"" + walk_->currentStop() + "\" not finished when the run ended");
+    } else {
+      say("kuvkuv: %s after %s of %s stops", endedBy, std::to_string(walk_->stopsDone()),
+          std::to_string(walk_->stopCount()));
+    }
+  } else if (end == RunEnd::kBound || end == RunEnd::kInterrupted) {
+    say("kuvkuv: %s", endedBy);
   }
   walk_.reset();
   auto screen = roomScreen_.lock();
@@ -285,7 +302,11 @@ void HeadlessClient::stop() {
   CqsSessionManager::sharedManager()->closeSessionManager();
   ScreenHooks::reset();
   app_.reset();
-  steps_->endRun();
+  if (end == RunEnd::kFinished) {
+    steps_->endRun();
+  } else {
+    steps_->abandonRun(endedBy);
+  }
 }
 
 void HeadlessClient::enterRoom(const std::string& roomId, const std::string& roomName) {
@@ -345,7 +366,8 @@ void HeadlessClient::onLogin(const platform::Notification& /*n*/) {
   loggedIn_ = true;
   if (steps_->pending(kChatStep)) steps_->succeed(kChatStep);
   say("kuvkuv: entered the room");
-  if (walk_) return;  // the walk takes its own snapshots
+  // The walk takes its own snapshots; in a window without a walk the room is the user's.
+  if (walk_ || !options_.walk) return;
   // Once the room screen's push has slid in.
   platform::RunLoop::main().performAfterDelay(
       shared_from_this(), "entrySnapshot", platform::seconds(kSettleSeconds), [](HeadlessClient& self) {
@@ -406,6 +428,7 @@ void HeadlessClient::checkPlaying() {
 
 // The key window drawn at scale 1 into Documents/snapshots/<name>.png of the sandbox.
 void HeadlessClient::snapshot(const std::string& name, const std::string& what) {
+  if (!options_.walk) return;  // nothing scripted runs in a window left to the user
   const auto window = platform::ui::Application::shared().keyWindow();
   if (!window) return;
   const auto folder = platform::AppFolders::documents() / "snapshots";

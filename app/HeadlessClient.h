@@ -41,7 +41,9 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   struct Options {
     std::string baseUrl;
     std::optional<std::string> roomId;  // enter this room at once
-    bool walk = true;                   // run the walk (headless)
+    // The scripted run: the walk, or with roomId the room's scripted road (the coin purchase,
+    // the snapshots). Off in a window without --walk: the user has the window.
+    bool walk = true;
     bool verbose = false;
     // The loopback service's SMS codes, for the walk's registration (none against another service).
     std::function<std::optional<std::string>(const std::string& phone)> smsCodeFor;
@@ -49,6 +51,10 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
     // empty or null: the key window drawn by the kit (web pages are not drawn headless).
     std::function<platform::ui::ImageRef()> screenshot;
   };
+
+  // How a run ended: by itself (the walk is over, or a step failed that the run needs), at the
+  // bound the user set, by a signal, or by the user closing the window.
+  enum class RunEnd { kFinished, kBound, kInterrupted, kClosed };
 
   explicit HeadlessClient(Options options);
   ~HeadlessClient();
@@ -58,8 +64,10 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   void setOnFinished(std::function<void()> finished) { onFinished_ = std::move(finished); }
   // Ends the run: leaves the room (the screen is popped, the players and the chat session
   // close), cancels the requests under way, closes the room-query connection, and reports the
-  // steps that did not finish.
-  void stop();
+  // steps that did not finish. A run that ended by itself fails what is unfinished; one ended
+  // from outside says how far the walk came and fails nothing: only a step that fails within
+  // its own time is a failure.
+  void stop(RunEnd end);
   bool enteredRoom() const { return loggedIn_; }
   // Snapshots written so far.
   const std::vector<std::string>& snapshots() const { return snapshots_; }
@@ -104,4 +112,5 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   int chatLines_ = 0;
   bool giftWaiting_ = false;
   bool walkEnded_ = false;
+  bool initSucceeded_ = false;  // answered within the init step's time
 };

@@ -42,3 +42,13 @@ void MainJobSteps::endRun() {
     fail(step, "not finished when the run ended");
   }
 }
+
+void MainJobSteps::abandonRun(const std::string& why) {
+  auto& loop = platform::RunLoop::main();
+  for (const auto& [step, detail] : pending_) {
+    loop.cancelPerforms(this, step);
+    std::printf("kuvkuv: %s not finished: %s\n", step.c_str(), why.c_str());
+  }
+  std::fflush(stdout);
+  pending_.clear();
+}

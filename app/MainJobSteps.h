@@ -21,6 +21,9 @@ class MainJobSteps : public std::enable_shared_from_this<MainJobSteps> {
   int failures() const { return failures_; }
   // The run ends: every step still under way fails as unfinished.
   void endRun();
+  // The run was ended from outside (its bound, a signal, the window closed) before the steps
+  // under way could end: each is printed as "kuvkuv: <step> not finished: <why>", no failure.
+  void abandonRun(const std::string& why);
   // Told of every failure (after it was printed).
   void setOnFailure(std::function<void(const std::string& step)> onFailure) { onFailure_ = std::move(onFailure); }
 

@@ -50,6 +50,9 @@ class Walk : public std::enable_shared_from_this<Walk> {
   bool done() const { return next_ >= stops_.size(); }
   // The stop under way ("" once done).
   std::string currentStop() const { return done() ? std::string() : stops_[next_].name; }
+  // How far the walk came: the stops whose snapshot was taken, of all.
+  size_t stopsDone() const { return next_; }
+  size_t stopCount() const { return stops_.size(); }
 
  private:
   void beginStop();

@@ -2,6 +2,9 @@
 // itself, or against the service named by --base-url. Run with --help for the options.
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdint>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -20,14 +23,18 @@
 #include "PaymentKitStandIns.h"
 #include "ScreenMakers.h"
 #include "SignInKitStandIns.h"
+#include "Walk.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/HeapArenas.h"
 #include "platform/Log.h"
+#include "platform/AppFolders.h"
 #include "platform/PaymentConfirmer.h"
 #include "platform/RunLoop.h"
 #include "platform/SKPaymentQueue.h"
+#include "platform/SandboxLock.h"
+#include "platform/TerminationSignals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RecordingWebEngine.h"
 #include "platform/ui/desktop/NotificationDaemon.h"
@@ -35,31 +42,51 @@
 
 namespace {
 
+// The options; the walk's length is filled in (it grows as screens add their stops).
 constexpr char kHelp[] =
     "usage: kuvkuv [options] [URL...]\n"
     "\n"
-    "Runs the whole client. Without --window it runs headless: a scripted walk (splash, login\n"
-    "reminder, home, drawer, a category, a room, its audience and more tabs, home again) writes\n"
-    "one PNG snapshot per stop.\n"
+    "Runs the whole client. Without --window it runs headless: a scripted walk of %zu stops\n"
+    "(splash, login reminder, home, drawer, a category, a room and its panels, the account and\n"
+    "payment screens, home again) writes one PNG snapshot per stop. Ctrl+C (or SIGTERM) ends any\n"
+    "run cleanly, the rooms left and the stores saved, with status 130 (143). One client runs\n"
+    "per sandbox ($KUV_SANDBOX, else ~/.local/share/kuvkuv): a second start on the same sandbox\n"
+    "hands its URLs to the first and raises its window, or, headless, says so and ends with 1.\n"
     "\n"
     "  --window          show the client in a desktop window when there is a display; it stays\n"
     "                    until you close it (click = tap, drag = pan, wheel = scroll)\n"
     "  --scale 1|2       pixels per point of the window (default: what fits the screen)\n"
-    "  --seconds N       end the run after N seconds (headless default 60; a window: none)\n"
-    "  --room ID         enter room ID at once instead of walking (ID: 1 to 18 digits)\n"
+    "  --seconds N       end the run after N seconds, with status 0, saying how far the walk\n"
+    "                    came (headless default %g; a window: none); only a step that fails\n"
+    "                    within its own time makes the status 1\n"
+    "  --room ID         enter room ID at once (ID: 1 to 18 digits); headless, then buy coins\n"
+    "                    from its recharge page; in a window, the room is left to you\n"
     "  --walk            walk even with --window; the snapshots are then the window as shown,\n"
     "                    web pages included (under xvfb-run, say)\n"
     "  --base-url URL    use the service at URL instead of the loopback community service\n"
+    "                    (kuv_peers serves the same one as a process of its own)\n"
     "  --verbose         also print the log (analytics, protocol details, audio device)\n"
-    "  URL               a URL of the client's schemes (kuvkuv:, kuvkuv-alipay:) to open; with\n"
-    "                    --window a client already running on the desktop gets it instead\n"
+    "  URL               a URL of the client's schemes (kuvkuv:, kuvkuv-alipay:) to open; a\n"
+    "                    client already running in a window on the sandbox gets it instead\n"
     "  --help            print this help\n";
 
 // The longest run: a day. Longer (or infinite) runs would overflow the loop's clock.
 constexpr double kMaxSeconds = 86400;
-// The client's name on the desktop session's bus.
-constexpr char kApplicationId[] = "com.kuvkuv.Client";
+// A headless run's bound when none is given: the walk takes about 75 s on an idle machine.
 constexpr double kHeadlessSeconds = 90;
+
+// The client's name on the desktop session's bus: one per sandbox, so that a second start on the
+// same sandbox reaches the first and clients of other sandboxes run side by side.
+std::string applicationIdFor(const std::filesystem::path& sandbox) {
+  // FNV-1a: the same name for the same folder in every build.
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : sandbox.lexically_normal().string()) hash = (hash ^ c) * 1099511628211ull;
+  char id[64];
+  std::snprintf(id, sizeof id, "com.kuvkuv.Client.s%016llx", static_cast<unsigned long long>(hash));
+  return id;
+}
+
+const char* signalName(int number) { return number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal"; }
 
 // A positive finite number of seconds up to kMaxSeconds, written whole; nothing otherwise.
 std::optional<double> parseSeconds(const char* text) {
@@ -105,7 +132,7 @@ int main(int argc, char** argv) {
         option == "--base-url" || option == "--seconds" || option == "--room" || option == "--scale";
     if (takesValue && i + 1 >= argc) return refuse(option + " needs a value");
     if (option == "--help" || option == "-h") {
-      std::fputs(kHelp, stdout);
+      std::printf(kHelp, walkStops().size(), kHeadlessSeconds);
       return 0;
     } else if (option == "--base-url") {
       baseUrl = argv[++i];
@@ -150,17 +177,51 @@ int main(int argc, char** argv) {
 
   auto& loop = platform::RunLoop::main();
   loop.bindCurrentThread();
+  // How the run ended; none when the window was closed.
+  std::optional<HeadlessClient::RunEnd> end;
+  const auto endRun = [&loop, &end](HeadlessClient::RunEnd how) {
+    if (!end) end = how;
+    loop.stop();
+  };
+  // Ctrl+C and SIGTERM end the run the way closing the window does, before anything else (SDL's
+  // audio among them) could take the signals and sit on them.
+  ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+  const auto signals = platform::TerminationSignals::install([&endRun](int number) {
+    std::printf("kuvkuv: %s: ending the run\n", signalName(number));
+    endRun(HeadlessClient::RunEnd::kInterrupted);
+  });
+
+  // One client per sandbox: the stores of a sandbox have one writer.
+  const auto sandbox = platform::AppFolders::sandboxRoot();
+  const std::string applicationId = applicationIdFor(sandbox);
+  auto sandboxLock = platform::SandboxLock::acquire(sandbox);
+  if (!sandboxLock.lock) {
+    if (!sandboxLock.error.empty()) {
+      std::fprintf(stderr, "kuvkuv: %s\n", sandboxLock.error.c_str());
+      return 1;
+    }
+    // A window's second start hands what it was given to the first, which comes forward.
+    if (window) {
+      const auto other = platform::ui::desktop::SingleInstance::claim(applicationId, urls);
+      if (other->role() == platform::ui::desktop::SingleInstance::Role::kHandedOver) {
+        std::printf("kuvkuv: the client is already running; handed it %zu URL(s)\n", urls.size());
+        return 0;
+      }
+    }
+    std::fprintf(stderr, "kuvkuv: the sandbox %s is in use by another client%s; ending\n", sandbox.c_str(),
+                 sandboxLock.holder.empty() ? "" : (" (process " + sandboxLock.holder + ")").c_str());
+    return 1;
+  }
+
   std::unique_ptr<DesktopShell> desktop;
   if (window) desktop = DesktopShell::start(scale);
-  // On a desktop the client runs once per session: a later start (the desktop's URL handler
-  // opening one of the client's schemes) hands its URLs to the running one and ends.
+  // A later start on the sandbox (the desktop's URL handler opening one of the client's schemes,
+  // say) hands its URLs to this one and raises its window.
   std::unique_ptr<platform::ui::desktop::SingleInstance> instance;
   if (desktop) {
-    instance = platform::ui::desktop::SingleInstance::claim(kApplicationId, urls);
-    if (instance->role() == platform::ui::desktop::SingleInstance::Role::kHandedOver) {
-      std::printf("kuvkuv: the client is already running; handed it %zu URL(s)\n", urls.size());
-      return 0;
-    }
+    instance = platform::ui::desktop::SingleInstance::claim(applicationId, urls, [&desktop] {
+      if (desktop) desktop->present();
+    });
     if (instance->role() == platform::ui::desktop::SingleInstance::Role::kPrimary) {
       std::printf("kuvkuv: this client answers the URLs of its schemes\n");
     }
@@ -228,18 +289,23 @@ int main(int argc, char** argv) {
   }
   if (shown && walk) options.screenshot = [&desktop] { return desktop->screenshot(); };
   auto client = std::make_shared<HeadlessClient>(options);
-  client->setOnFinished([&loop] { loop.stop(); });
+  client->setOnFinished([&endRun] { endRun(HeadlessClient::RunEnd::kFinished); });
   client->start();
   // The URLs this start was given, once the application's delegate is there.
   for (const auto& url : urls) {
     loop.postAsync([url] { platform::ui::Application::shared().handleIncomingURL(url, "command line"); });
   }
-  if (bound) loop.performAfterDelay(client.get(), "stop", platform::seconds(*bound), [&loop] { loop.stop(); });
+  if (bound) {
+    loop.performAfterDelay(client.get(), "stop", platform::seconds(*bound),
+                           [&endRun] { endRun(HeadlessClient::RunEnd::kBound); });
+  }
   loop.run();
+  // A signal that came while the loop was closing ends the run all the same.
+  if (!end && signals && signals->received() != 0) end = HeadlessClient::RunEnd::kInterrupted;
   platform::postApplicationEvent(platform::ApplicationEvent::WillTerminate);
 
   const bool entered = client->enteredRoom();
-  client->stop();
+  client->stop(end.value_or(HeadlessClient::RunEnd::kClosed));
   const bool failed = client->anyStepFailed();
   client.reset();
   pushChannel.reset();
@@ -247,5 +313,6 @@ int main(int argc, char** argv) {
   desktop.reset();
   if (loopback) loopback->host().stop();
   std::printf("kuvkuv: %s; done\n", entered ? "a room was entered" : "no room was entered");
-  return (entered || shown) && !failed ? 0 : 1;
+  if (const int number = signals ? signals->received() : 0; number != 0) return 128 + number;
+  return failed ? 1 : 0;
 }

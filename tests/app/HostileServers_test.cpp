@@ -37,6 +37,10 @@ namespace fs = std::filesystem;
 // open at stop is caught by the client's own report instead (see expectCleanEnd).
 constexpr double kExitMarginSeconds = 20;
 constexpr double kRunSeconds = 3;
+// A bound past every step's own time (a request's 12 s, the look-up's 10 s, the chat login's
+// 15 s, a walk stop's 15 s): reaching the bound is no failure, so a run that is to fail must
+// fail within a step's own time, which ends the run by itself well before this.
+constexpr double kPastStepTimesSeconds = 60;
 
 struct ClientRun {
   int exitCode = -1;
@@ -139,6 +143,11 @@ TEST_P(HostileHttpService, ClientEndsInTimeAndSaysWhatFailed) {
   expectCleanEnd(run, c.seconds);
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_TRUE(contains(run.out, c.said)) << run.out;
+  EXPECT_FALSE(contains(run.out, "stopped at the bound")) << run.out;
+  // A failed init is no answer: the run never says it was answered.
+  if (contains(c.said, "init failed")) {
+    EXPECT_FALSE(contains(run.out, "init answered")) << run.out;
+  }
   // A value of the wrong kind never shows up as text.
   EXPECT_FALSE(contains(run.out, "{\"a\":1}")) << run.out;
   EXPECT_FALSE(contains(run.out, "[1,2]")) << run.out;
@@ -154,10 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         HttpCase{peers::HostileHttpMode::kDeepNesting, "init failed: malformed reply (nested deeper than", true},
         HttpCase{peers::HostileHttpMode::kHugeBody, "init failed: reply too large", true},
         // The init answer is taken, but no category list comes: the walk never reaches the home.
-        HttpCase{peers::HostileHttpMode::kWrongTypes, "walk failed: stop \"home\" not finished", false, 10},
-        HttpCase{peers::HostileHttpMode::kNulls, "walk failed: stop \"home\" not finished", false, 10},
+        HttpCase{peers::HostileHttpMode::kWrongTypes, "walk stop \"home\" failed: its screen was not ready in time",
+                 false, kPastStepTimesSeconds},
+        HttpCase{peers::HostileHttpMode::kNulls, "walk stop \"home\" failed: its screen was not ready in time", false,
+                 kPastStepTimesSeconds},
         HttpCase{peers::HostileHttpMode::kTruncated, "init failed: connection closed mid-reply", true},
-        HttpCase{peers::HostileHttpMode::kSlowDrip, "init failed: not finished when the run ended", true},
+        HttpCase{peers::HostileHttpMode::kSlowDrip, "init failed: ", true, kPastStepTimesSeconds},
         HttpCase{peers::HostileHttpMode::kRedirectLoop, "init failed: redirect loop", true},
         HttpCase{peers::HostileHttpMode::kNotJson, "init failed: malformed reply (not a JSON", true},
         HttpCase{peers::HostileHttpMode::kInvalidUtf8, "init failed: malformed reply (not UTF-8)", true}),
@@ -175,12 +186,14 @@ void expectRoomRunFails(peers::PeerHost& host, peers::RoomQueryServer& query, co
   service.installDemoService({{"127.0.0.1", query.port(), 0, "cqs-1"}});
   const std::string room = std::to_string(peers::demoRooms().front().roomId);
   testsupport::TempDir sandbox;
-  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds", "3", "--room", room});
+  const auto run = runClient(sandbox.path(), {"--base-url", service.baseUrl(), "--seconds",
+                                              std::to_string(kPastStepTimesSeconds), "--room", room});
   service.stop();
   host.stop();
-  expectCleanEnd(run, kRunSeconds);
+  expectCleanEnd(run, kPastStepTimesSeconds);
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_TRUE(contains(run.out, failedStep + " failed: ")) << run.out;
+  EXPECT_FALSE(contains(run.out, "stopped at the bound")) << run.out;
   EXPECT_FALSE(contains(run.out, "entered room")) << run.out;
   expectPrivateSandbox(sandbox.path());
 }
@@ -327,6 +340,7 @@ TEST(ClientCommandLine, NoServiceAtTheBaseUrlEndsTheRunAtOnce) {
       {"--base-url", "http://127.0.0.1:" + std::to_string(peers::HttpServicePeer::closedPort()), "--seconds", "60"});
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_TRUE(contains(run.out, "init failed: ")) << run.out;
+  EXPECT_FALSE(contains(run.out, "init answered")) << run.out;
   EXPECT_LT(run.seconds, 30) << run.out;
 }
 

@@ -42,3 +42,28 @@ grep -qF "the client is already running; handed it 1 URL(s)" "$work/second.log" 
 wait_for "kuvkuv: the wallet's return arrived" 30 "$work/first.log" || fail "the running client did not get the URL"
 kill -0 "$pid" 2>/dev/null || fail "the first client ended"
 echo "url_handover: the wallet's return reached the running client"
+
+# A second start on the sandbox without a URL raises the first window and ends; a headless run
+# there says the sandbox is in use and ends with status 1.
+status=0
+"$client" --window --scale 1 >"$work/third.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the start without a URL ended with $status"
+grep -qF "the client is already running; handed it 0 URL(s)" "$work/third.log" || fail "the start without a URL was not handed over"
+status=0
+"$client" --seconds 30 >"$work/headless.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "a headless run on the sandbox in use ended with $status"
+grep -qF "is in use by another client (process $pid)" "$work/headless.log" || fail "the headless run did not say the sandbox is in use"
+kill -0 "$pid" 2>/dev/null || fail "the first client ended"
+
+# SIGTERM ends the window as closing it does, at once (3 s is the aim; a loaded machine gets 15).
+started=$(date +%s%N)
+kill -TERM "$pid"
+for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the window was still there 15 s after SIGTERM"
+status=0
+wait "$pid" || status=$?
+pid=""
+ended=$(( ($(date +%s%N) - started) / 1000000 ))
+[ "$status" = 143 ] || fail "SIGTERM ended the window with status $status"
+grep -qF "kuvkuv: SIGTERM: ending the run" "$work/first.log" || fail "the window did not say why it ended"
+echo "url_handover: SIGTERM ended the window in $ended ms"

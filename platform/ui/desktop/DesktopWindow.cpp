@@ -589,6 +589,10 @@ void DesktopWindow::show() {
   update();
 }
 
+void DesktopWindow::present() {
+  if (state_->window) gtk_window_present(GTK_WINDOW(state_->window));
+}
+
 void DesktopWindow::update() { state_->update(); }
 
 double DesktopWindow::scale() const { return state_->scale(); }

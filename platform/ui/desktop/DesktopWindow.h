@@ -47,6 +47,8 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   void show();
+  // Raises the window and gives it the focus (another start of the client asked for it).
+  void present();
   // Repaints what changed and places the web views now (each idle wait does the same).
   void update();
 

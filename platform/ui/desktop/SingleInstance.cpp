@@ -12,6 +12,8 @@ namespace platform::ui::desktop {
 struct SingleInstance::Parts {
   GObjectRef<GApplication> application;
   gulong openHandler = 0;
+  gulong activateHandler = 0;
+  std::function<void()> onActivate;
 };
 
 namespace {
@@ -27,6 +29,12 @@ void onOpen(GApplication* /*application*/, GFile** files, gint count, const gcha
   }
 }
 
+// The primary's "activate": a later start asked it forward.
+void onActivateSignal(GApplication* /*application*/, gpointer data) {
+  const auto* parts = static_cast<const SingleInstance::Parts*>(data);
+  if (parts->onActivate) platform::RunLoop::main().postAsync(parts->onActivate);
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(std::unique_ptr<Parts> parts, Role role) : parts_(std::move(parts)), role_(role) {}
@@ -35,11 +43,16 @@ SingleInstance::~SingleInstance() {
   if (parts_ && parts_->application && parts_->openHandler != 0) {
     g_signal_handler_disconnect(parts_->application.get(), parts_->openHandler);
   }
+  if (parts_ && parts_->application && parts_->activateHandler != 0) {
+    g_signal_handler_disconnect(parts_->application.get(), parts_->activateHandler);
+  }
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& applicationId,
-                                                      const std::vector<std::string>& urls) {
+                                                      const std::vector<std::string>& urls,
+                                                      std::function<void()> onActivate) {
   auto parts = std::make_unique<Parts>();
+  parts->onActivate = std::move(onActivate);
   if (!g_application_id_is_valid(applicationId.c_str())) {
     platform::Log::warn("single instance: \"%s\" is no application id", applicationId.c_str());
     return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(parts), Role::kAlone));
@@ -60,14 +73,17 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& applica
       for (const auto& url : urls) files.push_back(g_file_new_for_uri(url.c_str()));
       g_application_open(application, files.data(), static_cast<gint>(files.size()), "");
       for (auto* file : files) g_object_unref(file);
-      // The call goes out before this start exits.
-      if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
-        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-      }
+    }
+    g_application_activate(application);
+    // The calls go out before this start exits.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     }
     return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(parts), Role::kHandedOver));
   }
   parts->openHandler = g_signal_connect(application, "open", G_CALLBACK(onOpen), nullptr);
+  // The parts stay where they are when the unique_ptr moves into the object.
+  parts->activateHandler = g_signal_connect(application, "activate", G_CALLBACK(onActivateSignal), parts.get());
   return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(parts), Role::kPrimary));
 }
 

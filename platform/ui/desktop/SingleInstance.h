@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +14,18 @@ namespace platform::ui::desktop {
 // when the name cannot be had) every start is alone. This is how the desktop's URL handler
 // (xdg-open of a scheme registered in the client's .desktop file) reaches the running client.
 //
+// A later start also asks the primary to come forward (GApplication's "activate"): the primary
+// hears it as `onActivate`, in a turn of the run loop.
+//
 // Main thread only; the primary hears the URLs while GLib's default context runs (GlibLoop).
 class SingleInstance {
  public:
   enum class Role { kPrimary, kHandedOver, kAlone };
 
   // Registers under `applicationId` (a D-Bus name such as "com.kuvkuv.Client"); a later start
-  // sends `urls` to the primary before answering kHandedOver.
-  static std::unique_ptr<SingleInstance> claim(const std::string& applicationId, const std::vector<std::string>& urls);
+  // sends `urls` to the primary and asks it forward before answering kHandedOver.
+  static std::unique_ptr<SingleInstance> claim(const std::string& applicationId, const std::vector<std::string>& urls,
+                                               std::function<void()> onActivate = {});
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
