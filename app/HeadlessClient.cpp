@@ -37,6 +37,7 @@
 #include "shell/start/StartUpServices.h"
 #include "signalling/CasSessionDelegate.h"
 #include "signalling/CasSessionNotifications.h"
+#include "signalling/CqsSession.h"
 #include "signalling/CqsSessionManager.h"
 #include "signalling/QVMicItem.h"
 #include "signalling/SendMessageItem.h"
@@ -170,6 +171,7 @@ void HeadlessClient::start() {
   };
   observe(CqsSessionManagerRoomInfoGotNotification, &HeadlessClient::onRoomInfo);
   observe(CqsSessionManagerRoomInfoRequestFailNotification, &HeadlessClient::onRoomFail);
+  observe(kRoomsInfoGotNotification, &HeadlessClient::onRoomQueryAnswer);
   observe(QVLiveCASLoginSuccessNotificationName, &HeadlessClient::onLogin);
   observe(QVLiveCASDidDisconnectNotificationName, &HeadlessClient::onDisconnect);
   observe(QVLivePresentGoodsNotificationName, &HeadlessClient::onGift);
@@ -359,6 +361,18 @@ void HeadlessClient::onRoomFail(const platform::Notification& n) {
   // A look-up that failed for want of a working connection says so; otherwise it was refused.
   const std::string& reason = CqsSessionManager::sharedManager()->lastFailureReason();
   steps_->fail(kLookUpStep, reason.empty() ? "refused: the room-query servers could not resolve the room" : reason);
+}
+
+// The room-query server answers a look-up of a room it does not have with a list without it:
+// the look-up manager lets such a look-up run out its time-outs and rounds (seconds), but
+// a run that named the room learns the answer at once.
+void HeadlessClient::onRoomQueryAnswer(const platform::Notification& n) {
+  if (!steps_->pending(kLookUpStep)) return;
+  using Rooms = std::vector<std::shared_ptr<const QVRoomItem>>;
+  const auto* rooms = n.value<Rooms>(kRoomsInfoGotNotificationRoomsInfoListKey);
+  // Only an empty answer while this run's look-up is the one out is an answer about it.
+  if (!rooms || !rooms->empty() || CqsSessionManager::sharedManager()->requestingCount() > 1) return;
+  steps_->fail(kLookUpStep, "the room-query server has no room " + roomId_);
 }
 
 void HeadlessClient::onLogin(const platform::Notification& /*n*/) {

@@ -85,6 +85,7 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   void enterRoom(const std::string& roomId, const std::string& roomName);
   void onRoomInfo(const platform::Notification& n);
   void onRoomFail(const platform::Notification& n);
+  void onRoomQueryAnswer(const platform::Notification& n);
   void onLogin(const platform::Notification& n);
   void onDisconnect(const platform::Notification& n);
   void onGift(const platform::Notification& n);

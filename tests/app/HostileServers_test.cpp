@@ -310,8 +310,8 @@ TEST(ClientRoom, NoSuchRoomEndsTheRunAtOnce) {
   testsupport::TempDir sandbox;
   const auto run = runClient(sandbox.path(), {"--seconds", "60", "--room", "999999"});
   EXPECT_EQ(run.exitCode, 1) << run.out;
-  // Refused, or unanswered within the look-up's own 10 s on a loaded machine.
-  EXPECT_TRUE(contains(run.out, "room look-up failed: ")) << run.out;
+  // Failed on the room-query server's answer, not on the look-up's time-outs.
+  EXPECT_TRUE(contains(run.out, "room look-up failed: the room-query server has no room 999999")) << run.out;
   EXPECT_LT(run.seconds, 40) << run.out;
 }
 
