@@ -1,39 +1,144 @@
-// The loopback community service as a process: starts every peer on 127.0.0.1, prints
-// "<name> <port>" per peer, and stops by itself after --lifetime seconds. --media-clips names the
-// clip folder, --video-clip the video clip in it the microphones play (v320.h264 or v640.h264).
+// The loopback community service as a process: the same service the client starts in itself
+// (every area of the world, the recharge routes among them, the room servers and the media
+// server), for a client run with --base-url. Run with --help for the options.
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "peers/PeerHost.h"
 #include "peers/world/CommunityService.h"
+#include "peers/world/RechargeArea.h"
+#include "platform/Bundle.h"
+#include "platform/Uuid.h"
 
 namespace {
+
+constexpr char kHelp[] =
+    "usage: kuv_peers [options]\n"
+    "\n"
+    "Serves the loopback community on 127.0.0.1, as the client starts it in itself: the HTTP\n"
+    "service (every area: start-up, home, rooms, accounts, activities, lottery, gifts, recharge\n"
+    "and payments), the room-query and chat servers and, with the clips, the media server.\n"
+    "Prints \"<name> <port>\" per server and \"base-url <URL>\" for the client's --base-url, then\n"
+    "serves until its lifetime is over or it is stopped (Ctrl+C, SIGTERM).\n"
+    "\n"
+    "Orders are signed with the text in $KUV_ORDER_SIGNING_TEXT or the file named by\n"
+    "$KUV_ORDER_SIGNING_FILE, as the client reads them; with neither, a text is made for this run\n"
+    "and written to a private file whose name is printed: start the client with\n"
+    "KUV_ORDER_SIGNING_FILE set to it.\n"
+    "\n"
+    "  --lifetime N      seconds to serve (default 600)\n"
+    "  --media-clips DIR the fixture clips the microphones play (default tests/data/media)\n"
+    "  --video-clip NAME the clip of DIR the microphones' video plays (default v320.h264)\n"
+    "  --help            print this help\n";
+
 peers::PeerHost* g_host = nullptr;
 void onSignal(int) {
   if (g_host) g_host->stop();
 }
+
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "kuv_peers: %s (see kuv_peers --help)\n", message.c_str());
+  return 2;
+}
+
+// The signing text the client reads, when one is set.
+std::optional<std::string> signingTextOfSettings() {
+  if (const char* text = std::getenv("KUV_ORDER_SIGNING_TEXT"); text && *text) return std::string(text);
+  if (const char* file = std::getenv("KUV_ORDER_SIGNING_FILE"); file && *file) {
+    std::ifstream in(file);
+    std::string line;
+    if (in && std::getline(in, line) && !line.empty()) {
+      if (line.back() == '\r') line.pop_back();
+      return line;
+    }
+  }
+  return std::nullopt;
+}
+
+// The file of a text made for this run, removed when the run ends.
+std::filesystem::path g_signingFile;
+
+// A text for this run only, in a file only this user reads; the text itself is never printed.
+std::optional<std::string> makeSigningText() {
+  std::string text;
+  for (const char c : platform::Uuid::generate()) {
+    if (c != '-') text += c;
+  }
+  const auto path = std::filesystem::temp_directory_path() / ("kuv_peers-signing-" + std::to_string(::getpid()));
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  std::ofstream out(path);
+  if (!out) return std::nullopt;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  out << text << "\n";
+  if (!out.flush()) return std::nullopt;
+  g_signingFile = path;
+  std::printf("signing-file %s\n", path.c_str());
+  return text;
+}
+
+// A whole number of seconds from 1 to a day.
+std::optional<long> parseLifetime(const std::string& text) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 1 || value > 86400) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long lifetime = 600;
-  const char* mediaClips = "tests/data/media";
-  const char* videoClip = "v320.h264";
+  std::string mediaClips = "tests/data/media";
+  std::string videoClip = "v320.h264";
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--lifetime") == 0 && i + 1 < argc) lifetime = std::strtol(argv[++i], nullptr, 10);
-    if (std::strcmp(argv[i], "--media-clips") == 0 && i + 1 < argc) mediaClips = argv[++i];
-    if (std::strcmp(argv[i], "--video-clip") == 0 && i + 1 < argc) videoClip = argv[++i];
+    const std::string option = argv[i];
+    if (option == "--help" || option == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    const bool takesValue = option == "--lifetime" || option == "--media-clips" || option == "--video-clip";
+    if (!takesValue) return refuse("unknown option \"" + option + "\"");
+    if (i + 1 >= argc) return refuse(option + " needs a value");
+    const std::string value = argv[++i];
+    if (option == "--lifetime") {
+      const auto seconds = parseLifetime(value);
+      if (!seconds) return refuse("--lifetime takes whole seconds from 1 to 86400, not \"" + value + "\"");
+      lifetime = *seconds;
+    } else if (option == "--media-clips") {
+      mediaClips = value;
+    } else if (value.empty() || value.find('/') != std::string::npos || value.front() == '.') {
+      return refuse("--video-clip takes a file name of the clip folder, not \"" + value + "\"");
+    } else {
+      videoClip = value;
+    }
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  auto signingText = signingTextOfSettings();
+  if (!signingText) signingText = makeSigningText();
+  if (!signingText) {
+    std::fprintf(stderr, "kuv_peers: no order signing text could be made\n");
+    return 1;
   }
   peers::CommunityService service({mediaClips, std::chrono::seconds(lifetime), videoClip});
+  peers::addRechargeArea(service, *signingText, platform::Bundle::mainBundle().infoValue("oemid"));
   auto& host = service.host();
   g_host = &host;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
-  std::fflush(stdout);
+  std::printf("base-url %s\n", service.baseUrl().c_str());
   host.runFor(std::chrono::seconds(lifetime));
   g_host = nullptr;
+  std::error_code ec;
+  if (!g_signingFile.empty()) std::filesystem::remove(g_signingFile, ec);
   return 0;
 }
