@@ -83,9 +83,19 @@ bool DBCenter::setAsideIfDamaged(const std::string& dbName, bool emptyIsDamaged)
     journalAside += suffix;
     if (fs::exists(fs::symlink_status(journal, ec))) fs::rename(journal, journalAside, ec);
   }
-  platform::Log::warn("database %s is damaged (%s): moved aside to %s, a fresh one is created", dbName.c_str(),
-                      why.c_str(), aside.filename().c_str());
+  // Said without --verbose: what the store held is gone from this run on.
+  platform::Log::error("database %s is damaged (%s): moved aside to %s, a fresh one is created", dbName.c_str(),
+                       why.c_str(), aside.filename().c_str());
   return true;
+}
+
+std::string DBCenter::unopenableReason(const std::string& path) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  if (fs::is_directory(status)) return "a folder is in its place";
+  if (fs::exists(status) && !fs::is_regular_file(status)) return "something other than a file is in its place";
+  const std::string error = localDataBase_.lastError();
+  return error.empty() ? std::string("the database refused it") : error;
 }
 
 bool DBCenter::openDB(const DBItem& item) {
@@ -93,8 +103,18 @@ bool DBCenter::openDB(const DBItem& item) {
   if (isOpen_) return true;
   setAsideIfDamaged(item.dbName);
   currentDBName_ = item.dbName;
-  isOpen_ = !item.dbName.empty() && localDataBase_.open(localDBPath(item.dbName));
-  if (!isOpen_) localDataBase_.close();
+  const std::string path = localDBPath(item.dbName);
+  isOpen_ = !item.dbName.empty() && localDataBase_.open(path);
+  if (!isOpen_) {
+    const std::string why = item.dbName.empty() ? std::string() : unopenableReason(path);
+    localDataBase_.close();
+    // Every use of the store tries again; the reason is said once.
+    if (!why.empty() && !saidUnopenable_) {
+      saidUnopenable_ = true;
+      platform::Log::error("database %s cannot be opened (%s): nothing is kept in it this run", item.dbName.c_str(),
+                           why.c_str());
+    }
+  }
   return isOpen_;
 }
 

@@ -98,8 +98,13 @@ class DBCenter : public std::enable_shared_from_this<DBCenter> {
   void beginPending();
   void endPending();
 
+  // Why the file at `path` did not open as a database.
+  std::string unopenableReason(const std::string& path) REQUIRES(dbLock_);
+
   mutable platform::Mutex dbLock_;
   SqliteConnection localDataBase_ GUARDED_BY(dbLock_);
+  // The store could not be opened and the log said so.
+  bool saidUnopenable_ GUARDED_BY(dbLock_) = false;
   std::atomic<bool> isOpen_{false};
   std::string currentDBName_ GUARDED_BY(dbLock_);
 

@@ -189,6 +189,9 @@ FileDownloadResult FileDownload::run() {
     case CustomFormRequest::Failure::ReplyTooLarge:
       forgetPartial(spec_.partial);
       return result(FileDownloadOutcome::kFailed, status, "the file is too large", resumed);
+    case CustomFormRequest::Failure::RequestTimedOut:
+      return result(FileDownloadOutcome::kFailed, status,
+                    "the transfer timed out after " + std::to_string(spec_.timeOutSeconds) + " s", resumed);
     default:
       return result(FileDownloadOutcome::kFailed, status, "the transfer failed", resumed);
   }
@@ -213,12 +216,19 @@ FileDownloadResult FileDownload::run() {
 
 namespace {
 
-// One queued download: its result defaults to "cancelled", which is what a download that never
-// started reports.
+FileDownloadResult notStarted() {
+  FileDownloadResult r;
+  r.outcome = FileDownloadOutcome::kCancelled;
+  r.reason = "cancelled before it started";
+  return r;
+}
+
+// One queued download: its result defaults to "cancelled before it started", which is what a
+// download that never started reports.
 class DownloadOperation : public platform::Operation {
  public:
   explicit DownloadOperation(std::shared_ptr<FileDownload> download) : download_(std::move(download)) {}
-  FileDownloadResult result;
+  FileDownloadResult result = notStarted();
 
  protected:
   void main() override {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,49 @@ TEST_F(DBCenterTest, ADamagedFileIsMovedAsideAndAFreshOneCreated) {
     store.reset();
     for (const auto& path : aside) std::filesystem::remove(path);
     std::filesystem::remove(dbFile());
+  }
+}
+
+// Without --verbose only errors are printed: a store dropped or one that cannot be opened says so
+// there, once, however often it is used.
+TEST_F(DBCenterTest, ADroppedOrUnopenableStoreSaysSoOnceWithoutVerbose) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+    bool opens;
+    const char* said;
+  } cases[] = {
+      {"damaged", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc) << "not a database\n"; },
+       true, "database db_words is damaged"},
+      {"a folder in its place",
+       [](const std::filesystem::path& f) {
+         std::filesystem::remove(f);
+         std::filesystem::create_directories(f / "inside");
+       },
+       false, "database db_words cannot be opened (a folder is in its place)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(std::make_shared<WordStore>()->open());
+    c.damage(dbFile());
+    std::vector<std::string> printed;
+    const auto threshold = platform::Log::threshold();
+    platform::Log::setThreshold(platform::Log::Level::Error);  // as the client runs without --verbose
+    platform::Log::setSink([&](platform::Log::Level, std::string_view line) { printed.emplace_back(line); });
+    auto store = std::make_shared<WordStore>();
+    EXPECT_EQ(store->open(), c.opens);
+    EXPECT_EQ(store->open(), c.opens);
+    DBItem again;
+    again.dbName = "db_words";
+    EXPECT_EQ(store->openDB(again), c.opens);
+    platform::Log::setSink({});
+    platform::Log::setThreshold(threshold);
+    EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                            [&](const std::string& line) { return line.find(c.said) != std::string::npos; }),
+              1);
+    store.reset();
+    std::filesystem::remove_all(dbFile());
+    for (const auto& path : setAside(dbFile())) std::filesystem::remove(path);
   }
 }
 

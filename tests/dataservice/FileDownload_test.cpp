@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "dataservice/HttpTimeOutScale.h"
 #include "peers/FileReply.h"
 #include "peers/HttpServicePeer.h"
 #include "platform/TestMainLoop.h"
@@ -172,6 +174,22 @@ TEST_F(FileDownloadTest, EveryRedirectHopIsHeldToTheAddressRuleBeforeItIsAsked) 
   EXPECT_LE(service.requestCount("/hop/loop"), 6u);
 }
 
+// A server that does not answer within the time-out: the download says it timed out, not that
+// the transfer failed, and leaves no file.
+TEST_F(FileDownloadTest, ATimedOutDownloadSaysSo) {
+  service.setHandler("/gift/1203.zip", [this](const peers::HttpServicePeer::Seen& r) {
+    auto reply = peers::fileReply(r, body, etag);
+    reply.delay = 3s;  // the peer's thread sleeps it out before the test can end
+    return reply;
+  });
+  spec.timeOutSeconds = 1;
+  const ScopedHttpTimeOutScale realTimeOuts(1);  // the slow reply must outlast its time-out
+  const auto result = runOnThread(spec);
+  EXPECT_EQ(result.outcome, FileDownloadOutcome::kFailed);
+  EXPECT_EQ(result.reason, "the transfer timed out after 1 s");
+  EXPECT_FALSE(fs::exists(spec.destination));
+}
+
 TEST_F(FileDownloadTest, TheQueueReportsEachDownloadOnceOnTheMainThreadAndCancelsWhatWaits) {
   platform::TestMainLoop loop{platform::ClockMode::Real};
   service.setHandler("/gift/slow.zip", [this](const peers::HttpServicePeer::Seen& r) {
@@ -181,18 +199,24 @@ TEST_F(FileDownloadTest, TheQueueReportsEachDownloadOnceOnTheMainThreadAndCancel
   });
   FileDownloadQueue queue(1);
   std::vector<FileDownloadOutcome> outcomes;
+  std::vector<std::string> reasons;
   for (int i = 0; i < 3; ++i) {
     FileDownloadSpec one = spec;
     one.url = service.baseUrl() + "/gift/slow.zip";
     one.destination = dir.path() / "out" / (std::to_string(i) + ".zip");
     one.partial = dir.path() / "tmp" / (std::to_string(i) + ".temp");
-    queue.add(one, [&](const FileDownloadResult& r) { outcomes.push_back(r.outcome); });
+    queue.add(one, [&](const FileDownloadResult& r) {
+      outcomes.push_back(r.outcome);
+      reasons.push_back(r.reason);
+    });
   }
   ASSERT_TRUE(loop.runUntil([&] { return service.requestCount("/gift/slow.zip") == 1; }, 60s));
   queue.cancelAllOperations();
   ASSERT_TRUE(loop.runUntil([&] { return outcomes.size() == 3; }, 60s));
   EXPECT_EQ(outcomes, std::vector<FileDownloadOutcome>(3, FileDownloadOutcome::kCancelled));
   EXPECT_EQ(service.requestCount("/gift/slow.zip"), 1u) << "the waiting two never asked";
+  std::sort(reasons.begin(), reasons.end());
+  EXPECT_EQ(reasons, (std::vector<std::string>{"cancelled", "cancelled before it started", "cancelled before it started"}));
   EXPECT_EQ(queue.operationCount(), 0);
 }
 
