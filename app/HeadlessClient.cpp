@@ -16,6 +16,7 @@
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
+#include "foundation/TerminalText.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
@@ -50,18 +51,11 @@ void say(const char* format, const std::string& a = {}, const std::string& b = {
   std::fflush(stdout);
 }
 
-// A server's text as printed: control characters dropped and cut to a line's worth,
-// so that no reply floods or rewrites the terminal.
+// A server's text as printed: nothing that steers the terminal, cut to a line's worth between
+// whole characters, so that no reply floods or rewrites the terminal.
 std::string printable(const std::string& text) {
   constexpr size_t kMaxBytes = 64;
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) continue;
-    if (out.size() >= kMaxBytes && (c & 0xC0) != 0x80) return out + "...";
-    out += static_cast<char>(c);
-  }
-  return out;
+  return terminalLine(text, kMaxBytes);
 }
 
 std::string nameOf(const std::shared_ptr<const UserItem>& user) {

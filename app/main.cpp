@@ -74,6 +74,8 @@ constexpr char kHelp[] =
 constexpr double kMaxSeconds = 86400;
 // A headless run's bound when none is given: the walk takes about 75 s on an idle machine.
 constexpr double kHeadlessSeconds = 90;
+// Headless, each page keeps only its newest scripts (the chat boards run one per line).
+constexpr size_t kHeadlessScriptsKept = 200;
 
 // The client's name on the desktop session's bus: one per sandbox, so that a second start on the
 // same sandbox reaches the first and clients of other sandboxes run side by side.
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
     // go on as over a page that is ready (their lines are in the room's history all the same).
     platform::ui::setWebEngineFactory([] {
       auto engine = std::make_shared<platform::ui::RecordingWebEngine>();
+      engine->setScriptsKept(kHeadlessScriptsKept);
       engine->setAnswerer([](const platform::ui::RecordingWebEngine::Script&) {
         return std::optional<platform::ui::ScriptResult>(platform::ui::ScriptResult{true, "true", {}});
       });

@@ -107,6 +107,10 @@ ScriptResult RecordingWebEngine::callFunction(std::string_view body, const Scrip
 }
 
 ScriptResult RecordingWebEngine::run(const Script& script) {
+  // Dropped in halves, so a long run does not shift the whole record for every script.
+  if (scriptsKept_ > 0 && scripts_.size() >= 2 * scriptsKept_) {
+    scripts_.erase(scripts_.begin(), scripts_.end() - static_cast<std::ptrdiff_t>(scriptsKept_ - 1));
+  }
   scripts_.push_back(script);
   if (auto it = answers_.find(script.text); it != answers_.end()) return ScriptResult{true, it->second, {}};
   if (answerer_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,9 @@ class RecordingWebEngine : public WebEngine, public std::enable_shared_from_this
 
   const std::vector<WebLoad>& loads() const { return loads_; }
   const std::vector<Script>& scripts() const { return scripts_; }
+  // Keeps at least the newest `count` scripts and at most twice as many (0: every script, the
+  // default for tests); a long headless run must not keep every chat line it ever showed.
+  void setScriptsKept(size_t count) { scriptsKept_ = count; }
   unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
   int reloadCount() const { return reloads_; }
   int stopCount() const { return stops_; }
@@ -74,6 +78,7 @@ class RecordingWebEngine : public WebEngine, public std::enable_shared_from_this
   std::vector<WebLoad> loads_;
   std::vector<WebLoad> history_;
   std::vector<Script> scripts_;
+  size_t scriptsKept_ = 0;
   std::map<std::string, std::string> answers_;
   Answerer answerer_;
   bool completesLoads_ = true;

@@ -152,6 +152,22 @@ TEST_F(WebViewFixture, ScriptsAreRecordedInOrderAndAnsweredAsSet) {
   EXPECT_EQ(engine->scripts()[1].text, "javascript:checkLoaded()");
 }
 
+// A long run keeps only the newest scripts: never fewer than asked for, never twice as many.
+TEST_F(WebViewFixture, AKeptCountBoundsTheRecordedScripts) {
+  engine->setScriptsKept(50);
+  engine->setAnswerer([](const ui::RecordingWebEngine::Script& s) -> std::optional<ui::ScriptResult> {
+    return ui::ScriptResult{true, s.text, {}};
+  });
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string script = "line(" + std::to_string(i) + ")";
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(script), script);
+    ASSERT_GE(engine->scripts().size(), static_cast<size_t>(std::min(i, 50)));
+    ASSERT_LE(engine->scripts().size(), 100u);
+    EXPECT_EQ(engine->scripts().back().text, script);
+  }
+  EXPECT_EQ(engine->scripts()[engine->scripts().size() - 50].text, "line(951)");
+}
+
 TEST_F(WebViewFixture, FunctionCallsKeepTheirArgumentsAsValues) {
   engine->setAnswerer([](const ui::RecordingWebEngine::Script& s) -> std::optional<ui::ScriptResult> {
     if (!s.isCall || s.args.size() != 2) return std::nullopt;
