@@ -3,6 +3,7 @@
 // server), for a client run with --base-url. Run with --help for the options.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "peers/ChatServer.h"
 #include "peers/PeerHost.h"
 #include "peers/world/CommunityService.h"
 #include "peers/world/RechargeArea.h"
@@ -37,6 +40,8 @@ constexpr char kHelp[] =
     "  --lifetime N      seconds to serve (default 600)\n"
     "  --media-clips DIR the fixture clips the microphones play (default tests/data/media)\n"
     "  --video-clip NAME the clip of DIR the microphones' video plays (default v320.h264)\n"
+    "  --chat-flood N    a hostile room: every occupied room also gets N chat lines a second\n"
+    "                    (1 to 100000), in bursts every 10 ms\n"
     "  --help            print this help\n";
 
 peers::PeerHost* g_host = nullptr;
@@ -85,6 +90,41 @@ std::optional<std::string> makeSigningText() {
   return text;
 }
 
+// Sends `linesPerSecond` chat lines a second to every occupied room of `host`'s chat server, in
+// bursts every 10 ms, until stopped.
+class ChatFlood {
+ public:
+  ChatFlood(peers::PeerHost& host, long linesPerSecond) {
+    peers::ChatServer* server = nullptr;
+    for (const auto& peer : host.peers()) {
+      if (auto* chat = dynamic_cast<peers::ChatServer*>(peer.get())) server = chat;
+    }
+    if (!server) return;
+    thread_ = std::thread([this, server, linesPerSecond] {
+      constexpr auto kBurstEvery = std::chrono::milliseconds(10);
+      auto next = std::chrono::steady_clock::now();
+      long sent = 0;
+      for (long burst = 1; !stop_.load(); ++burst) {
+        const long due = linesPerSecond * burst / 100;
+        server->floodChatLines(static_cast<size_t>(due - sent));
+        sent = due;
+        next += kBurstEvery;
+        std::this_thread::sleep_until(next);
+      }
+    });
+  }
+  ~ChatFlood() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  ChatFlood(const ChatFlood&) = delete;
+  ChatFlood& operator=(const ChatFlood&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // A whole number of seconds from 1 to a day.
 std::optional<long> parseLifetime(const std::string& text) {
   char* end = nullptr;
@@ -99,13 +139,15 @@ int main(int argc, char** argv) {
   long lifetime = 600;
   std::string mediaClips = "tests/data/media";
   std::string videoClip = "v320.h264";
+  long chatFlood = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    const bool takesValue = option == "--lifetime" || option == "--media-clips" || option == "--video-clip";
+    const bool takesValue = option == "--lifetime" || option == "--media-clips" || option == "--video-clip" ||
+                            option == "--chat-flood";
     if (!takesValue) return refuse("unknown option \"" + option + "\"");
     if (i + 1 >= argc) return refuse(option + " needs a value");
     const std::string value = argv[++i];
@@ -113,6 +155,12 @@ int main(int argc, char** argv) {
       const auto seconds = parseLifetime(value);
       if (!seconds) return refuse("--lifetime takes whole seconds from 1 to 86400, not \"" + value + "\"");
       lifetime = *seconds;
+    } else if (option == "--chat-flood") {
+      char* end = nullptr;
+      chatFlood = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || chatFlood < 1 || chatFlood > 100000) {
+        return refuse("--chat-flood takes lines a second from 1 to 100000, not \"" + value + "\"");
+      }
     } else if (option == "--media-clips") {
       mediaClips = value;
     } else if (value.empty() || value.find('/') != std::string::npos || value.front() == '.') {
@@ -136,7 +184,11 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::printf("base-url %s\n", service.baseUrl().c_str());
-  host.runFor(std::chrono::seconds(lifetime));
+  {
+    std::optional<ChatFlood> flood;
+    if (chatFlood > 0) flood.emplace(host, chatFlood);
+    host.runFor(std::chrono::seconds(lifetime));
+  }
   g_host = nullptr;
   std::error_code ec;
   if (!g_signingFile.empty()) std::filesystem::remove(g_signingFile, ec);
