@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Bundle.h"
 #include "platform/SKPaymentQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -32,14 +33,19 @@ std::unique_ptr<DesktopShell> DesktopShell::start(std::optional<double> requeste
   if (!requestedScale) {
     // The window's frame and title bar take some of the usable height.
     constexpr double kWindowDecoration = 60;
-    const auto screen = platform::ui::Screen::main().bounds().size;
-    const auto area = desktop::monitorWorkArea();
-    if (area && (screen.height * 2 + kWindowDecoration > area->height || screen.width * 2 > area->width)) scale = 1;
+    if (const auto area = desktop::monitorWorkArea()) {
+      scale = desktop::fittingScale(platform::ui::Screen::main().bounds().size, *area, kWindowDecoration);
+    }
   }
   platform::ui::Screen::main().setScale(scale);
   auto parts = std::make_unique<Parts>();
-  parts->window =
-      std::make_unique<desktop::DesktopWindow>(parts->glib, desktop::DesktopWindow::Options{scale, "kuvkuv"});
+  const auto& bundle = platform::Bundle::mainBundle();
+  desktop::DesktopWindow::Options options;
+  options.scale = scale;
+  options.title = bundle.infoValue("CFBundleDisplayName");
+  if (options.title.empty()) options.title = "KuvKuv";
+  if (const auto icon = bundle.pathForResource("AppIcon", "png")) options.iconPath = icon->string();
+  parts->window = std::make_unique<desktop::DesktopWindow>(parts->glib, options);
   parts->window->show();
   if (auto output = platform::ui::SdlSoundOutput::open()) {
     parts->sound = std::make_unique<platform::ui::ScopedSoundOutput>(std::move(output));

@@ -11,8 +11,9 @@
 // show). Without a display nothing of GTK starts and the client stays headless. Main thread.
 class DesktopShell {
  public:
-  // Null (after saying so) when there is no display to open. Without a scale, the largest of 2
-  // and 1 at which the window fits the screen's usable area.
+  // Null (after saying so) when there is no display to open. Without a scale, the largest
+  // (fractional when need be) at which the whole window fits the screen's usable area. The
+  // window is titled with the app's name and has its icon.
   static std::unique_ptr<DesktopShell> start(std::optional<double> scale);
   struct Parts;
   explicit DesktopShell(std::unique_ptr<Parts> parts);

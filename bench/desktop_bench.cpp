@@ -62,7 +62,7 @@ struct Desktop {
     button->setTitle("进入", 0);
     window->addSubview(button);
     window->makeKeyAndVisible();
-    shown = std::make_unique<desktop::DesktopWindow>(*glib, desktop::DesktopWindow::Options{2, "bench"});
+    shown = std::make_unique<desktop::DesktopWindow>(*glib, desktop::DesktopWindow::Options{2, "bench", {}});
     shown->show();
     settle();
   }

@@ -12,6 +12,10 @@ binary="$(realpath "${1:-build/default/app/kuvkuv}")"
 [ -x "$binary" ] || { echo "install-desktop-entry: no client at $binary" >&2; exit 1; }
 applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$applications"
+# The client's icon, where the desktop's icon theme finds it by name.
+icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor/256x256/apps"
+mkdir -p "$icons"
+cp resources/AppIcon.png "$icons/kuvkuv.png"
 schemes=(kuvkuv kuvkuv-alipay)
 mime=""
 for scheme in "${schemes[@]}"; do mime+="x-scheme-handler/$scheme;"; done
@@ -25,6 +29,7 @@ cat >"$applications/kuvkuv.desktop" <<ENTRY
 Type=Application
 Name=KuvKuv
 Comment=Live video chat rooms
+Icon=kuvkuv
 Exec=$binary --window %u
 Terminal=false
 NoDisplay=true

@@ -124,6 +124,17 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
       });
 }
 
+bool ActionSheet::handleBack() {
+  if (!visible_) return false;
+  if (dismissing_) return true;
+  if (cancelIndex_ >= 0) {
+    pressButton(cancelIndex_);
+  } else {
+    dismissWithClickedButtonIndex(-1, true);
+  }
+  return true;
+}
+
 void ActionSheet::pressButton(int index) {
   if (!visible_ || dismissing_ || !buttonAtIndex(index)) return;
   auto keep = shared_from_this();  // the delegate may drop its handle

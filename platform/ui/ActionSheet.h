@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -27,7 +28,7 @@ class ActionSheetDelegate {
 // as the system gives them: the destructive button (red) first, then the other titles, then the
 // cancel button (bold, set apart), then buttons added later. A tap on the dimmed part does
 // nothing. Main thread only; make it with std::make_shared.
-class ActionSheet : public View {
+class ActionSheet : public View, public BackHandler {
  public:
   static constexpr double kButtonHeight = 44;
   static constexpr double kCancelGap = 8;  // between the cancel button and the others
@@ -56,6 +57,8 @@ class ActionSheet : public View {
   void pressButton(int index);
   // Slides away as if by that button, without the click callback.
   void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
+  // The back command (Escape) presses the cancel button (with none, the sheet slides away).
+  bool handleBack() override;
 
   // The sheets on screen now, oldest first.
   static std::vector<std::shared_ptr<ActionSheet>> visible();

@@ -48,6 +48,7 @@ class AlertView : public ModalAlertView {
  protected:
   void buttonPressed(int index) override;
   void didDismiss(int buttonIndex) override;
+  int backButtonIndex() const override { return cancelIndex_ >= 0 ? cancelIndex_ : 0; }
 
  private:
   std::string message_;

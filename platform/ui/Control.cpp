@@ -43,6 +43,13 @@ std::vector<std::string> Control::actionsForTarget(const void* target, ControlEv
   return names;
 }
 
+bool Control::hasActionNamed(std::string_view name, ControlEvent event) const {
+  for (const auto& e : actions_) {
+    if ((e.events & event) && e.name == name && (!e.hasTarget || !e.target.expired())) return true;
+  }
+  return false;
+}
+
 unsigned Control::allControlEvents() const {
   unsigned all = 0;
   for (const auto& e : actions_) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -78,6 +79,8 @@ class Control : public View {
   std::vector<std::string> actionsForTarget(const void* target, ControlEvent event) const;
   // Every event with at least one live action.
   unsigned allControlEvents() const;
+  // Whether a live action named `name` (any target) is sent for `event`.
+  bool hasActionNamed(std::string_view name, ControlEvent event) const;
 
   // Sends the actions of every given event, events in ascending bit order. The touch layer
   // calls this (it sends nothing to a disabled control); so may any code. A switch flips on a

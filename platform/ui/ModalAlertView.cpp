@@ -11,6 +11,13 @@
 
 namespace platform::ui {
 
+bool ModalAlertView::handleBack() {
+  if (!visible_) return false;
+  // An alert that is going already, or has no button, still keeps the back from the screen below.
+  if (!dismissing_ && !buttons_.empty()) pressButton(backButtonIndex());
+  return true;
+}
+
 namespace {
 constexpr char kAlertShowAnimationName[] = "alertShow";
 constexpr char kAlertDismissAnimationName[] = "alertDismiss";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -23,7 +24,7 @@ class Label;
 // alert while it shows, so a caller need not keep it. visibleAlerts<T>() lists what shows.
 //
 // Main thread only; make alerts with std::make_shared.
-class ModalAlertView : public View {
+class ModalAlertView : public View, public BackHandler {
  public:
   static constexpr double kLevel = kWindowLevelAlert;
   static constexpr double kPanelWidth = 270;
@@ -55,6 +56,9 @@ class ModalAlertView : public View {
   // The panel in the alert's coordinates (after layout).
   Rect panelFrame() const;
 
+  // The back command (Escape) presses the alert's back button while it shows.
+  bool handleBack() override;
+
   void layoutSubviews() override;
 
   // Every alert of type T that shows now, oldest first.
@@ -80,6 +84,8 @@ class ModalAlertView : public View {
   void dismissWithButtonIndex(int buttonIndex, bool animated);
 
   virtual void buttonPressed(int index) = 0;
+  // The button the back command presses: the cancel button where there is one, else the first.
+  virtual int backButtonIndex() const { return 0; }
   virtual void didDismiss(int /*buttonIndex*/) {}
 
  private:

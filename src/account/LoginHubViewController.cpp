@@ -180,6 +180,12 @@ void LoginHubViewController::onClickedSkipButton() {
   }
 }
 
+bool LoginHubViewController::handleBack() {
+  if (pushRemindLoginVCType_ == PushType::kNotSet) return false;
+  onClickedSkipButton();
+  return true;
+}
+
 void LoginHubViewController::popHub() {
   const auto keep = shared_from_this();
   customPopViewController();

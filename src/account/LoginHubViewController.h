@@ -77,6 +77,9 @@ class LoginHubViewController : public RemindLoginViewController {
   void thirdPlatLogin(platform::ui::Control& sender);
   void thirdPlatLoginWithTag(int tag);
   void onClickedSkipButton();
+  // The back command (Escape) skips, as the hub's way back; a hub whose skip leads nowhere is
+  // popped by the stack instead.
+  bool handleBack() override;
   // Pops the hub, then lets its view take touches again.
   void popHub();
 

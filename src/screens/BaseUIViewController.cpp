@@ -6,6 +6,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "screens/CommandAlertView.h"
@@ -260,6 +261,41 @@ void BaseUIViewController::customPushViewController(const std::shared_ptr<ui::Vi
                                                     const std::function<void()>& completed) {
   customPushViewController(screen, true);
   if (completed) completed();
+}
+
+namespace {
+
+// The layouts' actions that leave a screen.
+constexpr std::string_view kWayBackActions[] = {"backButtonEvent:", "clickToBack:", "onClickedBackButton:",
+                                                "onBack:",          "goback:",      "onClickedSkipButton:"};
+
+std::shared_ptr<platform::ui::Control> findWayBack(const std::shared_ptr<platform::ui::View>& view) {
+  if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled()) return nullptr;
+  const auto subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto found = findWayBack(*it)) return found;
+  }
+  auto control = std::dynamic_pointer_cast<platform::ui::Control>(view);
+  if (!control || !control->isEnabled()) return nullptr;
+  for (std::string_view name : kWayBackActions) {
+    if (control->hasActionNamed(name, platform::ui::ControlEventTouchUpInside)) return control;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::ui::Control> BaseUIViewController::wayBackControl(
+    const std::shared_ptr<platform::ui::View>& view) {
+  return view ? findWayBack(view) : nullptr;
+}
+
+bool BaseUIViewController::handleBack() {
+  if (!isViewLoaded()) return false;
+  const auto control = wayBackControl(view());
+  if (!control) return false;
+  control->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
+  return true;
 }
 
 void BaseUIViewController::customPopViewController() { customPopViewControllerWithLevel(1, true); }

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
 
 class QVRoomItem;
+namespace platform::ui {
+class Control;
+}  // namespace platform::ui
 
 // The base of the application's screens. It gives every screen the same behaviour:
 // - portrait only; the screen is first responder while it is shown;
@@ -29,7 +33,9 @@ class QVRoomItem;
 //   centre); it is forgotten at once by hideWaitingHUD, or when it reports that it hid itself.
 //
 // Main thread only. Held by std::shared_ptr like every controller.
-class BaseUIViewController : public platform::ui::ViewController, public platform::ui::ProgressHUDDelegate {
+class BaseUIViewController : public platform::ui::ViewController,
+                             public platform::ui::ProgressHUDDelegate,
+                             public platform::ui::BackHandler {
  public:
   // Bubble timings.
   static constexpr double kBubbleFadeInSeconds = 0.5;
@@ -101,6 +107,13 @@ class BaseUIViewController : public platform::ui::ViewController, public platfor
                                           double duration, std::function<void()> finished = {});
 
   // ---- Navigation --------------------------------------------------------------------------------
+  // The screen's own way back that a user can press: the front-most visible, enabled control
+  // in `view` wired to a back, close or skip action of the layouts ("backButtonEvent:", …);
+  // null when there is none.
+  static std::shared_ptr<platform::ui::Control> wayBackControl(const std::shared_ptr<platform::ui::View>& view);
+  // The back command (Escape, a mouse's back button) presses the screen's way back; false
+  // without one (the navigation stack pops the screen then).
+  bool handleBack() override;
   void customPushViewController(const std::shared_ptr<platform::ui::ViewController>& screen, bool animated = true);
   // Pushes, then runs `completed` at once (not after the slide).
   void customPushViewController(const std::shared_ptr<platform::ui::ViewController>& screen,

@@ -284,6 +284,16 @@ void CommandAlertView::buttonPressed(int64_t index) {
   if (const auto delegate = delegate_.lock()) delegate->commandAlert(*this, index);
 }
 
+bool CommandAlertView::handleBack() {
+  if (!visible_) return false;
+  if (middleButton_ && !middleButton_->isHidden() && middleButton_->superview()) {
+    middleButtonOnClick();
+  } else {
+    leftButtonOnClick();
+  }
+  return true;
+}
+
 void CommandAlertView::leftButtonOnClick() { buttonPressed(kLeftButtonIndex); }
 void CommandAlertView::rightButtonOnClick() { buttonPressed(kRightButtonIndex); }
 void CommandAlertView::middleButtonOnClick() { buttonPressed(kMiddleButtonIndex); }

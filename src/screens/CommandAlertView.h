@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -47,7 +48,9 @@ class CommandAlertViewDelegate {
 // the screen below while the alert shows.
 //
 // Main thread only. Made with create(); the layout is read once per alert.
-class CommandAlertView : public platform::ui::View, public platform::ui::TextFieldDelegate {
+class CommandAlertView : public platform::ui::View,
+                         public platform::ui::TextFieldDelegate,
+                         public platform::ui::BackHandler {
  public:
   static constexpr char kLayoutName[] = "CommandAlertView";
   static constexpr int64_t kLeftButtonIndex = 0;
@@ -93,6 +96,9 @@ class CommandAlertView : public platform::ui::View, public platform::ui::TextFie
   // removal at once. The index is not used.
   void dismissWithClickedButtonIndex(int64_t index, bool animated);
   bool isVisible() const { return visible_; }
+  // The back command (Escape): the one button of a one-button alert, else the left one (its
+  // "取消" or "稍后再说").
+  bool handleBack() override;
   // What the text field holds.
   std::string stringOfTextFieldText() const;
   // Editing begins: the field gets its focus border.

@@ -12,6 +12,7 @@
 #include "account/UserRegisteredViewController.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "support/NotificationLog.h"
@@ -75,6 +76,28 @@ TEST(LoginHub, SkipActsByHowTheHubWasOpened) {
     EXPECT_EQ(env.depth(), c.depthAfter) << static_cast<int>(c.pushType);
     EXPECT_EQ(delegate->roomsClosed, c.roomsClosed) << static_cast<int>(c.pushType);
     EXPECT_TRUE(hub->view()->isUserInteractionEnabled()) << static_cast<int>(c.pushType);
+  }
+}
+
+// Escape or the mouse's back button in the window: the hub's way back is its skip; a hub whose
+// skip leads nowhere is popped by the stack rather than left as a dead end.
+TEST(LoginHub, TheBackCommandSkipsOrPopsTheHub) {
+  struct Case {
+    RemindLoginViewController::PushType pushType;
+    std::vector<std::string> posted;
+  };
+  for (const Case& c : {Case{RemindLoginViewController::PushType::kScreen, {OnReceivedSkipButtonClickedNotification}},
+                        Case{RemindLoginViewController::PushType::kNotSet, {}}}) {
+    AccountTestEnvironment env;
+    env.push(std::make_shared<BaseUIViewController>());
+    const auto hub = LoginHubViewController::make(c.pushType, RemindLoginViewController::DragBack::kOn, {}, {});
+    env.push(hub);
+    ASSERT_TRUE(BaseUIViewController::wayBackControl(hub->view())) << "the skip shows";
+    testsupport::NotificationLog log({OnReceivedSkipButtonClickedNotification});
+    EXPECT_TRUE(platform::ui::goBack());
+    env.settle();
+    EXPECT_EQ(env.depth(), 2U) << static_cast<int>(c.pushType);
+    EXPECT_EQ(log.names(), c.posted) << static_cast<int>(c.pushType);
   }
 }
 

@@ -31,6 +31,8 @@ wait_for() {
 
 "$tree/scripts/install-desktop-entry.sh" "$client" >"$work/install.log" 2>&1 || fail "the desktop entry was not installed"
 [ "$(xdg-mime query default x-scheme-handler/kuvkuv-alipay)" = "kuvkuv.desktop" ] || fail "not the scheme's handler"
+grep -qx "Icon=kuvkuv" "$XDG_DATA_HOME/applications/kuvkuv.desktop" || fail "the desktop entry names no icon"
+[ -s "$XDG_DATA_HOME/icons/hicolor/256x256/apps/kuvkuv.png" ] || fail "the icon is not installed"
 
 "$client" --window --scale 1 --seconds 120 >"$work/first.log" 2>&1 &
 pid=$!

@@ -6,14 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/Bundle.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/desktop/Desktop.h"
 #include "platform/ui/desktop/DesktopWindow.h"
 #include "platform/ui/desktop/WebKitWebEngine.h"
 #include "ui_desktop/DesktopTestEnvironment.h"
@@ -61,7 +68,7 @@ struct DesktopWindowFixture : ::testing::Test {
     window = std::make_shared<ui::Window>();
     window->setBackgroundColor(kRed);
     window->makeKeyAndVisible();
-    desktop = std::make_unique<ui::desktop::DesktopWindow>(env.glib, ui::desktop::DesktopWindow::Options{1, "test"});
+    desktop = std::make_unique<ui::desktop::DesktopWindow>(env.glib, ui::desktop::DesktopWindow::Options{1, "test", {}});
   }
   void TearDown() override {
     desktop.reset();
@@ -355,4 +362,155 @@ TEST_F(DesktopWindowFixture, AWheelTurnScrollsTheListUnderThePointer) {
   turn(GDK_SCROLL_UP);
   ASSERT_TRUE(env.loop.runUntil([&] { return outer->contentOffset().y == 40; }, kPageWait));
   EXPECT_EQ(inner->contentOffset().y, 0);
+}
+
+// The keys a desktop field takes: caret keys with Shift selecting, Delete, select all, and copy
+// and paste through the display's real clipboard.
+TEST_F(DesktopWindowFixture, EditingKeysAndTheClipboardWorkInAFieldAsOnADesktop) {
+  auto field = std::make_shared<ui::TextField>(Rect{10, 10, 300, 40});
+  window->addSubview(field);
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return desktop->drawnFrames() > 0; }, kPageWait));
+  field->setText("hello world");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+  const auto none = GdkModifierType(0);
+  auto press = [&](guint key, GdkModifierType modifiers) {
+    gdk_test_simulate_key(canvas, 5, 5, key, modifiers, GDK_KEY_PRESS);
+    gdk_test_simulate_key(canvas, 5, 5, key, modifiers, GDK_KEY_RELEASE);
+  };
+  // Five to the left, then Shift+End: "world" is selected and copied.
+  for (int i = 0; i < 5; ++i) press(GDK_KEY_Left, none);
+  press(GDK_KEY_End, GDK_SHIFT_MASK);
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->selectedRange() == ui::Utf16Range{6, 5}; }, kPageWait));
+  press(GDK_KEY_c, GDK_CONTROL_MASK);
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  std::string copied;
+  ASSERT_TRUE(env.loop.runUntil(
+      [&] {
+        gchar* text = gtk_clipboard_wait_for_text(clipboard);
+        copied = text ? text : "";
+        g_free(text);
+        return copied == "world";
+      },
+      kPageWait))
+      << copied;
+  // Home, Delete, then a paste at the caret.
+  press(GDK_KEY_Home, none);
+  press(GDK_KEY_Delete, none);
+  press(GDK_KEY_v, GDK_CONTROL_MASK);
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->text() == "worldello world"; }, kPageWait)) << field->text();
+  // Select all and type over it.
+  press(GDK_KEY_a, GDK_CONTROL_MASK);
+  press(GDK_KEY_x, none);
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->text() == "x"; }, kPageWait)) << field->text();
+
+  // A password never reaches the clipboard.
+  field->setSecureTextEntry(true);
+  field->setText("secret");
+  press(GDK_KEY_a, GDK_CONTROL_MASK);
+  press(GDK_KEY_c, GDK_CONTROL_MASK);
+  press(GDK_KEY_x, GDK_CONTROL_MASK);
+  press(GDK_KEY_End, none);  // a mark that the keys before it were handled
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->selectedRange() == ui::Utf16Range{6, 0}; }, kPageWait));
+  gchar* text = gtk_clipboard_wait_for_text(clipboard);
+  EXPECT_STREQ(text, "world");
+  g_free(text);
+  EXPECT_EQ(field->text(), "secret");
+}
+
+// A click puts the caret under the pointer; a double click takes the word.
+TEST_F(DesktopWindowFixture, ClicksPlaceTheCaretAndADoubleClickSelectsAWord) {
+  auto field = std::make_shared<ui::TextField>(Rect{10, 10, 300, 40});
+  field->setText("hello world");
+  window->addSubview(field);
+  desktop->show();
+  ASSERT_TRUE(firstScreenshot());
+  click({12, 30});  // before the first letter
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->isEditing(); }, kPageWait));
+  EXPECT_EQ(field->selectedRange(), (ui::Utf16Range{0, 0}));
+  const double worldX = 10 + ui::TextMeasurer::current().lineSize("hello wo", field->font()).width;
+  GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+  gdk_test_simulate_button(canvas, int(worldX), 30, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
+  gdk_test_simulate_button(canvas, int(worldX), 30, 1, GDK_BUTTON1_MASK, GDK_BUTTON_RELEASE);
+  gdk_test_simulate_button(canvas, int(worldX), 30, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
+  gdk_test_simulate_button(canvas, int(worldX), 30, 1, GDK_BUTTON1_MASK, GDK_BUTTON_RELEASE);
+  ASSERT_TRUE(env.loop.runUntil([&] { return field->selectedRange().length > 0; }, kPageWait));
+  EXPECT_EQ(field->selectedRange(), (ui::Utf16Range{6, 5}));
+}
+
+// Escape and the mouse's back button: the alert on top goes first (by its cancel button), then
+// the top screen is popped; a root screen stays.
+TEST_F(DesktopWindowFixture, EscapeAndTheMousesBackButtonGoBack) {
+  auto navigation = std::make_shared<ui::NavigationController>();
+  window->setRootViewController(navigation);
+  navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+  navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+  desktop->show();
+  ASSERT_TRUE(firstScreenshot());
+  auto alert = std::make_shared<ui::AlertView>("title", "message", std::weak_ptr<ui::AlertViewDelegate>{}, "取消",
+                                               std::vector<std::string>{"好"});
+  alert->show();
+  env.loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
+  ASSERT_TRUE(alert->isVisible());
+  GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_Escape, GdkModifierType(0), GDK_KEY_PRESS);
+  ASSERT_TRUE(env.loop.runUntil([&] { return !alert->isVisible(); }, kPageWait));
+  EXPECT_EQ(navigation->viewControllers().size(), 2U) << "the screen under the alert stays";
+  alert.reset();
+  window->makeKeyAndVisible();
+  gdk_test_simulate_button(canvas, 100, 100, 8, GdkModifierType(0), GDK_BUTTON_PRESS);
+  gdk_test_simulate_button(canvas, 100, 100, 8, GdkModifierType(0), GDK_BUTTON_RELEASE);
+  ASSERT_TRUE(env.loop.runUntil([&] { return navigation->viewControllers().size() == 1; }, kPageWait));
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_Escape, GdkModifierType(0), GDK_KEY_PRESS);
+  env.loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(navigation->viewControllers().size(), 1U) << "the root screen stays";
+}
+
+TEST_F(DesktopWindowFixture, TheWindowHasTheAppsNameAndItsIcon) {
+  desktop.reset();
+  ui::desktop::DesktopWindow::Options options;
+  const auto icon = platform::Bundle::mainBundle().pathForResource("AppIcon", "png");
+  ASSERT_TRUE(icon);
+  options.iconPath = icon->string();
+  desktop = std::make_unique<ui::desktop::DesktopWindow>(env.glib, options);
+  GtkWindow* toplevel = GTK_WINDOW(gtk_widget_get_toplevel(desktop->canvas()));
+  EXPECT_STREQ(gtk_window_get_title(toplevel), "KuvKuv");
+  GdkPixbuf* picture = gtk_window_get_icon(toplevel);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GE(gdk_pixbuf_get_width(picture), 128);
+}
+
+// Ctrl+Q ends the run as closing the window does.
+TEST_F(DesktopWindowFixture, ControlQEndsTheRun) {
+  desktop->show();
+  ASSERT_TRUE(env.loop.runUntil([&] { return desktop->drawnFrames() > 0; }, kPageWait));
+  GdkWindow* canvas = gtk_widget_get_window(desktop->canvas());
+  gdk_test_simulate_key(canvas, 5, 5, GDK_KEY_q, GDK_CONTROL_MASK, GDK_KEY_PRESS);
+  bool boundReached = false;
+  platform::RunLoop::main().performAfterDelay(&boundReached, "bound", kPageWait, [&] {
+    boundReached = true;
+    platform::RunLoop::main().stop();
+  });
+  platform::RunLoop::main().run();
+  platform::RunLoop::main().cancelPerforms(&boundReached);
+  EXPECT_FALSE(boundReached) << "the run ended by itself";
+}
+
+TEST(DesktopScale, TheWindowTakesTheLargestScaleThatFitsTheWorkArea) {
+  struct Case {
+    ui::Size workArea;
+    double scale;
+  };
+  const ui::Size phone{320, 568};
+  for (const Case& c : {
+           Case{{1920, 1053}, 1.74},  // a 1080p screen with a panel: fractional
+           Case{{1280, 1024}, 1.69},
+           Case{{2560, 1400}, 2.35},
+           Case{{3840, 2160}, 3.69},
+           Case{{800, 400}, 0.59},
+           Case{{200, 200}, 0.5},  // never below the window's smallest size
+       }) {
+    EXPECT_DOUBLE_EQ(ui::desktop::fittingScale(phone, c.workArea, 60), c.scale) << c.workArea.width;
+  }
 }

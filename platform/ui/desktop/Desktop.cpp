@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/ui/WebEngine.h"
@@ -27,6 +29,13 @@ bool startDesktop() {
 
 void installWebKitEngine() {
   setWebEngineFactory([]() -> std::shared_ptr<WebEngine> { return WebKitWebEngine::make(); });
+}
+
+double fittingScale(Size screen, Size workArea, double decoration) {
+  constexpr double kSmallest = 0.5;
+  if (screen.width <= 0 || screen.height <= 0) return kSmallest;
+  const double fit = std::min(workArea.width / screen.width, (workArea.height - decoration) / screen.height);
+  return std::max(kSmallest, std::floor(fit * 100) / 100);
 }
 
 std::optional<Size> monitorWorkArea() {

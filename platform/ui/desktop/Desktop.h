@@ -17,4 +17,9 @@ void installWebKitEngine();
 // before startDesktop() answered true or without a monitor.
 std::optional<Size> monitorWorkArea();
 
+// The largest scale (pixels per point, fractional when need be, cut to hundredths) at which a
+// window showing `screen` (points) fits `workArea` (pixels) with `decoration` pixels of frame
+// and title bar above it; never below half a pixel per point (the window's smallest size).
+double fittingScale(Size screen, Size workArea, double decoration);
+
 }  // namespace platform::ui::desktop

@@ -12,11 +12,13 @@
 
 #include "platform/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -402,16 +404,26 @@ struct DesktopWindow::State {
     return TRUE;
   }
 
+  // The mouse's back button (X11's button 8).
+  static constexpr guint kBackButton = 8;
+
   static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
-    if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
+    if (event->type != GDK_BUTTON_PRESS) return FALSE;  // GTK's double-click events repeat a press
+    if (event->button == kBackButton) {
+      goBackLater();
+      return TRUE;
+    }
+    if (event->button != 1) return FALSE;
     auto* state = static_cast<State*>(data);
-    post(
-        state,
-        [](State& s, Point at) {
-          if (s.touch >= 0) TouchInput::shared().touchCancel(s.touch);
-          s.touch = TouchInput::shared().touchDown(at, s.shown.lock());
-        },
-        state->toPoints(event->x, event->y));
+    std::weak_ptr<State> weak = state->self;
+    const Point at = state->toPoints(event->x, event->y);
+    const unsigned modifiers = (event->state & GDK_SHIFT_MASK) != 0 ? kTouchModifierShift : 0U;
+    platform::RunLoop::main().postAsync([weak, at, modifiers] {
+      auto s = weak.lock();
+      if (!s) return;
+      if (s->touch >= 0) TouchInput::shared().touchCancel(s->touch);
+      s->touch = TouchInput::shared().touchDown(at, s->shown.lock(), modifiers);
+    });
     return TRUE;
   }
 
@@ -442,12 +454,12 @@ struct DesktopWindow::State {
   }
 
   // Typed text goes through the window's input method first (Chinese is composed there and
-  // arrives whole by "commit"); the keys it leaves are handled here: backspace, return, and a
-  // printable key when no input method took it.
-  enum class Key { Text, Backspace, Return };
+  // arrives whole by "commit"); the keys it leaves are handled here: the editing keys, the
+  // clipboard's, back, quit, and a printable key when no input method took it.
+  enum class Key { Text, Backspace, Return, Delete, Left, Right, Home, End, SelectAll, Copy, Cut, Paste };
 
-  static void deliver(Key key, std::string text) {
-    platform::RunLoop::main().postAsync([key, text = std::move(text)] {
+  static void deliver(Key key, std::string text = {}, bool shift = false) {
+    platform::RunLoop::main().postAsync([key, text = std::move(text), shift] {
       auto* input = dynamic_cast<KeyInput*>(Responder::currentFirstResponder());
       if (!input) return;
       switch (key) {
@@ -460,23 +472,121 @@ struct DesktopWindow::State {
         case Key::Return:
           input->returnKey();
           break;
+        case Key::Delete:
+          input->deleteForward();
+          break;
+        case Key::Left:
+          input->moveCaret(CaretMove::kLeft, shift);
+          break;
+        case Key::Right:
+          input->moveCaret(CaretMove::kRight, shift);
+          break;
+        case Key::Home:
+          input->moveCaret(CaretMove::kLineStart, shift);
+          break;
+        case Key::End:
+          input->moveCaret(CaretMove::kLineEnd, shift);
+          break;
+        case Key::SelectAll:
+          input->selectAll();
+          break;
+        case Key::Copy:
+          if (auto copied = input->copySelection()) setClipboardText(*copied);
+          break;
+        case Key::Cut:
+          if (auto cut = input->cutSelection()) setClipboardText(*cut);
+          break;
+        case Key::Paste:
+          input->paste(text);
+          break;
       }
     });
+  }
+
+  static void setClipboardText(const std::string& text) {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(), gint(text.size()));
+  }
+
+  // The clipboard's text comes later (another program may own it) and is pasted then.
+  static void onClipboardText(GtkClipboard*, const gchar* text, gpointer) {
+    if (text && *text) deliver(Key::Paste, text);
+  }
+
+  static void goBackLater() {
+    platform::RunLoop::main().postAsync([] { goBack(); });
+  }
+
+  // Closing the window and Ctrl+Q end the run the same way.
+  static void closeRequested() { platform::RunLoop::main().stop(); }
+
+  // Ctrl with a letter: quit, and the editing commands.
+  static bool onControlKey(guint keyval) {
+    switch (gdk_keyval_to_lower(keyval)) {
+      case GDK_KEY_q:
+        closeRequested();
+        return true;
+      case GDK_KEY_a:
+        deliver(Key::SelectAll);
+        return true;
+      case GDK_KEY_c:
+        deliver(Key::Copy);
+        return true;
+      case GDK_KEY_x:
+        deliver(Key::Cut);
+        return true;
+      case GDK_KEY_v:
+        gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &State::onClipboardText, nullptr);
+        return true;
+      default:
+        return false;
+    }
   }
 
   static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* state = static_cast<State*>(data);
     if (state->im && gtk_im_context_filter_keypress(state->im, event)) return TRUE;
-    if (event->keyval == GDK_KEY_BackSpace) {
-      deliver(Key::Backspace, {});
-    } else if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
-      deliver(Key::Return, {});
-    } else {
-      const gunichar c = gdk_keyval_to_unicode(event->keyval);
-      if (c == 0 || g_unichar_iscntrl(c) || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
-      char utf8[8] = {};
-      deliver(Key::Text, std::string(utf8, std::size_t(g_unichar_to_utf8(c, utf8))));
+    const bool shift = (event->state & GDK_SHIFT_MASK) != 0;
+    if ((event->state & GDK_CONTROL_MASK) != 0 && (event->state & GDK_MOD1_MASK) == 0 && onControlKey(event->keyval)) {
+      return TRUE;
     }
+    switch (event->keyval) {
+      case GDK_KEY_Escape:
+        goBackLater();
+        return TRUE;
+      case GDK_KEY_BackSpace:
+        deliver(Key::Backspace);
+        return TRUE;
+      case GDK_KEY_Return:
+      case GDK_KEY_KP_Enter:
+        deliver(Key::Return);
+        return TRUE;
+      case GDK_KEY_Delete:
+      case GDK_KEY_KP_Delete:
+        deliver(Key::Delete);
+        return TRUE;
+      case GDK_KEY_Left:
+      case GDK_KEY_KP_Left:
+        deliver(Key::Left, {}, shift);
+        return TRUE;
+      case GDK_KEY_Right:
+      case GDK_KEY_KP_Right:
+        deliver(Key::Right, {}, shift);
+        return TRUE;
+      case GDK_KEY_Home:
+      case GDK_KEY_KP_Home:
+        deliver(Key::Home, {}, shift);
+        return TRUE;
+      case GDK_KEY_End:
+      case GDK_KEY_KP_End:
+        deliver(Key::End, {}, shift);
+        return TRUE;
+      default:
+        break;
+    }
+    const gunichar c = gdk_keyval_to_unicode(event->keyval);
+    if (c == 0 || g_unichar_iscntrl(c) || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
+    char utf8[8] = {};
+    deliver(Key::Text, std::string(utf8, std::size_t(g_unichar_to_utf8(c, utf8))));
     return TRUE;
   }
 
@@ -508,7 +618,7 @@ struct DesktopWindow::State {
   }
 
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer) {
-    platform::RunLoop::main().stop();
+    closeRequested();
     return TRUE;  // the window goes with its owner
   }
 
@@ -531,6 +641,7 @@ DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(st
   const Rect screen = Screen::main().bounds();
   s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(s.window), options.title.c_str());
+  if (!options.iconPath.empty()) gtk_window_set_icon_from_file(GTK_WINDOW(s.window), options.iconPath.c_str(), nullptr);
   gtk_window_set_default_size(GTK_WINDOW(s.window), px(screen.width(), s.scale()), px(screen.height(), s.scale()));
   GdkGeometry smallest{};
   smallest.min_width = kMinimumWidth;

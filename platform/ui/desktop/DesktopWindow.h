@@ -21,24 +21,30 @@ class GlibLoop;
 // - Size: the window opens at the screen's size × scale and may be resized; the screen is then
 //   drawn scaled to fit, keeping its aspect, centred with black bars on the sides left over.
 // - Input: pointer presses, moves and releases (first button) become touches
-//   (TouchInput, in points); a wheel turn scrolls the innermost scroll view under the pointer
-//   that can move that way (ScrollView::scrollByWheel); typed text, backspace and return reach
-//   the first responder when it takes keys (KeyInput). All are posted to the run loop, so they
-//   never run inside the client's own work (a synchronous script call, for instance).
+//   (TouchInput, in points; Shift held marks the touch); a wheel turn scrolls the innermost
+//   scroll view under the pointer that can move that way (ScrollView::scrollByWheel); typed
+//   text and the editing keys reach the first responder when it takes keys (KeyInput): ←, →,
+//   Home and End (with Shift: selecting), Backspace, Delete, Return, Ctrl+A, and Ctrl+C, Ctrl+X,
+//   Ctrl+V through the display's clipboard. Escape and the mouse's back button go back
+//   (BackCommand.h: the alert or sheet on top, else the top screen). All are posted to the run
+//   loop, so they never run inside the client's own work (a synchronous script call, for
+//   instance).
+// - Closing the window and Ctrl+Q stop the run loop the same way.
 // - Web views: every visible WebView with a WebKitGTK engine in the key window's tree gets its
 //   real widget placed at its frame, clipped by the ancestors that clip to bounds, zoomed to the
 //   scale so the page lays out in points; it goes when the view leaves the tree or is hidden.
 //   The page's base colour is the view's background colour, or for a view that is not opaque
 //   the colour behind it (its first ancestor with an opaque background): GTK3 cannot blend a
 //   child window with the window under it.
-// - Closing the window stops the run loop.
 //
 // Main thread only; needs startDesktop() to have succeeded and `glib` to outlive the window.
 class DesktopWindow {
  public:
   struct Options {
-    double scale = 2;  // pixels per point (1 for small displays)
-    std::string title = "kuvkuv";
+    double scale = 2;  // pixels per point (fractional scales fit a display: fittingScale)
+    std::string title = "KuvKuv";
+    // A picture file for the window's icon (none when empty or unreadable).
+    std::string iconPath;
   };
 
   DesktopWindow(GlibLoop& glib, const Options& options);
