@@ -105,8 +105,8 @@ void GiftDownLoadManager::updateSuperGiftResourceWithGiftList(const std::vector<
     if (isExistGiftResourceFileWithGiftItem(gift)) {
       const auto fault = gift_resources::animationFault(*getGiftCompletePathWithGiftItem(gift));
       if (!fault) continue;
-      platform::Log::warn("gift %s: its animation file is damaged (%s): fetched again", gift.gift_baseGoodId->c_str(),
-                          fault->c_str());
+      platform::Log::error("gift %s: its animation file is damaged (%s): fetched again", gift.gift_baseGoodId->c_str(),
+                           fault->c_str());
       std::error_code ec;
       fs::remove_all(settings_.resourceRoot / *folder, ec);
     }

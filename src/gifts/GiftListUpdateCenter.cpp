@@ -53,8 +53,8 @@ bool GiftListUpdateCenter::dropStoredCatalogueIfDamaged() {
   }
   if (!fault) return false;
   // Without its stamp the service sends the whole catalogue again.
-  platform::Log::warn("gift catalogue: the stored catalogue is dropped and asked for again (%s)", fault->c_str());
-  if (!store_->dropCatalogue()) platform::Log::warn("gift catalogue: the stored catalogue could not be emptied");
+  platform::Log::error("gift catalogue: the stored catalogue is dropped and asked for again (%s)", fault->c_str());
+  if (!store_->dropCatalogue()) platform::Log::error("gift catalogue: the stored catalogue could not be emptied");
   defaults.removeObjectForKey(kTimestampKey);
   return true;
 }
@@ -90,7 +90,7 @@ void GiftListUpdateCenter::requestGiftListDidSuccessSEL(const ResponsePtr& respo
   }
   if (auto fault = replyFault(*reply)) {
     // Nothing of it is stored: the old catalogue, its stamp and its address halves stay.
-    platform::Log::warn("gift catalogue: the reply is refused: %s", fault->c_str());
+    platform::Log::error("gift catalogue: the reply is refused: %s", fault->c_str());
     if (auto delegate = delegate_.lock()) delegate->giftListUpdateFailed();
     return;
   }

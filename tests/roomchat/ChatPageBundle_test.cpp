@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "roomchat/bundle/ChatPageInstaller.h"
 #include "roomchat/bundle/ChatPageVersion.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "support/screens/WebScreenTestSupport.h"
 
@@ -380,7 +382,14 @@ TEST_F(ChatPageManager, AnInstalledPageThatNeverBecomesReadyGivesWayToThePackage
   ASSERT_TRUE(waitForUpdates(1));
   ASSERT_EQ(localVersion(), "1.5");
 
-  EXPECT_TRUE(manager->fallBackToPackagedPage());
+  {
+    testsupport::LogCapture log;
+    EXPECT_TRUE(manager->fallBackToPackagedPage());
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("ERROR") != std::string::npos && line.find("packaged page is put back") != std::string::npos;
+    })) << "said without --verbose";
+  }
   EXPECT_EQ(localVersion(), "1.2");
   EXPECT_EQ(readFile(manager->localFolder() / "static/message.html"), "<html>old</html>");
   manager = makeManager(false);  // the next start keeps it and does not fetch the same offer again

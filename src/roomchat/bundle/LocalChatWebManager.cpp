@@ -88,8 +88,8 @@ void LocalChatWebManager::copyHTMLToLocalIfNeeded() {
   const fs::path local = localFolder();
   if (fs::exists(local, ec)) {
     if (const auto fault = chat_page::pageFault(local)) {
-      platform::Log::warn("chat page: the local page cannot be used (%s): the packaged page is put back",
-                          fault->c_str());
+      platform::Log::error("chat page: the local page cannot be used (%s): the packaged page is put back",
+                           fault->c_str());
       // A damaged update is fetched again when it is offered again.
       platform::UserDefaults::standard().removeObjectForKey(kInstalledOfferKey);
     } else if (!(localVersionOf(options_.packagedFolder) > localVersionOf(local))) {
@@ -123,8 +123,8 @@ bool LocalChatWebManager::fallBackToPackagedPage() {
       chat_page::versionText(local) == chat_page::versionText(options_.packagedFolder)) {
     return false;  // the packaged page already
   }
-  platform::Log::warn("chat page: the installed page (version %s) never became ready: the packaged page is put back",
-                      chat_page::versionText(local).c_str());
+  platform::Log::error("chat page: the installed page (version %s) never became ready: the packaged page is put back",
+                       chat_page::versionText(local).c_str());
   return copyPackagedPage();
 }
 
