@@ -84,7 +84,7 @@ class CustomFormRequest {
   const std::string& responseData() const { return body_; }
   const StringDict& responseHeaders() const { return headers_; }
   // The absolute address a redirect reply points to (when redirects are not followed), else "".
-  const std::string& redirectUrl() const { return redirectUrl_; }
+  [[nodiscard]] const std::string& redirectUrl() const { return redirectUrl_; }
   bool didUseCachedResponse() const { return usedCache_; }
   // Name to value of the reply's cookies; a later cookie of the same name wins.
   StringDict responseCookiesAsDictionary() const;

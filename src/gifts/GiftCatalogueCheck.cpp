@@ -38,7 +38,11 @@ std::optional<std::string> giftCatalogueFault(const std::vector<GiftItem>& gifts
     const std::string id = gift.gift_baseGoodId.value_or("");
     if (id.empty()) return which + " has no base goods id";
     if (!seen.emplace(gift.gift_Cid.value_or(""), id).second) {
-      return which + ": gift " + id + " appears twice in its category";
+      std::string fault = which;
+      fault += ": gift ";
+      fault += id;
+      fault += " appears twice in its category";
+      return fault;
     }
   }
   return std::nullopt;
