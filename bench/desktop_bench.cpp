@@ -5,7 +5,9 @@
 //   IdleWindowWithPage adds a loaded web view (the web process's own CPU is not counted);
 // - ScriptRoundTrip: a synchronous evaluate through the kit's web view (run loop held, GLib
 //   pumped until WebKit answers), ScriptCallByValue the same with an argument passed as a value,
-//   beside BareAsyncScript: WebKit's own asynchronous call and a plain GLib loop until its reply.
+//   beside BareAsyncScript: WebKit's own asynchronous call and a plain GLib loop until its reply;
+// - RoomWithGiftsWindow: the window's real frames while the room shows a super gift's GIF and a
+//   9999 puzzle over its video (the process's CPU time per frame drawn, and the frames a second).
 #include <benchmark/benchmark.h>
 #include <webkit2/webkit2.h>
 
@@ -14,6 +16,7 @@
 #include <ctime>
 #include <memory>
 
+#include "GiftRoomScene.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -171,6 +174,39 @@ void BareAsyncScript(benchmark::State& state) {
   }
 }
 
+void RoomWithGiftsWindow(benchmark::State& state) {
+  Desktop* desktop = desktopOrSkip(state);
+  if (!desktop) return;
+  Desktop& d = *desktop;
+  auto room = benchsupport::roomLayout();
+  d.window->addSubview(room);
+  benchsupport::GiftRoomScene scene(int(state.range(0)), room);
+  scene.play();
+  d.runFor(0.4);  // both on screen: the GIF in the middle, stars lit
+  double cpu = 0, wall = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    const int frames0 = d.shown->drawnFrames();
+    const double cpu0 = processCpuSeconds();
+    const auto t0 = Clock::now();
+    // Short steps, so that gifts that ended start again.
+    for (int i = 0; i < 10; ++i) {
+      scene.play();
+      d.runFor(idleSeconds() / 10);
+    }
+    const double w = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(w);
+    cpu += processCpuSeconds() - cpu0;
+    wall += w;
+    frames += d.shown->drawnFrames() - frames0;
+  }
+  room->removeFromSuperview();
+  d.runFor(0.3);
+  state.counters["frames_per_s"] = wall > 0 ? frames / wall : 0;
+  state.counters["cpu_ms_per_frame"] = frames > 0 ? 1000 * cpu / frames : 0;
+  state.counters["core_share_pct"] = wall > 0 ? 100 * cpu / wall : 0;
+}
+
 }  // namespace
 
 BENCHMARK(IdleWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -178,3 +214,11 @@ BENCHMARK(IdleWindowWithPage)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 BENCHMARK(ScriptRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScriptCallByValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareAsyncScript)->Unit(benchmark::kMicrosecond);
+// gifts: 3 the GIF and the puzzle, 0 the room without them.
+BENCHMARK(RoomWithGiftsWindow)
+    ->Arg(3)
+    ->Arg(0)
+    ->ArgNames({"gifts"})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

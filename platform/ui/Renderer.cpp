@@ -38,20 +38,14 @@ void drawShadow(GraphicsContext& g, const View& view, const Rect& bounds) {
   g.restore();
 }
 
-void drawNode(GraphicsContext& g, View& view) {
-  if (view.isHidden()) return;
-  const View::Presentation p = view.presentation();
-  if (p.alpha <= kInvisibleAlpha) return;
+// How a pass draws: for the picture, or only to learn where a translucent view's ink falls.
+enum class Pass { Paint, Measure };
 
-  cairo_t* cr = g.cairo();
-  g.save();
-  g.translate(p.center.x, p.center.y);
-  if (!p.transform.isIdentity()) g.concat(p.transform);
-  g.translate(-p.bounds.width() / 2 - p.bounds.x(), -p.bounds.y() - p.bounds.height() / 2);
+void drawNode(GraphicsContext& g, View& view, Pass pass);
+
+// The view's own layers and its subtree, in its bounds' coordinates.
+void drawContent(GraphicsContext& g, View& view, const View::Presentation& p, Pass pass) {
   const Rect b = p.bounds;
-  const bool group = p.alpha < 1;
-  if (group) cairo_push_group(cr);
-
   drawShadow(g, view, b);
   if (view.clipsToBounds()) g.clipToPath(boundsPath(b, view.cornerRadius()));
   if (p.backgroundColor && !p.backgroundColor->isClear()) {
@@ -63,13 +57,79 @@ void drawNode(GraphicsContext& g, View& view) {
   if (p.contents) g.drawImage(*p.contents, b, view.contentMode());
   view.draw(g, b);
   // A copy: a draw hook must not change the tree, but a careless one must not crash it either.
-  for (const auto& child : std::vector<std::shared_ptr<View>>(view.subviews())) drawNode(g, *child);
+  for (const auto& child : std::vector<std::shared_ptr<View>>(view.subviews())) drawNode(g, *child, pass);
   if (view.borderWidth() > 0) {
     // The border lies inside the bounds, above the subviews.
     const double w = view.borderWidth();
     const Rect r = b.insetBy(w / 2, w / 2);
     g.strokePath(boundsPath(r, std::max(0.0, view.cornerRadius() - w / 2)), view.borderColor(), w);
   }
+}
+
+// The whole device pixels of `cr`'s target that drawing the view would touch within the clip,
+// or nothing. The view is drawn once more onto a recording surface that only notes the drawing
+// (texts, pictures and paths are not rasterised), whose ink extents bound every pixel touched.
+std::optional<cairo_rectangle_int_t> inkInClip(GraphicsContext& g, View& view, const View::Presentation& p) {
+  cairo_t* cr = g.cairo();
+  double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  cairo_restore(cr);
+  if (cx1 <= cx0 || cy1 <= cy0) return std::nullopt;
+
+  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* rc = cairo_create(recording);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_set_matrix(rc, &m);
+  {
+    GraphicsContext measure(rc, g.scale());
+    drawContent(measure, view, p, Pass::Measure);
+  }
+  cairo_destroy(rc);
+  double x = 0, y = 0, w = 0, h = 0;
+  cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+  cairo_surface_destroy(recording);
+  if (w <= 0 || h <= 0) return std::nullopt;
+
+  const double x0 = std::floor(std::max(x, cx0)), y0 = std::floor(std::max(y, cy0));
+  const double x1 = std::ceil(std::min(x + w, cx1)), y1 = std::ceil(std::min(y + h, cy1));
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return cairo_rectangle_int_t{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+void drawNode(GraphicsContext& g, View& view, Pass pass) {
+  if (view.isHidden()) return;
+  const View::Presentation p = view.presentation();
+  if (p.alpha <= kInvisibleAlpha) return;
+
+  cairo_t* cr = g.cairo();
+  g.save();
+  g.translate(p.center.x, p.center.y);
+  if (!p.transform.isIdentity()) g.concat(p.transform);
+  g.translate(-p.bounds.width() / 2 - p.bounds.x(), -p.bounds.y() - p.bounds.height() / 2);
+  // A translucent view is drawn whole into a group and laid on with its alpha, so its parts do not
+  // show through each other. The group covers only the pixels the view draws within the clip:
+  // one the size of the whole clip costs a large zeroed allocation per view per frame. (Measuring
+  // needs no group: it only collects where the ink goes.)
+  const bool group = p.alpha < 1 && pass == Pass::Paint;
+  if (group) {
+    const auto ink = inkInClip(g, view, p);
+    if (!ink) {
+      g.restore();
+      return;
+    }
+    // Whole device pixels: a clip on pixel edges changes no pixel inside it.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, ink->x, ink->y, ink->width, ink->height);
+    cairo_set_matrix(cr, &m);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+  }
+  drawContent(g, view, p, pass);
   if (group) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, p.alpha);
@@ -106,7 +166,7 @@ ImageRef snapshot(cairo_surface_t* surface, double scale) {
 
 void drawViewTree(cairo_t* cr, double scale, View& view) {
   GraphicsContext g(cr, scale);
-  drawNode(g, view);
+  drawNode(g, view, Pass::Paint);
 }
 
 ImageRef renderView(View& view, double scale) {
@@ -130,7 +190,7 @@ ImageRef renderView(View& view, double scale) {
       g.concat(p.transform.inverted());
       g.translate(-p.center.x, -p.center.y);
     }
-    drawNode(g, view);
+    drawNode(g, view, Pass::Paint);
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
@@ -190,7 +250,7 @@ bool ViewPainter::repaint() {
         // The root is drawn in its own coordinates.
         const View::Presentation p = root->presentation();
         g.translate(-p.center.x + p.bounds.width() / 2, -p.center.y + p.bounds.height() / 2);
-        drawNode(g, *root);
+        drawNode(g, *root, Pass::Paint);
       }
       cairo_destroy(cr);
       lastRepaint_ = r;
