@@ -23,20 +23,6 @@ else
   echo "lint: every C++ file follows .clang-format"
 fi
 
-# Lock discipline: clang's -Wthread-safety over every translation unit of the tree (the unity
-# units of the default preset's compile commands, parsed only), so platform/Mutex.h's annotations,
-# which compile to nothing under g++, are held in every change. A few minutes on two cores.
-threads="build/lint-threads"
-if [ ! -f "$threads/compile_commands.json" ] || [ CMakeLists.txt -nt "$threads/compile_commands.json" ]; then
-  cmake --preset default -B "$threads" >/dev/null
-else
-  cmake "$threads" >/dev/null  # picks up added and removed files
-fi
-if ! python3 scripts/check_thread_safety.py "$threads" "$jobs"; then
-  echo "lint: clang's thread-safety analysis reports the units above" >&2
-  status=1
-fi
-
 base="${1:-}"
 if [ -z "$base" ]; then
   head="$(git rev-parse -q --verify HEAD 2>/dev/null || true)"
@@ -52,6 +38,30 @@ if [ -z "$base" ]; then
     base="$(git rev-parse -q --verify 'HEAD~1^{commit}' 2>/dev/null || true)"
   fi
 fi
+
+# Lock discipline: clang's -Wthread-safety over the translation units of the tree (the unity units
+# of the default preset's compile commands, parsed only), so platform/Mutex.h's annotations, which
+# compile to nothing under g++, are held in every change. A unit's analysis changes only with the
+# files it includes: with a base and the default build's recorded dependencies (build/default, as
+# CI's first stage leaves it), only the units that include a file changed since the base are
+# analysed; otherwise all of them (a few minutes on two cores).
+threads="build/lint-threads"
+if [ ! -f "$threads/compile_commands.json" ] || [ CMakeLists.txt -nt "$threads/compile_commands.json" ]; then
+  cmake --preset default -B "$threads" >/dev/null
+else
+  cmake "$threads" >/dev/null  # picks up added and removed files
+fi
+since=()
+if [ -n "$base" ]; then
+  mapfile -t touched < <(git diff --name-only --no-renames "$base" -- ':!build/')
+  since=(--changed-since-build build/default)
+  [ ${#touched[@]} -gt 0 ] && since+=("${touched[@]}") || since+=(/dev/null)
+fi
+if ! python3 scripts/check_thread_safety.py "$threads" "$jobs" "${since[@]}"; then
+  echo "lint: clang's thread-safety analysis reports the units above" >&2
+  status=1
+fi
+
 if [ -z "$base" ]; then
   echo "lint: no base commit to compare with; static checks skipped"
   exit $status
