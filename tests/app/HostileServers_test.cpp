@@ -244,8 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, HostileChatServer, ::testing::ValuesIn(peers::al
                            return name;
                          });
 
-// The walk of the main job: every stop's snapshot written, the room entered and left.
-TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
+// The walk of the main job: every stop's snapshot written, the room entered and left. The run
+// asks for the window where there is no display, so the same walk (over a minute) also shows that
+// the window option then runs headless.
+TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHomeAndRunsHeadlessWithoutADisplay) {
   testsupport::TempDir sandbox;
   // A bound for a loaded machine and the sanitizer builds (the walk takes 75 s on an idle one); the
   // walk ends the run by itself well before.
@@ -255,9 +257,10 @@ TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHome) {
   fs::create_directories(folder);
   { std::ofstream(folder / "old.png") << "x"; }
   fs::permissions(sandbox.path(), fs::perms::owner_all);
-  const auto run = runClient(sandbox.path(), {"--seconds", "240"});
+  const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "240"}, true);
   expectCleanEnd(run, seconds);
   EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "no display to open; running headless")) << run.out;
   EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
   EXPECT_FALSE(contains(run.out, " failed: ")) << run.out;
   EXPECT_FALSE(fs::exists(folder / "old.png"));
@@ -342,16 +345,6 @@ TEST(ClientCommandLine, NoServiceAtTheBaseUrlEndsTheRunAtOnce) {
   EXPECT_TRUE(contains(run.out, "init failed: ")) << run.out;
   EXPECT_FALSE(contains(run.out, "init answered")) << run.out;
   EXPECT_LT(run.seconds, 30) << run.out;
-}
-
-TEST(ClientWindow, WithoutADisplayTheWindowOptionRunsHeadless) {
-  testsupport::TempDir sandbox;
-  // The whole walk, bounded like the headless walk's test.
-  const auto run = runClient(sandbox.path(), {"--window", "--scale", "1", "--seconds", "240"}, true);
-  expectCleanEnd(run, 240);
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(contains(run.out, "no display to open; running headless")) << run.out;
-  EXPECT_TRUE(contains(run.out, "kuvkuv: the walk is done")) << run.out;
 }
 
 }  // namespace
