@@ -7,6 +7,7 @@
 #include "CoinPurchaseWalk.h"
 #include "MainJobSteps.h"
 #include "RoomVideo.h"
+#include "ServiceFailureAlert.h"
 #include "Walk.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/HomeIndexRequests.h"
@@ -189,10 +190,21 @@ void HeadlessClient::start() {
 // the splash and sends the init request; the room screen is made through the room hook.
 void HeadlessClient::launch() {
   // A room named on the command line that cannot be entered ends the run: nothing else is asked.
-  steps_->setOnFailure([weak = weak_from_this()](const std::string& step) {
+  // Without the service's init nothing of the walk or the room can work: a scripted run ends;
+  // the window says so and lets the user try again or quit.
+  steps_->setOnFailure([weak = weak_from_this()](const std::string& step, const std::string& reason) {
     auto self = weak.lock();
+    if (!self || !self->onFinished_) return;
+    if (step == kInitStep) {
+      if (!self->options_.walk) {
+        self->showServiceFailure(reason);
+        return;
+      }
+      platform::RunLoop::main().postAsync([finished = self->onFinished_] { finished(); });
+      return;
+    }
     // In a window left to the user, the room screen says what went wrong and the window stays.
-    if (!self || !self->options_.roomId || !self->options_.walk || !self->onFinished_) return;
+    if (!self->options_.roomId || !self->options_.walk) return;
     if (step == kLookUpStep || step == kChatStep) {
       platform::RunLoop::main().postAsync([finished = self->onFinished_] { finished(); });
     }
@@ -212,14 +224,35 @@ void HeadlessClient::launch() {
           return;
         }
         self->steps_->fail(kInitStep, reasonOf(r));
-        // Without the service's init nothing of the walk or the room can work: end now.
-        if (self->onFinished_) platform::RunLoop::main().postAsync([finished = self->onFinished_] { finished(); });
       });
   app_ = AppDelegate::make(settings, services);
   say("kuvkuv: init request (system/init.do), first home page (index/getindex.do?type=1&page=1)");
   steps_->begin(kInitStep, kRequestStepTimeOut);
   app_->didFinishLaunchingWithOptions();
   if (options_.walk && !options_.roomId) startWalk();
+}
+
+void HeadlessClient::showServiceFailure(const std::string& reason) {
+  say("kuvkuv: the service at %s cannot be reached (%s): the window asks to retry or quit", options_.baseUrl, reason);
+  const std::weak_ptr<HeadlessClient> weak = weak_from_this();
+  serviceFailure_ = std::make_shared<ServiceFailureAlert>(
+      [weak] {
+        if (const auto self = weak.lock()) self->relaunch();
+      },
+      [weak] {
+        const auto self = weak.lock();
+        if (self && self->onFinished_) self->onFinished_();
+      });
+  serviceFailure_->show(options_.baseUrl, reason);
+}
+
+// The start-up again, from a fresh application: what the failed one made goes first.
+void HeadlessClient::relaunch() {
+  say("kuvkuv: trying the service at %s again", options_.baseUrl);
+  ScreenHooks::reset();
+  app_.reset();
+  initSucceeded_ = false;
+  launch();
 }
 
 void HeadlessClient::onInitAnswered() {

@@ -24,6 +24,7 @@ class Walk;
 class QVLiveRoomViewController;
 class QVNavigationController;
 class SendMessageItem;
+class ServiceFailureAlert;
 
 // The whole client: the application delegate launches it (window, root stack, drawer, main
 // screen, splash, init request, first home page) and the user, or the walk, goes from there.
@@ -80,6 +81,8 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
  private:
   void launch();
   void onInitAnswered();
+  void showServiceFailure(const std::string& reason);
+  void relaunch();
   void startWalk();
   void clearSnapshots();
   void enterRoom(const std::string& roomId, const std::string& roomName);
@@ -105,6 +108,7 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   std::function<void()> onFinished_;
   std::weak_ptr<QVLiveRoomViewController> roomScreen_;
   std::shared_ptr<CoinPurchaseWalk> coins_;
+  std::shared_ptr<ServiceFailureAlert> serviceFailure_;
   std::shared_ptr<platform::Timer> playCheck_;
   std::vector<std::string> snapshots_;
   bool loggedIn_ = false;

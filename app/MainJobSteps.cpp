@@ -33,7 +33,7 @@ void MainJobSteps::fail(const std::string& step, const std::string& reason) {
   ++failures_;
   std::printf("kuvkuv: %s failed: %s\n", step.c_str(), reason.c_str());
   std::fflush(stdout);
-  if (onFailure_) onFailure_(step);
+  if (onFailure_) onFailure_(step, reason);
 }
 
 void MainJobSteps::endRun() {

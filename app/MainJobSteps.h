@@ -25,10 +25,11 @@ class MainJobSteps : public std::enable_shared_from_this<MainJobSteps> {
   // under way could end: each is printed as "kuvkuv: <step> not finished: <why>", no failure.
   void abandonRun(const std::string& why);
   // Told of every failure (after it was printed).
-  void setOnFailure(std::function<void(const std::string& step)> onFailure) { onFailure_ = std::move(onFailure); }
+  using OnFailure = std::function<void(const std::string& step, const std::string& reason)>;
+  void setOnFailure(OnFailure onFailure) { onFailure_ = std::move(onFailure); }
 
  private:
   std::map<std::string, std::function<std::string()>> pending_;
   int failures_ = 0;
-  std::function<void(const std::string& step)> onFailure_;
+  OnFailure onFailure_;
 };

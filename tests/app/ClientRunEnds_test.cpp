@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "peers/HttpServicePeer.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -136,6 +137,30 @@ TEST(ClientWindowSignal, ARoomInAWindowIsLeftToTheUserAndSigtermEndsTheWindow) {
   EXPECT_FALSE(shows(out, "snapshot")) << out;
   EXPECT_FALSE(shows(out, " failed: ")) << out;
   EXPECT_TRUE(testsupport::holdsWithin([&] { return run.groupGone(); })) << "a process of the run was left behind";
+}
+
+// A window whose service cannot be reached says so in the window and stays for the user's
+// answer (retry or quit) instead of flashing up and ending.
+TEST(ClientWindowSignal, AServiceThatCannotBeReachedIsSaidInTheWindowWhichStays) {
+  testsupport::TempDir sandbox;
+  const std::string pidFile = (sandbox.path() / "client.pid").string();
+  const std::string address = "http://127.0.0.1:" + std::to_string(peers::HttpServicePeer::closedPort());
+  ClientProcess run(clientInAWindow(sandbox, pidFile, {"--base-url", address}));
+  ASSERT_TRUE(run.waitFor("the window asks to retry or quit", kPlayingLimit)) << run.output();
+  EXPECT_TRUE(shows(run.output(), "kuvkuv: the service at " + address + " cannot be reached (")) << run.output();
+  EXPECT_FALSE(run.waitForEnd(std::chrono::seconds(3))) << "the window went\n" << run.output();
+  int pid = 0;
+  {
+    FILE* file = std::fopen(pidFile.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fscanf(file, "%d", &pid), 1);
+    std::fclose(file);
+  }
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  const auto end = run.waitForEnd(kEndLimit);
+  ASSERT_TRUE(end) << run.output();
+  EXPECT_EQ(end->status, 143) << run.output();
+  EXPECT_FALSE(shows(run.output(), "init answered")) << run.output();
 }
 
 // The bound the user set ends the run as asked: status 0, and how far the walk came.
