@@ -229,6 +229,12 @@ std::string HttpServicePeer::envelope(const std::string& state, const std::strin
   return json.dump();
 }
 
+HttpServicePeer::Reply HttpServicePeer::scriptedReply(const std::string& path) const {
+  platform::MutexLock lock(mutex_);
+  const auto it = replies_.find(path);
+  return it == replies_.end() ? defaultReply_ : it->second;
+}
+
 void HttpServicePeer::setInitValues(const std::vector<std::pair<std::string, std::string>>& values) {
   platform::MutexLock lock(mutex_);
   const auto it = replies_.find("/system/init.do");

@@ -65,6 +65,9 @@ class HttpServicePeer : public Peer {
 
   // The reply for a path (with its leading "/"); unscripted paths get the default.
   void setReply(const std::string& path, Reply reply);
+  // The reply scripted for a path (the default when none): a handler of the same path may
+  // start from it.
+  Reply scriptedReply(const std::string& path) const;
   void setDefaultReply(Reply reply);
   // A route that computes its reply from the request (a stateful service). Handlers run on the
   // service's worker threads, several at once: whatever they share they guard themselves.

@@ -18,6 +18,7 @@ void installLotteryRoutes(WorldContext& context);
 void installPhoneCardRoutes(WorldContext& context);
 void installProfileRoutes(WorldContext& context);
 void installPersonalMenuRoutes(WorldContext& context);
+void installPaymentRoadRoutes(WorldContext& context);
 
 const std::vector<WorldArea>& worldAreas() {
   static const std::vector<WorldArea> areas = {
@@ -36,6 +37,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"phone cards", installPhoneCardRoutes},      // card orders (after "payments": its ledger)
       {"profile", installProfileRoutes},            // nickname changes
       {"menu", installPersonalMenuRoutes},          // follows, collections, push rule, feedback
+      {"payment road", installPaymentRoadRoutes},   // the init answer's "isiap" by the asking account
   };
   return areas;
 }

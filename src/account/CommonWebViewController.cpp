@@ -2,6 +2,7 @@
 
 #include "account/LoginHubViewController.h"
 #include "dataservice/QVRoomItem.h"
+#include "dataservice/RechargeEntry.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "foundation/CustomUrlManager.h"
@@ -162,7 +163,8 @@ bool WebPage::recharge(const std::map<std::string, std::string>& keys) {
   const auto kind = keyOf(keys, "13");
   const auto activity = keyOf(keys, "18");
   const auto style = keyOf(keys, "20");
-  const bool modeChooser = UserManager::shareUserManager().userItem()->isIAPPage == "0";
+  const auto& isIAPPage = UserManager::shareUserManager().userItem()->isIAPPage;
+  const bool modeChooser = rechargeOpensModeChooser(isIAPPage);
   auto& router = RoomRouter::shared();
   if (kind == "2") {
     enterRechargePageWithRechargeType(kRedDiamonds, activityId_);
@@ -171,7 +173,7 @@ bool WebPage::recharge(const std::map<std::string, std::string>& keys) {
       enterRechargePageWithRechargeType(kCoins, activityId_);
     } else if (activity == "2") {
       RechargeRoute route;
-      route.entry = modeChooser ? RechargeRoute::Entry::kModeChooser : RechargeRoute::Entry::kInAppPurchase;
+      route.entry = RechargeRoute::entryFor(isIAPPage);
       if (modeChooser && style == "1") {
         route.amount = "1";
         route.offer = RechargeRoute::Offer::kFixedCoins;
@@ -198,9 +200,8 @@ void WebPage::enterRechargePageWithRechargeType(int type, const std::optional<st
   if (type == kRedDiamonds) {
     screen = router.screenFor(VipCenterRoute{"", "", VipCenterRoute::Page::kRedDiamonds});
   } else if (type == kCoins) {
-    const bool modeChooser = UserManager::shareUserManager().userItem()->isIAPPage == "0";
     RechargeRoute route;
-    route.entry = modeChooser ? RechargeRoute::Entry::kModeChooser : RechargeRoute::Entry::kInAppPurchase;
+    route.entry = RechargeRoute::entryFor(UserManager::shareUserManager().userItem()->isIAPPage);
     screen = router.screenFor(route);
   }
   if (screen) customPushViewController(screen);

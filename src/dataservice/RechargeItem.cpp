@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dataservice/JsonReading.h"
+#include "dataservice/RechargeEntry.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "foundation/CollectionAdditions.h"
@@ -51,7 +52,8 @@ RechargeItem::RechargeItem(const Json& dict, const std::string& isIAPPage) {
     });
     for (const auto& key : keys) rechargeIAPItems.emplace_back(products->at(key), key);
   }
-  if (const auto* offers = R::member(&dict, isIAPPage == "0" ? "5" : "6"); offers && offers->is_array()) {
+  if (const auto* offers = R::member(&dict, rechargeOpensModeChooser(isIAPPage) ? "5" : "6");
+      offers && offers->is_array()) {
     for (const auto& offer : *offers) rechargeRedDiamondsItems.emplace_back(offer);
   }
   rechargeUnionPayItem = RechargeUnionPayItem(R::member(&dict, "7"));

@@ -1,5 +1,6 @@
 // The room screen's ways to the VIP centre, the recharge screens and the service staff.
 #include "dataservice/QVRoomItem.h"
+#include "dataservice/RechargeEntry.h"
 #include "dataservice/UserItem.h"
 #include "liveroom/LiveRoomNotifications.h"
 #include "liveroom/LiveRoomScreenServices.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-RechargeRoute::Entry rechargeEntry(bool modeChooser) {
-  return modeChooser ? RechargeRoute::Entry::kModeChooser : RechargeRoute::Entry::kInAppPurchase;
-}
 // Who gets the automatic message to the service staff.
 constexpr int64_t kServiceRedDiamondLevel = 2;
 
@@ -65,21 +63,22 @@ void QVLiveRoomViewController::onRechargeBtnClicked() {
 }
 
 void QVLiveRoomViewController::enterRechargePage() {
-  const bool modeChooser = services_->currentUser()->isIAPPage == "0";
+  const auto& isIAPPage = services_->currentUser()->isIAPPage;
   const std::string roomId = roomItem_ ? roomItem_->roomId.value_or("") : "";
-  if (auto screen = context_->router->screenFor(
-          RechargeRoute{rechargeEntry(modeChooser), roomId, liveManager_->availableMicUserIDs(), std::nullopt})) {
+  if (auto screen = context_->router->screenFor(RechargeRoute{RechargeRoute::entryFor(isIAPPage), roomId,
+                                                              liveManager_->availableMicUserIDs(), std::nullopt})) {
     customPushViewController(screen);
   }
 }
 
 void QVLiveRoomViewController::enterRechargePageWithKuvCoins(const std::string& amount) {
-  const bool modeChooser = services_->currentUser()->isIAPPage == "0";
+  const auto& isIAPPage = services_->currentUser()->isIAPPage;
+  const bool modeChooser = rechargeOpensModeChooser(isIAPPage);
   const std::string roomId = roomItem_ ? roomItem_->roomId.value_or("") : "";
   // Only the payment-mode chooser takes the shortfall.
   const std::optional<std::string> shortfall = modeChooser ? std::optional<std::string>(amount) : std::nullopt;
   if (auto screen = context_->router->screenFor(
-          RechargeRoute{rechargeEntry(modeChooser), roomId, liveManager_->availableMicUserIDs(), shortfall,
+          RechargeRoute{RechargeRoute::entryFor(isIAPPage), roomId, liveManager_->availableMicUserIDs(), shortfall,
                         modeChooser ? RechargeRoute::Offer::kShortfall : RechargeRoute::Offer::kNone})) {
     customPushViewController(screen);
   }

@@ -8,7 +8,3 @@ void BaseRechargeUIViewController::postNotificationName(const std::optional<std:
   if (name && !name->empty()) center.post(*name, nullptr);
   center.post(kCommonRechargeFinishdeNotification, nullptr);
 }
-
-RechargeFirstScreen rechargeFirstScreenFor(const std::string& isIAPPage) {
-  return isIAPPage == "0" ? RechargeFirstScreen::kModeChooser : RechargeFirstScreen::kCoinList;
-}

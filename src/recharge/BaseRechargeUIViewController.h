@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "dataservice/RechargeEntry.h"
 #include "screens/BaseUIViewController.h"
 
 // The base of every recharge screen: ends a payment attempt by announcing its outcome, always
@@ -15,8 +16,3 @@ class BaseRechargeUIViewController : public BaseUIViewController {
   // "kCommonRechargeFinishdeNotification".
   void postNotificationName(const std::optional<std::string>& name);
 };
-
-// The entry rule of every way into recharging coins: "0" in the user's isIAPPage opens the
-// payment-mode chooser, anything else (by default "1") the in-app purchase coin list.
-enum class RechargeFirstScreen { kModeChooser, kCoinList };
-RechargeFirstScreen rechargeFirstScreenFor(const std::string& isIAPPage);

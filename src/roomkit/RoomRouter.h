@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "dataservice/RechargeEntry.h"
 #include "platform/ui/ViewController.h"
 #include "roomkit/LoginHub.h"
 
@@ -26,6 +27,10 @@ struct VipCenterRoute {
 // pre-fills a room shortfall (chooser only) or names a fixed offer's amount, as `offer` says.
 struct RechargeRoute {
   enum class Entry : int32_t { kInAppPurchase = 0, kModeChooser = 1 };
+  // The entry the recharge entry rule chooses for a user's isIAPPage.
+  static Entry entryFor(const std::string& isIAPPage) {
+    return rechargeOpensModeChooser(isIAPPage) ? Entry::kModeChooser : Entry::kInAppPurchase;
+  }
   // The chooser's recharge style: a room's coin shortfall (3), a fixed coin offer ordered at
   // once (1), the ten-gift-bag offer (4), or none (0, a free amount).
   enum class Offer : int32_t { kNone = 0, kFixedCoins = 1, kShortfall = 3, kTenGiftBag = 4 };

@@ -1,10 +1,12 @@
-// The loopback community's home banners lead everywhere a banner link can.
+// The loopback community's home banners lead everywhere a banner link can; each account's init
+// answer names its payment road.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "peers/world/CommunityService.h"
 
@@ -42,6 +44,24 @@ TEST(WorldBanners, TheActivityPageLeadsIntoARoom) {
   const auto page = client.Get("/web/activity.html");
   ASSERT_TRUE(page);
   EXPECT_NE(page->body.find("href=\"kuvkuv://kuvkuv::1::1:"), std::string::npos);
+}
+
+// "isiap": "0" the payment-mode chooser, anything else the store's coin list.
+TEST(WorldPaymentRoads, TheInitAnswerNamesTheAskingAccountsRoad) {
+  peers::CommunityService service{{}};
+  httplib::Client client(service.baseUrl());
+  const std::pair<std::string, std::string> cases[] = {
+      {"880001", "1"}, {"880002", "0"}, {"", "1"}, {"10000012345", "1"}};
+  for (const auto& [userId, road] : cases) {
+    httplib::Headers headers;
+    if (!userId.empty()) headers.emplace("kuvkuv_id", userId);
+    const auto result = client.Get("/system/init.do", headers);
+    ASSERT_TRUE(result) << userId;
+    const auto content = Json::parse(result->body)["content"];
+    EXPECT_EQ(content["isiap"], road) << userId;
+    // The rest of the answer is the service's own.
+    EXPECT_EQ(content["guest_id"], "10000012345") << userId;
+  }
 }
 
 }  // namespace

@@ -486,8 +486,7 @@ void PersonalCenterPageController::asyncImageViewDidTap(AsyncImageView& /*view*/
 void PersonalCenterPageController::rechargerButtonEvent(ui::Control& /*sender*/) {
   const auto user = UserManager::shareUserManager().userItem();
   RechargeRoute route;
-  route.entry =
-      user && user->isIAPPage == "0" ? RechargeRoute::Entry::kModeChooser : RechargeRoute::Entry::kInAppPurchase;
+  route.entry = RechargeRoute::entryFor(user ? user->isIAPPage : std::string());
   if (auto screen = RoomRouter::shared().screenFor(route)) customPushViewController(screen);
 }
 

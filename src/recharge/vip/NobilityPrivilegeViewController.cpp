@@ -5,6 +5,7 @@
 
 #include "dataservice/DataCenter.h"
 #include "dataservice/NetConfiguration.h"
+#include "dataservice/RechargeEntry.h"
 #include "dataservice/RechargeRequests.h"
 #include "dataservice/UserCenterRequests.h"
 #include "dataservice/UserItem.h"
@@ -321,8 +322,7 @@ void NobilityPrivilegeViewController::loadBanneretTable(const NobilityItem& item
 
 void NobilityPrivilegeViewController::chargeButtonEvent(ui::Control& /*sender*/) {
   platform::Analytics::shared().event("enterEncharge", {{"label", "贵族特权充值"}});
-  if (rechargeFirstScreenFor(UserManager::shareUserManager().userItem()->isIAPPage) ==
-      RechargeFirstScreen::kModeChooser) {
+  if (rechargeOpensModeChooser(UserManager::shareUserManager().userItem()->isIAPPage)) {
     RechargeModeViewController::Options options;
     options.roomId = roomID_;
     options.anchorId = anchorID_;

@@ -5,6 +5,7 @@
 
 #include "dataservice/DataCenter.h"
 #include "dataservice/NetConfiguration.h"
+#include "dataservice/RechargeEntry.h"
 #include "dataservice/RechargeRequests.h"
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
@@ -277,7 +278,7 @@ void RechargeRedDiamondViewController::startRecharge() {
     return;
   }
   const auto self = std::static_pointer_cast<RechargeRedDiamondViewController>(shared_from_this());
-  if (UserManager::shareUserManager().userItem()->isIAPPage == "0") {
+  if (rechargeOpensModeChooser(UserManager::shareUserManager().userItem()->isIAPPage)) {
     // The chooser orders for the logged-in user; the typed account plays no part.
     customPushViewController(
         RechargeModeViewController::make({reachargeRoomID_, reachargeAnchorID_, RechargeGoods::kRedDiamond,
