@@ -30,9 +30,9 @@ class ChatLineInbox : public std::enable_shared_from_this<ChatLineInbox> {
  public:
   // About 1 KB a line at most: the waiting lines stay under a quarter of a megabyte.
   static constexpr size_t kMaxWaiting = 200;
-  // A board shows a line in a few milliseconds; a turn of 16 keeps the main thread's other tasks
-  // waiting well under a tenth of a second.
-  static constexpr size_t kLinesPerTurn = 16;
+  // A board shows a line in about 3 ms: a turn of 4 keeps each of the main thread's other tasks
+  // (a purchase takes a dozen of them) waiting some 12 ms at most, however fast lines come.
+  static constexpr size_t kLinesPerTurn = 4;
 
   struct Delivery {
     std::function<void(const SkippedChatLines& skipped)> skipped;
