@@ -261,7 +261,33 @@ pango::LayoutSpec specFor(const Rect& rect, const TextStyle& style) {
   return spec;
 }
 
+// The text of each line of a laid-out paragraph, in order.
+std::vector<std::string> linesOf(PangoLayout* layout) {
+  const char* all = pango_layout_get_text(layout);
+  std::vector<std::string> lines;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const auto* line = static_cast<PangoLayoutLine*>(l->data);
+    lines.emplace_back(all + line->start_index, std::size_t(line->length));
+  }
+  return lines;
+}
+
 }  // namespace
+
+std::vector<std::string> GraphicsContext::drawnLines(std::string_view text, const Rect& rect, const TextStyle& style) {
+  if (text.empty()) return {};
+  auto layout = pango::makeLayout(pango::measuringContext(), text, style.font, specFor(rect, style));
+  if (style.numberOfLines == 1) pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  return linesOf(layout.get());
+}
+
+std::vector<std::string> GraphicsContext::drawnLines(const AttributedString& text, const Rect& rect,
+                                                     const TextStyle& style) {
+  if (text.empty()) return {};
+  auto layout = pango::makeAttributedLayout(pango::measuringContext(), text, style.font, style.color,
+                                            specFor(rect, style));
+  return linesOf(layout.get());
+}
 
 void GraphicsContext::drawText(std::string_view text, const Rect& rect, const TextStyle& style) {
   if (text.empty() || style.color.isClear()) return;

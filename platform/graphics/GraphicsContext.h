@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Color.h"
@@ -59,6 +61,11 @@ class GraphicsContext {
 
   void drawText(std::string_view text, const Rect& rect, const TextStyle& style);
   void drawAttributedText(const AttributedString& text, const Rect& rect, const TextStyle& style);
+
+  // The lines `text` is drawn in by drawText / drawAttributedText into `rect`, each as the part
+  // of the text it shows (ellipses not added), so a caller can see where its text breaks.
+  static std::vector<std::string> drawnLines(std::string_view text, const Rect& rect, const TextStyle& style);
+  static std::vector<std::string> drawnLines(const AttributedString& text, const Rect& rect, const TextStyle& style);
 
   // Where an image of `size` goes inside `bounds` for a content mode.
   static Rect placeContent(Size size, const Rect& bounds, ContentMode mode);

@@ -21,12 +21,17 @@ bool ModalAlertView::handleBack() {
 namespace {
 constexpr char kAlertShowAnimationName[] = "alertShow";
 constexpr char kAlertDismissAnimationName[] = "alertDismiss";
-constexpr double kTitleGap = 8;          // between the title and the body
-constexpr double kAlertSeparator = 0.5;  // hairlines between the buttons
-constexpr double kCornerRadius = 7;
+constexpr double kTitleGap = 8;  // between the title and the body
+// The card and its buttons look like the application's own alert: a white card with rounded
+// corners, its buttons rounded bars inside it, as far from its edges as from each other.
+constexpr double kCornerRadius = 8;
+constexpr double kButtonCornerRadius = 4;
+constexpr double kButtonGap = 16;  // between two buttons side by side
+constexpr double kStackGap = 10;   // between stacked buttons
+// A button's bar is its title colour, faint, so a caller's colour still tells the buttons apart.
+constexpr double kButtonFillAlpha = 0.12;
 constexpr Color kAlertDim = Color{0, 0, 0, 0.4};
-constexpr Color kAlertPanel = Color{0.97, 0.97, 0.97, 1};
-constexpr Color kSeparatorColor = Color{0.8, 0.8, 0.8, 1};
+constexpr Color kAlertPanel = Color::white();
 }  // namespace
 
 ModalAlertView::ModalAlertView(std::string title) : title_(std::move(title)) {
@@ -98,15 +103,10 @@ void ModalAlertView::buildTree() {
   panel_->removeAllSubviews();
   panel_->addSubview(titleLabel_);
   if (body_) panel_->addSubview(body_);
-  // One hairline above each button, and one between two buttons side by side.
-  const std::size_t lines = buttons_.size() + (buttons_.size() == 2 ? 1 : 0);
-  for (std::size_t i = 0; i < lines; ++i) {
-    auto line = std::make_shared<View>();
-    line->setBackgroundColor(kSeparatorColor);
-    line->setTag(-1);
-    panel_->addSubview(line);
+  for (const auto& b : buttons_) {
+    b->setCornerRadius(kButtonCornerRadius);
+    panel_->addSubview(b);
   }
-  for (const auto& b : buttons_) panel_->addSubview(b);
 }
 
 Rect ModalAlertView::panelFrame() const { return panel_->frame(); }
@@ -127,20 +127,19 @@ void ModalAlertView::layoutSubviews() {
     y += s.height;
   }
   y += kPadding;
-  std::vector<std::shared_ptr<View>> lines;
-  for (const auto& v : panel_->subviews()) {
-    if (v->tag() == -1) lines.push_back(v);
-  }
   const bool sideBySide = buttons_.size() == 2;
+  const double inner = width - 2 * kPadding;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const double bw = sideBySide ? width / 2 : width;
-    const double bx = sideBySide ? bw * double(i) : 0;
-    const double by = sideBySide ? y : y + kButtonHeight * double(i);
+    const double bw = sideBySide ? (inner - kButtonGap) / 2 : inner;
+    const double bx = kPadding + (sideBySide ? (bw + kButtonGap) * double(i) : 0);
+    const double by = sideBySide ? y : y + (kButtonHeight + kStackGap) * double(i);
     buttons_[i]->setFrame({bx, by, bw, kButtonHeight});
-    if (i < lines.size()) lines[i]->setFrame({bx, by, bw, kAlertSeparator});
+    buttons_[i]->setBackgroundColor(buttons_[i]->titleColor(ControlStateNormal).withAlpha(kButtonFillAlpha));
   }
-  if (sideBySide && lines.size() == 3) lines[2]->setFrame({width / 2, y, kAlertSeparator, kButtonHeight});
-  y += sideBySide ? kButtonHeight : kButtonHeight * double(buttons_.size());
+  if (!buttons_.empty()) {
+    const std::size_t rows = sideBySide ? 1 : buttons_.size();
+    y += kButtonHeight * double(rows) + kStackGap * double(rows - 1) + kPadding;
+  }
   panel_->setFrame({(b.size.width - width) / 2, (b.size.height - y) / 2, width, y});
 }
 

@@ -15,8 +15,9 @@ class Button;
 class Label;
 
 // The common part of the kit's alerts: a dimmed screen in a window of its own (kLevel, above
-// the application's windows, made key) with a white rounded panel in the middle: a title, a
-// body view and a row of buttons (two side by side, any other number stacked).
+// the application's windows, made key) with a white rounded card in the middle: a title, a
+// body view and the buttons, rounded bars inside the card (two side by side, any other number
+// stacked), drawn as the application's own alert draws them.
 //
 // show() fades the alert in; a button press goes to the subclass (pressButton does what a
 // finger on the button does, for tests and the headless client); a dismissal fades it out,
@@ -29,7 +30,7 @@ class ModalAlertView : public View, public BackHandler {
   static constexpr double kLevel = kWindowLevelAlert;
   static constexpr double kPanelWidth = 270;
   static constexpr double kPadding = 16;
-  static constexpr double kButtonHeight = 44;
+  static constexpr double kButtonHeight = 40;
   static constexpr double kFadeSeconds = 0.2;
   static constexpr Color kButtonBlue = Color::rgb255(0, 122, 255);
 

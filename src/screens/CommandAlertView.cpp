@@ -154,6 +154,9 @@ void CommandAlertView::layOut(const std::optional<std::string>& title, const std
   }
 
   const double buttonHeight = leftButton_->frame().height();
+  // The card goes on below the buttons as far as they stand from its sides, so the buttons sit
+  // inside the card instead of hanging from its lower edge.
+  const double buttonsMargin = middleButton_->frame().x();
   double buttonsTop = 0;
   if (message) {
     buttonsTop = titleTop + titleHeight + kTitleToMessage + messageHeight + kMessageToButtons;
@@ -161,7 +164,7 @@ void CommandAlertView::layOut(const std::optional<std::string>& title, const std
     titleLabel_->setFont(ui::Font::systemFont(kTitleFontSize));
     buttonsTop = titleTop + titleHeight + kTitleToButtons;
   }
-  double panelHeight = buttonsTop + buttonHeight;
+  double panelHeight = buttonsTop + buttonHeight + buttonsMargin;
 
   if (type == kOneButtonType) {
     leftButton_->setHidden(true);
@@ -179,7 +182,7 @@ void CommandAlertView::layOut(const std::optional<std::string>& title, const std
     setTop(*textField_, fieldTop);
     textField_->setHidden(false);
     buttonsTop = fieldTop + textField_->frame().height() + kTextFieldToButtons;
-    panelHeight = buttonsTop + buttonHeight;
+    panelHeight = buttonsTop + buttonHeight + buttonsMargin;
   }
 
   ui::Rect panelBounds = contentView_->bounds();
@@ -193,7 +196,7 @@ void CommandAlertView::layOut(const std::optional<std::string>& title, const std
       bgImageView_->setImage(picture->resizable({s.height / 2, s.width / 2, s.height / 2 - 1, s.width / 2},
                                                 ui::ImageResizingMode::Stretch));
     }
-    bgImageView_->setFrame({0, 0, panelBounds.width(), panelHeight - buttonHeight});
+    bgImageView_->setFrame({0, 0, panelBounds.width(), panelHeight});
   }
   for (const auto& button : {leftButton_, rightButton_, middleButton_}) setTop(*button, buttonsTop);
 }

@@ -13,6 +13,7 @@
 #include "gifts/panel/NimbleGiftButton.h"
 #include "gifts/song/RequestSongSheet.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TouchSimulator.h"
 #include "roomkit/RoomNotifications.h"
 
@@ -124,6 +125,34 @@ TEST_F(NimbleGiftButtonTest, AfterSending66TheButtonShowsTheGiftAndKeepsItAcross
   EXPECT_EQ(env.actions->gifts[1].baseGoodId, 105);
   EXPECT_EQ(env.actions->gifts[1].count, 66);
   EXPECT_EQ(env.actions->gifts[1].receiverId, 101);
+}
+
+// A remembered gift whose picture cannot be had still shows a gift in the button, not an empty
+// grey box: the icon's square holds light pixels (the gift box), the box alone has none.
+TEST_F(NimbleGiftButtonTest, ARememberedGiftWhosePictureNeverComesStillShowsAGift) {
+  env.window->setBackgroundColor(ui::Color::white());
+  auto store = NimbleGiftData::make();
+  auto rose = panelGift("105", "101", "热门", "玫瑰");
+  rose.gift_Icon = "http://127.0.0.1:9/rose.png";  // nothing answers there
+  store->replaceWithItem(NimbleGiftItem::getNimbleGiftItemWithDict(rose, "66"), {});
+  ASSERT_TRUE(storeHolds(store, "66"));
+  button = showButton(store);
+  ASSERT_EQ(button->giftState(), NimbleGiftButton::kRemembered);
+  for (const double waited : {0.0, 5.0}) {  // at once, and once the fetch has failed
+    SCOPED_TRACE(waited);
+    env.loop.advance(platform::seconds(waited));
+    const auto picture = ui::renderView(*button->view(), 2);
+    ASSERT_TRUE(picture);
+    const ui::Rect icon = button->giftIcon()->frame();
+    int light = 0;
+    for (int y = int(icon.minY() * 2); y < int(icon.maxY() * 2); ++y) {
+      for (int x = int(icon.minX() * 2); x < int(icon.maxX() * 2); ++x) {
+        const ui::Color c = picture->pixelAt(x, y);
+        if (c.a > 0.9 && c.r > 0.9 && c.g > 0.9 && c.b > 0.9) ++light;
+      }
+    }
+    EXPECT_GT(light, 40);
+  }
 }
 
 TEST_F(NimbleGiftButtonTest, AnAnnouncementWithoutAGiftOrWithCount0ChangesNothing) {

@@ -13,6 +13,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "roomkit/RoomActivities.h"
 #include "screens/QVSlideSwitchView.h"
@@ -127,6 +129,33 @@ TEST_F(LiveRoomScreenFollowTest, FollowButtonSendsTheRequestTheFollowStateCallsF
     EXPECT_EQ(toast(), c.toast);
     EXPECT_EQ(lastAudienceButtonState(), "loadCollectionBtnStateWithType(" + std::to_string(c.button) + ")");
     EXPECT_FALSE(alertWithTag(S::kRedDiamondAlert));
+  }
+}
+
+// Both states of the button are drawn as their rounded pictures alone (no square behind them),
+// and the button lies inside the screen.
+TEST_F(LiveRoomScreenFollowTest, TheFollowButtonIsDrawnAsItsPillInsideTheScreen) {
+  enterLoggedIn("0");
+  const auto button = screen->followRoomButton();
+  ASSERT_TRUE(button);
+  for (const int32_t status : {0, 1}) {
+    SCOPED_TRACE(status);
+    screen->loadRoomFollowButtonDisplayWithStatus(status);
+    ASSERT_FALSE(button->isHidden());
+    const ui::Rect shown = button->convertRectTo(button->bounds(), nullptr);
+    const ui::Rect screenBounds = ui::Screen::main().bounds();
+    EXPECT_GE(shown.minX(), screenBounds.minX());
+    EXPECT_LE(shown.maxX(), screenBounds.maxX());
+    const auto picture = ui::renderView(*button, 2);
+    ASSERT_TRUE(picture);
+    // The pill's rounded corners leave the button's corners see-through.
+    const int right = int(button->bounds().width() * 2) - 1;
+    const int bottom = int(button->bounds().height() * 2) - 1;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom}}) {
+      EXPECT_LT(picture->pixelAt(x, y).a, 0.1) << x << "," << y;
+    }
+    // Its middle is the picture.
+    EXPECT_GT(picture->pixelAt(right / 2, 2).a, 0.9);
   }
 }
 

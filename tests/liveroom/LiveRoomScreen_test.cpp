@@ -216,6 +216,30 @@ TEST_F(LiveRoomScreenTest, PrivateNoticesCountInTheBadgeUntilTheTabIsSelected) {
   EXPECT_EQ(manager->roomMicStatus()->needShowNewMessageNumber, 0);
 }
 
+// The private tab's unread badge stands beside its title, clear of it, and inside the tab.
+TEST_F(LiveRoomScreenTest, ThePrivateBadgeLeavesItsTabTitleReadable) {
+  enter();
+  postSystemMessage(4, "服务器通知", 3);
+  const auto badge = screen->privateNewMessageAlertView();
+  ASSERT_FALSE(badge->isHidden());
+  const auto tab = screen->slideSwitchView()->tabButton(1);
+  ASSERT_TRUE(tab);
+  const std::string title = tab->title(ui::ControlStateNormal).value_or("");
+  ASSERT_EQ(title, "私聊");
+  // Where the title's text is drawn: centred in its tab, with a little room around it.
+  constexpr double kClearance = 2;
+  const ui::Size text = ui::measureLine(title, tab->titleFont(ui::ControlStateNormal));
+  const ui::Rect tabFrame = tab->convertRectTo(tab->bounds(), nullptr);
+  const ui::Rect titleFrame{tabFrame.midX() - text.width / 2 - kClearance, tabFrame.midY() - text.height / 2,
+                            text.width + 2 * kClearance, text.height};
+  const ui::Rect badgeFrame = badge->convertRectTo(badge->bounds(), nullptr);
+  EXPECT_FALSE(badgeFrame.intersects(titleFrame))
+      << "badge " << badgeFrame.minX() << ".." << badgeFrame.maxX() << ", title " << titleFrame.minX() << ".."
+      << titleFrame.maxX();
+  EXPECT_GE(badgeFrame.minX(), tabFrame.minX());
+  EXPECT_LE(badgeFrame.maxX(), tabFrame.maxX());
+}
+
 TEST_F(LiveRoomScreenTest, RebuiltViewsRestoreTheBadgeWithoutCountingALine) {
   enter();
   postSystemMessage(1, "私聊通知");

@@ -165,6 +165,32 @@ TEST_F(ResultScreensTest, TheSuccessFormShowsTheCreditedLineInItsColours) {
   EXPECT_EQ(pink, "[10086][6000]");
 }
 
+// The credited line breaks between words: the user id and the coins never end one line and go
+// on at the start of the next ("6" / "00").
+TEST_F(ResultScreensTest, TheCreditedLineKeepsEveryNumberWholeOnOneLine) {
+  const struct {
+    const char* userID;
+    const char* coins;
+  } cases[] = {{"880100", "600"}, {"880100", "12000"}, {"10086", "6000"},
+               {"1234567890", "120000"}, {"88", "6"}, {"880100", "3000000"}};
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.userID) + " " + c.coins);
+    const CoustomLabel line(c.userID, c.coins, ResultAlert::kCreditedLineFrame);
+    const auto lines =
+        ui::GraphicsContext::drawnLines(line.attributedText(), line.bounds(), CoustomLabel::textStyle());
+    ASSERT_FALSE(lines.empty());
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      joined += lines[i];
+      if (i == 0 || lines[i - 1].empty() || lines[i].empty()) continue;
+      EXPECT_FALSE(isDigit(lines[i - 1].back()) && isDigit(lines[i].front()))
+          << "\"" << lines[i - 1] << "\" / \"" << lines[i] << "\"";
+    }
+    EXPECT_EQ(joined, line.attributedText().text());
+  }
+}
+
 // The submitted form shows the local time as "HH:mm"; a button hides the alert (half size in
 // 0.1 s, then out of the window) and tells the delegate its index.
 TEST_F(ResultScreensTest, TheSubmittedFormShowsTheTimeAndAButtonClosesIt) {

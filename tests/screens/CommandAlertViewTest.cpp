@@ -107,8 +107,9 @@ TEST_F(AlertFixture, HeightsStackTheTitleTheMessageAndTheButtons) {
   EXPECT_NEAR(alert->messageLabel()->frame().y(), 20 + 18 + 8, 1e-4);
   const double buttonsTop = 20 + 18 + 8 + 33.6 + 12;
   EXPECT_NEAR(alert->rightButton()->frame().y(), buttonsTop, 1e-4);
-  EXPECT_NEAR(alert->contentView()->bounds().height(), buttonsTop + 40, 1e-4);
-  EXPECT_NEAR(alert->bgImageView()->frame().height(), buttonsTop, 1e-4);
+  // Below the buttons the card goes on by the layout's 15 pt margin; its picture covers it all.
+  EXPECT_NEAR(alert->contentView()->bounds().height(), buttonsTop + 40 + 15, 1e-4);
+  EXPECT_NEAR(alert->bgImageView()->frame().height(), buttonsTop + 40 + 15, 1e-4);
   EXPECT_EQ(alert->contentView()->center(), (ui::Point{160, 284}));
 
   // Without a message the title is regular and the buttons stand 22 pt below it.

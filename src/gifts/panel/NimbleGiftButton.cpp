@@ -68,7 +68,9 @@ void NimbleGiftButton::setNimbleGiftState(int32_t state) {
 void NimbleGiftButton::showIcon(const std::optional<std::string>& icon) {
   if (!icon || icon->empty() || !giftIcon_) return;
   shownIcon_ = *icon;
-  giftIcon_->loadImageByImageViewWithUrlNeedRefresh(*icon, true, true);
+  // Until the gift's own picture has come (or when it never comes) the button shows a gift box
+  // rather than an empty grey square.
+  giftIcon_->loadImageWithUrl(*icon, ui::Image::named(kIconWhileLoading), true, true);
 }
 
 void NimbleGiftButton::setDefaultStateWithItem(const std::optional<NimbleGiftItem>& item) {

@@ -22,6 +22,8 @@
 class NimbleGiftButton : public QVNimbleGiftViewController, public AsyncImageViewDelegate {
  public:
   static constexpr char kLayoutName[] = "QVNimbleGiftViewController";
+  // The remembered gift's place while its picture is on its way or could not be had.
+  static constexpr char kIconWhileLoading[] = "live_chatgiftbtn_normal";
   enum State : int32_t { kNothingRemembered = 0, kRemembered = 1 };
 
   static std::shared_ptr<NimbleGiftButton> make(RoomContextPtr context,

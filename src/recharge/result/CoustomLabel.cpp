@@ -21,14 +21,19 @@ ui::AttributedString CoustomLabel::attributedText() const {
   return text;
 }
 
+ui::TextStyle CoustomLabel::textStyle() {
+  ui::TextStyle style{.font = ui::Font::named("Helvetica", kFontSize), .color = kFixedColor};
+  style.numberOfLines = 0;
+  // Broken between words, as the system's text frames break: a number stays whole on its line.
+  style.lineBreakMode = ui::LineBreakMode::WordWrap;
+  style.centerVertically = false;
+  return style;
+}
+
 void CoustomLabel::draw(ui::GraphicsContext& context, const ui::Rect& /*dirty*/) {
   const ui::Rect box{0, 0, bounds().width(), bounds().height()};
   context.save();
   context.clipToRect(box);
-  ui::TextStyle style{.font = ui::Font::named("Helvetica", kFontSize), .color = kFixedColor};
-  style.numberOfLines = 0;
-  style.lineBreakMode = ui::LineBreakMode::CharWrap;
-  style.centerVertically = false;
-  context.drawAttributedText(attributedText(), box, style);
+  context.drawAttributedText(attributedText(), box, textStyle());
   context.restore();
 }

@@ -19,6 +19,8 @@ class CoustomLabel : public platform::ui::View {
 
   // The runs the line is drawn with.
   [[nodiscard]] platform::ui::AttributedString attributedText() const;
+  // How the runs are laid into the bounds.
+  [[nodiscard]] static platform::ui::TextStyle textStyle();
   void draw(platform::ui::GraphicsContext& context, const platform::ui::Rect& dirty) override;
 
  private:
