@@ -1,5 +1,6 @@
 #include "DesktopShell.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/Bundle.h"
@@ -60,6 +61,13 @@ DesktopShell::~DesktopShell() = default;
 
 platform::ui::ImageRef DesktopShell::screenshot() const {
   parts_->window->update();  // what changed is painted and the web views placed first
+  // The first snapshot (the splash) can come before GTK has put a frame on the display: until
+  // then the window's pixels are black. Wait for that first frame, a little while at most.
+  constexpr auto kFirstFrameWait = std::chrono::seconds(2);
+  if (parts_->window->drawnFrames() == 0) {
+    desktop::pumpGlibUntil([this] { return parts_->window->drawnFrames() > 0; },
+                           std::chrono::steady_clock::now() + kFirstFrameWait);
+  }
   return parts_->window->screenshot();
 }
 

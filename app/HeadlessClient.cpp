@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "CoinPurchaseWalk.h"
+#include "InitAnswerGate.h"
 #include "MainJobSteps.h"
 #include "RoomVideo.h"
 #include "ServiceFailureAlert.h"
@@ -89,19 +90,24 @@ std::string reasonOf(const ResponsePtr& response) {
 class ReportingStartUpServices : public StartUpServices {
  public:
   using InitAnswer = std::function<void(const ResponsePtr&, bool ok)>;
-  ReportingStartUpServices(std::shared_ptr<StartUpServices> inner, InitAnswer answered)
-      : inner_(std::move(inner)), answered_(std::move(answered)) {}
+  ReportingStartUpServices(std::shared_ptr<StartUpServices> inner, InitAnswer answered,
+                           std::shared_ptr<InitAnswerGate> gate)
+      : inner_(std::move(inner)), answered_(std::move(answered)), gate_(std::move(gate)) {}
 
   void sendInitRequest(Target t, ResponseHandler s, ResponseHandler f) override {
     inner_->sendInitRequest(
         std::move(t),
-        [answered = answered_, s = std::move(s)](const ResponsePtr& r) {
-          answered(r, true);
-          if (s) s(r);
+        [answered = answered_, gate = gate_, s = std::move(s)](const ResponsePtr& r) {
+          gate->pass([answered, s, r] {
+            answered(r, true);
+            if (s) s(r);
+          });
         },
-        [answered = answered_, f = std::move(f)](const ResponsePtr& r) {
-          answered(r, false);
-          if (f) f(r);
+        [answered = answered_, gate = gate_, f = std::move(f)](const ResponsePtr& r) {
+          gate->pass([answered, f, r] {
+            answered(r, false);
+            if (f) f(r);
+          });
         });
   }
   void sendMeckLogin(const std::string& m, Target t, ResponseHandler s, ResponseHandler f) override {
@@ -137,6 +143,7 @@ class ReportingStartUpServices : public StartUpServices {
  private:
   std::shared_ptr<StartUpServices> inner_;
   InitAnswer answered_;
+  std::shared_ptr<InitAnswerGate> gate_;
 };
 
 }  // namespace
@@ -214,6 +221,8 @@ void HeadlessClient::launch() {
   const auto port = options_.baseUrl.rfind(':');
   const bool hasPort = port != std::string::npos && port > options_.baseUrl.find("://") + 2;
   AppDelegate::Settings settings{hasPort ? host + options_.baseUrl.substr(port) : host};
+  // A walk looks at the splash before the init answer takes it away.
+  initGate_ = std::make_shared<InitAnswerGate>(options_.walk && !options_.roomId);
   auto services = std::make_shared<ReportingStartUpServices>(
       makeDefaultStartUpServices(), [weak = weak_from_this()](const ResponsePtr& r, bool ok) {
         auto self = weak.lock();
@@ -224,7 +233,8 @@ void HeadlessClient::launch() {
           return;
         }
         self->steps_->fail(kInitStep, reasonOf(r));
-      });
+      },
+      initGate_);
   app_ = AppDelegate::make(settings, services);
   say("kuvkuv: init request (system/init.do), first home page (index/getindex.do?type=1&page=1)");
   steps_->begin(kInitStep, kRequestStepTimeOut);
@@ -267,7 +277,7 @@ void HeadlessClient::onInitAnswered() {
 }
 
 void HeadlessClient::startWalk() {
-  WalkContext context{app_, {}, options_.smsCodeFor};
+  WalkContext context{app_, {}, options_.smsCodeFor, [gate = initGate_] { gate->release(); }};
   walk_ = std::make_shared<Walk>(
       context, walkStops(),
       [weak = weak_from_this()](const std::string& name, const std::string& what) {

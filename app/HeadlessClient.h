@@ -19,6 +19,7 @@ class Window;
 }  // namespace platform::ui
 class AppDelegate;
 class CoinPurchaseWalk;
+class InitAnswerGate;
 class MainJobSteps;
 class Walk;
 class QVLiveRoomViewController;
@@ -109,6 +110,7 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   std::weak_ptr<QVLiveRoomViewController> roomScreen_;
   std::shared_ptr<CoinPurchaseWalk> coins_;
   std::shared_ptr<ServiceFailureAlert> serviceFailure_;
+  std::shared_ptr<InitAnswerGate> initGate_;
   std::shared_ptr<platform::Timer> playCheck_;
   std::vector<std::string> snapshots_;
   bool loggedIn_ = false;

@@ -4,10 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/NotificationCenter.h"
+#include "platform/ObserverToken.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "recharge/RechargeNotifications.h"
 #include "recharge/amount/RechargeAmountSelectViewController.h"
 #include "recharge/mode/RechargeModeViewController.h"
 #include "recharge/result/RechargeReslutFailedViewController.h"
@@ -17,6 +20,7 @@
 #include "screens/BaseUIViewController.h"
 #include "screens/CommandAlertView.h"
 #include "screens/QVNavigationController.h"
+#include "screens/QVUIWebView.h"
 #include "shell/start/AppDelegate.h"
 
 namespace {
@@ -51,6 +55,12 @@ void home(const WalkContext& c) {
   if (const auto alert = overlay<ResultAlert>()) alert->removeFromSuperview();
   if (const auto navigation = stack(c)) navigation->popToRootViewControllerAnimated(false);
 }
+
+// The card plugin's answer, as announced while a stop waits for it.
+struct CardAnswer {
+  platform::ObserverToken observer;
+  bool succeeded = false;
+};
 
 void line(const std::string& text) {
   std::printf("kuvkuv: %s\n", text.c_str());
@@ -87,10 +97,17 @@ void addPaymentStops(std::vector<WalkStop>& stops) {
                      amounts->onClickNextStep(sender);
                    },
                    [](WalkContext&) { return overlay<CommandAlertView>() != nullptr; }, std::chrono::seconds(20)});
+  // The chooser observes neither answer of the card plugin (the amount selection and the
+  // red-diamond purchase do): the stop waits for the plugin's success to be announced.
+  auto cardAnswer = std::make_shared<CardAnswer>();
   stops.push_back(
-      {"pay-card-paid", "a fixed-amount card payment in the chooser, with the result alert",
-       [](WalkContext& c) {
+      {"pay-card-paid", "a fixed-amount card payment in the chooser, the card plugin's success announced",
+       [cardAnswer](WalkContext& c) {
          home(c);
+         cardAnswer->succeeded = false;
+         cardAnswer->observer = platform::NotificationCenter::defaultCenter().observe(
+             kAliPayRechargeSuccessNotification, nullptr,
+             [cardAnswer](const platform::Notification&) { cardAnswer->succeeded = true; });
          push(c, RechargeModeViewController::make(
                      {"", "", RechargeGoods::kCoins, RechargeStyle::kFixedCoins, "", std::string("1")}));
          platform::ui::Control sender;
@@ -99,8 +116,7 @@ void addPaymentStops(std::vector<WalkStop>& stops) {
            chooser->clickRechargeWithUnionPay(sender);
          }
        },
-       [](WalkContext&) { return overlay<ResultAlert>() == nullptr && overlay<CommandAlertView>() == nullptr; },
-       std::chrono::seconds(20)});
+       [cardAnswer](WalkContext&) { return cardAnswer->succeeded; }, std::chrono::seconds(20)});
   stops.push_back({"pay-result-success", "the result alert of a paid fixed amount",
                    [](WalkContext& c) {
                      // The wallet of the chooser for a fixed amount answers with the result alert.
@@ -128,18 +144,27 @@ void addPaymentStops(std::vector<WalkStop>& stops) {
                    },
                    [](WalkContext& c) { return top<RechargeReslutFailedViewController>(c) != nullptr; },
                    std::chrono::seconds(15), 2.5});
-  stops.push_back({"pay-web", "the web recharge page of a wallet web payment (drawn in a window only)",
-                   [](WalkContext& c) {
+  // The page counts as shown once its load has been seen under way and then over.
+  auto webLoad = std::make_shared<bool>(false);
+  stops.push_back({"pay-web", "the web recharge page of a wallet web payment (drawn where pages are drawn)",
+                   [webLoad](WalkContext& c) {
+                     *webLoad = false;
                      home(c);
                      push(c, RechargeModeViewController::make(
                                  {"", "", RechargeGoods::kCoins, RechargeStyle::kFixedCoins, "", std::string("10")}));
                      platform::ui::Control sender;
                      if (const auto chooser = top<RechargeModeViewController>(c))
                        chooser->clickRechargeWithWebpay(sender);
-                   },
-                   [](WalkContext& c) {
+                     // The page starts its load as it is pushed.
                      const auto page = top<RechargeViewController>(c);
-                     return page && !page->HUD();
+                     *webLoad = page && page->webView() && page->webView()->isLoading();
+                   },
+                   [webLoad](WalkContext& c) {
+                     const auto page = top<RechargeViewController>(c);
+                     const auto web = page ? page->webView() : nullptr;
+                     if (!web) return false;
+                     if (web->isLoading()) *webLoad = true;
+                     return *webLoad && !web->isLoading() && !page->HUD();
                    }});
   stops.push_back({"vip-red-diamond", "the VIP centre's red-diamond page",
                    [](WalkContext& c) {

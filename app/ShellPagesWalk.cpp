@@ -14,6 +14,7 @@
 #include "platform/ui/DrawerController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "screens/QVNavigationController.h"
 #include "shell/ShellScreens.h"
@@ -85,10 +86,16 @@ std::shared_ptr<UserTermsViewController> termsPage(const WalkContext& c) {
 }  // namespace
 
 WalkStop termsStop() {
-  return {"terms", "the user terms over everything until the user agrees", nullptr,
-          // Agreed in an earlier run of this sandbox: the terms never come again.
+  return {"terms", "the user terms over everything until the user agrees",
+          // The splash has been looked at: the init answer may come (and with it the terms).
           [](WalkContext& c) {
-            return termsPage(c) != nullptr || (UserTermsViewController::agreed() && !c.app->showsSplash());
+            if (c.releaseInitAnswer) c.releaseInitAnswer();
+          },
+          [](WalkContext& c) {
+            // Agreed in an earlier run of this sandbox: the terms never come again.
+            if (UserTermsViewController::agreed()) return !c.app->showsSplash();
+            const auto terms = termsPage(c);
+            return terms && terms->contentView() && !terms->contentView()->isLoading();
           }};
 }
 

@@ -20,6 +20,8 @@ struct WalkContext {
   std::string roomId;
   // The SMS code the loopback service sent to a phone (none against another service).
   std::function<std::optional<std::string>(const std::string& phone)> smsCodeFor;
+  // The init answer waits until the splash has been looked at; this lets it through.
+  std::function<void()> releaseInitAnswer;
 };
 
 // One stop of the main job's walk: an action, then a wait until the screen is ready (bounded),

@@ -7,6 +7,7 @@
 #include "BannerWalk.h"
 #include "CardAndProfileWalk.h"
 #include "ChatInputWalk.h"
+#include "DailyPopupWalk.h"
 #include "GiftPanelWalk.h"
 #include "GiftWalkStops.h"
 #include "LotteryWalk.h"
@@ -20,7 +21,6 @@
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
-#include "platform/NotificationCenter.h"
 #include "platform/ui/DrawerController.h"
 #include "platform/ui/TableView.h"
 #include "roomchat/boards/LiveChatWebBoard.h"
@@ -73,12 +73,9 @@ std::vector<WalkStop> walkStops() {
   stops.push_back({"login-reminder", "the login reminder a guest meets first", agreeToTerms, [](WalkContext& c) {
                      return !c.app->showsSplash() && c.app->mainViewController()->isLoadRemindLoginPage();
                    }});
-  stops.push_back({"home", "the home index with its hot list",
-                   [](WalkContext&) {
-                     // The reminder's skip.
-                     platform::NotificationCenter::defaultCenter().post(remindLoginPagePopNotification);
-                   },
-                   homeShows});
+  // The reminder's skip brings the home, and over it the day's activity popup: looked at once
+  // here, closed from the next stop on whenever it comes.
+  stops.push_back(homeWithDailyActivityStop(homeShows));
   stops.push_back(
       {"drawer", "the category drawer",
        [](WalkContext& c) { c.app->drawerController()->openDrawerSide(platform::ui::DrawerSide::Left, true); },
@@ -180,5 +177,6 @@ std::vector<WalkStop> walkStops() {
                      return false;
                    }});
 #endif
+  closeDailyActivityAfter(stops, "home");
   return stops;
 }
