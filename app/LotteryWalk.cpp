@@ -19,7 +19,7 @@ std::shared_ptr<LotteryScreen> lotteryOnTop(const WalkContext& c) {
 }
 
 // The lottery's first-visit prompt, when it shows.
-std::shared_ptr<CommandAlertView> shownAlert(const WalkContext& c) {
+std::shared_ptr<CommandAlertView> lotteryAlert(const WalkContext& c) {
   for (const auto& v : c.app->window()->subviews()) {
     auto alert = std::dynamic_pointer_cast<CommandAlertView>(v);
     if (alert && alert->isVisible() && alert->tag() == LotteryScreen::kEntryPromptTag) return alert;
@@ -48,12 +48,12 @@ void addLotteryStops(std::vector<WalkStop>& stops) {
                    [](WalkContext& c) {
                      const auto screen = lotteryOnTop(c);
                      return screen && !screen->HUD() && screen->winBroadcastVC() &&
-                            !screen->winBroadcastVC()->dataArray().empty() && shownAlert(c);
+                            !screen->winBroadcastVC()->dataArray().empty() && lotteryAlert(c);
                    }});
   stops.push_back({"lottery-draw", "the prize board in the middle of a draw, the cursor running",
                    [](WalkContext& c) {
                      const auto screen = lotteryOnTop(c);
-                     const auto alert = shownAlert(c);
+                     const auto alert = lotteryAlert(c);
                      if (!screen || !alert) return;
                      // "立即抽奖", as a finger presses it.
                      alert->dismissWithClickedButtonIndex(CommandAlertView::kRightButtonIndex, false);
