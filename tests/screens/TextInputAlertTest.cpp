@@ -65,7 +65,8 @@ TEST_F(TextInputAlertFixture, TheFieldStandsBelowTheTitleAndPushesTheButtonsDown
   const double buttonsTop = fieldTop + field->frame().height() + 12;
   EXPECT_NEAR(alert->leftButton()->frame().y(), buttonsTop, 1e-4);
   EXPECT_NEAR(alert->rightButton()->frame().y(), buttonsTop, 1e-4);
-  EXPECT_NEAR(alert->contentView()->bounds().height(), buttonsTop + 40, 1e-4);
+  // The card goes on below the buttons by the layout's 15 pt margin.
+  EXPECT_NEAR(alert->contentView()->bounds().height(), buttonsTop + 40 + 15, 1e-4);
   EXPECT_FALSE(alert->leftButton()->isHidden());
   EXPECT_TRUE(alert->middleButton()->isHidden());
 
