@@ -2,13 +2,16 @@
 // chain with its lock, package sends, the nobility page and the announcement of an own send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "gifts/GiftDataBase.h"
 #include "gifts/GiftPanelTestSupport.h"
 #include "gifts/panel/GiftPanelViewController.h"
 #include "gifts/panel/GiftSendEvents.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TouchSimulator.h"
 
 namespace {
@@ -331,7 +334,10 @@ TEST_F(GiftPanelTest, OnlyTheUsersOwnReportOfTheSentGiftIsAnnouncedOnce) {
 }
 
 TEST_F(GiftPanelTest, AOneTapSendWithNobodyOnTheMicrophoneSaysSoOnceAndIsNotAnnounced) {
+  // Nobody to give to in the panel either, and a gift chosen: the next ordinary send lacks only the receiver.
+  env.members->giftList.clear();
   open();
+  choose(0, 0);
   env.members->currentMic.reset();
   panel->onReceivedNimbleGiftClickWithItem(panelGift("101", "101", "热门", "热0"), 66);
   EXPECT_EQ(alertTitle(), "当前麦上没有用户，无法发送礼物");
@@ -346,6 +352,223 @@ TEST_F(GiftPanelTest, AOneTapSendWithNobodyOnTheMicrophoneSaysSoOnceAndIsNotAnno
   EXPECT_EQ(room->calls.back(), "oneTapSent");
   env.members->present("20000001", "101", 66);
   EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(GiftPanelTest, AfterAOneTapSendTheSendButtonSendsWhatThePanelShows) {
+  open();
+  choose(0, 2);
+  ASSERT_TRUE(panel->selectedGiftItem());
+  panel->onReceivedNimbleGiftClickWithItem(panelGift("201", "201", "豪华", "跑车", "500000"), 66);
+  ASSERT_EQ(env.actions->gifts.size(), 1U);
+  EXPECT_EQ(env.actions->gifts[0].count, 66);
+  // The panel still holds, and shows, the user's own choice: one of the third hot gift.
+  ASSERT_TRUE(panel->selectedGiftItem());
+  EXPECT_EQ(panel->selectedGiftItem()->gift_baseGoodId, "103");
+  EXPECT_EQ(panel->selectedPresentGiftNumber(), 1);
+  EXPECT_EQ(panel->selectGiftNumberLabel()->text(), "1个");
+  EXPECT_EQ(panel->selectedGiftNameLabel()->text(), "热2");
+  env.loop.advance(platform::seconds(1.6));
+  send();
+  ASSERT_EQ(env.actions->gifts.size(), 2U);
+  EXPECT_EQ(env.actions->gifts[1].baseGoodId, 103);
+  EXPECT_EQ(env.actions->gifts[1].count, 1);
+}
+
+TEST_F(GiftPanelTest, AfterAOneTapSendWithNothingChosenTheSendButtonAsksForAGift) {
+  open();
+  panel->onReceivedNimbleGiftClickWithItem(panelGift("201", "201", "豪华", "跑车", "500000"), 66);
+  ASSERT_EQ(env.actions->gifts.size(), 1U);
+  EXPECT_EQ(panel->selectedGiftNameLabel()->isHidden(), true);
+  env.loop.advance(platform::seconds(1.6));
+  EXPECT_FALSE(panel->presentButton()->isEnabled());
+  send();
+  EXPECT_EQ(alertTitle(), "请先选择个礼物再发送啊亲");
+  EXPECT_EQ(env.actions->gifts.size(), 1U);
+}
+
+TEST_F(GiftPanelTest, ARefusedOneTapSendLeavesTheNextSendAnOrdinaryOne) {
+  env.members->giftList.clear();
+  open(true, 1);
+  // Refused for the nobility: the one-tap marks must not outlive the refusal.
+  panel->onReceivedNimbleGiftClickWithItem(panelGift("301", "301", "贵族专用", "LV钱包", "1000"), 1);
+  EXPECT_EQ(alertTitle(), "稀有礼物，仅供伯爵及伯爵以上贵族级别使用");
+  dismissAlert();
+  choose(0, 0);
+  send();
+  EXPECT_EQ(alertTitle(), "请先选择个接收用户啊亲");
+  panel->didSelectedRowUserItem(giftUser("101"));
+  send();
+  ASSERT_EQ(env.actions->gifts.size(), 1U);
+  EXPECT_EQ(std::count(room->calls.begin(), room->calls.end(), "oneTapSent"), 0);
+}
+
+// ---- The panel's paths a finger takes ---------------------------------------------------------------
+
+// A drag along the middle row of the grid shown on tab `tab`, by `dx` points.
+void dragGrid(const std::shared_ptr<QVGiftPannel>& grid, double dx) {
+  const auto frame = grid->convertRectTo(grid->bounds(), nullptr);
+  const ui::Point middle{frame.midX(), frame.midY()};
+  ui::TouchSimulator::swipe(middle, ui::Point{middle.x + dx, middle.y});
+}
+
+TEST_F(GiftPanelTest, DraggingPastAGridsEdgeTurnsToTheNeighbouringTab) {
+  open();
+  ASSERT_EQ(panel->tabs().size(), 3U);
+  struct Case {
+    const char* name;
+    std::size_t from;
+    double dx;  // positive: the finger moves right, pulling at the left edge
+    std::size_t to;
+  };
+  const std::vector<Case> cases = {
+      {"right edge of the one-page tab", 1, -120, 2},
+      {"left edge of the one-page tab", 1, 120, 0},
+      {"left edge of the first tab goes round to the last", 0, 120, 2},
+      {"right edge of the last tab goes round to the first", 2, -120, 0},
+  };
+  for (const auto& c : cases) {
+    panel->slideSwitchView()->setCurrentIndex(c.from);
+    settle();
+    auto g = grid(c.from);
+    ASSERT_TRUE(g) << c.name;
+    g->showPage(g->tableNumber() - (c.dx < 0 ? 1 : g->tableNumber()));
+    dragGrid(g, c.dx);
+    settle();
+    EXPECT_EQ(panel->selectedTab(), std::optional<std::size_t>(c.to)) << c.name;
+  }
+  // Inside a grid of two pages a drag only turns its page.
+  panel->slideSwitchView()->setCurrentIndex(0);
+  settle();
+  grid(0)->showPage(0);
+  dragGrid(grid(0), -200);
+  settle();
+  EXPECT_EQ(panel->selectedTab(), std::optional<std::size_t>(0));
+  EXPECT_EQ(grid(0)->pageControl()->currentPage(), 1);
+}
+
+TEST_F(GiftPanelTest, ANewCatalogueRebuildsTheTabsAndGrids) {
+  open();
+  ASSERT_EQ(panel->tabs().size(), 3U);
+  auto& catalogue = env.services->catalogue;
+  catalogue.erase(catalogue.begin() + 1, catalogue.begin() + 9);  // eight hot gifts go
+  catalogue.push_back(panelGift("401", "401", "节日", "灯笼"));
+  platform::NotificationCenter::defaultCenter().post(kUpdateGiftListCompletedNotification);
+  settle();
+  ASSERT_EQ(panel->tabs().size(), 4U);
+  EXPECT_EQ(panel->tabs()[3].title, "节日");
+  panel->slideSwitchView()->setCurrentIndex(0);
+  settle();
+  ASSERT_TRUE(grid(0));
+  EXPECT_EQ(grid(0)->giftsList().size(), 1U);
+  EXPECT_EQ(grid(0)->tableNumber(), 1);
+  // A catalogue that empties shows the failure picture instead of tabs.
+  catalogue.clear();
+  platform::NotificationCenter::defaultCenter().post(kUpdateGiftListCompletedNotification);
+  settle();
+  EXPECT_TRUE(panel->tabs().empty());
+  ASSERT_TRUE(panel->loadFailedImageView());
+  EXPECT_TRUE(panel->loadFailedImageView()->superview());
+}
+
+TEST_F(GiftPanelTest, AnEmptyCatalogueShowsItsPictureOrWaitsWhileTheCatalogueLoads) {
+  env.services->catalogue.clear();
+  env.services->busy = true;
+  open();
+  EXPECT_TRUE(panel->tabs().empty());
+  EXPECT_FALSE(panel->loadFailedImageView());
+  env.services->busy = false;
+  panel->loadGiftPannel();
+  settle();
+  const auto picture = panel->loadFailedImageView();
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(picture->image());
+  // The picture stands in the gift area, drawn: its middle is not the page's plain grey.
+  const auto frame = picture->frame();
+  EXPECT_GT(frame.width(), 40);
+  EXPECT_GE(frame.x(), 0);
+  EXPECT_LE(frame.maxX(), 320);
+  const auto shot = ui::renderView(*panel->view(), 1);
+  const auto at = picture->convertPointTo(ui::Point{frame.width() / 2, frame.height() * 0.7}, panel->view().get());
+  const auto colour = shot->pixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+  EXPECT_LT(colour.r, 0.9) << "the middle of the picture is as light as the page";
+  EXPECT_FALSE(panel->presentButton()->isEnabled());
+}
+
+TEST_F(GiftPanelTest, TheReceiverListPicksAReceiverAndFollowsTheRoom) {
+  open();
+  EXPECT_EQ(panel->selectedUserNameLabel()->text(), "用户101");
+  const auto closedPicture = panel->userSelectButton()->backgroundImage(ui::ControlStateNormal);
+  ASSERT_TRUE(closedPicture);
+  ASSERT_TRUE(ui::TouchSimulator::tapView(panel->userSelectButton()));
+  settle();
+  auto list = panel->userListPopView();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->contactUserList().size(), 2U);
+  const auto openPicture = panel->userSelectButton()->backgroundImage(ui::ControlStateNormal);
+  ASSERT_TRUE(openPicture);
+  EXPECT_NE(openPicture, closedPicture);
+  // Somebody comes on the microphone while the list is open: the list shows them too.
+  env.members->giftList.push_back(giftUser("103"));
+  env.members->contactChanged.fire();
+  EXPECT_EQ(list->contactUserList().size(), 3U);
+  auto table = list->contentVC()->tableView();
+  ASSERT_TRUE(table);
+  table->layoutIfNeeded();
+  ASSERT_TRUE(ui::TouchSimulator::tapView(table->cellForRowAtIndexPath(ui::IndexPath{0, 1})));
+  settle();
+  EXPECT_EQ(panel->selectedUserItem()->userID, "102");
+  EXPECT_EQ(panel->selectedUserNameLabel()->text(), "用户102");
+  EXPECT_FALSE(panel->userListPopView());
+  EXPECT_EQ(panel->userSelectButton()->backgroundImage(ui::ControlStateNormal), closedPicture);
+}
+
+TEST_F(GiftPanelTest, TypingACountLaysAMaskOverThePanelUntilTheKeyboardGoes) {
+  open();
+  ui::Control dummy;
+  panel->onSwitchNumberSelectPannel(dummy);
+  settle();
+  EXPECT_FALSE(panel->view()->viewWithTag(GiftPanelViewController::kMaskTag));
+  tapCount(413);
+  settle();
+  auto mask = panel->view()->viewWithTag(GiftPanelViewController::kMaskTag);
+  ASSERT_TRUE(mask);
+  EXPECT_DOUBLE_EQ(mask->alpha(), 1);
+  // Under the sheet, over everything else of the room.
+  const auto& subviews = panel->view()->subviews();
+  const auto position = [&](const ui::View* v) {
+    return std::find_if(subviews.begin(), subviews.end(), [&](const auto& s) { return s.get() == v; }) -
+           subviews.begin();
+  };
+  EXPECT_LT(position(mask.get()), position(panel->contentView().get()));
+  EXPECT_GT(mask->frame().height(), 0);
+  panel->inputGiftNumberResignFirstResponder();
+  settle();
+  EXPECT_FALSE(panel->view()->viewWithTag(GiftPanelViewController::kMaskTag));
+}
+
+TEST_F(GiftPanelTest, ThePanelsButtonsHaveAPictureForEveryState) {
+  open();
+  struct Case {
+    std::string name;
+    std::shared_ptr<ui::Button> button;
+  };
+  std::vector<Case> cases;
+  for (const auto& b : GiftCounts::kButtons) {
+    cases.push_back({"count " + std::to_string(b.count),
+                     std::dynamic_pointer_cast<ui::Button>(panel->numberSelectView()->viewWithTag(b.tag))});
+  }
+  for (int tab = 0; tab < 3; ++tab) {
+    cases.push_back({"tab " + std::to_string(tab), panel->slideSwitchView()->tabButton(tab)});
+  }
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.button) << c.name;
+    const auto normal = c.button->backgroundImage(ui::ControlStateNormal);
+    const auto chosen = c.button->backgroundImage(ui::ControlStateSelected);
+    EXPECT_TRUE(normal) << c.name;
+    EXPECT_TRUE(chosen) << c.name;
+    EXPECT_NE(normal, chosen) << c.name << ": chosen looks like not chosen";
+  }
+  EXPECT_TRUE(panel->userSelectButton()->backgroundImage(ui::ControlStateHighlighted));
 }
 
 TEST_F(GiftPanelTest, AGuestsSendAsksForTheLoginWithoutAnEvent) {

@@ -1,6 +1,8 @@
 // The one-tap gift button, the flower panel with its flight, and the song-request sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,6 +324,40 @@ TEST_F(FlowerPanelTest, WithoutARoomGiftTheVotesStayHiddenAndARetiredTipStaysRet
   packageChanged();
   EXPECT_FALSE(next->sendVotesButton()->isHidden());
   EXPECT_EQ(next->tipsImageView(), nullptr);
+}
+
+// Whether a pixel is coloured (not white, grey or black).
+bool colourful(const ui::Color& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.25 && c.a > 0.5; }
+
+TEST_F(FlowerPanelTest, TheFlowerAndVoteButtonsLookSpentOnceNothingIsLeft) {
+  env.logIn();
+  env.members->currentMic = "101";
+  open();
+  struct Case {
+    const char* name;
+    std::function<void(bool left)> give;
+    std::function<std::shared_ptr<ui::Button>()> button;
+    // A point of the button (in pixels at twice the size) its picture alone covers.
+    int x, y;
+  };
+  const std::vector<Case> cases = {
+      {"flowers", [&](bool left) { flowers(left ? 3 : 0); }, [&] { return panel->sendFlowerButton(); }, 38, 5},
+      {"votes",
+       [&](bool left) {
+         env.services->packages->list = {packageGift("50", left ? 2 : 0, true)};
+         packageChanged();
+       },
+       [&] { return panel->sendVotesButton(); }, 38, 52},
+  };
+  for (const auto& c : cases) {
+    c.give(true);
+    const auto left = ui::renderView(*c.button(), 2)->pixelAt(c.x, c.y);
+    c.give(false);
+    const auto spent = ui::renderView(*c.button(), 2)->pixelAt(c.x, c.y);
+    EXPECT_TRUE(colourful(left)) << c.name << " left: " << left.r << "," << left.g << "," << left.b << "," << left.a;
+    EXPECT_FALSE(colourful(spent)) << c.name << " spent: " << spent.r << "," << spent.g << "," << spent.b;
+    EXPECT_GT(spent.a, 0.5) << c.name << ": the spent button is still drawn";
+  }
 }
 
 TEST(FlowerFlight, TheFlowerFliesTheCurveForTwoSecondsThenLandsAndLeaves) {

@@ -110,6 +110,10 @@ void GiftPanelViewController::removeSendBlock() {
 }
 
 void GiftPanelViewController::onReceivedNimbleGiftClickWithItem(const GiftItem& gift, int32_t count) {
+  // The panel's own choice, which its labels and grid show; the one-tap send borrows the chain only.
+  auto ownGift = selectedGiftItem_;
+  auto ownReceiver = selectedUserItem_;
+  const int64_t ownCount = selectedPresentGiftNumber_;
   selectedUserItem_.reset();
   if (context_ && context_->members) {
     if (const auto mic = context_->members->currentMicUserID()) {
@@ -123,6 +127,13 @@ void GiftPanelViewController::onReceivedNimbleGiftClickWithItem(const GiftItem& 
   isFromNimbleGift_ForTips_ = true;
   needStoreToLocalDB_ = false;
   sendSelectedGift();
+  // Whether it was sent or refused, the one-tap send is over: the next press of the send button
+  // is an ordinary send, and it sends what the panel shows, never the one-tap gift and count.
+  isFromNimbleGift_ = false;
+  isFromNimbleGift_ForTips_ = false;
+  selectedGiftItem_ = std::move(ownGift);
+  selectedUserItem_ = std::move(ownReceiver);
+  selectedPresentGiftNumber_ = ownCount;
 }
 
 void GiftPanelViewController::onPresentGoods(const platform::UserInfo& event) {

@@ -128,6 +128,8 @@ class GiftPanelViewController : public QVGiftViewController,
   [[nodiscard]] std::shared_ptr<platform::ui::View> contentView() const { return contentView_; }
   [[nodiscard]] std::shared_ptr<platform::ui::View> numberSelectView() const { return numberSelectView_; }
   [[nodiscard]] std::shared_ptr<platform::ui::TextField> hiddenTextField() const { return hiddenTextField_; }
+  // The empty catalogue's picture, once shown.
+  [[nodiscard]] std::shared_ptr<platform::ui::ImageView> loadFailedImageView() const { return loadFailedImageView_; }
 
  private:
   std::shared_ptr<GiftPanelViewController> self() {
