@@ -205,6 +205,8 @@ void QVLiveRoomViewController::qvRoomViewControllerLoadView() {
     if (roomInfoLiteViewController_) {
       roomInfoLiteViewController_->setDelegate(weakSelf());
       addChildViewController(roomInfoLiteViewController_);
+      // The follow state may be known already (a guest's at once).
+      loadLiteRoomControllerFollowRoomBtnType();
     }
   }
   if (!privateChatWebViewController_) {

@@ -270,6 +270,9 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void commandAlertView(CommandAlertView& alert, int64_t willDismissWithButtonIndex) override;
   void commandAlertDidDismissWithAlert(CommandAlertView& alert) override;
   void chatPannelHideButtonDidSelected() override;
+  // The chat input's receiver strip showing (or fading) takes `height` under the tab strip.
+  void chatPannelUserSelectListShowWithHeight(float height) override;
+  void chatPannelUserSelectListTranslucentWithHeight(float height) override;
 
   // ---- Read by panels and tests ------------------------------------------------------------------
   // What the panels are made with: the room's actions, view model and the run's makers.
@@ -464,6 +467,8 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void cleanAlertLoginView();
   void showIsVisibleQVAlertView();
   void setSegmentContentHolderViewFrame();
+  // The tab strip over the whole chat area but `inputHeight` for the docked input on a board tab.
+  void layoutTabStripAboveInput(double inputHeight);
   void showWaitingIndicator();
   void hideWaitingIndicator();
 

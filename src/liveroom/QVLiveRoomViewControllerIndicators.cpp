@@ -76,11 +76,25 @@ void QVLiveRoomViewController::loadChatPannelDisplay() {
 void QVLiveRoomViewController::chatPannelHideButtonDidSelected() { loadChatPannelDisplay(); }
 
 void QVLiveRoomViewController::setSegmentContentHolderViewFrame() {
+  hideChatPannelWithDisplayType(selectedTab_ <= 1 ? ChatPanelDisplay::kDocked : ChatPanelDisplay::kOutOfSight);
+  layoutTabStripAboveInput(kDockedChatInputHeight);
+}
+
+// The chat input's own change: the strip makes room for it, and the input keeps the display it
+// has (docking it here would close a face board or a voice bar the user has open).
+void QVLiveRoomViewController::chatPannelUserSelectListShowWithHeight(float height) {
+  layoutTabStripAboveInput(height);
+}
+
+void QVLiveRoomViewController::chatPannelUserSelectListTranslucentWithHeight(float height) {
+  layoutTabStripAboveInput(height);
+}
+
+void QVLiveRoomViewController::layoutTabStripAboveInput(double inputHeight) {
   const bool onBoard = selectedTab_ <= 1;
-  hideChatPannelWithDisplayType(onBoard ? ChatPanelDisplay::kDocked : ChatPanelDisplay::kOutOfSight);
   if (!viewChatBackground_ || !slideSwitchView_) return;
   const auto frame = slideSwitchView_->frame();
-  const double height = viewChatBackground_->frame().height() - (onBoard ? kDockedChatInputHeight : 0);
+  const double height = viewChatBackground_->frame().height() - (onBoard ? inputHeight : 0);
   slideSwitchView_->setFrame(ui::Rect{frame.x(), frame.y(), viewChatBackground_->frame().width(), height});
 }
 

@@ -95,7 +95,13 @@ void RoomFollowControl::sendUnfollowRoomRequest() {
 }
 
 void RoomFollowControl::sendFollowRoomStatusRequest() {
-  if (!viewModel_->room.get() || !services_->isLogin()) return;
+  if (!viewModel_->room.get()) return;
+  if (!services_->isLogin()) {
+    // Nothing to ask for a guest: the buttons offer following, which asks for a login.
+    showButtonStatus(kShowsFollow);
+    if (hooks_.changed) hooks_.changed();
+    return;
+  }
   showButtonStatus(kBusy);
   services_->followRoomState(roomId(), weak_from_this(),
                              platform::bindWeak(weak_from_this(), &RoomFollowControl::requestFollowRoomStatusSuccess),

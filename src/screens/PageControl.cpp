@@ -42,9 +42,18 @@ void PageControl::setNumberOfPages(int64_t count) {
   setNeedsDisplay();
 }
 
-void PageControl::swipedLeft() { setCurrentPage(currentPage_ + 1); }
+void PageControl::swipedLeft() { userTurnedTo(currentPage_ + 1); }
 
-void PageControl::swipedRight() { setCurrentPage(currentPage_ - 1); }
+void PageControl::swipedRight() { userTurnedTo(currentPage_ - 1); }
+
+void PageControl::userTurnedTo(int64_t page) {
+  const int64_t before = currentPage_;
+  setCurrentPage(page);
+  if (currentPage_ == before || !onUserPageChange_) return;
+  // A copy: the callback may replace itself.
+  const auto changed = onUserPageChange_;
+  changed(currentPage_);
+}
 
 std::vector<ui::Rect> PageControl::dotRects() const {
   std::vector<ui::Rect> dots;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,10 @@ class PageControl : public platform::ui::View {
   platform::ui::Color dotColorOtherPage() const { return dotColorOtherPage_; }
   void setDotColorOtherPage(platform::ui::Color color) { dotColorOtherPage_ = color; }
 
+  // Told the new page after a swipe changed it (the user's change; setCurrentPage tells nothing),
+  // so the pages the dots stand for can follow.
+  void setOnUserPageChange(std::function<void(int64_t page)> changed) { onUserPageChange_ = std::move(changed); }
+
   void swipedLeft();
   void swipedRight();
 
@@ -47,9 +52,11 @@ class PageControl : public platform::ui::View {
 
  private:
   int64_t clampedPage(int64_t page) const;
+  void userTurnedTo(int64_t page);
 
   int64_t currentPage_ = 0;
   int64_t numberOfPages_ = 0;
   platform::ui::Color dotColorCurrentPage_ = platform::ui::Color::black();
   platform::ui::Color dotColorOtherPage_ = platform::ui::Color::lightGray();
+  std::function<void(int64_t)> onUserPageChange_;
 };

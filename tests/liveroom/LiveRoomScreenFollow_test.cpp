@@ -184,6 +184,15 @@ TEST_F(LiveRoomScreenFollowTest, AFollowRefusedWithState202OffersRedDiamondsWhos
   EXPECT_EQ(vip->label, "VIP");
 }
 
+TEST_F(LiveRoomScreenFollowTest, AGuestIsOfferedFollowingWithoutAStateRequest) {
+  enter();
+  EXPECT_EQ(screenServices->countOf("followState"), 0u);
+  // Nothing to wait for: the buttons offer following rather than spinning.
+  EXPECT_EQ(screen->roomButtonStatus(), 0);
+  EXPECT_FALSE(screen->followRoomIndicatorView() && screen->followRoomIndicatorView()->isAnimating());
+  EXPECT_EQ(lastAudienceButtonState(), "loadCollectionBtnStateWithType(0)");
+}
+
 TEST_F(LiveRoomScreenFollowTest, AGuestPressingFollowIsAskedToLogInAndNothingIsSent) {
   enter();
   platform::Analytics::shared().clear();

@@ -398,6 +398,40 @@ TEST_F(LiveRoomScreenPanels, TheTouchFilterRefusesControlsCellsAndOverlaysByThei
   EXPECT_EQ(chatPanel()->count("hidePopTargetTableView"), 1u);
 }
 
+TEST_F(LiveRoomScreenPanels, TheChatInputsReceiverStripResizesTheTabStrip) {
+  enterLoggedIn();
+  auto& chatDelegate = static_cast<QVChatViewControllerDelegate&>(*screen);
+  const auto strip = screen->slideSwitchView();
+  ASSERT_TRUE(strip);
+  ASSERT_DOUBLE_EQ(screen->viewChatBackground()->frame().height(), 304);
+  EXPECT_DOUBLE_EQ(strip->frame().height(), 228);  // above the docked input
+  struct Case {
+    const char* name;
+    bool shown;
+    float inputHeight;
+    double stripHeight;
+  };
+  const std::vector<Case> cases = {
+      {"the strip of receivers shows", true, 120, 184},
+      {"the strip fades to its bar", false, 40, 264},
+      {"shows again", true, 120, 184},
+  };
+  for (const auto& c : cases) {
+    if (c.shown) {
+      chatDelegate.chatPannelUserSelectListShowWithHeight(c.inputHeight);
+    } else {
+      chatDelegate.chatPannelUserSelectListTranslucentWithHeight(c.inputHeight);
+    }
+    EXPECT_DOUBLE_EQ(strip->frame().height(), c.stripHeight) << c.name;
+    EXPECT_DOUBLE_EQ(strip->frame().width(), 320) << c.name;
+  }
+  // Off the boards no input is docked: the strip keeps the whole height.
+  strip->setCurrentIndex(2);
+  loop.runUntilIdle();
+  chatDelegate.chatPannelUserSelectListShowWithHeight(120);
+  EXPECT_DOUBLE_EQ(strip->frame().height(), 304);
+}
+
 TEST_F(LiveRoomScreenPanels, TheShadowFollowsTheContentsBounds) {
   enter();
   const auto main = screen->viewMainBackground();

@@ -19,6 +19,10 @@ std::shared_ptr<QVFaceBoard> QVFaceBoard::make(const ui::Rect& frame, const std:
   for (int p = 0; p < pages; ++p) board->buildPage(p, keys);
   board->pageControl_->setNumberOfPages(pages);
   board->pageControl_->setCurrentPage(0);
+  // A swipe on the dots turns the faces too.
+  board->pageControl_->setOnUserPageChange([weak = std::weak_ptr<QVFaceBoard>(board)](int64_t page) {
+    if (const auto self = weak.lock()) self->pager_->turnToPage(static_cast<int>(page), true);
+  });
   return board;
 }
 

@@ -381,6 +381,11 @@ void QVRoomInfoLiteTab::watchManagerActions() {
 
 void QVRoomInfoLiteTab::saveRoomName() {
   logEvent("addFavorite", "房间用户列表收藏");
+  // A guest collects nothing: the tab's login prompt, and the button stays as it is.
+  if (!isLoggedIn()) {
+    showLoginPrompt();
+    return;
+  }
   loadCollectionBtnStateWithType(RoomFollowState::kBusy);
   if (auto d = delegate()) d->receiveFollowRoomButtonPressedWithButtonType(btnStateType_);
 }

@@ -181,4 +181,27 @@ TEST(FaceBoard, AKeyTellsItsCodeAndTheDeleteKeyItsPress) {
   EXPECT_EQ(keys->pressed.back(), "[emid:20027]/20027");
 }
 
+TEST(FaceBoard, ASwipeOnThePageDotsTurnsTheFaces) {
+  RoomChatTestEnvironment env;
+  auto keys = std::make_shared<Keys>();
+  auto board = QVFaceBoard::make(ui::Rect{0, 0, 320, 216}, keys, [] {});
+  env.window->addSubview(board);
+  const auto dots = board->pageControl()->convertRectTo(board->pageControl()->bounds(), nullptr);
+  const ui::Point middle{dots.midX(), dots.midY()};
+  struct Case {
+    double dx;  // the finger's move along the dots
+    int page;
+  };
+  // Leftwards: the next page; at the last page nothing further; rightwards: back.
+  for (const auto& c : std::vector<Case>{{-80, 1}, {-80, 2}, {-80, 2}, {80, 1}}) {
+    ui::TouchSimulator::swipe(middle, ui::Point{middle.x + c.dx, middle.y});
+    env.loop.advance(platform::seconds(1));
+    EXPECT_EQ(board->pageControl()->currentPage(), c.page) << c.dx;
+    EXPECT_EQ(board->pager()->currentPage(), c.page) << c.dx;
+  }
+  // The faces under a finger are the turned page's.
+  ASSERT_TRUE(ui::TouchSimulator::tapView(board->faceViews(1)[0]));
+  EXPECT_EQ(keys->pressed.back(), "[emid:20027]/20027");
+}
+
 }  // namespace

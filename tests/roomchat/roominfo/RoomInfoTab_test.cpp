@@ -262,6 +262,7 @@ TEST_F(RoomInfoTabTest, AcceptingTheLoginPromptAsksTheRoomForTheLoginHub) {
 }
 
 TEST_F(RoomInfoTabTest, CollectSpinsAndAsksTheRoomScreen) {
+  env.logIn();
   tab->loadCollectionBtnStateWithType(RoomFollowState::kFollowed);
   const auto& header = tab->headerView();
   ASSERT_TRUE(header);
@@ -276,6 +277,20 @@ TEST_F(RoomInfoTabTest, CollectSpinsAndAsksTheRoomScreen) {
   tab->loadCollectionBtnStateWithType(RoomFollowState::kNotFollowed);
   EXPECT_FALSE(header->btnClickToCollection()->isHidden());
   EXPECT_FALSE(header->collectoinActivity()->isAnimating());
+}
+
+TEST_F(RoomInfoTabTest, AGuestsCollectAsksForALoginAndLeavesTheButtonAsItWas) {
+  tab->loadCollectionBtnStateWithType(RoomFollowState::kNotFollowed);
+  const auto& header = tab->headerView();
+  ASSERT_TRUE(header);
+  header->onClickToCollection();
+  EXPECT_FALSE(header->btnClickToCollection()->isHidden());
+  EXPECT_FALSE(header->collectoinActivity()->isAnimating());
+  EXPECT_TRUE(screen->follows.empty());
+  EXPECT_EQ(alertTitle(), "温馨提示");
+  ASSERT_TRUE(tab->lastAlert());
+  EXPECT_EQ(tab->lastAlert()->tag(), QVRoomInfoLiteTab::kLoginAlertTag);
+  EXPECT_EQ(env.eventLabels("addFavorite"), (std::vector<std::string>{"房间用户列表收藏"}));
 }
 
 TEST_F(RoomInfoTabTest, AReportOfflineShowsOnlyTheBubble) {
