@@ -12,6 +12,11 @@
 void installDiagnosticsSources() {
   auto& s = DiagnosticsSources::shared();
   const auto room = [] { return QVLiveManager::manager()->roomMicStatus(); };
+  // The operator class the room's chat connection was made with.
+  s.initIspType = [room] {
+    const auto state = room();
+    return state && state->casSession() ? state->casSession()->defaultIspType() : std::string();
+  };
   s.roomQueryIspType = [] { return static_cast<int>(CqsSessionManager::sharedManager()->ispType()); };
   s.chatServerAddress = [room] { return room() ? room()->casIpForShakeDebug() : std::string(); };
   s.mediaServerAddress = [room] {

@@ -1,9 +1,11 @@
 #include "activities/NewTaskManager.h"
 
+#include <algorithm>
 #include <any>
 
 #include "dataservice/HomeIndexRequests.h"
 #include "platform/MainThread.h"
+#include "platform/NotificationCenter.h"
 #include "platform/WeakCallback.h"
 
 std::shared_ptr<NewTaskManager> NewTaskManager::sharedManager() {
@@ -29,12 +31,22 @@ void NewTaskManager::requestSucceeded(const ResponsePtr& response) { taskListArr
 void NewTaskManager::taskListArrived(const std::vector<QVNewbieTaskItem>& list) {
   if (list.empty()) return;
   taskListDataArray_ = list;
+  const bool rewardWaits = std::any_of(list.begin(), list.end(), [](const QVNewbieTaskItem& task) {
+    return task.taskStatus == newbie_task::kRewardWaiting;
+  });
+  // The reward marks go with the last waiting reward, whoever collected it.
+  const bool lastRewardCollected = isHasNotReceive_ && !rewardWaits;
+  isHasNotReceive_ = rewardWaits;
   for (const auto& task : list) {
-    if (task.taskStatus == newbie_task::kRewardWaiting) isHasNotReceive_ = true;
     if (task.taskStatus == newbie_task::kNotDone) continue;
     if (task.taskID == newbie_task::kRegistration) isReceiveRegTaskReward_ = true;
     if (task.taskID == newbie_task::kFollowAnchor) isReceiveAnchorTaskReward_ = true;
     if (task.taskID == newbie_task::kNextDayLogin) isReceiveNextDayLoginTaskReward_ = true;
+  }
+  if (lastRewardCollected) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(hideTipsWithTaskStatusNotification);
+    center.post(hideTipsViewWithTaskNotification);
   }
 }
 

@@ -21,9 +21,10 @@ inline constexpr char kRewardCollected[] = "2";
 
 // The single holder of the last newbie-task list ("activity/gettasklist.do") and of the flags
 // other screens read: a reward waits; the registration, follow-an-anchor and next-day-login tasks
-// were done. Lists raise the flags, only creation lowers them (the login hub and the
-// registration-success screen raise the reward flag too). An empty answer or a failure changes
-// nothing. Main thread only.
+// were done. Lists raise the task flags, only creation lowers them; the reward flag follows each
+// list (the login hub and the registration-success screen raise it too), and a list without a
+// waiting reward after one with it posts the hide-tips notifications so the marks go. An empty
+// answer or a failure changes nothing. Main thread only.
 class NewTaskManager : public QVNewTaskManager, public std::enable_shared_from_this<NewTaskManager> {
  public:
   // The manager of the run, made on first use (its first list request then goes out).

@@ -1,5 +1,7 @@
 #include "shell/HistoryManager.h"
 
+#include "platform/RunLoop.h"
+
 namespace {
 
 constexpr char kDBName[] = "db_vh";
@@ -83,13 +85,17 @@ void HistoryManager::deleteVisterRoomWithId(const std::string& roomId) {
   updateSynchronousDBDataWithItem(item);
 }
 
-void HistoryManager::deleteVisterRoomWithId(const std::string& roomId, std::function<void()> completed) {
-  if (!openDB()) return;
+void HistoryManager::deleteVisterRoomWithId(const std::string& roomId, std::function<void(bool deleted)> completed) {
+  if (!openDB()) {
+    // Later, as an answer from the store would come.
+    if (completed) platform::RunLoop::main().postAsync([completed = std::move(completed)] { completed(false); });
+    return;
+  }
   DBItem item;
   item.dbName = kDBName;
   item.sqlString = DBStatement("DELETE FROM visiterHistory WHERE hId = ?", {roomId});
-  updateDBWithItem(item, [completed = std::move(completed)](bool) {
-    if (completed) completed();
+  updateDBWithItem(item, [completed = std::move(completed)](bool deleted) {
+    if (completed) completed(deleted);
   });
 }
 

@@ -35,9 +35,9 @@ class HistoryManager : public DBCenter {
   // False when the store cannot be opened, the room has no id, or the insertion failed.
   bool insertVisterRoomItem(const QVRoomItem& room);
   void deleteVisterRoomWithId(const std::string& roomId);
-  // Calls `completed` on the main thread whatever the statement's outcome; never when the
-  // store cannot be opened.
-  void deleteVisterRoomWithId(const std::string& roomId, std::function<void()> completed);
+  // Calls `completed` on the main thread with whether the row went: false when the statement
+  // failed or the store cannot be opened.
+  void deleteVisterRoomWithId(const std::string& roomId, std::function<void(bool deleted)> completed);
   void deleteAllLocalVisterHistory();
 
   // The rooms of a query's rows.

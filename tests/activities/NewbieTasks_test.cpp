@@ -128,6 +128,37 @@ TEST_F(NewbieTasksTest, TheManagerRaisesItsFlagsFromListsAndKeepsTheLastNonEmpty
   EXPECT_EQ(manager->taskListDataArray()[0].taskID, "6");
 }
 
+TEST_F(NewbieTasksTest, TheRewardFlagFollowsEachListAndItsMarksGoWithTheLastWaitingReward) {
+  auto manager = std::make_shared<NewTaskManager>();
+  QVNewbieTaskItem waiting;
+  waiting.taskID = "6";
+  waiting.taskStatus = "1";
+  QVNewbieTaskItem collected = waiting;
+  collected.taskStatus = "2";
+  struct Case {
+    const char* name;
+    std::vector<QVNewbieTaskItem> list;
+    bool waits;
+    std::vector<std::string> posted;
+  };
+  const std::vector<Case> cases = {
+      {"a reward waits", {waiting}, true, {}},
+      {"it was collected", {collected}, false, {hideTipsWithTaskStatusNotification, hideTipsViewWithTaskNotification}},
+      {"still nothing waits", {collected}, false, {}},
+      {"an empty answer changes nothing", {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    testsupport::NotificationLog log(kTaskNews);
+    manager->taskListArrived(c.list);
+    EXPECT_EQ(manager->isHasNotReceive(), c.waits) << c.name;
+    EXPECT_EQ(log.names(), c.posted) << c.name;
+  }
+  // Raised by a login while the list still shows nothing waiting: the next list decides.
+  manager->setIsHasNotReceive(true);
+  manager->taskListArrived({waiting});
+  EXPECT_TRUE(manager->isHasNotReceive());
+}
+
 TEST_F(NewbieTasksTest, TheScreenShowsTheRowsWithTheirStatesAndTheHeaderPicture) {
   logIn("09:59:00");
   setTasks(ordered_json::array({task("4", "2"), task("5", "0"), task("6", "1"), task("0", "1", "")}));

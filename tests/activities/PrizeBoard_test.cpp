@@ -285,6 +285,24 @@ TEST_F(PrizeBoardTest, AFailedDrawStopsWithTheNetworkErrorAndHandsDragBack) {
   }
 }
 
+TEST_F(PrizeBoardTest, ADrawTicksTheSchedulesStepsFromTheFirst) {
+  makeBoard(LuckyDrawManager::packagePrizeList(), "30");
+  failDraw();
+  draw();
+  finish();
+  std::vector<double> ticks;
+  for (const auto& e : sounds->events()) {
+    if (e.kind != platform::ui::SoundRecorder::EventKind::Started || e.name != "sound_eachStep.wav") continue;
+    ticks.push_back(std::chrono::duration<double>(e.at.time_since_epoch()).count());
+  }
+  // From cell 1 a failed draw stops after 36 steps: three of 0.2 s, then 0.12 s ones.
+  ASSERT_EQ(ticks.size(), 36U);
+  const double expected[] = {0.2, 0.2, 0.2, 0.12, 0.12};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_NEAR(ticks[i + 1] - ticks[i], expected[i], 1e-3) << "step " << i + 1;
+  }
+}
+
 TEST_F(PrizeBoardTest, TheBoardGuardsTheDraw) {
   struct Case {
     const char* name;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
+#include "foundation/KuvApplication.h"
 #include "gifts/GiftDataBase.h"
 #include "platform/AppFolders.h"
 #include "platform/NotificationCenter.h"
@@ -208,11 +210,27 @@ TEST_F(StoreTest, AVisitIsOneRowPerRoomNewestFirstAtMostTwenty) {
   EXPECT_EQ(list.back().roomId, "3");
 
   bool deleted = false;
-  store->deleteVisterRoomWithId("21", [&] { deleted = true; });
+  store->deleteVisterRoomWithId("21", [&](bool ok) { deleted = ok; });
   ASSERT_TRUE(loop.runUntil([&] { return deleted; }, 30s));
   rooms.reset();
   store->localVisterHistoryList([&](auto l) { rooms = std::move(l); });
   EXPECT_EQ(wait(rooms).back().roomId, "2") << "the 21st comes back into the list";
+}
+
+TEST_F(StoreTest, AStoreThatCannotOpenAnswersEveryAskAndRecordsNothing) {
+  // A folder where the history's file belongs: the store cannot open it.
+  std::filesystem::create_directories(std::filesystem::path(KuvApplication::userInfoPath()) / "DBCache" / "db_vh");
+  auto store = HistoryManager::make();
+  QVRoomItem room;
+  room.roomId = "7";
+  EXPECT_FALSE(store->insertVisterRoomItem(room));
+  std::optional<bool> deleted;
+  store->deleteVisterRoomWithId("7", [&](bool ok) { deleted = ok; });
+  ASSERT_TRUE(loop.runUntil([&] { return deleted.has_value(); }, 30s)) << "the deletion never completed";
+  EXPECT_FALSE(*deleted);
+  std::optional<std::vector<QVRoomItem>> rooms;
+  store->localVisterHistoryList([&](auto list) { rooms = std::move(list); });
+  EXPECT_TRUE(wait(rooms).empty());
 }
 
 }  // namespace

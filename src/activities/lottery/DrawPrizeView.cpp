@@ -271,6 +271,8 @@ void DrawPrizeView::startAnimate() {
   run_ = PrizeCursorRun(static_cast<int32_t>(prizeInfoArray_.size()));
   run_.setStartCount(start);
   run_.prepare();
+  // The first step of the schedule; each check after it takes the next one itself.
+  run_.step();
   wonNameOverride_.reset();
   if (manager_) {
     manager_->requestWinningInformation(

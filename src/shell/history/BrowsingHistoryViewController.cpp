@@ -178,9 +178,10 @@ void BrowsingHistoryViewController::commitEditingStyle(ui::TableView& /*table*/,
   const std::string roomId = historyListArray_[row].roomId.value_or("");
   const std::weak_ptr<BrowsingHistoryViewController> weak =
       std::static_pointer_cast<BrowsingHistoryViewController>(shared_from_this());
-  hManager_->deleteVisterRoomWithId(roomId, [weak, roomId] {
+  // A row the store could not delete stays: it would be back the next time the list is read.
+  hManager_->deleteVisterRoomWithId(roomId, [weak, roomId](bool deleted) {
     const auto self = weak.lock();
-    if (!self) return;
+    if (!self || !deleted) return;
     std::erase_if(self->historyListArray_, [&](const QVRoomItem& room) { return room.roomId == roomId; });
     if (self->historyListArray_.empty()) self->showEmptyImgTip();
     if (self->historyTableView_) self->historyTableView_->reloadData();
