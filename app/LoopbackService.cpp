@@ -8,8 +8,9 @@
 #include "peers/world/RechargeArea.h"
 #include "platform/Uuid.h"
 
-LoopbackService::LoopbackService(const std::filesystem::path& mediaClips, const std::string& videoClip)
-    : community_({mediaClips, std::chrono::minutes(10), videoClip}) {
+LoopbackService::LoopbackService(const std::filesystem::path& mediaClips, const std::string& videoClip,
+                                 const std::string& newestVersion)
+    : community_({mediaClips, std::chrono::minutes(10), videoClip, newestVersion}) {
   std::string signingText = RechargeOrderSign::signingConstant();
   if (signingText.empty()) {
     // 11 random hexadecimal digits, this run's only.

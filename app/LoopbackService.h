@@ -19,7 +19,9 @@ class RechargeWorld;
 // The microphones' video is the folder's `videoClip`.
 class LoopbackService {
  public:
-  explicit LoopbackService(const std::filesystem::path& mediaClips, const std::string& videoClip = "v320.h264");
+  // `newestVersion`: what the version check names as the newest (empty: the client's own).
+  explicit LoopbackService(const std::filesystem::path& mediaClips, const std::string& videoClip = "v320.h264",
+                           const std::string& newestVersion = {});
   [[nodiscard]] std::string baseUrl() const { return community_.baseUrl(); }
   [[nodiscard]] bool playsMedia() const { return community_.playsMedia(); }
   peers::PeerHost& host() { return community_.host(); }

@@ -109,6 +109,17 @@ std::string loopbackVideoClip() {
   return clip;
 }
 
+// KUV_LOOPBACK_NEWEST_VERSION makes the loopback service offer that version as an update (its
+// tip and the personal tab's mark show); only dotted digits are taken.
+std::string loopbackNewestVersion() {
+  const char* named = std::getenv("KUV_LOOPBACK_NEWEST_VERSION");
+  const std::string version = named ? named : "";
+  constexpr std::size_t kMaxLength = 20;
+  const bool plain =
+      !version.empty() && version.size() <= kMaxLength && version.find_first_not_of("0123456789.") == std::string::npos;
+  return plain ? version : std::string();
+}
+
 int refuse(const std::string& message) {
   std::fprintf(stderr, "kuvkuv: %s (see kuvkuv --help)\n", message.c_str());
   return 2;
@@ -257,7 +268,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<LoopbackService> loopback;
   std::unique_ptr<LoopbackPushChannel> pushChannel;
   if (!baseUrl) {
-    loopback = std::make_unique<LoopbackService>(KUV_MEDIA_CLIPS_DIR, loopbackVideoClip());
+    loopback = std::make_unique<LoopbackService>(KUV_MEDIA_CLIPS_DIR, loopbackVideoClip(), loopbackNewestVersion());
     baseUrl = loopback->baseUrl();
     // The loopback service's push channel stands in for the platform's push service.
     pushChannel = std::make_unique<LoopbackPushChannel>(*baseUrl);

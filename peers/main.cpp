@@ -42,6 +42,7 @@ constexpr char kHelp[] =
     "  --video-clip NAME the clip of DIR the microphones' video plays (default v320.h264)\n"
     "  --chat-flood N    a hostile room: every occupied room also gets N chat lines a second\n"
     "                    (1 to 100000), in bursts every 10 ms\n"
+    "  --newest-version V the version check offers version V (dotted numbers) as an update\n"
     "  --help            print this help\n";
 
 peers::PeerHost* g_host = nullptr;
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   long lifetime = 600;
   std::string mediaClips = "tests/data/media";
   std::string videoClip = "v320.h264";
+  std::string newestVersion;
   long chatFlood = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool takesValue = option == "--lifetime" || option == "--media-clips" || option == "--video-clip" ||
-                            option == "--chat-flood";
+                            option == "--chat-flood" || option == "--newest-version";
     if (!takesValue) return refuse("unknown option \"" + option + "\"");
     if (i + 1 >= argc) return refuse(option + " needs a value");
     const std::string value = argv[++i];
@@ -163,6 +165,11 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--media-clips") {
       mediaClips = value;
+    } else if (option == "--newest-version") {
+      if (value.empty() || value.size() > 20 || value.find_first_not_of("0123456789.") != std::string::npos) {
+        return refuse("--newest-version takes a version of dotted numbers, not \"" + value + "\"");
+      }
+      newestVersion = value;
     } else if (value.empty() || value.find('/') != std::string::npos || value.front() == '.') {
       return refuse("--video-clip takes a file name of the clip folder, not \"" + value + "\"");
     } else {
@@ -176,7 +183,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kuv_peers: no order signing text could be made\n");
     return 1;
   }
-  peers::CommunityService service({mediaClips, std::chrono::seconds(lifetime), videoClip});
+  peers::CommunityService service({mediaClips, std::chrono::seconds(lifetime), videoClip, newestVersion});
   peers::addRechargeArea(service, *signingText, platform::Bundle::mainBundle().infoValue("oemid"));
   auto& host = service.host();
   g_host = &host;

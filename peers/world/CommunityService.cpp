@@ -81,6 +81,7 @@ CommunityService::CommunityService(const Options& options)
     if (auto* chat = dynamic_cast<ChatServer*>(peer.get())) GiftLedger::serve(gifts_, *chat);
   }
   WorldContext context{world_, *http, servers, gifts_};
+  context.newestVersion = options.newestVersion;
   installWorld(context);
   baseUrl_ = http->baseUrl();
   http_ = http.get();

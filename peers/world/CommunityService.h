@@ -22,6 +22,9 @@ class CommunityService {
     std::filesystem::path mediaClips;  // empty or missing: no media server, the rooms play nothing
     std::chrono::seconds mediaLifetime{std::chrono::minutes(10)};
     std::string videoClip = "v320.h264";  // the clip in `mediaClips` every microphone's video plays
+    // The version the version check names as the newest (dotted numbers); empty: the asker's own,
+    // so no update is offered.
+    std::string newestVersion{};
   };
 
   explicit CommunityService(const Options& options);

@@ -179,14 +179,15 @@ void installShellPageRoutes(WorldContext& context) {
   installPushRoutes(context);
   installNoticeRoutes(context);
   installSearchRoutes(context);
-  // The version check: the client's own version is the newest.
-  context.http.setHandler("/system/checkversion.do", [](const HttpServicePeer::Seen& request) {
-    return world::ok({{"ver", world::param(request, "ver")},
-                      {"desc", "修复了一些问题,体验更流畅"},
-                      {"is_force", "0"},
-                      {"app_id", "1001"},
-                      {"url", ""}});
-  });
+  // The version check: the client's own version is the newest unless the world names a newer one.
+  context.http.setHandler("/system/checkversion.do",
+                          [newest = context.newestVersion](const HttpServicePeer::Seen& request) {
+                            return world::ok({{"ver", newest.empty() ? world::param(request, "ver") : newest},
+                                              {"desc", "修复了一些问题,体验更流畅"},
+                                              {"is_force", "0"},
+                                              {"app_id", "1001"},
+                                              {"url", ""}});
+                          });
 }
 
 }  // namespace peers

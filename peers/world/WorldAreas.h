@@ -21,6 +21,8 @@ struct WorldContext {
   // What gifts cost (GiftLedger.h); none: every gift is free and packages never shrink.
   std::shared_ptr<GiftLedger> gifts{};
   std::shared_ptr<WorldRelations> relations = std::make_shared<WorldRelations>();
+  // The newest version the version check names; empty: the asker's own.
+  std::string newestVersion{};
 };
 
 // One area of the loopback community service: its name and the function, in its own file

@@ -63,6 +63,17 @@ TEST_F(CommunityWorldTest, ACategoryOfThirtyRoomsComesInThreePages) {
   EXPECT_EQ(rooms, 30);
 }
 
+TEST_F(CommunityWorldTest, TheVersionCheckOffersTheNewestVersionTheWorldWasGiven) {
+  EXPECT_EQ(get("/system/checkversion.do?platform=iPhone&ver=1.2.0")["ver"], "1.2.0") << "by default: the asker's own";
+  peers::CommunityService::Options options;
+  options.newestVersion = "9.0";
+  peers::CommunityService newer(options);
+  httplib::Client client(newer.baseUrl());
+  const auto result = client.Get("/system/checkversion.do?platform=iPhone&ver=1.2.0");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(Json::parse(result->body)["content"]["ver"], "9.0");
+}
+
 TEST_F(CommunityWorldTest, AnAccountLogsInWithItsPasswordAndAgainWithItsToken) {
   std::string state;
   get("/user/login.do?kuvkuv_id=880001&password=wrong", &state);

@@ -81,17 +81,16 @@ TEST_F(VersionCheckTest, ANewerVersionIsAnnouncedByEveryCheckThatFindsIt) {
   EXPECT_EQ(announced, 2);
 }
 
-TEST(VersionOrder, IsAPlainTextComparison) {
+TEST(VersionOrder, ComparesDottedNumbersPartByPart) {
   struct Case {
     const char* own;
     const char* newest;
     bool newer;
   };
-  const Case cases[] = {{"2.0.1", "2.0.1", false},
-                        {"2.0.1", "2.1", true},
-                        {"1.9", "1.10", false},
-                        {"1.0.0", "", false},
-                        {"1.0", "1.0.1", true}};
+  const Case cases[] = {{"2.0.1", "2.0.1", false}, {"2.0.1", "2.1", true},  {"1.9", "1.10", true},
+                        {"1.10", "1.9", false},    {"2.0", "2.0.0", false}, {"2.0.0", "2.0.0.1", true},
+                        {"10.0", "9.9.9", false},  {"1.0.0", "", false},    {"1.0", "1.0.1", true},
+                        {"1.0", "1.x", false},     {"1.0", "1..2", false},  {"1.0", "99999999999999999999", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(VersionCheckManager::versionOrdersBefore(c.own, c.newest), c.newer) << c.own << " / " << c.newest;
   }

@@ -1,5 +1,10 @@
 #include "shell/version/VersionCheckManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "dataservice/NetConfiguration.h"
 #include "dataservice/SystemRequests.h"
 #include "foundation/KuvApplication.h"
@@ -43,8 +48,40 @@ void VersionCheckManager::checkSucceeded(const ResponsePtr& /*response*/) {
 
 void VersionCheckManager::checkFailed(const ResponsePtr& /*response*/) { isSuccess_ = false; }
 
+namespace {
+
+// The dotted parts of a version as numbers; none when a part is empty, not all digits or too long
+// to be a version number.
+std::optional<std::vector<uint64_t>> versionParts(const std::string& text) {
+  constexpr std::size_t kMaxDigits = 9;
+  std::vector<uint64_t> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto dot = text.find('.', start);
+    const std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (part.empty() || part.size() > kMaxDigits ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    parts.push_back(std::stoull(part));
+    if (dot == std::string::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+}  // namespace
+
 bool VersionCheckManager::versionOrdersBefore(const std::string& own, const std::string& newest) {
-  return own.compare(newest) < 0;
+  const auto mine = versionParts(own);
+  const auto theirs = versionParts(newest);
+  if (!mine || !theirs) return false;
+  const std::size_t length = std::max(mine->size(), theirs->size());
+  for (std::size_t i = 0; i < length; ++i) {
+    const uint64_t a = i < mine->size() ? (*mine)[i] : 0;
+    const uint64_t b = i < theirs->size() ? (*theirs)[i] : 0;
+    if (a != b) return a < b;
+  }
+  return false;
 }
 
 bool VersionCheckManager::haveNewVersion() const {

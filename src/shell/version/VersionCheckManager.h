@@ -27,9 +27,11 @@ class VersionCheckManager : public std::enable_shared_from_this<VersionCheckMana
 
   // Sends the check unless the channel is "0".
   void requestCheckAppVersion();
-  // The application's version orders before the service's newest in a plain character-by-character
-  // comparison (so 1.10 orders before 1.9, as the service expects).
+  // The application's version is older than the service's newest, both read as dotted numbers
+  // (1.9 is older than 1.10; 2.0 and 2.0.0 are the same).
   bool haveNewVersion() const;
+  // Dotted numbers compared part by part from the left, a missing part read as 0; a part that is
+  // not a plain number (nor an empty newest version) never makes a version newer.
   static bool versionOrdersBefore(const std::string& own, const std::string& newest);
   // The last check succeeded.
   bool isSuccess() const { return isSuccess_; }
