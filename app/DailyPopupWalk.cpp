@@ -39,7 +39,8 @@ void closeDailyActivity(WalkContext& c) {
 
 WalkStop homeWithDailyActivityStop(std::function<bool(WalkContext&)> homeShows) {
   auto since = std::make_shared<platform::TimePoint>();
-  return {"home", "the home index with its hot list, under the day's activity popup when today has one",
+  return {"home",
+          "the home index with its hot list, under the day's activity popup when today has one",
           [since](WalkContext&) {
             *since = platform::RunLoop::main().now();
             // The reminder's skip.
@@ -48,7 +49,8 @@ WalkStop homeWithDailyActivityStop(std::function<bool(WalkContext&)> homeShows) 
           [since, homeShows = std::move(homeShows)](WalkContext& c) {
             return homeShows(c) && (dailyActivityShows(c) || platform::RunLoop::main().now() - *since > kPopupWait);
           },
-          std::chrono::seconds(15), kPopupSettleSeconds};
+          std::chrono::seconds(15),
+          kPopupSettleSeconds};
 }
 
 void closeDailyActivityAfter(std::vector<WalkStop>& stops, const std::string& stopName) {

@@ -224,7 +224,8 @@ void HeadlessClient::launch() {
   // A walk looks at the splash before the init answer takes it away.
   initGate_ = std::make_shared<InitAnswerGate>(options_.walk && !options_.roomId);
   auto services = std::make_shared<ReportingStartUpServices>(
-      makeDefaultStartUpServices(), [weak = weak_from_this()](const ResponsePtr& r, bool ok) {
+      makeDefaultStartUpServices(),
+      [weak = weak_from_this()](const ResponsePtr& r, bool ok) {
         auto self = weak.lock();
         if (!self || !self->steps_->pending(kInitStep)) return;
         if (ok) {

@@ -100,23 +100,22 @@ void addPaymentStops(std::vector<WalkStop>& stops) {
   // The chooser observes neither answer of the card plugin (the amount selection and the
   // red-diamond purchase do): the stop waits for the plugin's success to be announced.
   auto cardAnswer = std::make_shared<CardAnswer>();
-  stops.push_back(
-      {"pay-card-paid", "a fixed-amount card payment in the chooser, the card plugin's success announced",
-       [cardAnswer](WalkContext& c) {
-         home(c);
-         cardAnswer->succeeded = false;
-         cardAnswer->observer = platform::NotificationCenter::defaultCenter().observe(
-             kAliPayRechargeSuccessNotification, nullptr,
-             [cardAnswer](const platform::Notification&) { cardAnswer->succeeded = true; });
-         push(c, RechargeModeViewController::make(
-                     {"", "", RechargeGoods::kCoins, RechargeStyle::kFixedCoins, "", std::string("1")}));
-         platform::ui::Control sender;
-         if (const auto chooser = top<RechargeModeViewController>(c)) {
-           line("pay: paying 1 yuan with the card plugin");
-           chooser->clickRechargeWithUnionPay(sender);
-         }
-       },
-       [cardAnswer](WalkContext&) { return cardAnswer->succeeded; }, std::chrono::seconds(20)});
+  stops.push_back({"pay-card-paid", "a fixed-amount card payment in the chooser, the card plugin's success announced",
+                   [cardAnswer](WalkContext& c) {
+                     home(c);
+                     cardAnswer->succeeded = false;
+                     cardAnswer->observer = platform::NotificationCenter::defaultCenter().observe(
+                         kAliPayRechargeSuccessNotification, nullptr,
+                         [cardAnswer](const platform::Notification&) { cardAnswer->succeeded = true; });
+                     push(c, RechargeModeViewController::make(
+                                 {"", "", RechargeGoods::kCoins, RechargeStyle::kFixedCoins, "", std::string("1")}));
+                     platform::ui::Control sender;
+                     if (const auto chooser = top<RechargeModeViewController>(c)) {
+                       line("pay: paying 1 yuan with the card plugin");
+                       chooser->clickRechargeWithUnionPay(sender);
+                     }
+                   },
+                   [cardAnswer](WalkContext&) { return cardAnswer->succeeded; }, std::chrono::seconds(20)});
   stops.push_back({"pay-result-success", "the result alert of a paid fixed amount",
                    [](WalkContext& c) {
                      // The wallet of the chooser for a fixed amount answers with the result alert.

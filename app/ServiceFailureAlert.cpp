@@ -7,9 +7,8 @@ ServiceFailureAlert::ServiceFailureAlert(std::function<void()> retry, std::funct
 
 void ServiceFailureAlert::show(const std::string& address, const std::string& reason) {
   keptWhileShown_ = shared_from_this();
-  auto alert = std::make_shared<platform::ui::AlertView>("无法连接服务", address + "\n" + reason,
-                                                         weak_from_this(), std::string("退出"),
-                                                         std::vector<std::string>{"重试"});
+  auto alert = std::make_shared<platform::ui::AlertView>("无法连接服务", address + "\n" + reason, weak_from_this(),
+                                                         std::string("退出"), std::vector<std::string>{"重试"});
   alert->show();
 }
 

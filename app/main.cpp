@@ -2,12 +2,11 @@
 // itself, or against the service named by --base-url. Run with --help for the options.
 #include <sys/stat.h>
 
-#include <csignal>
-#include <cstdint>
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +25,10 @@
 #include "Walk.h"
 #include "dataservice/ConfigurationItem.h"
 #include "dataservice/NetConfiguration.h"
+#include "platform/AppFolders.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/HeapArenas.h"
 #include "platform/Log.h"
-#include "platform/AppFolders.h"
 #include "platform/PaymentConfirmer.h"
 #include "platform/RunLoop.h"
 #include "platform/SKPaymentQueue.h"

@@ -17,8 +17,8 @@ std::shared_ptr<RechargeWorld> addRechargeArea(CommunityService& service, const 
       [recharge](const std::string& userId, int64_t coins) { return recharge->spend(userId, coins); });
   // The payments area credits the same balances, and a red-diamond receipt makes a member.
   if (const auto payments = PaymentWorld::of(service.http())) {
-    payments->configure(
-        {signingText, oemid, [recharge](const std::string& userId, int64_t coins) { recharge->credit(userId, coins); }});
+    payments->configure({signingText, oemid,
+                         [recharge](const std::string& userId, int64_t coins) { recharge->credit(userId, coins); }});
     const std::weak_ptr<PaymentWorld> weak = payments;
     recharge->setReceiptCredited([weak](const std::string& userId, const std::string& productId) {
       const auto world = weak.lock();

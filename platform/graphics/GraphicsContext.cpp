@@ -284,8 +284,8 @@ std::vector<std::string> GraphicsContext::drawnLines(std::string_view text, cons
 std::vector<std::string> GraphicsContext::drawnLines(const AttributedString& text, const Rect& rect,
                                                      const TextStyle& style) {
   if (text.empty()) return {};
-  auto layout = pango::makeAttributedLayout(pango::measuringContext(), text, style.font, style.color,
-                                            specFor(rect, style));
+  auto layout =
+      pango::makeAttributedLayout(pango::measuringContext(), text, style.font, style.color, specFor(rect, style));
   return linesOf(layout.get());
 }
 

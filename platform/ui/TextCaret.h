@@ -17,7 +17,6 @@ void drawSelection(GraphicsContext& g, const Rect& line, std::string_view text, 
                    const Font& font, TextAlignment alignment);
 // The UTF-16 offset (a code point boundary) whose caret lies nearest to `x`: where a click
 // puts the caret.
-std::size_t caretOffsetAt(const Rect& line, std::string_view text, double x, const Font& font,
-                          TextAlignment alignment);
+std::size_t caretOffsetAt(const Rect& line, std::string_view text, double x, const Font& font, TextAlignment alignment);
 
 }  // namespace platform::ui

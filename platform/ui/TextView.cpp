@@ -233,8 +233,9 @@ void TextView::draw(GraphicsContext& g, const Rect& /*dirty*/) {
     const auto lineTop = [&](std::size_t line) { return containerInset_.top + double(line) * lineHeight; };
     if (selected.length == 0) {
       const std::size_t line = lines.lineOf(selected.location);
-      g.fillRect({containerInset_.left + lines.xOn(line, selected.location), lineTop(line), kTextCaretWidth, lineHeight},
-                 kTextCaretColor);
+      g.fillRect(
+          {containerInset_.left + lines.xOn(line, selected.location), lineTop(line), kTextCaretWidth, lineHeight},
+          kTextCaretColor);
     } else {
       for (std::size_t i = 0; i < lines.lines().size(); ++i) {
         const TextLine& l = lines.lines()[i];

@@ -266,8 +266,8 @@ void BaseUIViewController::customPushViewController(const std::shared_ptr<ui::Vi
 namespace {
 
 // The layouts' actions that leave a screen.
-constexpr std::string_view kWayBackActions[] = {"backButtonEvent:", "clickToBack:", "onClickedBackButton:",
-                                                "onBack:",          "goback:",      "onClickedSkipButton:"};
+constexpr std::string_view kWayBackActions[] = {
+    "backButtonEvent:", "clickToBack:", "onClickedBackButton:", "onBack:", "goback:", "onClickedSkipButton:"};
 
 std::shared_ptr<platform::ui::Control> findWayBack(const std::shared_ptr<platform::ui::View>& view) {
   if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled()) return nullptr;

@@ -267,9 +267,7 @@ void CasSession::pushSystemMsgNotificationWithDic(platform::UserInfo dic, int32_
 
 // ---- Chat lines, gifts and flowers -----------------------------------------------------------------
 
-void CasSession::postChatLine(std::shared_ptr<const SendMessageItem> item) {
-  chatLines_->push(std::move(item));
-}
+void CasSession::postChatLine(std::shared_ptr<const SendMessageItem> item) { chatLines_->push(std::move(item)); }
 
 void CasSession::dealMessageNotifyWithBuffer(const Bytes& body) {
   STRU_CL_CAS_MESSAGE_DATA_ID line;

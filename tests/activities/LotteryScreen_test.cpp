@@ -175,7 +175,8 @@ TEST_F(LotteryScreenTest, TheGuestPromptsLoginOpensAHubWhoseSkipLeadsBack) {
   auto screen = open();
   screen->remindUserLoginWithClickIndex(1);
   ASSERT_EQ(opened, std::vector<std::string>{"login"});
-  EXPECT_EQ(loginPushTypes, std::vector<RemindLoginViewController::PushType>{RemindLoginViewController::PushType::kScreen});
+  EXPECT_EQ(loginPushTypes,
+            std::vector<RemindLoginViewController::PushType>{RemindLoginViewController::PushType::kScreen});
 }
 
 TEST_F(LotteryScreenTest, BackPostsTheWealthChangeBeforeThePop) {

@@ -27,8 +27,14 @@ constexpr auto kPlayingLimit = std::chrono::seconds(90);
 constexpr char kLongRun[] = "300";
 
 std::vector<std::string> headlessClient(const testsupport::TempDir& sandbox, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "NO_AT_BRIDGE=1",
-                                "KUV_SANDBOX=" + sandbox.path().string(), KUV_CLIENT_BINARY};
+  std::vector<std::string> argv{"env",
+                                "-u",
+                                "DISPLAY",
+                                "-u",
+                                "WAYLAND_DISPLAY",
+                                "NO_AT_BRIDGE=1",
+                                "KUV_SANDBOX=" + sandbox.path().string(),
+                                KUV_CLIENT_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }

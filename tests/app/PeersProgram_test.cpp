@@ -42,8 +42,7 @@ TEST(PeersProgram, AClientAtItsBaseUrlBuysCoinsInARoom) {
   ASSERT_TRUE(service.waitFor("base-url ", kStartLimit)) << service.output();
   std::smatch match;
   const std::string printed = service.output();
-  ASSERT_TRUE(std::regex_search(printed, match, std::regex("base-url (http://127\\.0\\.0\\.1:[0-9]+)")))
-      << printed;
+  ASSERT_TRUE(std::regex_search(printed, match, std::regex("base-url (http://127\\.0\\.0\\.1:[0-9]+)"))) << printed;
   testsupport::TempDir sandbox;
   const auto run = testsupport::runProcess({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", "env", "-u", "DISPLAY", signing,
                                             "KUV_SANDBOX=" + sandbox.path().string(), KUV_CLIENT_BINARY, "--base-url",

@@ -115,8 +115,8 @@ TEST_F(DBCenterTest, ADroppedOrUnopenableStoreSaysSoOnceWithoutVerbose) {
     bool opens;
     const char* said;
   } cases[] = {
-      {"damaged", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc) << "not a database\n"; },
-       true, "database db_words is damaged"},
+      {"damaged", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc) << "not a database\n"; }, true,
+       "database db_words is damaged"},
       {"a folder in its place",
        [](const std::filesystem::path& f) {
          std::filesystem::remove(f);

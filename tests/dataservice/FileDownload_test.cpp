@@ -216,7 +216,8 @@ TEST_F(FileDownloadTest, TheQueueReportsEachDownloadOnceOnTheMainThreadAndCancel
   EXPECT_EQ(outcomes, std::vector<FileDownloadOutcome>(3, FileDownloadOutcome::kCancelled));
   EXPECT_EQ(service.requestCount("/gift/slow.zip"), 1u) << "the waiting two never asked";
   std::sort(reasons.begin(), reasons.end());
-  EXPECT_EQ(reasons, (std::vector<std::string>{"cancelled", "cancelled before it started", "cancelled before it started"}));
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{"cancelled", "cancelled before it started", "cancelled before it started"}));
   EXPECT_EQ(queue.operationCount(), 0);
 }
 

@@ -31,9 +31,15 @@ TEST(TerminalText, ControlsAreDroppedAndALongTextIsCutBetweenWholeCharacters) {
       {"a face code is not cut", times("a", 60) + "[emid:20001]", times("a", 60) + "..."},
       {"a face code that fits stays", "hi[emid:20001]", "hi[emid:20001]"},
       {"terminal escapes", "a\x1b[2Jb\x07\r\nc\x7f", "a[2Jbc"},
-      {"C1 controls", "a\xc2\x9b" "31mb\xc2\x85", "a31mb"},
+      {"C1 controls",
+       "a\xc2\x9b"
+       "31mb\xc2\x85",
+       "a31mb"},
       {"bidirectional controls", "abc\u202Eevil\u2066x\u200F", "abcevilx"},
-      {"malformed bytes", "a\xff\xfe" "b\xe5\xad", "a\uFFFD\uFFFDb\uFFFD\uFFFD"},
+      {"malformed bytes",
+       "a\xff\xfe"
+       "b\xe5\xad",
+       "a\uFFFD\uFFFDb\uFFFD\uFFFD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

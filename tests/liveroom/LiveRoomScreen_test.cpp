@@ -233,9 +233,8 @@ TEST_F(LiveRoomScreenTest, ThePrivateBadgeLeavesItsTabTitleReadable) {
   const ui::Rect titleFrame{tabFrame.midX() - text.width / 2 - kClearance, tabFrame.midY() - text.height / 2,
                             text.width + 2 * kClearance, text.height};
   const ui::Rect badgeFrame = badge->convertRectTo(badge->bounds(), nullptr);
-  EXPECT_FALSE(badgeFrame.intersects(titleFrame))
-      << "badge " << badgeFrame.minX() << ".." << badgeFrame.maxX() << ", title " << titleFrame.minX() << ".."
-      << titleFrame.maxX();
+  EXPECT_FALSE(badgeFrame.intersects(titleFrame)) << "badge " << badgeFrame.minX() << ".." << badgeFrame.maxX()
+                                                  << ", title " << titleFrame.minX() << ".." << titleFrame.maxX();
   EXPECT_GE(badgeFrame.minX(), tabFrame.minX());
   EXPECT_LE(badgeFrame.maxX(), tabFrame.maxX());
 }

@@ -279,7 +279,8 @@ TEST_F(RoomChatLinesTest, AGapInTheReceivedLinesIsMarkedOnTheBoardsItWasFor) {
     SCOPED_TRACE(std::to_string(c.skipped.publicLines) + "/" + std::to_string(c.skipped.privateLines));
     attachNewViews();
     platform::NotificationCenter::defaultCenter().post(kChatLinesSkipped, c.skipped);
-    for (const auto& [board, marks] : {std::pair{publicBoard, c.publicMarks}, std::pair{privateBoard, c.privateMarks}}) {
+    for (const auto& [board, marks] :
+         {std::pair{publicBoard, c.publicMarks}, std::pair{privateBoard, c.privateMarks}}) {
       ASSERT_EQ(board->lines.size(), marks);
       if (marks == 0) continue;
       EXPECT_EQ(board->lines[0].notice, ChatBoardNotice::kSystem);

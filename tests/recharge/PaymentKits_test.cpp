@@ -97,8 +97,8 @@ TEST(WalletReturn, TheReturnPostsTheResultAndLogsOnlyItsStatus) {
 TEST(WalletReturn, AReturnIsTakenOnlyForTheWaitingOrderAndOnce) {
   platform::TestMainLoop loop;
   size_t posted = 0;
-  auto token = platform::NotificationCenter::defaultCenter().observe(
-      "kAlipayRechargeFinishedNotification", nullptr, [&](const platform::Notification&) { ++posted; });
+  auto token = platform::NotificationCenter::defaultCenter().observe("kAlipayRechargeFinishedNotification", nullptr,
+                                                                     [&](const platform::Notification&) { ++posted; });
   auto& wait = platform::WalletPaymentWait::shared();
   const std::string order = "out_trade_no=7&total_fee=10";
   const auto returnOf = [](const std::string& result) {
@@ -112,14 +112,22 @@ TEST(WalletReturn, AReturnIsTakenOnlyForTheWaitingOrderAndOnce) {
     const char* logged;
   };
   const Case cases[] = {
-      {"the kit answered it: nothing waits", [&] { wait.begin(order); wait.end(order); }, order, false,
-       "no payment waits"},
+      {"the kit answered it: nothing waits",
+       [&] {
+         wait.begin(order);
+         wait.end(order);
+       },
+       order, false, "no payment waits"},
       {"another order", [&] { wait.begin(order); }, "out_trade_no=8&total_fee=10", false, "does not answer"},
       {"a longer order", [&] { wait.begin(order); }, order + "0", false, "does not answer"},
       {"a part of the order", [&] { wait.begin(order); }, "out_trade_no=7", false, "does not answer"},
       {"no result text", [&] { wait.begin(order); }, "", false, "does not answer"},
-      {"a newer payment waits", [&] { wait.begin(order); wait.begin("out_trade_no=9"); }, order, false,
-       "does not answer"},
+      {"a newer payment waits",
+       [&] {
+         wait.begin(order);
+         wait.begin("out_trade_no=9");
+       },
+       order, false, "does not answer"},
       {"its own order", [&] { wait.begin(order); }, order, true, "resultStatus 9000"},
       {"its own order with the wallet's fields", [&] { wait.begin(order); }, order + "&success=\"true\"", true,
        "resultStatus 9000"},

@@ -98,8 +98,8 @@ TEST(PriceListAge, ARefreshAsksAgainOnlyAfterTwoHours) {
   // follows the same foreground event and may ask as well.
   EXPECT_GE(world->priceLists(), 2);
   EXPECT_LE(world->priceLists(), 3);
-  ASSERT_TRUE(loop.runUntil([] { return !PaymentAmountManager::sharedInstance()->isRequest(); },
-                            std::chrono::seconds(60)));
+  ASSERT_TRUE(
+      loop.runUntil([] { return !PaymentAmountManager::sharedInstance()->isRequest(); }, std::chrono::seconds(60)));
   prices->close();
 }
 

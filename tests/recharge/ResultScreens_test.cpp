@@ -171,14 +171,13 @@ TEST_F(ResultScreensTest, TheCreditedLineKeepsEveryNumberWholeOnOneLine) {
   const struct {
     const char* userID;
     const char* coins;
-  } cases[] = {{"880100", "600"}, {"880100", "12000"}, {"10086", "6000"},
-               {"1234567890", "120000"}, {"88", "6"}, {"880100", "3000000"}};
+  } cases[] = {{"880100", "600"},        {"880100", "12000"}, {"10086", "6000"},
+               {"1234567890", "120000"}, {"88", "6"},         {"880100", "3000000"}};
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.userID) + " " + c.coins);
     const CoustomLabel line(c.userID, c.coins, ResultAlert::kCreditedLineFrame);
-    const auto lines =
-        ui::GraphicsContext::drawnLines(line.attributedText(), line.bounds(), CoustomLabel::textStyle());
+    const auto lines = ui::GraphicsContext::drawnLines(line.attributedText(), line.bounds(), CoustomLabel::textStyle());
     ASSERT_FALSE(lines.empty());
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i) {

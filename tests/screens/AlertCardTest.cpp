@@ -66,13 +66,17 @@ std::vector<AlertCase> alertCases() {
       {"own alert, one button, title only", [](auto& env) { return commandAlert(env, "房间不存在", std::nullopt, 1); }},
       {"own alert, long message",
        [](auto& env) {
-         return commandAlert(env, "提示", "欢迎来到疯狂抽奖！今天送您50枚彩蛋，每10枚可抽奖一次，快来试试手气吧<br/>祝您好运", 0);
+         return commandAlert(env, "提示",
+                             "欢迎来到疯狂抽奖！今天送您50枚彩蛋，每10枚可抽奖一次，快来试试手气吧<br/>祝您好运", 0);
        }},
       {"own alert with a text field",
        [](auto& env) { return commandAlert(env, "该房间需要密码才可进入哦，快输入密码吧", std::nullopt, 2); }},
       {"plain alert, one button", [](auto&) { return plainAlert({}); }},
       {"plain alert, two buttons", [](auto&) { return plainAlert({"确定"}); }},
-      {"plain alert, three buttons", [](auto&) { return plainAlert({"确定", "再想想"}); }},
+      {"plain alert, three buttons",
+       [](auto&) {
+         return plainAlert({"确定", "再想想"});
+       }},
       {"alert around a picture",
        [](auto&) {
          auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 240, 120});

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "CasSessionFixture.h"
-
 #include <thread>
 
-#include "support/NotificationLog.h"
+#include "CasSessionFixture.h"
 #include "signalling/CasGiftMessages.h"
 #include "signalling/CasManagerMessages.h"
 #include "signalling/CasMessageRecords.h"
 #include "signalling/CasRoomMessages.h"
+#include "support/NotificationLog.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchInput.h"
-#include "platform/ui/WebView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/desktop/Desktop.h"
 #include "platform/ui/desktop/DesktopWindow.h"
@@ -68,7 +68,8 @@ struct DesktopWindowFixture : ::testing::Test {
     window = std::make_shared<ui::Window>();
     window->setBackgroundColor(kRed);
     window->makeKeyAndVisible();
-    desktop = std::make_unique<ui::desktop::DesktopWindow>(env.glib, ui::desktop::DesktopWindow::Options{1, "test", {}});
+    desktop =
+        std::make_unique<ui::desktop::DesktopWindow>(env.glib, ui::desktop::DesktopWindow::Options{1, "test", {}});
   }
   void TearDown() override {
     desktop.reset();
@@ -505,10 +506,7 @@ TEST(DesktopScale, TheWindowTakesTheLargestScaleThatFitsTheWorkArea) {
   const ui::Size phone{320, 568};
   for (const Case& c : {
            Case{{1920, 1053}, 1.74},  // a 1080p screen with a panel: fractional
-           Case{{1280, 1024}, 1.69},
-           Case{{2560, 1400}, 2.35},
-           Case{{3840, 2160}, 3.69},
-           Case{{800, 400}, 0.59},
+           Case{{1280, 1024}, 1.69}, Case{{2560, 1400}, 2.35}, Case{{3840, 2160}, 3.69}, Case{{800, 400}, 0.59},
            Case{{200, 200}, 0.5},  // never below the window's smallest size
        }) {
     EXPECT_DOUBLE_EQ(ui::desktop::fittingScale(phone, c.workArea, 60), c.scale) << c.workArea.width;

@@ -31,7 +31,8 @@ std::optional<std::string> plugString(const ResponsePtr& response) {
 void payWithWallet(const std::string& order, platform::AlipayWalletKit::Callback callback) {
   platform::WalletPaymentWait::shared().begin(order);
   platform::AlipayWalletKit::shared()->payOrder(
-      order, kWalletScheme, [order, callback = std::move(callback)](const std::optional<platform::WalletResult>& result) {
+      order, kWalletScheme,
+      [order, callback = std::move(callback)](const std::optional<platform::WalletResult>& result) {
         platform::WalletPaymentWait::shared().end(order);
         if (callback) callback(result);
       });
