@@ -22,7 +22,8 @@ TEST(AccountsEndToEnd, RegisterByPhoneLogOutAndLogInByAccount) {
   ASSERT_FALSE(users.isLogin());
 
   // The hub, opened from a screen; registration by phone.
-  env.push(std::make_shared<BaseUIViewController>());
+  const auto opener = std::make_shared<BaseUIViewController>();
+  env.push(opener);
   const auto hub = LoginHubViewController::make();
   env.push(hub);
   hub->registerButtonEvent();
@@ -58,7 +59,14 @@ TEST(AccountsEndToEnd, RegisterByPhoneLogOutAndLogInByAccount) {
   const std::string number = success->accountTV->text();
   EXPECT_EQ(number, users.userItem()->userID);
   EXPECT_NE(number, phone);
+  // The page's banners name the newbie tasks, so entering leads to the task list once they are
+  // in; wait for them, or the road taken would depend on which came first.
+  ASSERT_TRUE(env.waitFor([&] { return env.tasks->isMeetTaskConditions(); }));
   success->enterKuvKuvButton();
+  env.settle();
+  ASSERT_TRUE(env.top());
+  EXPECT_TRUE(env.tasks->isNewTaskScreen(*env.top()));
+  env.navigation->popToViewController(opener.get(), false);
   env.settle();
   EXPECT_EQ(env.depth(), 2u);  // back to the hub's opener
 
