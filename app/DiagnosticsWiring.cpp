@@ -6,6 +6,7 @@
 #include "liveroom/QVRoomMicStatus.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
 #include "shell/diagnostics/DiagnosticsSources.h"
+#include "signalling/CasSession.h"
 #include "signalling/CqsSessionManager.h"
 #include "signalling/LiveChatSession.h"
 
@@ -15,7 +16,8 @@ void installDiagnosticsSources() {
   // The operator class the room's chat connection was made with.
   s.initIspType = [room] {
     const auto state = room();
-    return state && state->casSession() ? state->casSession()->defaultIspType() : std::string();
+    const auto chat = state ? std::dynamic_pointer_cast<CasSession>(state->casSession()) : nullptr;
+    return chat ? chat->defaultIspType() : std::string();
   };
   s.roomQueryIspType = [] { return static_cast<int>(CqsSessionManager::sharedManager()->ispType()); };
   s.chatServerAddress = [room] { return room() ? room()->casIpForShakeDebug() : std::string(); };
