@@ -163,7 +163,7 @@ bool WebPage::recharge(const std::map<std::string, std::string>& keys) {
   const auto kind = keyOf(keys, "13");
   const auto activity = keyOf(keys, "18");
   const auto style = keyOf(keys, "20");
-  const auto& isIAPPage = UserManager::shareUserManager().userItem()->isIAPPage;
+  const std::string isIAPPage = UserManager::shareUserManager().userItem()->isIAPPage;
   const bool modeChooser = rechargeOpensModeChooser(isIAPPage);
   auto& router = RoomRouter::shared();
   if (kind == "2") {

@@ -63,7 +63,7 @@ void QVLiveRoomViewController::onRechargeBtnClicked() {
 }
 
 void QVLiveRoomViewController::enterRechargePage() {
-  const auto& isIAPPage = services_->currentUser()->isIAPPage;
+  const std::string isIAPPage = services_->currentUser()->isIAPPage;
   const std::string roomId = roomItem_ ? roomItem_->roomId.value_or("") : "";
   if (auto screen = context_->router->screenFor(RechargeRoute{RechargeRoute::entryFor(isIAPPage), roomId,
                                                               liveManager_->availableMicUserIDs(), std::nullopt})) {
@@ -72,7 +72,7 @@ void QVLiveRoomViewController::enterRechargePage() {
 }
 
 void QVLiveRoomViewController::enterRechargePageWithKuvCoins(const std::string& amount) {
-  const auto& isIAPPage = services_->currentUser()->isIAPPage;
+  const std::string isIAPPage = services_->currentUser()->isIAPPage;
   const bool modeChooser = rechargeOpensModeChooser(isIAPPage);
   const std::string roomId = roomItem_ ? roomItem_->roomId.value_or("") : "";
   // Only the payment-mode chooser takes the shortfall.
