@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace apptest {
@@ -21,6 +23,28 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 ClientProcess::ClientProcess(const std::vector<std::string>& argv) : log_(folder_.path() / "out.log") {
   const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0) throw std::runtime_error("cannot open the output file");
+  // Everything the child needs is made before the fork: a child of a threaded process may not allocate.
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // These runs are ended by signals, so the client exits with what it still holds (library caches,
+  // the last room's views); a sanitizer build's leak check would turn that into status 1.
+  std::string sanitizer = "ASAN_OPTIONS=detect_leaks=0";
+  std::vector<std::string> kept;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+      sanitizer = std::string(entry) + ":detect_leaks=0";
+    } else {
+      kept.emplace_back(entry);
+    }
+  }
+  kept.push_back(sanitizer);
+  std::vector<char*> env;
+  env.reserve(kept.size() + 1);
+  for (auto& e : kept) env.push_back(e.data());
+  env.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -29,10 +53,7 @@ ClientProcess::ClientProcess(const std::vector<std::string>& argv) : log_(folder
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
+    ::execvpe(args[0], args.data(), env.data());
     ::_exit(127);
   }
   ::setpgid(pid_, pid_);  // also here, so the group exists whichever runs first

@@ -7,6 +7,9 @@
 set -euo pipefail
 export NO_AT_BRIDGE=1
 client="$1"
+# A client ended by a signal exits with what it still holds (library caches, the last room's views),
+# which a sanitizer build's leak check would turn into status 1: this test is about the status.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 tree="$2"
 work="$(mktemp -d)"
 pid=""
