@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -115,6 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // In a window, --room opens the room and leaves it to the user: the scripted coin purchase stays
 // out of it. The window ends on SIGTERM as a closed window does.
+// The window's process id, as the wrapper that started it under the virtual display wrote it.
+std::optional<int> pidIn(const std::string& pidFile) {
+  FILE* file = std::fopen(pidFile.c_str(), "r");
+  if (file == nullptr) return std::nullopt;
+  int pid = 0;
+  const bool read = std::fscanf(file, "%d", &pid) == 1;
+  std::fclose(file);
+  return read ? std::optional<int>(pid) : std::nullopt;
+}
+
 TEST(ClientWindowSignal, ARoomInAWindowIsLeftToTheUserAndSigtermEndsTheWindow) {
   testsupport::TempDir sandbox;
   const std::string pidFile = (sandbox.path() / "client.pid").string();
@@ -122,14 +133,9 @@ TEST(ClientWindowSignal, ARoomInAWindowIsLeftToTheUserAndSigtermEndsTheWindow) {
   ASSERT_TRUE(run.waitFor("kuvkuv: the video area plays", kPlayingLimit)) << run.output();
   // Longer than the settle after the entry, after which the scripted road would buy coins.
   ASSERT_FALSE(run.waitFor("kuvkuv: coins:", std::chrono::seconds(3))) << run.output();
-  int pid = 0;
-  {
-    FILE* file = std::fopen(pidFile.c_str(), "r");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fscanf(file, "%d", &pid), 1);
-    std::fclose(file);
-  }
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  const auto pid = pidIn(pidFile);
+  ASSERT_TRUE(pid);
+  ASSERT_EQ(::kill(*pid, SIGTERM), 0);
   const auto end = run.waitForEnd(kEndLimit);
   ASSERT_TRUE(end) << "the window was still there " << kEndLimit.count() << " s after SIGTERM\n" << run.output();
   std::printf("[ measured ] window: the run ended %.2f s after SIGTERM (the virtual display's end included)\n",
@@ -155,14 +161,9 @@ TEST(ClientWindowSignal, AServiceThatCannotBeReachedIsSaidInTheWindowWhichStays)
   ASSERT_TRUE(run.waitFor("the window asks to retry or quit", kPlayingLimit)) << run.output();
   EXPECT_TRUE(shows(run.output(), "kuvkuv: the service at " + address + " cannot be reached (")) << run.output();
   EXPECT_FALSE(run.waitForEnd(std::chrono::seconds(3))) << "the window went\n" << run.output();
-  int pid = 0;
-  {
-    FILE* file = std::fopen(pidFile.c_str(), "r");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fscanf(file, "%d", &pid), 1);
-    std::fclose(file);
-  }
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  const auto pid = pidIn(pidFile);
+  ASSERT_TRUE(pid);
+  ASSERT_EQ(::kill(*pid, SIGTERM), 0);
   const auto end = run.waitForEnd(kEndLimit);
   ASSERT_TRUE(end) << run.output();
   EXPECT_EQ(end->status, 143) << run.output();
