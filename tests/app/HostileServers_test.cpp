@@ -36,7 +36,10 @@ namespace fs = std::filesystem;
 // Start-up of an instrumented client on a loaded machine plus its way out. A connection left
 // open at stop is caught by the client's own report instead (see expectCleanEnd).
 constexpr double kExitMarginSeconds = 20;
-constexpr double kRunSeconds = 3;
+// The bound of a run that is to fail at its first request: far past an instrumented client's
+// start on a loaded machine (3 s was not, under the sanitizers), and no cost, since such a run
+// ends at the failure.
+constexpr double kRunSeconds = 30;
 // A bound past every step's own time (a request's 12 s, the look-up's 10 s, the chat login's
 // 15 s, a walk stop's 15 s): reaching the bound is no failure, so a run that is to fail must
 // fail within a step's own time, which ends the run by itself well before this.
