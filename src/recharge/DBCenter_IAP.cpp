@@ -107,6 +107,13 @@ void DBCenter_IAP::pendingOrderForProduct(const std::string& productId, PendingC
       });
 }
 
+void DBCenter_IAP::pendingOrders(PendingListCompletion completed) {
+  if (!openDB()) return answerAtOnce(std::move(completed), std::optional<std::vector<IAPPendingOrder>>());
+  DBItem query;
+  query.sqlString = "SELECT * FROM iapPendingTable";
+  asynchronousSelectDBDataWithItem<IAPPendingOrder>(query, &DBCenter_IAP::parsingPendingOrders, std::move(completed));
+}
+
 void DBCenter_IAP::removePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed) {
   if (!openDB()) return answerAtOnce(std::move(completed), false);
   // By product and order: a later order of the same product keeps its row.

@@ -21,6 +21,7 @@ class DBCenter_IAP : public DBCenter {
  public:
   using ListCompletion = std::function<void(std::optional<std::vector<IAPItem>>)>;
   using PendingCompletion = std::function<void(std::optional<IAPPendingOrder>)>;
+  using PendingListCompletion = std::function<void(std::optional<std::vector<IAPPendingOrder>>)>;
 
   static constexpr char kDBName[] = "db_iap";
 
@@ -42,6 +43,8 @@ class DBCenter_IAP : public DBCenter {
   // stored or ended unpaid.
   void savePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed);
   void pendingOrderForProduct(const std::string& productId, PendingCompletion completed);
+  // Every pending order, in table order.
+  void pendingOrders(PendingListCompletion completed);
   void removePendingOrder(const IAPPendingOrder& order, UpdateCompletion completed);
 
   // The payments of rows of "iapTable", and the orders of rows of "iapPendingTable".

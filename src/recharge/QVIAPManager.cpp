@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 #include "dataservice/DataCenter.h"
 #include "dataservice/NetConfiguration.h"
@@ -326,6 +327,7 @@ void QVIAPManager::deleteRow(const IAPItem& item) {
 // ---- Resend passes -----------------------------------------------------------------------------
 
 void QVIAPManager::checkUncompletedIAP() {
+  dropOrphanPendingOrders();  // needs no network
   if (isChecking_) return;
   if (!NetConfiguration::sharedNetConfig().checkNetIsEnable()) return;
   isChecking_ = true;
@@ -343,6 +345,33 @@ void QVIAPManager::checkUncompletedIAP() {
     }
     self->unCompletedList_ = std::move(*rows);
     self->startSendIAPCertificateOperation();
+  });
+}
+
+void QVIAPManager::dropOrphanPendingOrders() {
+  const std::weak_ptr<QVIAPManager> weak = weak_from_this();
+  iapDBCenter_->pendingOrders([weak](std::optional<std::vector<IAPPendingOrder>> orders) {
+    const auto self = weak.lock();
+    if (!self || !orders) return;
+    // Read now, on main, where the queue and the purchase under way change: an order whose
+    // product has an unfinished transaction is what matches that transaction to its order.
+    std::set<std::string> claimed;
+    for (const auto& transaction : SKPaymentQueue::defaultQueue().transactions()) {
+      claimed.insert(transaction->payment.productIdentifier);
+    }
+    if (self->isPurchasing_) claimed.insert(self->productionId_);
+    for (const auto& order : *orders) {
+      if (claimed.count(order.productId) != 0) continue;
+      // By product and order: a newer order of the same product made meanwhile stays.
+      self->iapDBCenter_->removePendingOrder(order, [order](bool removed) {
+        if (removed) {
+          platform::Log::info("iap: order \"%s\" of %s was never paid; its pending row is dropped",
+                              order.orderNo.c_str(), order.productId.c_str());
+        } else {
+          platform::Log::error("iap: the pending row of order \"%s\" could not be dropped", order.orderNo.c_str());
+        }
+      });
+    }
   });
 }
 

@@ -37,7 +37,10 @@ enum class QVIAPErrorType : int32_t {
 // - a row stays until the service accepts its receipt; resend passes (at start, on the return
 //   to the foreground, when the network comes back, when a purchase screen opens, and on a
 //   back-off timer while rows remain) send the rows one at a time: a refusal keeps its row and
-//   the pass goes on, a transport failure ends the pass.
+//   the pass goes on, a transport failure ends the pass;
+// - each pass first drops the pending orders that no unfinished store transaction can still
+//   claim (a process ended between keeping an order and adding its payment leaves one); the
+//   order of a purchase under way is kept.
 // Main thread only: calls, store callbacks, answers and notifications; the table's statements
 // run on its own queue.
 class QVIAPManager : public platform::SKPaymentTransactionObserver,
@@ -96,6 +99,7 @@ class QVIAPManager : public platform::SKPaymentTransactionObserver,
   void storePaid(const Paid& paid);
   void sendEntrySlipToServer(const Paid& paid, bool rowStored);
   void deleteRow(const IAPItem& item);
+  void dropOrphanPendingOrders();
   void startSendIAPCertificateOperation();
   void resendAnswered(QVIAPOperation& task, ReceiptCheckOutcome outcome);
   void endPass(bool transportFailed);

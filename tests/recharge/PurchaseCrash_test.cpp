@@ -226,3 +226,71 @@ TEST(PurchaseCrashChild, DISABLED_Run) {
 
 }  // namespace
 }  // namespace rechargetest
+
+#ifdef KUV_CLIENT_BINARY
+namespace rechargetest {
+namespace {
+
+std::string sqlOfIAPStore(const std::string& statement) {
+  return testsupport::runProcess({"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), statement}).out;
+}
+
+// The client started on a pending order that no store transaction can claim any more (its
+// process ended before the payment was added) drops it at launch; an order whose paid
+// transaction is still unfinished stays until that transaction is delivered with it.
+TEST(PurchaseCrash, AClientStartedOnAnOrderNeverPaidDropsItAndDeliversAnUnfinishedOne) {
+  struct Left {
+    const char* what;
+    const char* killAt;  // where the buying process was killed
+    bool withOrphan;     // an order of another product, never paid, is kept beside it
+    int credits;         // transactions the service credits in the end
+  };
+  const Left cases[] = {
+      {"an order kept, its payment never added", "iap.pending.saved", false, 0},
+      {"a paid unfinished transaction with its order, and an order never paid", "store.purchased.saved", true, 1}};
+  constexpr int kRunSeconds = 8;
+  for (const auto& left : cases) {
+    SCOPED_TRACE(left.what);
+    testsupport::TempDir dir;
+    platform::AppFolders::setSandboxRoot(dir.path());
+    platform::TestMainLoop loop{platform::ClockMode::Real};
+    configureClient("http://127.0.0.1:1");
+    peers::HttpServicePeer service;
+    service.installDemoService({});
+    auto world =
+        std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
+    peers::installRechargeRoutes(service, world);
+    peers::HttpServicePeer::Seen order;
+    order.params = {{"type", "1"},
+                    {"product_id", kProduct},
+                    {"paytype", "41"},
+                    {"kuvkuv_id", kTestUser},
+                    {"sign", RechargeOrderSign::signWithFields(
+                                 {NetConfiguration::sharedNetConfig().getOemid(), "1", "41", kProduct, kTestUser})}};
+    const std::string orderNo = nlohmann::json::parse(world->placeOrder(order).body)["content"]["orderno"];
+    const auto bought = runChild(dir.path(), service.baseUrl(), "buy", left.killAt, orderNo);
+    ASSERT_EQ(bought.exitCode, -1) << bought.out;
+    if (left.withOrphan) {
+      sqlOfIAPStore(
+          "INSERT INTO iapPendingTable (pId,qvCertificate,pType,uId) VALUES "
+          "('com.kuvkuv.coins.30','IAP-NEVER-PAID','1','" +
+          std::string(kTestUser) + "');");
+    }
+    ASSERT_EQ(sqlOfIAPStore("SELECT count(*) FROM iapPendingTable;"), left.withOrphan ? "2\n" : "1\n");
+
+    const auto client =
+        testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + dir.path().string(), KUV_CLIENT_BINARY, "--base-url",
+                                 service.baseUrl(), "--seconds", std::to_string(kRunSeconds)});
+    EXPECT_EQ(sqlOfIAPStore("SELECT count(*) FROM iapPendingTable;"), "0\n") << client.out;
+    const auto credits = world->credits();
+    ASSERT_EQ(static_cast<int>(credits.size()), left.credits) << client.out;
+    for (const auto& [transaction, count] : credits) EXPECT_EQ(count, 1) << transaction;
+    // Credited to the buyer: the transaction was matched to its kept order.
+    EXPECT_EQ(world->coinsOf(kTestUser), left.credits * kProductCoins);
+    EXPECT_EQ(sqlOfIAPStore("SELECT count(*) FROM iapTable;"), "0\n");
+  }
+}
+
+}  // namespace
+}  // namespace rechargetest
+#endif

@@ -136,6 +136,36 @@ TEST_F(PurchaseManagerTest, ACallRefusedWithCodeThreeLeavesTheRunningPurchasesCo
   EXPECT_EQ(second.calls.size(), 1u);
 }
 
+// A pass while a purchase waits for the user keeps that purchase's order: the paid transaction
+// is still sent with it.
+TEST_F(PurchaseManagerTest, APassDuringAPurchaseKeepsItsPendingOrder) {
+  Result result;
+  manager->purchase("com.kuvkuv.coins.6", "IAP-W", "1", result.completion());
+  ASSERT_TRUE(runMainUntil([&] { return confirmer->asked() == 1; }));
+  manager->checkUncompletedIAP();
+  const auto keptOrder = [&] {
+    std::optional<IAPPendingOrder> kept;
+    bool read = false;
+    manager->iapDBCenter()->pendingOrderForProduct("com.kuvkuv.coins.6", [&](std::optional<IAPPendingOrder> order) {
+      kept = std::move(order);
+      read = true;
+    });
+    EXPECT_TRUE(runMainUntil([&] { return read; }));
+    return kept ? kept->orderNo : "(none)";
+  };
+  // The first read is answered after the pass read the orders and decided; the second after
+  // what the pass decided was done.
+  keptOrder();
+  EXPECT_EQ(keptOrder(), "IAP-W");
+  ASSERT_TRUE(confirmer->answerPending(PaymentDecision::kApprove));
+  ASSERT_TRUE(runMainUntil([&] { return !posted.empty(); }));
+  const auto checks = service.requests();
+  const auto check =
+      std::find_if(checks.begin(), checks.end(), [](const auto& r) { return r.path == "/system/checkreceipt.do"; });
+  ASSERT_NE(check, checks.end());
+  EXPECT_EQ(check->params.at("orderno"), "IAP-W");
+}
+
 // The service's answer states: which count as accepted (the row goes) and which leave the row.
 TEST_F(PurchaseManagerTest, AcceptedStatesDeleteTheRowOthersKeepIt) {
   struct Case {
