@@ -109,7 +109,7 @@ void SuccessScreen::filterBanners() {
 void SuccessScreen::buildCarousel() {
   const double width = view()->bounds().size.width;
   const auto self = std::static_pointer_cast<SuccessScreen>(shared_from_this());
-  std::vector<std::shared_ptr<ui::View>> pages;
+  bannerViews_.clear();
   for (size_t i = 0; i < bannerImageArray_.size(); ++i) {
     auto banner = std::make_shared<AsyncImageView>(
         ui::Rect{static_cast<double>(i) * width, 0, width - 2 * kSideMargin, kBannerHeight});
@@ -118,35 +118,53 @@ void SuccessScreen::buildCarousel() {
     banner->setTag(kFirstBannerTag + static_cast<int>(i));
     banner->setUserInteractionEnabled(true);
     bannerImageView_ = banner;
-    pages.push_back(banner);
+    bannerViews_.push_back(banner);
   }
-  if (!carousel_) {
-    carousel_ =
-        BannerCarousel::make(ui::Rect{kSideMargin, kCarouselTop, width - 2 * kSideMargin, kBannerHeight}, kPageSeconds);
-    carousel_->setTag(kCarouselTag);
-    // The banner's close control, over its top right corner.
-    auto close = std::make_shared<ui::Button>(
-        ui::Rect{carousel_->bounds().size.width - kCloseSize - 4, 4, kCloseSize, kCloseSize});
-    close->setTitle("×", ui::ControlStateNormal);
-    close->setTitleColor(ui::Color::white(), ui::ControlStateNormal);
-    close->setBackgroundColor(ui::Color{0, 0, 0, 0.45});
-    close->setCornerRadius(kCloseSize / 2);
-    close->addAction(
-        "cancelAdvertisement:",
-        [weak = std::weak_ptr<SuccessScreen>(self)](ui::Control&) {
-          if (const auto s = weak.lock()) s->cancelAdvertisement();
-        },
-        ui::ControlEventTouchUpInside);
-    carousel_->addSubview(close);
-    const std::weak_ptr<SuccessScreen> weak = self;
-    carousel_->setTapAction([weak](int page) {
-      const auto s = weak.lock();
-      if (s && page >= 0 && static_cast<size_t>(page) < s->indexBannerItemArray_.size()) {
-        s->bannerPopToViewControllerWithItem(s->indexBannerItemArray_[static_cast<size_t>(page)]);
-      }
-    });
+  // A carousel takes its page count once, so a new list of banners gets a new carousel, in the
+  // old one's place when that was shown.
+  const auto old = carousel_;
+  carousel_ = makeCarousel();
+  if (old && old->superview()) {
+    old->superview()->insertSubviewAbove(carousel_, old.get());
+    old->removeFromSuperview();
   }
-  carousel_->setPages(std::move(pages));
+}
+
+std::shared_ptr<QVScrollView> SuccessScreen::makeCarousel() {
+  const double width = view()->bounds().size.width;
+  auto carousel =
+      QVScrollView::make(ui::Rect{kSideMargin, kCarouselTop, width - 2 * kSideMargin, kBannerHeight}, kPageSeconds);
+  carousel->setTag(kCarouselTag);
+  if (const auto pages = carousel->scrollView()) pages->setDirectionalLockEnabled(true);
+  const std::weak_ptr<SuccessScreen> weak = std::static_pointer_cast<SuccessScreen>(shared_from_this());
+  carousel->setFetchContentViewAtIndex([weak](int index) -> std::shared_ptr<ui::View> {
+    const auto s = weak.lock();
+    if (!s || index < 0 || static_cast<size_t>(index) >= s->bannerViews_.size()) return nullptr;
+    return s->bannerViews_[static_cast<size_t>(index)];
+  });
+  const int count = static_cast<int>(bannerImageArray_.size());
+  carousel->setTotalPagesCount([count] { return count; });
+  carousel->setTapActionBlock([weak](int page) {
+    const auto s = weak.lock();
+    if (s && page >= 0 && static_cast<size_t>(page) < s->indexBannerItemArray_.size()) {
+      s->bannerPopToViewControllerWithItem(s->indexBannerItemArray_[static_cast<size_t>(page)]);
+    }
+  });
+  // The banner's close control, over its top right corner and above the pages.
+  auto close =
+      std::make_shared<ui::Button>(ui::Rect{carousel->bounds().size.width - kCloseSize - 4, 4, kCloseSize, kCloseSize});
+  close->setTitle("×", ui::ControlStateNormal);
+  close->setTitleColor(ui::Color::white(), ui::ControlStateNormal);
+  close->setBackgroundColor(ui::Color{0, 0, 0, 0.45});
+  close->setCornerRadius(kCloseSize / 2);
+  close->addAction(
+      "cancelAdvertisement:",
+      [weak](ui::Control&) {
+        if (const auto s = weak.lock()) s->cancelAdvertisement();
+      },
+      ui::ControlEventTouchUpInside);
+  carousel->addSubview(close);
+  return carousel;
 }
 
 void SuccessScreen::asyncImageViewLoadingFinish(AsyncImageView& /*view*/) { showBannerArea(); }

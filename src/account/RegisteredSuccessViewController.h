@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "account/BannerCarousel.h"
 #include "dataservice/QVActivityItem.h"
 #include "dataservice/ResponseItem.h"
 #include "screens/AsyncImageView.h"
 #include "screens/BaseUIViewController.h"
+#include "screens/QVScrollView.h"
 
 namespace platform::ui {
 class Label;
@@ -41,7 +41,7 @@ class RegisteredSuccessViewController : public BaseUIViewController, public Asyn
   void setPopViewLevel(int64_t level) { popViewLevel_ = level; }
   [[nodiscard]] int64_t popViewLevel() const { return popViewLevel_; }
   [[nodiscard]] const std::vector<QVActivityItem>& indexBannerItemArray() const { return indexBannerItemArray_; }
-  [[nodiscard]] std::shared_ptr<BannerCarousel> advertisementScrollView() const { return carousel_; }
+  [[nodiscard]] std::shared_ptr<QVScrollView> advertisementScrollView() const { return carousel_; }
 
   // Actions.
   void enterKuvKuvButton();
@@ -62,6 +62,7 @@ class RegisteredSuccessViewController : public BaseUIViewController, public Asyn
   void activitySucceeded(const ResponsePtr& response);
   void filterBanners();
   void buildCarousel();
+  std::shared_ptr<QVScrollView> makeCarousel();
   void showBannerArea();
   void closeBannerArea(bool evenWithoutCarousel);
   void evaluateTaskConditions();
@@ -73,6 +74,7 @@ class RegisteredSuccessViewController : public BaseUIViewController, public Asyn
   std::vector<QVActivityItem> bannerArray_;
   std::vector<QVActivityItem> indexBannerItemArray_;
   std::vector<std::string> bannerImageArray_;
-  std::shared_ptr<BannerCarousel> carousel_;
+  std::shared_ptr<QVScrollView> carousel_;
+  std::vector<std::shared_ptr<platform::ui::View>> bannerViews_;  // the carousel's pages, in banner order
   std::shared_ptr<AsyncImageView> bannerImageView_;
 };

@@ -10,6 +10,9 @@
 #include "account/CommonWebViewController.h"
 #include "account/RegisteredSuccessViewController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/ScrollDragSimulator.h"
+#include "platform/ui/ScrollView.h"
+#include "screens/PageControl.h"
 #include "support/NotificationLog.h"
 
 namespace {
@@ -70,7 +73,7 @@ TEST(SuccessPage, KeepsTheQualifiedNewUserBannersAndSetsTheTaskConditions) {
     const auto carousel = screen->advertisementScrollView();
     EXPECT_EQ(carousel != nullptr, !c.kept.empty());
     if (carousel) {
-      EXPECT_EQ(carousel->pageCount(), static_cast<int>(c.kept.size()));
+      EXPECT_EQ(carousel->totalPageCount(), static_cast<int>(c.kept.size()));
       EXPECT_EQ(carousel->tag(), RegisteredSuccessViewController::kCarouselTag);
       EXPECT_FALSE(carousel->superview());  // shown only when a picture arrives
     }
@@ -94,16 +97,85 @@ TEST(SuccessPage, TheCarouselShowsWithItsFirstPictureAndTurnsEveryThreeAndAHalfS
   env.settle();
   EXPECT_EQ(carousel->superview(), screen->view());
   EXPECT_DOUBLE_EQ(screen->contentView->frame().origin.y, 220);
-  EXPECT_EQ(carousel->currentPage(), 0);
+  EXPECT_EQ(carousel->currentPageIndex(), 0);
   env.loop.advance(platform::seconds(3.5));
   env.settle();
-  EXPECT_EQ(carousel->currentPage(), 1);
+  EXPECT_EQ(carousel->currentPageIndex(), 1);
   // A failed picture closes the whole banner area.
   screen->asyncImageViewLoadingFail(AsyncImageViewDownloadDelegate::kDownloadFailed, "x");
   env.settle();
   EXPECT_FALSE(screen->advertisementScrollView());
   EXPECT_FALSE(carousel->superview());
   EXPECT_DOUBLE_EQ(screen->contentView->frame().origin.y, 71);
+}
+
+// The banner whose picture lies under the middle of the carousel's scrolling page area.
+int bannerShown(const platform::ui::ScrollView& pages) {
+  const double middle = pages.contentOffset().x + pages.bounds().size.width / 2;
+  for (const auto& view : pages.subviews()) {
+    const int tag = view->tag();
+    if (tag >= RegisteredSuccessViewController::kFirstBannerTag && view->frame().origin.x <= middle &&
+        middle < view->frame().origin.x + view->frame().size.width) {
+      return tag - RegisteredSuccessViewController::kFirstBannerTag;
+    }
+  }
+  return -1;
+}
+
+std::shared_ptr<platform::ui::ScrollView> scrollingPart(const platform::ui::View& carousel) {
+  for (const auto& view : carousel.subviews()) {
+    if (auto pages = std::dynamic_pointer_cast<platform::ui::ScrollView>(view)) return pages;
+  }
+  return {};
+}
+
+TEST(SuccessPage, AHeldDragStopsTheBannersTurningUntilThreeAndAHalfSecondsAfterItsEndAndDotsFollowThePage) {
+  AccountTestEnvironment env;
+  const auto screen = RegisteredSuccessViewController::make("880100", "tip");
+  showPage(env, screen);
+  auto first = banner("reg_success", "1", "7");
+  auto second = banner("reg_success", "1", "8");
+  auto third = banner("reg_success", "1", "9");
+  for (auto* item : {&first, &second, &third}) {
+    item->activityImage = env.service.baseUrl() + "/pic/anchor/banner-" + item->activityId + ".png";
+  }
+  screen->activitiesArrived({first, second, third});
+  const auto picture = std::make_shared<AsyncImageView>();
+  screen->asyncImageViewLoadingFinish(*picture);
+  env.settle();
+  const auto carousel = screen->view()->viewWithTag(RegisteredSuccessViewController::kCarouselTag);
+  ASSERT_TRUE(carousel);
+  const auto pages = scrollingPart(*carousel);
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(bannerShown(*pages), 0);
+  // The finger goes down a second before the turn is due (3.5 s after the pages were laid out,
+  // one of which the settling above took) and rests there for ten seconds.
+  env.loop.advance(platform::seconds(1.5));
+  platform::ui::ScrollDragSimulator drag(pages);
+  drag.begin();
+  drag.moveTo({pages->contentOffset().x + 10, 0}, std::chrono::milliseconds(200));
+  env.loop.advance(platform::seconds(10));
+  env.loop.runUntilIdle();
+  EXPECT_EQ(bannerShown(*pages), 0) << "turned under the finger";
+  drag.moveTo({pages->contentOffset().x - 10, 0}, std::chrono::milliseconds(200));
+  drag.release();
+  const auto released = env.loop.now();
+  drag.settle();
+  EXPECT_EQ(bannerShown(*pages), 0);
+  env.loop.advance(released + platform::seconds(3) - env.loop.now());
+  env.loop.runUntilIdle();
+  EXPECT_EQ(bannerShown(*pages), 0) << "turned before its interval after the drag";
+  env.loop.advance(platform::seconds(1));  // the interval's end and the turn's animation
+  env.loop.runUntilIdle();
+  EXPECT_EQ(bannerShown(*pages), 1);
+  // Three dots, the second lit.
+  std::shared_ptr<PageControl> dots;
+  for (const auto& view : carousel->subviews()) {
+    if (auto found = std::dynamic_pointer_cast<PageControl>(view)) dots = found;
+  }
+  ASSERT_TRUE(dots);
+  EXPECT_EQ(dots->numberOfPages(), 3);
+  EXPECT_EQ(dots->currentPage(), 1);
 }
 
 TEST(SuccessPage, BannerLinksOpenTheirPageTheTaskScreenOrNothing) {
