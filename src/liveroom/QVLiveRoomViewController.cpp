@@ -149,6 +149,7 @@ const ui::LayoutBindings& QVLiveRoomViewController::layoutBindings() const {
           .outlet("followRoomButton", &S::followRoomButton_)
           .outlet("roomNameLabel", &S::roomNameLabel_)
           .outlet("privateNewMessageAlertView", &S::privateNewMessageAlertView_)
+          .outlet("viewBottomControlBackground", &S::viewBottomControlBackground_)
           .action("onClickedBackButton:", &S::onClickedBackButton)
           .action("onClickedShutdownButton:", &S::onClickedShutdownButton)
           .action("onClickedGiftButton:", static_cast<void (S::*)(ui::Control&)>(&S::onClickedGiftButton))
@@ -182,6 +183,7 @@ void QVLiveRoomViewController::viewDidUnload() {
   viewTopControlBackground_.reset();
   viewUserinfoOnMicBackground_.reset();
   viewChatBackground_.reset();
+  viewBottomControlBackground_.reset();
   buttonBack_.reset();
   buttonShutDown_.reset();
   chatViewController_.reset();
@@ -275,6 +277,7 @@ void QVLiveRoomViewController::creatSlideSwitchViewWithTitleArray(const std::vec
   viewChatBackground_->addSubview(slideSwitchView_);
   if (privateNewMessageAlertView_) viewChatBackground_->bringSubviewToFront(privateNewMessageAlertView_.get());
   if (hotImageView_) viewChatBackground_->bringSubviewToFront(hotImageView_.get());
+  raiseOwnButtons();
   slideSwitchView_->setTitleArray(titles);
   slideSwitchView_->setTabItemSelectedColor(ui::Color{244 / 255.0, 244 / 255.0, 245 / 255.0, 1});
   slideSwitchView_->setTabItemNormalColor(ui::Color{203 / 255.0, 203 / 255.0, 204 / 255.0, 1});
@@ -390,8 +393,9 @@ void QVLiveRoomViewController::tabSelectedWithIndex(int index) {
     loadLiteRoomControllerFollowRoomBtnType();
     roomInfoLiteViewController_->loadRoomInfo();
   }
-  if (index >= 2) setSegmentContentHolderViewFrame();
   showNimbleGiftButtonForTab(index);
+  showBottomBarForTab(index);
+  if (index >= 2) setSegmentContentHolderViewFrame();
   loadChatPannelDisplay();
   if (chatViewController_) chatViewController_->cancelVoiceInput();
 }

@@ -281,6 +281,9 @@ class QVLiveRoomViewController : public BaseUIViewController,
   [[nodiscard]] std::shared_ptr<platform::ui::View> viewMainBackground() const override { return viewMainBackground_; }
   [[nodiscard]] std::shared_ptr<platform::ui::View> viewChatBackground() const override { return viewChatBackground_; }
   [[nodiscard]] std::shared_ptr<platform::ui::View> viewMediaBackground() const { return viewMediaBackground_; }
+  [[nodiscard]] std::shared_ptr<platform::ui::View> viewBottomControlBackground() const {
+    return viewBottomControlBackground_;
+  }
   [[nodiscard]] std::shared_ptr<platform::ui::Label> roomNameLabel() const { return roomNameLabel_; }
   [[nodiscard]] std::shared_ptr<platform::ui::Button> privateNewMessageAlertView() const {
     return privateNewMessageAlertView_;
@@ -467,8 +470,14 @@ class QVLiveRoomViewController : public BaseUIViewController,
   void cleanAlertLoginView();
   void showIsVisibleQVAlertView();
   void setSegmentContentHolderViewFrame();
-  // The tab strip over the whole chat area but `inputHeight` for the docked input on a board tab.
+  // The tab strip over the whole chat area but `inputHeight` for the docked input on a board tab,
+  // or the bottom bar on the other tabs.
   void layoutTabStripAboveInput(double inputHeight);
+  // The bottom bar (talk, gifts) shows where the docked chat input does not: on the audience and
+  // "more" tabs.
+  void showBottomBarForTab(int index);
+  // The bar and the performer panel's gift button above the strips made over them in code.
+  void raiseOwnButtons();
   void showWaitingIndicator();
   void hideWaitingIndicator();
 
@@ -538,6 +547,7 @@ class QVLiveRoomViewController : public BaseUIViewController,
   std::shared_ptr<platform::ui::Button> followRoomButton_;
   std::shared_ptr<platform::ui::Label> roomNameLabel_;
   std::shared_ptr<platform::ui::Button> privateNewMessageAlertView_;
+  std::shared_ptr<platform::ui::View> viewBottomControlBackground_;
 
   // The chat boards' lines and the private badge (…Boards.cpp).
   [[nodiscard]] std::shared_ptr<RoomChatLines> makeChatLines();

@@ -94,8 +94,24 @@ void QVLiveRoomViewController::layoutTabStripAboveInput(double inputHeight) {
   const bool onBoard = selectedTab_ <= 1;
   if (!viewChatBackground_ || !slideSwitchView_) return;
   const auto frame = slideSwitchView_->frame();
-  const double height = viewChatBackground_->frame().height() - (onBoard ? inputHeight : 0);
-  slideSwitchView_->setFrame(ui::Rect{frame.x(), frame.y(), viewChatBackground_->frame().width(), height});
+  const bool barShown = viewBottomControlBackground_ && !viewBottomControlBackground_->isHidden();
+  const double below = onBoard ? inputHeight : barShown ? viewBottomControlBackground_->frame().height() : 0;
+  slideSwitchView_->setFrame(ui::Rect{frame.x(), frame.y(), viewChatBackground_->frame().width(),
+                                      viewChatBackground_->frame().height() - below});
+}
+
+void QVLiveRoomViewController::showBottomBarForTab(int index) {
+  if (viewBottomControlBackground_) viewBottomControlBackground_->setHidden(index <= 1);
+}
+
+void QVLiveRoomViewController::raiseOwnButtons() {
+  if (viewChatBackground_ && viewBottomControlBackground_) {
+    viewChatBackground_->bringSubviewToFront(viewBottomControlBackground_.get());
+  }
+  if (!viewUserinfoOnMicBackground_) return;
+  if (const auto gift = viewUserinfoOnMicBackground_->viewWithTag(kAnchorGiftButtonTag)) {
+    viewUserinfoOnMicBackground_->bringSubviewToFront(gift.get());
+  }
 }
 
 // ---- Rolling news ------------------------------------------------------------------------------------

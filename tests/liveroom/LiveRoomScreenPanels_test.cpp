@@ -425,11 +425,12 @@ TEST_F(LiveRoomScreenPanels, TheChatInputsReceiverStripResizesTheTabStrip) {
     EXPECT_DOUBLE_EQ(strip->frame().height(), c.stripHeight) << c.name;
     EXPECT_DOUBLE_EQ(strip->frame().width(), 320) << c.name;
   }
-  // Off the boards no input is docked: the strip keeps the whole height.
+  // Off the boards no input is docked: the strip keeps the whole height but the bottom bar's,
+  // whatever the input reports.
   strip->setCurrentIndex(2);
   loop.runUntilIdle();
   chatDelegate.chatPannelUserSelectListShowWithHeight(120);
-  EXPECT_DOUBLE_EQ(strip->frame().height(), 304);
+  EXPECT_DOUBLE_EQ(strip->frame().height(), 304 - 44);
 }
 
 TEST_F(LiveRoomScreenPanels, TheShadowFollowsTheContentsBounds) {
