@@ -15,6 +15,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
+#include "screens/QVSlideSwitchView.h"
 #include "signalling/CasSessionNotifications.h"
 #include "signalling/SendMessageItem.h"
 
