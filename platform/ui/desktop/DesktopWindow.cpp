@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/RunLoop.h"
+#include "platform/WindowVisibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BackCommand.h"
 #include "platform/ui/KeyInput.h"
@@ -153,6 +154,8 @@ struct DesktopWindow::State {
   TouchInput::TouchId touch = -1;
   // The input method of the window's keyboard (owned; released with the state).
   GtkIMContext* im = nullptr;
+  // A minimised window is the application in the background.
+  WindowVisibility visibility;
 
   // One web view's widget in a clipping box of its own.
   struct Placed {
@@ -612,6 +615,14 @@ struct DesktopWindow::State {
     return FALSE;
   }
 
+  static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+      state->visibility.windowShown((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) == 0);
+    }
+    return FALSE;
+  }
+
   static void onRealize(GtkWidget* widget, gpointer data) {
     auto* state = static_cast<State*>(data);
     if (state->im) gtk_im_context_set_client_window(state->im, gtk_widget_get_window(widget));
@@ -665,6 +676,7 @@ DesktopWindow::DesktopWindow(GlibLoop& glib, const Options& options) : state_(st
   g_signal_connect(s.window, "realize", G_CALLBACK(&State::onRealize), &s);
   g_signal_connect(s.window, "focus-in-event", G_CALLBACK(&State::onFocusIn), &s);
   g_signal_connect(s.window, "focus-out-event", G_CALLBACK(&State::onFocusOut), &s);
+  g_signal_connect(s.window, "window-state-event", G_CALLBACK(&State::onWindowState), &s);
   g_signal_connect(s.window, "key-press-event", G_CALLBACK(&State::onKeyPress), &s);
   g_signal_connect(s.window, "key-release-event", G_CALLBACK(&State::onKeyRelease), &s);
   g_signal_connect(s.window, "delete-event", G_CALLBACK(&State::onDelete), &s);
