@@ -1,6 +1,7 @@
 // The loopback community service as a process: the same service the client starts in itself
 // (every area of the world, the recharge routes among them, the room servers and the media
 // server), for a client run with --base-url. Run with --help for the options.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,7 +31,8 @@ constexpr char kHelp[] =
     "service (every area: start-up, home, rooms, accounts, activities, lottery, gifts, recharge\n"
     "and payments), the room-query and chat servers and, with the clips, the media server.\n"
     "Prints \"<name> <port>\" per server and \"base-url <URL>\" for the client's --base-url, then\n"
-    "serves until its lifetime is over or it is stopped (Ctrl+C, SIGTERM).\n"
+    "serves until its lifetime is over (status 0) or it is stopped: Ctrl+C or SIGTERM stop every\n"
+    "server and end the run with status 130 or 143.\n"
     "\n"
     "Orders are signed with the text in $KUV_ORDER_SIGNING_TEXT or the file named by\n"
     "$KUV_ORDER_SIGNING_FILE, as the client reads them; with neither, a text is made for this run\n"
@@ -45,9 +47,32 @@ constexpr char kHelp[] =
     "  --newest-version V the version check offers version V (dotted numbers) as an update\n"
     "  --help            print this help\n";
 
-peers::PeerHost* g_host = nullptr;
-void onSignal(int) {
-  if (g_host) g_host->stop();
+// SIGINT and SIGTERM are blocked in every thread from the start (threads inherit the mask), so
+// none is delivered to a handler: the main thread takes them with sigtimedwait and stops the
+// servers itself. A signal that comes while the servers start waits until they are up.
+sigset_t stopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+// Waits until `lifetime` has passed (0) or a stop signal came (its number).
+int waitForStopSignal(std::chrono::seconds lifetime) {
+  const sigset_t set = stopSignals();
+  const auto end = std::chrono::steady_clock::now() + lifetime;
+  for (;;) {
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return 0;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec wait{
+        static_cast<time_t>(seconds.count()),
+        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+    const int caught = ::sigtimedwait(&set, nullptr, &wait);
+    if (caught > 0) return caught;
+    // EAGAIN: the time is up (checked above); EINTR: another signal interrupted the wait.
+  }
 }
 
 int refuse(const std::string& message) {
@@ -176,6 +201,8 @@ int main(int argc, char** argv) {
       videoClip = value;
     }
   }
+  const sigset_t stops = stopSignals();
+  ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   auto signingText = signingTextOfSettings();
   if (!signingText) signingText = makeSigningText();
@@ -186,18 +213,21 @@ int main(int argc, char** argv) {
   peers::CommunityService service({mediaClips, std::chrono::seconds(lifetime), videoClip, newestVersion});
   peers::addRechargeArea(service, *signingText, platform::Bundle::mainBundle().infoValue("oemid"));
   auto& host = service.host();
-  g_host = &host;
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   for (const auto& peer : host.peers()) std::printf("%s %u\n", peer->name().c_str(), peer->port());
   std::printf("base-url %s\n", service.baseUrl().c_str());
+  int stoppedBy = 0;
   {
     std::optional<ChatFlood> flood;
     if (chatFlood > 0) flood.emplace(host, chatFlood);
-    host.runFor(std::chrono::seconds(lifetime));
+    stoppedBy = waitForStopSignal(std::chrono::seconds(lifetime));
   }
-  g_host = nullptr;
+  // Every server stopped here, on the main thread, before the run ends.
+  host.stop();
+  host.runFor(std::chrono::milliseconds(0));
   std::error_code ec;
   if (!g_signingFile.empty()) std::filesystem::remove(g_signingFile, ec);
-  return 0;
+  if (stoppedBy == 0) return 0;
+  std::fprintf(stderr, "kuv_peers: stopped by %s\n", stoppedBy == SIGINT ? "SIGINT" : "SIGTERM");
+  // The shell's convention for a run a signal ended: 128 + the signal's number.
+  return 128 + stoppedBy;
 }
