@@ -11,18 +11,13 @@ namespace peers {
 
 namespace {
 
-// The loopback media server's speakers are 1001, 1002, 1003, with audio SSRC 0x1000 + i and
-// video SSRC 0x2000 + i (LoopbackMediaStarter); its clips are 320x240 H.264 and 24 kHz mono AAC.
-constexpr int64_t kFirstClipSpeaker = 1001;
-
+// The loopback media server streams its clips on audio SSRC 0x1000 + i and video SSRC 0x2000 + i
+// (LoopbackMediaStarter): 320x240 H.264 and 24 kHz mono AAC. A listener is served by channel, so
+// each microphone keeps its own speaker (the room's performer, with the id and name the rest of
+// the world gives them) and only takes the clips' channels.
 void playClipsOnMics(ChatRoomSetup& room, uint16_t mediaPort) {
   for (auto& mic : room.mics) {
     const int i = mic.index;
-    const int64_t speaker = kFirstClipSpeaker + i;
-    for (auto& member : room.members) {
-      if (member.userId == mic.speakerUserId) member.userId = speaker;
-    }
-    mic.speakerUserId = speaker;
     mic.audioChannelId = 0x1000 + i;
     mic.videoChannelId = 0x2000 + i;
   }

@@ -15,9 +15,8 @@ namespace peers {
 // rooms to it and announces a world gift now and then.
 //
 // With `clipMediaPort` (the port of the loopback media server on 127.0.0.1 that
-// StartLoopbackMediaServer made), the rooms' microphones play its clips: microphone i is spoken
-// by its speaker 1001 + i (the member who held it takes that id) on the clips' channels and
-// formats.
+// StartLoopbackMediaServer made), the rooms' microphones play its clips: microphone i keeps its
+// speaker and plays on the clips' channels i (audio 0x1000 + i, video 0x2000 + i) and formats.
 void addRoomPeers(PeerHost& host, std::optional<uint16_t> clipMediaPort = std::nullopt);
 // The same for the given rooms instead of the demo's.
 void addRoomPeers(PeerHost& host, std::vector<ChatRoomSetup> rooms, std::optional<uint16_t> clipMediaPort,

@@ -69,7 +69,10 @@ CommunityService::CommunityService(const Options& options)
   playsMedia_ = mediaPort.has_value();
   // The world's rooms are lively: a line, a gift, flowers or a notice every 0.4 s.
   constexpr std::chrono::milliseconds kChatterEvery{400};
-  addRoomPeers(host_, chatRoomsOf(*world_), mediaPort, kChatterEvery);
+  auto rooms = chatRoomsOf(*world_);
+  // The service names each performer as the room does.
+  auto performers = std::make_shared<const WorldPerformers>(rooms);
+  addRoomPeers(host_, std::move(rooms), mediaPort, kChatterEvery);
   std::vector<HttpServicePeer::Server> servers;
   for (const auto& peer : host_.peers()) {
     if (peer->name() == "room-query-server") servers.push_back({"127.0.0.1", peer->port(), 0, "cqs-1"});
@@ -82,6 +85,7 @@ CommunityService::CommunityService(const Options& options)
   }
   WorldContext context{world_, *http, servers, gifts_};
   context.newestVersion = options.newestVersion;
+  context.performers = std::move(performers);
   installWorld(context);
   baseUrl_ = http->baseUrl();
   http_ = http.get();

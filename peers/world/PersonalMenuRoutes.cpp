@@ -72,24 +72,31 @@ void installPersonalMenuRoutes(WorldContext& context) {
   const std::string base = context.http.baseUrl();
   seedRelations(*relations, *world);
 
-  context.http.setHandler("/my/getfollowlist.do", [world, relations, base](const HttpServicePeer::Seen& request) {
-    std::vector<nlohmann::ordered_json> anchors;
-    platform::MutexLock lock(relations->mutex);
-    for (const auto& id : relations->followed) {
-      std::string name = kOffMicAnchorName;
-      std::string roomId = "0";
-      for (const auto& room : world->rooms()) {
-        if (room.anchorId != id) continue;
-        name = room.anchorName.empty() ? room.name : room.anchorName;
-        roomId = std::to_string(room.roomId);
-      }
-      anchors.push_back({{"kuvkuv_id", id},
-                         {"kuvkuv_name", name},
-                         {"face", base + world::anchorPicturePath(id, false)},
-                         {"room_id", roomId}});
-    }
-    return world::ok(pageOf(anchors, world::pageOf(request), pageSizeOf(request)));
-  });
+  const auto performers = context.performers;
+  context.http.setHandler("/my/getfollowlist.do",
+                          [world, relations, base, performers](const HttpServicePeer::Seen& request) {
+                            std::vector<nlohmann::ordered_json> anchors;
+                            platform::MutexLock lock(relations->mutex);
+                            for (const auto& id : relations->followed) {
+                              std::string name = kOffMicAnchorName;
+                              std::string roomId = "0";
+                              for (const auto& room : world->rooms()) {
+                                if (room.anchorId != id) continue;
+                                name = room.anchorName.empty() ? room.name : room.anchorName;
+                                roomId = std::to_string(room.roomId);
+                              }
+                              // A performer is named as their room names them, in the room they perform in.
+                              if (const auto performer = performers->find(id)) {
+                                name = performer->name;
+                                roomId = std::to_string(performer->roomId);
+                              }
+                              anchors.push_back({{"kuvkuv_id", id},
+                                                 {"kuvkuv_name", name},
+                                                 {"face", base + world::anchorPicturePath(id, false)},
+                                                 {"room_id", roomId}});
+                            }
+                            return world::ok(pageOf(anchors, world::pageOf(request), pageSizeOf(request)));
+                          });
 
   context.http.setHandler("/room/getroomlist.do", [world, relations, base](const HttpServicePeer::Seen& request) {
     std::vector<nlohmann::ordered_json> rooms;

@@ -20,18 +20,33 @@ std::vector<std::string> idsOf(const std::string& text) {
   return ids;
 }
 
-// One in ten users has no portrait of their own: the service names the default one.
-bool hasDefaultPortrait(const std::string& id) { return !id.empty() && id.back() == '0'; }
+// One in ten users who are not performing has no portrait of their own: the service names the
+// default one. A performer's portrait is the picture the lists show of them.
+bool hasDefaultPortrait(const std::string& id, const WorldPerformers& performers) {
+  return !id.empty() && id.back() == '0' && !performers.find(id);
+}
+
+// A user's name as the rooms and lists show it: a performer's as their room names them, else an
+// anchor's as the world lists them.
+std::string nameOf(const std::string& id, const WorldPerformers& performers, const CommunityWorld& world) {
+  if (const auto performer = performers.find(id)) return performer->name;
+  for (const auto& room : world.rooms()) {
+    if (room.anchorId == id) return room.anchorName.empty() ? room.name : room.anchorName;
+  }
+  return "主播" + id;
+}
 
 }  // namespace
 
 void installRoomInfoRoutes(WorldContext& context) {
   const auto relations = context.relations;
   const std::string base = context.http.baseUrl();
-  const auto portraits = [base](const HttpServicePeer::Seen& request) {
+  const auto performers = context.performers;
+  const auto portraits = [base, performers](const HttpServicePeer::Seen& request) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& id : idsOf(world::param(request, "uids"))) {
-      const std::string path = hasDefaultPortrait(id) ? "/zoneportrait/default.jpg" : "/pic/anchor/" + id + ".png";
+      const std::string path =
+          hasDefaultPortrait(id, *performers) ? "/zoneportrait/default.jpg" : world::anchorPicturePath(id, false);
       list.push_back({{"kuvkuv_id", id}, {"portrait", base + path}});
     }
     return world::ok({{"list", list}});
@@ -42,16 +57,12 @@ void installRoomInfoRoutes(WorldContext& context) {
 
   const auto world = context.world;
   context.http.setHandler("/user/getmultiuserinfowithrelation.do",
-                          [base, relations, world](const HttpServicePeer::Seen& request) {
+                          [base, relations, world, performers](const HttpServicePeer::Seen& request) {
                             nlohmann::ordered_json users = nlohmann::ordered_json::array();
                             platform::MutexLock lock(relations->mutex);
                             for (const auto& id : idsOf(world::param(request, "kuvkuv_ids"))) {
-                              std::string name = "主播" + id;
-                              for (const auto& room : world->rooms()) {
-                                if (room.anchorId == id && !room.anchorName.empty()) name = room.anchorName;
-                              }
                               users.push_back({{"kuvkuv_id", id},
-                                               {"kuvkuv_name", name},
+                                               {"kuvkuv_name", nameOf(id, *performers, *world)},
                                                {"face", base + world::anchorPicturePath(id, false)},
                                                {"relation", relations->followed.count(id) ? "1" : "0"},
                                                {"province", "上海"}});

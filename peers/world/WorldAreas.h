@@ -6,6 +6,7 @@
 
 #include "peers/HttpServicePeer.h"
 #include "peers/world/CommunityWorld.h"
+#include "peers/world/WorldPerformers.h"
 #include "peers/world/WorldRelations.h"
 
 namespace peers {
@@ -23,6 +24,8 @@ struct WorldContext {
   std::shared_ptr<WorldRelations> relations = std::make_shared<WorldRelations>();
   // The newest version the version check names; empty: the asker's own.
   std::string newestVersion{};
+  // Who is on the rooms' microphones, by the chat server's rooms; none: only the world's anchors.
+  std::shared_ptr<const WorldPerformers> performers = std::make_shared<const WorldPerformers>();
 };
 
 // One area of the loopback community service: its name and the function, in its own file
