@@ -20,6 +20,20 @@ void GiftLedger::setWallet(Wallet wallet) {
   wallet_ = std::move(wallet);
 }
 
+void GiftLedger::setCredit(Credit credit) {
+  platform::MutexLock lock(mutex_);
+  credit_ = std::move(credit);
+}
+
+void GiftLedger::credit(const std::string& userId, int64_t coins) {
+  Credit credit;
+  {
+    platform::MutexLock lock(mutex_);
+    credit = credit_;
+  }
+  if (credit && coins > 0) credit(userId, coins);
+}
+
 bool GiftLedger::payForGift(const std::string& userId, int baseGiftId, int64_t count) {
   const auto price = worldGiftPrice(baseGiftId);
   if (!price || count <= 0) return false;

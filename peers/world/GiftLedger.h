@@ -35,11 +35,17 @@ class GiftLedger {
  public:
   // Takes `coins` from the user when they hold that many; false (and nothing taken) otherwise.
   using Wallet = std::function<bool(const std::string& userId, int64_t coins)>;
+  // Adds `coins` to the user's balance (a prize won).
+  using Credit = std::function<void(const std::string& userId, int64_t coins)>;
 
   // The package every user starts with (the daily votes, and roses not offered in the room).
   static const std::vector<WorldPackageGift>& startingPackage();
 
   void setWallet(Wallet wallet);
+  // Where coins won go: the same balances the wallet takes from. Without one a prize of coins
+  // changes no balance.
+  void setCredit(Credit credit);
+  void credit(const std::string& userId, int64_t coins);
   // A catalogue gift of `count` (1 or more) of `baseGiftId`; an unknown gift is refused.
   bool payForGift(const std::string& userId, int baseGiftId, int64_t count);
   bool takeFromPackage(const std::string& userId, int64_t goodsId, int64_t count);
@@ -52,6 +58,7 @@ class GiftLedger {
 
   mutable platform::Mutex mutex_;
   Wallet wallet_ GUARDED_BY(mutex_);
+  Credit credit_ GUARDED_BY(mutex_);
   std::map<std::string, std::map<int64_t, int64_t>> taken_ GUARDED_BY(mutex_);  // user -> goods -> count
 };
 

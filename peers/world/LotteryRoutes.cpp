@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "peers/world/GiftLedger.h"
 #include "peers/world/WorldAreas.h"
 #include "peers/world/WorldReplies.h"
 #include "platform/Mutex.h"
@@ -23,15 +24,16 @@ constexpr int kRechargeEggs = 30;
 constexpr int kFailingDraw = 7;
 constexpr size_t kBroadcastLength = 10;
 
-// The prizes the draws give in turn (award id and name, as the package's board has them), and one
-// the board does not carry.
+// The prizes the draws give in turn (award id and name, as the package's board has them, and the
+// coins a prize of coins adds to the winner's balance), and one the board does not carry.
 struct Prize {
   const char* award;
   const char* name;
+  int64_t coins = 0;
 };
-constexpr Prize kDraws[] = {{"8", "500Kuv币"}, {"3", "50Kuv币"},  {"2", "鲜花x5"},    {"11", "跑车座驾"},
-                            {"6", "彩蛋x20"},  {"1", "10Kuv币"},  {"99", "限量抱枕"}, {"9", "香吻x3"},
-                            {"5", "100Kuv币"}, {"7", "棒棒糖x10"}};
+constexpr Prize kDraws[] = {{"8", "500Kuv币", 500}, {"3", "50Kuv币", 50}, {"2", "鲜花x5"},    {"11", "跑车座驾"},
+                            {"6", "彩蛋x20"},       {"1", "10Kuv币", 10}, {"99", "限量抱枕"}, {"9", "香吻x3"},
+                            {"5", "100Kuv币", 100}, {"7", "棒棒糖x10"}};
 
 struct Player {
   int eggs = kStartingEggs;
@@ -102,24 +104,32 @@ void installLotteryRoutes(WorldContext& context) {
     return world::ok(content);
   });
 
-  context.http.setHandler("/lottery/getlotteryhit.do", [world, book](const HttpServicePeer::Seen& request) {
+  const auto ledger = context.gifts;
+  context.http.setHandler("/lottery/getlotteryhit.do", [world, book, ledger](const HttpServicePeer::Seen& request) {
     const auto user = world->userOfToken(headerOf(request, "meck"));
     if (!user) return world::refused(301, "请先登录");
-    platform::MutexLock lock(book->mutex);
-    auto& player = book->players[user->userId];
-    if (player.eggs < kEggsPerDraw) return world::refused(302, "彩蛋不足");
-    const int draw = ++book->draws;
-    if (draw % kFailingDraw == 0) {
-      HttpServicePeer::Reply busy;
-      busy.status = 503;
-      busy.body = "";
-      return busy;
+    const Prize* prize = nullptr;
+    int eggs = 0;
+    {
+      platform::MutexLock lock(book->mutex);
+      auto& player = book->players[user->userId];
+      if (player.eggs < kEggsPerDraw) return world::refused(302, "彩蛋不足");
+      const int draw = ++book->draws;
+      if (draw % kFailingDraw == 0) {
+        HttpServicePeer::Reply busy;
+        busy.status = 503;
+        busy.body = "";
+        return busy;
+      }
+      player.eggs -= kEggsPerDraw;
+      eggs = player.eggs;
+      prize = &kDraws[static_cast<size_t>(draw - 1) % std::size(kDraws)];
+      book->wins.push_front(entry(masked(user->name), user->redDiamondLevel, std::string("抽中了 ") + prize->name));
+      while (book->wins.size() > kBroadcastLength) book->wins.pop_back();
     }
-    player.eggs -= kEggsPerDraw;
-    const Prize& prize = kDraws[static_cast<size_t>(draw - 1) % std::size(kDraws)];
-    book->wins.push_front(entry(masked(user->name), user->redDiamondLevel, std::string("抽中了 ") + prize.name));
-    while (book->wins.size() > kBroadcastLength) book->wins.pop_back();
-    return world::ok({{"award", prize.award}, {"prize_name", prize.name}, {"egg", std::to_string(player.eggs)}});
+    // Coins won reach the winner's balance (outside the book's lock: the ledger has its own).
+    if (ledger) ledger->credit(user->userId, prize->coins);
+    return world::ok({{"award", prize->award}, {"prize_name", prize->name}, {"egg", std::to_string(eggs)}});
   });
 
   context.http.setHandler("/lottery/getlotteryluck.do", [](const HttpServicePeer::Seen&) {

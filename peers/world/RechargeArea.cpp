@@ -12,9 +12,12 @@ std::shared_ptr<RechargeWorld> addRechargeArea(CommunityService& service, const 
                                                const std::string& oemid) {
   auto recharge = std::make_shared<RechargeWorld>(signingText, oemid);
   installRechargeRoutes(service.http(), recharge);
-  // Gifts are paid from the same balances.
+  // The accounts start with the balances their logins name.
+  for (const auto& account : service.world().accounts()) recharge->credit(account.userId, account.coins);
+  // Gifts are paid from the same balances, and coins won go to them.
   service.gifts().setWallet(
       [recharge](const std::string& userId, int64_t coins) { return recharge->spend(userId, coins); });
+  service.gifts().setCredit([recharge](const std::string& userId, int64_t coins) { recharge->credit(userId, coins); });
   // The payments area credits the same balances, and a red-diamond receipt makes a member.
   if (const auto payments = PaymentWorld::of(service.http())) {
     payments->configure({signingText, oemid,
