@@ -18,6 +18,9 @@ struct STRU_CHAT_USER_INFO_V4;
 class UserItem : public RoomBaseItem {
  public:
   static constexpr const char* kDefaultDeviceName = "KuvKuviOS版";
+  // What this client is, for the user's own records in a room: the chat service knows it by the
+  // phone client's brand id (16), which would name it "KuvKuviOS版".
+  static constexpr const char* kThisClientDeviceName = "KuvKuvLinux版";
 
   std::string userID;
   std::string userName;

@@ -271,10 +271,12 @@ template <class ListRecord>
 void CasSession::dealUserList(const Bytes& body) {
   ListRecord record;
   if (!unpackBody(record, body)) return;
+  const std::string own = ownUserId();
   updatePicture([&](RoomPicture& p) {
     for (const auto& info : record.users) {
       const STRU_CHAT_USER_INFO_V4& v4 = info;
-      const UserPtr user = UserItem::initWithUserInfoStru(v4);
+      const auto user = UserItem::initWithUserInfoStru(v4);
+      if (user->userID == own) user->deviceName = UserItem::kThisClientDeviceName;
       // A member already present keeps the record the session holds.
       if (!addUserItem(user, p.userList)) continue;
       if (!user->isHiding()) addUserItem(user, p.validUserList);
@@ -296,6 +298,7 @@ void CasSession::dealNewUserEnterfyNotifyWithBuffer(const Bytes& body) {
   v4.extWord = entry.extWord;
   auto user = UserItem::initWithUserInfoStru(v4);
   if (user->userID == ownUserId()) {
+    user->deviceName = UserItem::kThisClientDeviceName;
     user->setIsHiding(false);
     sendEnableOnlineStatus(*user);
   }

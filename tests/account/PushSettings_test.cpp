@@ -78,6 +78,12 @@ TEST(PushSettings, WithoutNotificationsOnlyTheClosedRowShowsAndTheRuleSaysSo) {
   EXPECT_EQ(row->labelTitle()->text(), "接收新消息通知");
   EXPECT_TRUE(row->showsSecondTitle());
   EXPECT_EQ(row->labelSecond()->text(), "已关闭");
+  // The footer tells where a desktop user switches notifications, not a phone's settings.
+  const auto footer = screen->viewForFooterInSection(*screen->tableView(), 0);
+  ASSERT_TRUE(footer && !footer->subviews().empty());
+  const auto text = std::dynamic_pointer_cast<platform::ui::Label>(footer->subviews().front())->text();
+  EXPECT_NE(text.find("桌面系统的\"设置\"-\"通知\""), std::string::npos) << text;
+  for (const char* phone : {"iPhone", "通知中心"}) EXPECT_EQ(text.find(phone), std::string::npos) << text;
   f.leave(screen);
   ASSERT_TRUE(f.env.waitFor([&] { return !f.env.seen("/user/pushrule.do").empty(); }));
   EXPECT_EQ(f.env.seen("/user/pushrule.do").back().params.at("is_open"), "0");

@@ -59,6 +59,33 @@ TEST_F(CasSessionRoom, MembersMicrophonesAndConfigurationAsTheServerAnnouncesThe
   EXPECT_EQ(session_->roomStatus(), 0x10);
 }
 
+// The service knows this client by the phone client's brand id (16): the user's own record names
+// this client, while every other member keeps the kind its brand names.
+TEST_F(CasSessionRoom, TheOwnRecordNamesThisClientWhateverItsBrand) {
+  openAndSettle();
+  const struct {
+    const char* id;
+    const char* device;
+  } cases[] = {{"10001", "KuvKuvLinux版"}, {"880001", "KuvKuviOS版"}, {"880002", "KuvKuvPC版"}};
+  for (const auto& c : cases) {
+    const auto member = session_->getUserItemFromUserListWithUserId(c.id);
+    ASSERT_NE(member, nullptr) << c.id;
+    EXPECT_EQ(member->oemid, std::string(c.id) == "880002" ? 0 : 16) << c.id;
+    EXPECT_EQ(member->deviceName, c.device) << c.id;
+  }
+  // The own user entering again, with the brand of the phone client.
+  STRU_CL_CAS_ENTRY_NEWUSER_ID own;
+  own.userInfo.userId = 10001;
+  own.userInfo.userState = 0x1BC26D7B;
+  own.extWord = int64_t{16} << 25;
+  StruRecord::SetText(own.userInfo.name, gb("测试员"));
+  ASSERT_TRUE(announce(own, [&] { return log_.count(kUserEnterOrLeaveIDNotification) == 1; }));
+  const auto entered = *log_.last(kUserEnterOrLeaveIDNotification)
+                            .value<std::shared_ptr<UserItem>>(kUserEnterOrLeaveIDNotificationUserItemKey);
+  EXPECT_EQ(entered->oemid, 16);
+  EXPECT_EQ(entered->deviceName, "KuvKuvLinux版");
+}
+
 TEST_F(CasSessionRoom, EntriesLeavesAndStateChanges) {
   openAndSettle();
   // The own user entering hidden is made visible and tells the server so.

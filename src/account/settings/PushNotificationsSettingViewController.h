@@ -27,8 +27,8 @@ class PushNotificationsSettingViewController : public BaseUIViewController,
   static constexpr char kQuietTitle[] = "免打扰";
   static constexpr char kClosed[] = "已关闭";
   static constexpr char kReceiveFooter[] =
-      "如果你要关闭或开启KuvKuv视频的消息通知，请在iPhone的\"设置\"-"
-      "\"通知中心\"功能中，找到应用程序\"KuvKuv视频\"进行更改\n";
+      "如果你要关闭或开启KuvKuv视频的消息通知，请在桌面系统的\"设置\"-"
+      "\"通知\"中进行更改\n";
   static constexpr char kQuietFooter[] = "开启免打扰后系统将不会在22：00-08：00向您推送消息";
 
   static std::shared_ptr<PushNotificationsSettingViewController> make(
