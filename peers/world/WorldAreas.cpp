@@ -10,6 +10,7 @@ void installPictureRoutes(WorldContext& context);
 void installRegistrationRoutes(WorldContext& context);
 void installGiftRoutes(WorldContext& context);
 void installRoomInfoRoutes(WorldContext& context);
+void installRoomRecordRoutes(WorldContext& context);
 void installChatPageRoutes(WorldContext& context);
 void installActivityRoutes(WorldContext& context);
 void installPaymentRoutes(WorldContext& context);
@@ -29,6 +30,7 @@ const std::vector<WorldArea>& worldAreas() {
       {"registration", installRegistrationRoutes},  // picture and SMS codes, registration, QQ/Weibo binding
       {"gifts", installGiftRoutes},                 // gift catalogue, icons, archives, package gifts
       {"room-info", installRoomInfoRoutes},         // portraits, follows, top payers, reports, collections
+      {"room record", installRoomRecordRoutes},     // a room's own record (guests, song requests)
       {"chat page", installChatPageRoutes},         // a newer chat board page (after "system": its init values)
       {"activities", installActivityRoutes},        // activity list (after "home"), newbie tasks, rewards
       {"payments", installPaymentRoutes},           // wallet, card and web payments, red diamond, nobility

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "peers/world/CommunityService.h"
 
@@ -61,6 +62,30 @@ TEST_F(CommunityWorldTest, ACategoryOfThirtyRoomsComesInThreePages) {
     }
   }
   EXPECT_EQ(rooms, 30);
+}
+
+TEST_F(CommunityWorldTest, ARoomsOwnRecordSaysWhetherItTakesSongRequests) {
+  struct Case {
+    std::string roomId;
+    std::string state;
+    std::string song;  // "" when no record comes
+  };
+  const std::vector<Case> cases = {
+      {"12345", "0", "1"},   // the music hall
+      {"100101", "0", "1"},  // a music room
+      {"100201", "0", "0"},  // a chat room
+      {"999999", "404", ""}, {"12345x", "404", ""},
+  };
+  for (const auto& c : cases) {
+    std::string state;
+    const auto content = get("/room/getroominfo.do?room_id=" + c.roomId, &state);
+    EXPECT_EQ(state, c.state) << c.roomId;
+    if (c.song.empty()) continue;
+    EXPECT_EQ(content.value("room_id", ""), c.roomId);
+    EXPECT_NE(content.value("room_name", ""), "");
+    EXPECT_EQ(content.value("alert", ""), "0") << "this world admits every guest";
+    EXPECT_EQ(content.value("song", ""), c.song) << c.roomId;
+  }
 }
 
 TEST_F(CommunityWorldTest, TheVersionCheckOffersTheNewestVersionTheWorldWasGiven) {
