@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "media/FFmpegLog.h"
 #include "media/FFmpegPtr.h"
@@ -145,18 +146,19 @@ void AACDec::Close() { impl_.reset(); }
 
 int AACDec::Decode(const char* data, int length, QVMovieFrame*& out, int, bool) {
   if (!data || length <= 0) return 0;
-  // The converter writes floats straight away: the output wants floats, and a 16-bit step
-  // between would cost a conversion each way and a rounding.
-  const int samples = DecodeInto(data, length, true, reinterpret_cast<uint8_t*>(floatBuffer_.data()),
-                                 static_cast<int>(floatBuffer_.size()));
-  if (samples <= 0) return 0;
-  const int bytes = samples * static_cast<int>(sizeof(float));
-  auto* buf = new CQVDataBuf(floatBuffer_.data(), bytes);  // reference-counted engine buffer
-  if (buf->GetLength() != bytes) {
-    buf->release();
-    return 0;
-  }
-  auto* frame = new QVAudioFrame();  // handed over with one reference
+  // The converter writes floats straight into the frame's own buffer: the output wants floats
+  // (a 16-bit step between would cost a conversion each way and a rounding), and a buffer the
+  // heap hands out again warm costs less than a copy into the engine pool, whose first-fit
+  // rover walks its whole arena and so writes every frame to memory out of the cache.
+  constexpr std::size_t kCapacity = kOutputBufferBytes / 2;  // floats: as many as 16-bit samples fit
+  std::shared_ptr<float[]> samples = std::make_shared_for_overwrite<float[]>(kCapacity);
+  const int count =
+      DecodeInto(data, length, true, reinterpret_cast<uint8_t*>(samples.get()), static_cast<int>(kCapacity));
+  if (count <= 0) return 0;
+  const int bytes = count * static_cast<int>(sizeof(float));
+  auto* buf = new CQVDataBuf(reinterpret_cast<unsigned char*>(samples.get()), bytes,
+                             std::shared_ptr<const void>(samples, samples.get()));  // reference-counted
+  auto* frame = new QVAudioFrame();                                                 // handed over with one reference
   frame->data = buf;
   out = frame;
   return bytes;

@@ -51,7 +51,6 @@ class AACDec {
   std::unique_ptr<Impl> impl_;
   std::array<uint8_t, kAdtsHeaderSize + kMaxPayload> packetBuffer_{};
   std::array<int16_t, kOutputBufferBytes / 2> outBuffer_{};
-  std::array<float, kOutputBufferBytes / 2> floatBuffer_{};
   int outRate_ = 48000;
   int outChannels_ = 2;
 };
