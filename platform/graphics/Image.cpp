@@ -202,9 +202,12 @@ ImageRef Image::fromFile(const std::filesystem::path& path) {
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
+  return fromData(bytes, scaleOfFileName(path));
+}
+
+double Image::scaleOfFileName(const std::filesystem::path& path) {
   const std::string stem = path.stem().string();
-  const double scale = stem.ends_with("@3x") ? 3 : stem.ends_with("@2x") ? 2 : 1;
-  return fromData(bytes, scale);
+  return stem.ends_with("@3x") ? 3 : stem.ends_with("@2x") ? 2 : 1;
 }
 
 double Image::duration() const { return std::accumulate(delays_.begin(), delays_.end(), 0.0); }

@@ -41,6 +41,8 @@ class Image {
   static ImageRef fromData(std::span<const uint8_t> bytes, double scale = 1);
   // A file; the scale is 2 (3) when the file's base name ends in "@2x" ("@3x").
   static ImageRef fromFile(const std::filesystem::path& path);
+  // The scale fromFile gives a file of this name.
+  static double scaleOfFileName(const std::filesystem::path& path);
   // An animated image from its frames (the first frame is the picture itself).
   static ImageRef animated(std::vector<ImageRef> frames, std::vector<double> delays);
 

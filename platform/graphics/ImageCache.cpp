@@ -1,5 +1,6 @@
 #include "platform/graphics/ImageCache.h"
 
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -16,6 +17,17 @@ std::size_t PixelBytes(const Image& picture) {
   return sum;
 }
 
+// The whole file; false when it cannot be read or is empty.
+bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
 }  // namespace
 
 ImageRef ImageCache::pictureOfFile(const std::filesystem::path& path) {
@@ -25,6 +37,8 @@ ImageRef ImageCache::pictureOfFile(const std::filesystem::path& path) {
   Stamp stamp{file.file_size(error), file.last_write_time(error)};
   if (error) return nullptr;
   std::string key = path.string();
+  ImageRef previous;
+  Bytes previousBytes;
   {
     MutexLock lock(mutex_);
     if (const auto found = byPath_.find(key); found != byPath_.end()) {
@@ -32,24 +46,49 @@ ImageRef ImageCache::pictureOfFile(const std::filesystem::path& path) {
         entries_.splice(entries_.begin(), entries_, found->second);
         return found->second->picture;
       }
-      forgetLocked(found->second);
+      previous = found->second->picture;
+      previousBytes = found->second->encoded;
     }
   }
-  // Decoded without the lock: another thread may decode the same file meanwhile; the later
-  // of the two is the one kept.
-  ImageRef picture = Image::fromFile(path);
-  if (!picture) return nullptr;
-  const std::size_t bytes = PixelBytes(*picture);
-  if (bytes <= byteBound_ / 4) {
+  // Read and decoded without the lock: another thread may do the same meanwhile; the later of
+  // the two is the one kept.
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!readFile(path, *bytes)) {
     MutexLock lock(mutex_);
-    keepLocked(std::move(key), stamp, picture, bytes);
+    if (const auto found = byPath_.find(key); found != byPath_.end()) forgetLocked(found->second);
+    return nullptr;
+  }
+  if (previousBytes && *previousBytes == *bytes) {
+    // The same bytes stamped anew: the picture kept is still the file's.
+    MutexLock lock(mutex_);
+    if (const auto found = byPath_.find(key); found != byPath_.end() && found->second->picture == previous) {
+      found->second->stamp = stamp;
+      entries_.splice(entries_.begin(), entries_, found->second);
+    }
+    return previous;
+  }
+  ImageRef picture = Image::fromData(*bytes, Image::scaleOfFileName(path));
+  if (!picture) {
+    MutexLock lock(mutex_);
+    if (const auto found = byPath_.find(key); found != byPath_.end()) forgetLocked(found->second);
+    return nullptr;
+  }
+  const std::size_t pixelBytes = PixelBytes(*picture);
+  if (pixelBytes <= byteBound_ / 4) {
+    Bytes encoded;
+    if (bytes->size() <= pixelBytes) encoded = std::move(bytes);
+    MutexLock lock(mutex_);
+    keepLocked(std::move(key), stamp, picture, pixelBytes, std::move(encoded));
+  } else {
+    MutexLock lock(mutex_);
+    if (const auto found = byPath_.find(key); found != byPath_.end()) forgetLocked(found->second);
   }
   return picture;
 }
 
-void ImageCache::keepLocked(std::string path, Stamp stamp, ImageRef picture, std::size_t bytes) {
+void ImageCache::keepLocked(std::string path, Stamp stamp, ImageRef picture, std::size_t bytes, Bytes encoded) {
   if (const auto found = byPath_.find(path); found != byPath_.end()) forgetLocked(found->second);
-  entries_.push_front(Entry{path, stamp, std::move(picture), bytes});
+  entries_.push_front(Entry{path, stamp, std::move(picture), bytes, std::move(encoded)});
   byPath_.emplace(std::move(path), entries_.begin());
   bytes_ += bytes;
   while (bytes_ > byteBound_ && !entries_.empty()) forgetLocked(std::prev(entries_.end()));

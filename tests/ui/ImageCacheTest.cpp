@@ -85,3 +85,36 @@ TEST(ImageCache, KeepsNeitherLargePicturesNorFailures) {
   ASSERT_TRUE(decoded) << "a file that decodes now is read now";
   EXPECT_NEAR(greyOf(decoded), 9, 0.5);
 }
+
+TEST(ImageCache, AFileRewrittenWithTheSameBytesKeepsItsPicture) {
+  testsupport::TempDir dir;
+  const auto file = writeGrey(dir.path() / "page.png", 16, 120);
+  graphics::ImageCache cache(1 << 20);
+  const auto first = cache.pictureOfFile(file);
+  ASSERT_TRUE(first);
+  std::vector<char> bytes(std::filesystem::file_size(file));
+  std::ifstream(file, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+
+  // A download rewrites the file with the bytes it had, stamped later: nothing to decode.
+  const auto stamped = std::filesystem::last_write_time(file);
+  std::filesystem::remove(file);
+  std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  std::filesystem::last_write_time(file, stamped + std::chrono::seconds(2));
+  EXPECT_EQ(cache.pictureOfFile(file), first);
+  EXPECT_EQ(cache.pictureOfFile(file), first) << "the new stamp is kept";
+  EXPECT_EQ(cache.picturesHeld(), 1u);
+
+  // Other bytes of the same length under a later stamp are another picture.
+  writeGrey(file, 16, 30);
+  std::filesystem::last_write_time(file, stamped + std::chrono::seconds(4));
+  const auto changed = cache.pictureOfFile(file);
+  ASSERT_TRUE(changed);
+  EXPECT_NE(changed, first);
+  EXPECT_NEAR(greyOf(changed), 30, 0.5);
+
+  // A file emptied under a new stamp gives nothing and is forgotten.
+  std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+  std::filesystem::last_write_time(file, stamped + std::chrono::seconds(6));
+  EXPECT_FALSE(cache.pictureOfFile(file));
+  EXPECT_EQ(cache.picturesHeld(), 0u);
+}
