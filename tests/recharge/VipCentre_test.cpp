@@ -4,10 +4,12 @@
 #include "dataservice/RechargeOrderSign.h"
 #include "dataservice/TokenManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Renderer.h"
 #include "recharge/RechargeNotifications.h"
 #include "recharge/mode/RechargeModeViewController.h"
 #include "recharge/vip/NobilityPrivilegeViewController.h"
 #include "recharge/vip/RechargeRedDiamondViewController.h"
+#include "recharge/vip/RedDiamondButton.h"
 #include "recharge/vip/RedDiamondWebViewController.h"
 #include "recharge/vip/VIPCenterViewController.h"
 #include "support/NotificationLog.h"
@@ -102,6 +104,37 @@ TEST_F(VipCentreTest, MemberAndNonMemberPanelsAndTheList) {
 // Next by in-app order: the signature over oemid, "2", "41", the product and the typed account;
 // the room fields only from a room. The receipt's confirmation posts the page's success and asks
 // the status 2 s later; a failed check (NO) posts nothing but still refreshes.
+// The status panel's refresh button and the two information entries show an opaque grey of their
+// own size while pressed, and only then; a resized button is repainted at its new size.
+TEST_F(VipCentreTest, ThePagesButtonsShowTheirOwnGreyWhilePressed) {
+  const auto page = redDiamondPage();
+  std::vector<std::shared_ptr<RedDiamondButton>> buttons;
+  const std::function<void(const std::shared_ptr<ui::View>&)> collect = [&](const std::shared_ptr<ui::View>& v) {
+    if (auto b = std::dynamic_pointer_cast<RedDiamondButton>(v)) buttons.push_back(b);
+    for (const auto& child : v->subviews()) collect(child);
+  };
+  collect(page->view());
+  std::vector<std::string> titles;
+  for (const auto& b : buttons) titles.push_back(b->title(ui::ControlStateNormal).value_or(""));
+  EXPECT_EQ(titles, (std::vector<std::string>{"刷新", "红钻特权 ›", "红钻成长体系 ›"}));
+  const ui::Color grey = ui::Color::rgb255(233, 233, 233);
+  for (const auto& button : buttons) {
+    button->layoutIfNeeded();
+    // A corner, clear of the title.
+    EXPECT_NE(ui::renderView(*button, 2)->pixelAt(1, 1), grey);
+    button->setHighlighted(true);
+    EXPECT_EQ(ui::renderView(*button, 2)->pixelAt(1, 1), grey);
+    button->setHighlighted(false);
+  }
+  ASSERT_FALSE(buttons.empty());
+  const auto& button = buttons.front();
+  button->setFrame({0, 0, 90, 40});
+  button->layoutIfNeeded();
+  const auto pressed = button->backgroundImage(ui::ControlStateHighlighted);
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(pressed->size(), (ui::Size{90, 40}));
+}
+
 TEST_F(VipCentreTest, AnInAppOrderIsSignedAndOnlyAConfirmedReceiptIsAnnounced) {
   const auto page = redDiamondPage("8001");
   page->textField->setText("88888");

@@ -20,6 +20,7 @@
 #include "recharge/RechargeNotifications.h"
 #include "recharge/mode/PaymentHandOff.h"
 #include "recharge/mode/RechargeModeViewController.h"
+#include "recharge/vip/RedDiamondButton.h"
 #include "recharge/vip/RedDiamondWebViewController.h"
 
 namespace ui = platform::ui;
@@ -50,6 +51,7 @@ void setHeight(ui::View& view, double height) {
 std::shared_ptr<RechargeRedDiamondViewController> RechargeRedDiamondViewController::make(const std::string& roomId,
                                                                                          const std::string& anchorId,
                                                                                          Services services) {
+  RedDiamondButton::registerKind();  // the layout's refresh button and information entries
   auto page = std::make_shared<RechargeRedDiamondViewController>();
   page->services_ = std::move(services);
   if (!page->services_.iapManager) page->services_.iapManager = QVIAPManager::sharedInstance();
