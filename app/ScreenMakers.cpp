@@ -54,6 +54,7 @@
 #include "roomkit/RoomRouter.h"
 #include "roomkit/RoomStores.h"
 #include "roomkit/WalletReturn.h"
+#include "screens/GuidePages.h"
 #include "shell/ShellScreens.h"
 #include "shell/VisitHistoryForRoom.h"
 #include "shell/history/BrowsingHistoryViewController.h"
@@ -62,6 +63,7 @@
 #include "shell/search/SearchViewController.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/start/PurchaseHooks.h"
+#include "shell/terms/GuidanceViewController.h"
 #include "shell/version/VersionCheckManager.h"
 #include "shell/web/IndexWebViewController.h"
 
@@ -188,6 +190,8 @@ void installScreenMakers() {
     PaymentAmountManager::sharedInstance()->updatePaymentAmountData();
   };
   PurchaseHooks::shared().checkUncompletedIAP = [] { QVIAPManager::sharedInstance()->checkUncompletedIAP(); };
+  // The guide pages the version information page shows again.
+  GuidePages::shared().make = [] { return std::make_shared<GuidanceViewController>(); };
   // The personal centre's follows and settings; the settings read the version check.
   AccountScreens::shared().attention = [] { return AttentionViewController::make(); };
   AccountScreens::shared().systemSettings = [] {

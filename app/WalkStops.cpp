@@ -17,6 +17,7 @@
 #include "RoomInfoWalk.h"
 #include "RoomVideo.h"
 #include "ShellPagesWalk.h"
+#include "VersionInfoWalk.h"
 #include "Walk.h"
 #include "dataservice/QVRoomItem.h"
 #include "liveroom/QVLiveManager.h"
@@ -154,6 +155,7 @@ std::vector<WalkStop> walkStops() {
   addLotteryStops(stops);
   addGiftPanelStops(stops);
   addPersonalMenuStops(stops);
+  addVersionInfoStops(stops);
   addPersonalCentreStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.

@@ -6,18 +6,20 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
+#include "screens/GuidePages.h"
 
 class PageControl;
 
 // The welcome guide: one picture with a start button. Pulling past either end fades the page
 // (alpha 1 - pull / 100, not below 0.5); letting go 50 pt or more past the end while it
 // decelerates starts the app, as the button does: the page fades out growing to 1.5 times in
-// 1.2 s, leaves, and posts "GuidancePageDismissNotication". No screen opens it at present.
+// 1.2 s, leaves, and posts "GuidancePageDismissNotication". The version information page shows it
+// (through GuidePages).
 // Layout "GuidanceViewController". Main thread only.
 class GuidanceViewController : public platform::ui::ViewController, public platform::ui::ScrollViewDelegate {
  public:
   static constexpr char kLayoutName[] = "GuidanceViewController";
-  static constexpr char kDismissNotification[] = "GuidancePageDismissNotication";
+  static constexpr const char* kDismissNotification = GuidePages::kDismissNotification;
   static constexpr double kPullForFullFade = 100;
   static constexpr double kFadeFloor = 0.5;
   static constexpr double kReleasePastEnd = 50;

@@ -1,0 +1,6 @@
+#include "screens/GuidePages.h"
+
+GuidePages& GuidePages::shared() {
+  static GuidePages pages;
+  return pages;
+}
