@@ -115,6 +115,7 @@ TEST_F(VipCentreTest, ThePagesButtonsShowTheirOwnGreyWhilePressed) {
   };
   collect(page->view());
   std::vector<std::string> titles;
+  titles.reserve(buttons.size());
   for (const auto& b : buttons) titles.push_back(b->title(ui::ControlStateNormal).value_or(""));
   EXPECT_EQ(titles, (std::vector<std::string>{"刷新", "红钻特权 ›", "红钻成长体系 ›"}));
   const ui::Color grey = ui::Color::rgb255(233, 233, 233);
