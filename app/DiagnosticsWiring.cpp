@@ -4,9 +4,9 @@
 
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVRoomMicStatus.h"
+#include "liveroom/RoomDiagnostics.h"
 #include "roomchat/bundle/LocalChatWebManager.h"
 #include "shell/diagnostics/DiagnosticsSources.h"
-#include "signalling/CasSession.h"
 #include "signalling/CqsSessionManager.h"
 #include "signalling/LiveChatSession.h"
 
@@ -14,11 +14,7 @@ void installDiagnosticsSources() {
   auto& s = DiagnosticsSources::shared();
   const auto room = [] { return QVLiveManager::manager()->roomMicStatus(); };
   // The operator class the room's chat connection was made with.
-  s.initIspType = [room] {
-    const auto state = room();
-    const auto chat = state ? std::dynamic_pointer_cast<CasSession>(state->casSession()) : nullptr;
-    return chat ? chat->defaultIspType() : std::string();
-  };
+  s.initIspType = [] { return roomChatIspType(*QVLiveManager::manager()); };
   s.roomQueryIspType = [] { return static_cast<int>(CqsSessionManager::sharedManager()->ispType()); };
   s.chatServerAddress = [room] { return room() ? room()->casIpForShakeDebug() : std::string(); };
   s.mediaServerAddress = [room] {
