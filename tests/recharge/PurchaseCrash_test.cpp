@@ -26,15 +26,53 @@ std::string env(const char* name) {
   return value ? value : "";
 }
 
+// A sandbox of its own, the client pointed at nothing, and a service with the recharge routes
+// (and the demo service's other answers when asked) holding one real order, signed as the coin
+// list signs it.
+struct PurchaseSandbox {
+  explicit PurchaseSandbox(bool demoService) {
+    platform::AppFolders::setSandboxRoot(dir.path());
+    configureClient("http://127.0.0.1:1");
+    world = std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
+    if (demoService) service.installDemoService({});
+    peers::installRechargeRoutes(service, world);
+    peers::HttpServicePeer::Seen order;
+    order.params = {{"type", "1"},
+                    {"product_id", kProduct},
+                    {"paytype", "41"},
+                    {"kuvkuv_id", kTestUser},
+                    {"sign", RechargeOrderSign::signWithFields(
+                                 {NetConfiguration::sharedNetConfig().getOemid(), "1", "41", kProduct, kTestUser})}};
+    orderNo = nlohmann::json::parse(world->placeOrder(order).body)["content"]["orderno"];
+  }
+
+  testsupport::TempDir dir;
+  platform::TestMainLoop loop{platform::ClockMode::Real};
+  peers::HttpServicePeer service;
+  std::shared_ptr<peers::RechargeWorld> world;
+  std::string orderNo;
+};
+
 // Runs one phase of the child: "buy" (one purchase) or "recover" (a start on the same files
 // until nothing is left), killed at $KUV_IAP_KILL_AT when that step is reached.
-testsupport::ProcessResult runChild(const std::filesystem::path& sandbox, const std::string& baseUrl,
-                                    const std::string& phase, const std::string& killAt, const std::string& order) {
+testsupport::ProcessResult runChild(const PurchaseSandbox& box, const std::string& phase, const std::string& killAt) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   return testsupport::runProcess(
-      {"/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", "KUV_IAP_SANDBOX=" + sandbox.string(),
-       "KUV_IAP_BASE_URL=" + baseUrl, "KUV_IAP_PHASE=" + phase, "KUV_IAP_KILL_AT=" + killAt, "KUV_IAP_ORDER=" + order,
-       self, "--gtest_filter=PurchaseCrashChild.DISABLED_Run", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
+      {"/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
+       "KUV_IAP_SANDBOX=" + box.dir.path().string(), "KUV_IAP_BASE_URL=" + box.service.baseUrl(),
+       "KUV_IAP_PHASE=" + phase, "KUV_IAP_KILL_AT=" + killAt, "KUV_IAP_ORDER=" + box.orderNo, self,
+       "--gtest_filter=PurchaseCrashChild.DISABLED_Run", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
+}
+
+// No receipt row and no unfinished store transaction remain in the current sandbox.
+void expectNothingLeft() {
+  const auto rows = testsupport::runProcess(
+      {"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), "SELECT count(*) FROM iapTable;"});
+  EXPECT_EQ(rows.out, "0\n");
+  const auto queue = platform::AtomicFile::read(platform::SKPaymentQueue::defaultQueue().queueFile());
+  if (queue) {
+    EXPECT_EQ(*queue, "[]");
+  }
 }
 
 struct KillPoint {
@@ -61,51 +99,28 @@ const std::vector<KillPoint> kKillPoints = {
 TEST(PurchaseCrash, EveryKillPointEndsWithThePurchaseCreditedOnceAndNothingLeft) {
   for (const auto& point : kKillPoints) {
     SCOPED_TRACE(point.step);
-    testsupport::TempDir dir;
-    platform::AppFolders::setSandboxRoot(dir.path());
-    platform::TestMainLoop loop{platform::ClockMode::Real};
-    configureClient("http://127.0.0.1:1");
-    peers::HttpServicePeer service;
-    auto world =
-        std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
-    peers::installRechargeRoutes(service, world);
-    // A real order of the service, signed as the coin list signs it.
-    peers::HttpServicePeer::Seen order;
-    order.params = {{"type", "1"},
-                    {"product_id", kProduct},
-                    {"paytype", "41"},
-                    {"kuvkuv_id", kTestUser},
-                    {"sign", RechargeOrderSign::signWithFields(
-                                 {NetConfiguration::sharedNetConfig().getOemid(), "1", "41", kProduct, kTestUser})}};
-    const auto placed = nlohmann::json::parse(world->placeOrder(order).body);
-    const std::string orderNo = placed["content"]["orderno"];
+    PurchaseSandbox box(false);
+    const auto& world = box.world;
 
     if (point.duringResend) {
       world->scriptReceiptStates({"500"});
-      const auto first = runChild(dir.path(), service.baseUrl(), "buy", "", orderNo);
+      const auto first = runChild(box, "buy", "");
       ASSERT_EQ(first.exitCode, 0) << first.out;
       ASSERT_TRUE(world->credits().empty());
-      const auto killed = runChild(dir.path(), service.baseUrl(), "recover", point.step, orderNo);
+      const auto killed = runChild(box, "recover", point.step);
       EXPECT_EQ(killed.exitCode, -1) << "not killed at " << point.step << "\n" << killed.out;
     } else {
-      const auto killed = runChild(dir.path(), service.baseUrl(), "buy", point.step, orderNo);
+      const auto killed = runChild(box, "buy", point.step);
       EXPECT_EQ(killed.exitCode, -1) << "not killed at " << point.step << "\n" << killed.out;
     }
-    const auto recovered = runChild(dir.path(), service.baseUrl(), "recover", "", orderNo);
+    const auto recovered = runChild(box, "recover", "");
     EXPECT_EQ(recovered.exitCode, 0) << recovered.out;
 
     const auto credits = world->credits();
     ASSERT_EQ(static_cast<int>(credits.size()), point.credits);
     for (const auto& [transaction, count] : credits) EXPECT_EQ(count, 1) << transaction;
     EXPECT_EQ(world->coinsOf(kTestUser), point.credits * kProductCoins);
-    // No row and no unfinished transaction remain.
-    const auto rows = testsupport::runProcess(
-        {"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), "SELECT count(*) FROM iapTable;"});
-    EXPECT_EQ(rows.out, "0\n");
-    const auto queue = platform::AtomicFile::read(platform::SKPaymentQueue::defaultQueue().queueFile());
-    if (queue) {
-      EXPECT_EQ(*queue, "[]");
-    }
+    expectNothingLeft();
   }
 }
 
@@ -124,44 +139,23 @@ TEST(PurchaseCrash, AClientStartedOnAnUndonePurchaseDeliversItAtLaunch) {
   constexpr int kRunSeconds = 8;
   for (const auto& left : cases) {
     SCOPED_TRACE(left.what);
-    testsupport::TempDir dir;
-    platform::AppFolders::setSandboxRoot(dir.path());
-    platform::TestMainLoop loop{platform::ClockMode::Real};
-    configureClient("http://127.0.0.1:1");
-    peers::HttpServicePeer service;
-    service.installDemoService({});
-    auto world =
-        std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
-    peers::installRechargeRoutes(service, world);
-    peers::HttpServicePeer::Seen order;
-    order.params = {{"type", "1"},
-                    {"product_id", kProduct},
-                    {"paytype", "41"},
-                    {"kuvkuv_id", kTestUser},
-                    {"sign", RechargeOrderSign::signWithFields(
-                                 {NetConfiguration::sharedNetConfig().getOemid(), "1", "41", kProduct, kTestUser})}};
-    const std::string orderNo = nlohmann::json::parse(world->placeOrder(order).body)["content"]["orderno"];
+    PurchaseSandbox box(true);
+    const auto& world = box.world;
     if (left.refused) world->scriptReceiptStates({"500"});
-    const auto bought = runChild(dir.path(), service.baseUrl(), "buy", left.killAt, orderNo);
+    const auto bought = runChild(box, "buy", left.killAt);
     ASSERT_EQ(bought.exitCode, *left.killAt ? -1 : 0) << bought.out;
     ASSERT_TRUE(world->credits().empty());
 
     const auto client =
-        testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + dir.path().string(), KUV_CLIENT_BINARY, "--base-url",
-                                 service.baseUrl(), "--seconds", std::to_string(kRunSeconds)});
+        testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + box.dir.path().string(), KUV_CLIENT_BINARY,
+                                 "--base-url", box.service.baseUrl(), "--seconds", std::to_string(kRunSeconds)});
     // Start-up's price-list step asked for the price list too.
-    EXPECT_GE(service.requestCount("/pay/paygradslist.do"), 1u) << client.out;
+    EXPECT_GE(box.service.requestCount("/pay/paygradslist.do"), 1u) << client.out;
     const auto credits = world->credits();
     ASSERT_EQ(credits.size(), 1u) << client.out;
     EXPECT_EQ(credits.begin()->second, 1);
     EXPECT_EQ(world->coinsOf(kTestUser), kProductCoins);
-    const auto rows = testsupport::runProcess(
-        {"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), "SELECT count(*) FROM iapTable;"});
-    EXPECT_EQ(rows.out, "0\n");
-    const auto queue = platform::AtomicFile::read(platform::SKPaymentQueue::defaultQueue().queueFile());
-    if (queue) {
-      EXPECT_EQ(*queue, "[]");
-    }
+    expectNothingLeft();
   }
 }
 #endif
