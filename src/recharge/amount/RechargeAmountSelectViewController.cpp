@@ -31,15 +31,12 @@ namespace {
 constexpr ui::Color kEditingBorderColor = ui::Color::rgb255(61, 182, 84);
 constexpr double kRestrictionGap = 15;
 constexpr double kContentGrowth = 50;
-constexpr float kBadgeTipSeconds = 4;
 }  // namespace
 
 std::shared_ptr<RechargeAmountSelectViewController> RechargeAmountSelectViewController::make(
     const std::string& roomId, const std::string& anchorId, const std::optional<std::string>& kuvCoins, int32_t payType,
     Services services) {
-  auto screen = std::make_shared<RechargeAmountSelectViewController>();
-  screen->services_ = std::move(services);
-  if (!screen->services_.priceList) screen->services_.priceList = PaymentAmountManager::sharedInstance();
+  auto screen = std::make_shared<RechargeAmountSelectViewController>(std::move(services));
   screen->rechargeRoomID_ = roomId;
   screen->rechargeAnchorID_ = anchorId;
   screen->rechargeAmount_ = amountrules::presetFromCoins(kuvCoins);
@@ -81,54 +78,31 @@ std::shared_ptr<RechargeAmountSelectViewController> RechargeAmountSelectViewCont
   return screen;
 }
 
-RechargeAmountSelectViewController::~RechargeAmountSelectViewController() {
-  for (const int32_t id : requestIds_) DataCenter::sharedDataCenter().cancelDataRequestWithRequestID(id);
-}
-
 const ui::LayoutBindings& RechargeAmountSelectViewController::layoutBindings() const {
   using S = RechargeAmountSelectViewController;
   static const ui::LayoutBindings table = ui::LayoutBindings::of<S>()
-                                              .including(BaseUIViewController::layoutBindings())
+                                              .including(RechargeAmountScreen::layoutBindings())
                                               .outlet("rechargeTitle", &S::rechargeTitle)
-                                              .outlet("userNameLabel", &S::userNameLabel)
-                                              .outlet("userIdLabel", &S::userIdLabel)
-                                              .outlet("userWealthLabel", &S::userWealthLabel)
-                                              .outlet("userIconImageView", &S::userIconImageView)
-                                              .outlet("identficationBKView", &S::identficationBKView)
-                                              .outlet("contentHoldView", &S::contentHoldView)
-                                              .outlet("contentScrollView", &S::contentScrollView)
-                                              .outlet("selectAmountHoldView", &S::selectAmountHoldView)
                                               .outlet("amountSelectView", &S::amountSelectView)
                                               .outlet("restrictionTipView", &S::restrictionTipView)
-                                              .outlet("pageFootView", &S::pageFootView)
                                               .outlet("inputPriceButton", &S::inputPriceButton)
                                               .outlet("inputTextField", &S::inputTextField)
-                                              .outlet("canReceivedCoinsLabel", &S::canReceivedCoinsLabel)
                                               .action("clickToInputPrice:", &S::clickToInputPrice)
-                                              .action("onClickNextStep:", &S::onClickNextStep)
-                                              .action("backButtonEvent:", &S::backButtonEvent);
+                                              .action("onClickNextStep:", &S::onClickNextStep);
   return table;
 }
 
 void RechargeAmountSelectViewController::viewDidLoad() {
-  BaseRechargeUIViewController::viewDidLoad();
+  RechargeAmountScreen::viewDidLoad();
   initWithBaseData();
 }
 
 void RechargeAmountSelectViewController::viewDidUnload() {
-  for (auto* outlet : {&rechargeTitle, &userNameLabel, &userIdLabel, &userWealthLabel, &canReceivedCoinsLabel}) {
-    *outlet = nullptr;
-  }
-  for (auto* outlet : {&identficationBKView, &contentHoldView, &selectAmountHoldView, &amountSelectView,
-                       &restrictionTipView, &pageFootView}) {
-    *outlet = nullptr;
-  }
-  userIconImageView = nullptr;
-  contentScrollView = nullptr;
+  for (auto* outlet : {&amountSelectView, &restrictionTipView}) *outlet = nullptr;
+  rechargeTitle = nullptr;
   inputPriceButton = nullptr;
   inputTextField = nullptr;
-  lastButton_ = nullptr;
-  BaseRechargeUIViewController::viewDidUnload();
+  RechargeAmountScreen::viewDidUnload();
 }
 
 void RechargeAmountSelectViewController::initWithBaseData() {
@@ -163,7 +137,7 @@ void RechargeAmountSelectViewController::setUpAmountField() {
 }
 
 void RechargeAmountSelectViewController::viewWillAppear(bool animated) {
-  BaseRechargeUIViewController::viewWillAppear(animated);
+  RechargeAmountScreen::viewWillAppear(animated);
   if (!amountrules::isEmptyAmount(rechargeAmount_) && inputTextField) inputTextField->setText(rechargeAmount_);
   if (!restrictionTipView || !amountSelectView) return;
   const bool card = rechargeType_ == kWayCardPlugin;
@@ -173,38 +147,6 @@ void RechargeAmountSelectViewController::viewWillAppear(bool animated) {
     frame.origin.y = restrictionTipView->frame().maxY() + kRestrictionGap;
     amountSelectView->setFrame(frame);
   }
-}
-
-void RechargeAmountSelectViewController::requestUserInfo(bool fromCache) {
-  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
-  requestIds_.push_back(UserCenterRequests::sendUserInfoRequestWithTarget(
-      self,
-      platform::bindWeak(self,
-                         [](RechargeAmountSelectViewController& s, const ResponsePtr&) { s.userInfoAnswered(false); }),
-      platform::bindWeak(self,
-                         [](RechargeAmountSelectViewController& s, const ResponsePtr&) { s.userInfoAnswered(true); }),
-      fromCache));
-}
-
-void RechargeAmountSelectViewController::userInfoAnswered(bool failed) {
-  RechargeUserHeader{userNameLabel, userIdLabel, userIconImageView, identficationBKView}.fill(
-      std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this()));
-  if (failed) showAutoDismissTextAlert(std::string("获取用户信息失败"), view());
-}
-
-void RechargeAmountSelectViewController::requestWealth() {
-  const auto self = std::static_pointer_cast<RechargeAmountSelectViewController>(shared_from_this());
-  requestIds_.push_back(UserCenterRequests::getUserWealthRequestWithTarget(
-      self,
-      platform::bindWeak(self,
-                         [](RechargeAmountSelectViewController& s, const ResponsePtr& r) {
-                           const auto line = coinBalanceLine(r);
-                           if (line && s.userWealthLabel) s.userWealthLabel->setText(*line);
-                         }),
-      platform::bindWeak(self, [](RechargeAmountSelectViewController& s, const ResponsePtr& r) {
-        if (s.userWealthLabel) s.userWealthLabel->setText("");
-        s.showAutoDismissTextAlert(r->errorInfo, s.view());
-      })));
 }
 
 void RechargeAmountSelectViewController::requestPriceList() {
@@ -278,19 +220,6 @@ void RechargeAmountSelectViewController::placeHighlightOver(const ui::Button& bu
   if (selectAmountHoldView) amountgrid::placeHighlightOver(*selectAmountHoldView, button);
 }
 
-std::shared_ptr<ui::View> RechargeAmountSelectViewController::highlight() const {
-  return selectAmountHoldView ? amountgrid::highlightOf(*selectAmountHoldView) : nullptr;
-}
-
-std::vector<std::shared_ptr<ui::Button>> RechargeAmountSelectViewController::amountButtons() const {
-  return selectAmountHoldView ? amountgrid::buttonsOf(*selectAmountHoldView)
-                              : std::vector<std::shared_ptr<ui::Button>>{};
-}
-
-void RechargeAmountSelectViewController::setCoinsLabel(const std::string& text) {
-  if (canReceivedCoinsLabel) canReceivedCoinsLabel->setText(text);
-}
-
 void RechargeAmountSelectViewController::clickToSelectPriceAmout(ui::Control& sender) {
   ui::endEditing(*view(), true);
   const auto button = std::dynamic_pointer_cast<ui::Button>(sender.shared_from_this());
@@ -304,12 +233,7 @@ void RechargeAmountSelectViewController::selectButton(const std::shared_ptr<ui::
     inputTextField->setHidden(true);
     inputTextField->setText("");
   }
-  if (lastButton_) lastButton_->setSelected(false);
-  button->setSelected(true);
-  lastButton_ = button;
-  rechargeAmount_ = std::to_string(button->tag());
-  placeHighlightOver(*button);
-  setCoinsLabel(amountrules::coinsLabel(static_cast<double>(button->tag())));
+  selectAmountButton(button);
 }
 
 void RechargeAmountSelectViewController::clickToInputPrice(ui::Control& /*sender*/) {
@@ -379,24 +303,6 @@ void RechargeAmountSelectViewController::keyboardWillHide() {
 void RechargeAmountSelectViewController::onTapScrollView() {
   ui::endEditing(*view(), true);
   removeBadgeTip();
-}
-
-void RechargeAmountSelectViewController::removeBadgeTip() {
-  if (contentScrollView) {
-    if (const auto tip = contentScrollView->viewWithTag(kBadgeTipTag)) tip->removeFromSuperview();
-  }
-}
-
-void RechargeAmountSelectViewController::identificationView(KUVIdentificationView& /*grid*/,
-                                                            KUVIdentificationItemView& badge) {
-  removeBadgeTip();
-  if (!contentScrollView || !identficationBKView || !contentHoldView) return;
-  ui::Rect rect = badge.frame();
-  rect.origin.x += identficationBKView->frame().origin.x + contentHoldView->frame().origin.x;
-  rect.origin.y += identficationBKView->frame().origin.y + contentHoldView->frame().origin.y;
-  auto tip = KUVPopTipsView::initWithContent(badge.item().ident_name, rect);
-  tip->setTag(kBadgeTipTag);
-  tip->showInView(contentScrollView, kBadgeTipSeconds);
 }
 
 void RechargeAmountSelectViewController::onClickNextStep(ui::Control& /*sender*/) {
@@ -522,8 +428,4 @@ void RechargeAmountSelectViewController::onNotPaid(const platform::Notification&
       RechargeReslutFailedViewController::make(error ? std::optional(*error) : std::nullopt, rechargeRoomID_,
                                                RechargePayType::kWalletQuick, false),
       true);
-}
-
-void RechargeAmountSelectViewController::backButtonEvent(ui::Control& /*sender*/) {
-  customPopViewControllerWithLevel(1, true);
 }

@@ -15,61 +15,34 @@
 
 namespace ui = platform::ui;
 
-namespace {
-constexpr float kBadgeTipSeconds = 4;
-}  // namespace
-
 std::shared_ptr<RechargeAmountSelectPhoneCardViewController> RechargeAmountSelectPhoneCardViewController::make(
     int32_t style, const std::string& roomId, const std::string& anchorId, Services services) {
-  auto screen = std::make_shared<RechargeAmountSelectPhoneCardViewController>();
-  screen->services_ = std::move(services);
-  if (!screen->services_.priceList) screen->services_.priceList = PaymentAmountManager::sharedInstance();
+  auto screen = std::make_shared<RechargeAmountSelectPhoneCardViewController>(std::move(services));
   screen->phoneCardStyle_ = style;
   screen->rechargeRoomID_ = roomId;
   screen->rechargeAnchorID_ = anchorId;
   return screen;
 }
 
-RechargeAmountSelectPhoneCardViewController::~RechargeAmountSelectPhoneCardViewController() {
-  for (const int32_t id : requestIds_) DataCenter::sharedDataCenter().cancelDataRequestWithRequestID(id);
-}
-
 const ui::LayoutBindings& RechargeAmountSelectPhoneCardViewController::layoutBindings() const {
   using S = RechargeAmountSelectPhoneCardViewController;
   static const ui::LayoutBindings table = ui::LayoutBindings::of<S>()
-                                              .including(BaseUIViewController::layoutBindings())
-                                              .outlet("userNameLabel", &S::userNameLabel)
-                                              .outlet("userIdLabel", &S::userIdLabel)
-                                              .outlet("userWealthLabel", &S::userWealthLabel)
-                                              .outlet("userIconImageView", &S::userIconImageView)
-                                              .outlet("identficationBKView", &S::identficationBKView)
-                                              .outlet("contentHoldView", &S::contentHoldView)
-                                              .outlet("contentScrollView", &S::contentScrollView)
+                                              .including(RechargeAmountScreen::layoutBindings())
                                               .outlet("priceListHoldView", &S::priceListHoldView)
-                                              .outlet("selectAmountHoldView", &S::selectAmountHoldView)
-                                              .outlet("pageFootView", &S::pageFootView)
                                               .outlet("nextButton", &S::nextButton)
-                                              .outlet("canReceivedCoinsLabel", &S::canReceivedCoinsLabel)
-                                              .action("clickNextStep:", &S::clickNextStep)
-                                              .action("backButtonEvent:", &S::backButtonEvent);
+                                              .action("clickNextStep:", &S::clickNextStep);
   return table;
 }
 
 void RechargeAmountSelectPhoneCardViewController::viewDidLoad() {
-  BaseRechargeUIViewController::viewDidLoad();
+  RechargeAmountScreen::viewDidLoad();
   initWithBaseData();
 }
 
 void RechargeAmountSelectPhoneCardViewController::viewDidUnload() {
-  for (auto* outlet : {&userNameLabel, &userIdLabel, &userWealthLabel, &canReceivedCoinsLabel}) *outlet = nullptr;
-  for (auto* outlet :
-       {&identficationBKView, &contentHoldView, &priceListHoldView, &selectAmountHoldView, &pageFootView})
-    *outlet = nullptr;
-  userIconImageView = nullptr;
-  contentScrollView = nullptr;
+  priceListHoldView = nullptr;
   nextButton = nullptr;
-  lastButton_ = nullptr;
-  BaseRechargeUIViewController::viewDidUnload();
+  RechargeAmountScreen::viewDidUnload();
 }
 
 void RechargeAmountSelectPhoneCardViewController::initWithBaseData() {
@@ -89,43 +62,16 @@ void RechargeAmountSelectPhoneCardViewController::initWithBaseData() {
 }
 
 void RechargeAmountSelectPhoneCardViewController::viewDidAppear(bool animated) {
-  BaseRechargeUIViewController::viewDidAppear(animated);
+  RechargeAmountScreen::viewDidAppear(animated);
   // Asked on every showing (so twice on the first): coming back from the card entry the
   // balance may have changed.
   requestWealth();
 }
 
-void RechargeAmountSelectPhoneCardViewController::requestUserInfo(bool fromCache) {
-  const auto self = std::static_pointer_cast<RechargeAmountSelectPhoneCardViewController>(shared_from_this());
-  requestIds_.push_back(UserCenterRequests::sendUserInfoRequestWithTarget(
-      self,
-      platform::bindWeak(
-          self, [](RechargeAmountSelectPhoneCardViewController& s, const ResponsePtr&) { s.userInfoAnswered(false); }),
-      platform::bindWeak(
-          self, [](RechargeAmountSelectPhoneCardViewController& s, const ResponsePtr&) { s.userInfoAnswered(true); }),
-      fromCache));
-}
-
 void RechargeAmountSelectPhoneCardViewController::userInfoAnswered(bool failed) {
-  RechargeUserHeader{userNameLabel, userIdLabel, userIconImageView, identficationBKView}.fill(
-      std::static_pointer_cast<RechargeAmountSelectPhoneCardViewController>(shared_from_this()));
+  fillHeader();
   hideWaitingHUD();
   if (failed) showAutoDismissTextAlert(std::string("获取用户信息失败"), view());
-}
-
-void RechargeAmountSelectPhoneCardViewController::requestWealth() {
-  const auto self = std::static_pointer_cast<RechargeAmountSelectPhoneCardViewController>(shared_from_this());
-  requestIds_.push_back(UserCenterRequests::getUserWealthRequestWithTarget(
-      self,
-      platform::bindWeak(self,
-                         [](RechargeAmountSelectPhoneCardViewController& s, const ResponsePtr& r) {
-                           const auto line = coinBalanceLine(r);
-                           if (line && s.userWealthLabel) s.userWealthLabel->setText(*line);
-                         }),
-      platform::bindWeak(self, [](RechargeAmountSelectPhoneCardViewController& s, const ResponsePtr& r) {
-        if (s.userWealthLabel) s.userWealthLabel->setText("");
-        s.showAutoDismissTextAlert(r->errorInfo, s.view());
-      })));
 }
 
 void RechargeAmountSelectPhoneCardViewController::requestPriceList() {
@@ -157,7 +103,7 @@ void RechargeAmountSelectPhoneCardViewController::refreshPriceView() {
   }
   lastButton_ = nullptr;
   if (!buttons.empty()) {
-    select(buttons.front());
+    selectAmountButton(buttons.front());
     rechargeAmount_ = values.front();
   }
   if (pageFootView) amountgrid::placeFoot(*selectAmountHoldView, pageFootView, lastY + amountgrid::kButtonHeight);
@@ -175,29 +121,10 @@ void RechargeAmountSelectPhoneCardViewController::refreshPriceView() {
   }
 }
 
-void RechargeAmountSelectPhoneCardViewController::select(const std::shared_ptr<ui::Button>& button) {
-  if (lastButton_) lastButton_->setSelected(false);
-  button->setSelected(true);
-  lastButton_ = button;
-  rechargeAmount_ = std::to_string(button->tag());
-  if (selectAmountHoldView) amountgrid::placeHighlightOver(*selectAmountHoldView, *button);
-  if (canReceivedCoinsLabel)
-    canReceivedCoinsLabel->setText(amountrules::coinsLabel(static_cast<double>(button->tag())));
-}
-
-std::vector<std::shared_ptr<ui::Button>> RechargeAmountSelectPhoneCardViewController::amountButtons() const {
-  return selectAmountHoldView ? amountgrid::buttonsOf(*selectAmountHoldView)
-                              : std::vector<std::shared_ptr<ui::Button>>{};
-}
-
-std::shared_ptr<ui::View> RechargeAmountSelectPhoneCardViewController::highlight() const {
-  return selectAmountHoldView ? amountgrid::highlightOf(*selectAmountHoldView) : nullptr;
-}
-
 void RechargeAmountSelectPhoneCardViewController::clickToSelectPriceAmout(ui::Control& sender) {
   const auto button = std::dynamic_pointer_cast<ui::Button>(sender.shared_from_this());
   if (!button || button == lastButton_) return;
-  select(button);
+  selectAmountButton(button);
 }
 
 void RechargeAmountSelectPhoneCardViewController::clickNextStep(ui::Control& /*sender*/) {
@@ -209,30 +136,4 @@ void RechargeAmountSelectPhoneCardViewController::clickNextStep(ui::Control& /*s
   order.paytype = phonecard::payTypeOf(phoneCardStyle_);
   order.phoneCardStyle = phoneCardStyle_;
   customPushViewController(RechargePhoneVerifyViewController::make(order), true);
-}
-
-void RechargeAmountSelectPhoneCardViewController::backButtonEvent(ui::Control& /*sender*/) {
-  customPopViewControllerWithLevel(1, true);
-}
-
-void RechargeAmountSelectPhoneCardViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
-  removeBadgeTip();
-  BaseRechargeUIViewController::touchesBegan(touches, event);
-}
-
-void RechargeAmountSelectPhoneCardViewController::removeBadgeTip() {
-  if (!contentScrollView) return;
-  if (const auto tip = contentScrollView->viewWithTag(kBadgeTipTag)) tip->removeFromSuperview();
-}
-
-void RechargeAmountSelectPhoneCardViewController::identificationView(KUVIdentificationView& /*grid*/,
-                                                                     KUVIdentificationItemView& badge) {
-  removeBadgeTip();
-  if (!contentScrollView || !identficationBKView || !contentHoldView) return;
-  ui::Rect rect = badge.frame();
-  rect.origin.x += identficationBKView->frame().origin.x + contentHoldView->frame().origin.x;
-  rect.origin.y += identficationBKView->frame().origin.y + contentHoldView->frame().origin.y;
-  auto tip = KUVPopTipsView::initWithContent(badge.item().ident_name, rect);
-  tip->setTag(kBadgeTipTag);
-  tip->showInView(contentScrollView, kBadgeTipSeconds);
 }
