@@ -19,16 +19,8 @@ constexpr char kPackageRequestSucceededNotification[] = "pakagegiftrequestsucces
 
 }  // namespace
 
-std::shared_ptr<FlowerSendPanel> FlowerSendPanel::make(RoomContextPtr context,
-                                                       std::shared_ptr<GiftPanelServices> services) {
-  if (!services) services = GiftPanelServices::makeDefault();
-  auto panel = std::make_shared<FlowerSendPanel>(std::move(context), std::move(services));
-  panel->observe();
-  return panel;
-}
-
 FlowerSendPanel::FlowerSendPanel(RoomContextPtr context, std::shared_ptr<GiftPanelServices> services)
-    : QVFlowerSendViewController(kLayoutName), context_(std::move(context)), services_(std::move(services)) {}
+    : RoomGiftSheet(kLayoutName, std::move(context), std::move(services)) {}
 
 const ui::LayoutBindings& FlowerSendPanel::layoutBindings() const {
   using C = FlowerSendPanel;

@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "gifts/flowers/LiveFlowerNumberView.h"
-#include "gifts/panel/GiftPanelServices.h"
-#include "platform/ObserverToken.h"
+#include "gifts/panel/RoomGiftSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "roomkit/FlowerPanel.h"
-#include "roomkit/RoomContext.h"
 #include "screens/CommandAlertView.h"
 
 // The room's two free-present buttons over the video (layout "QVFlowerSendViewController"):
@@ -21,7 +19,9 @@
 // through the room and starts the room's flower flight; a vote goes through the package holder.
 // A guest sees 0 flowers and gets the login prompt. The votes tip shows until the first votes
 // tap, for good ("kUserDefault_LiveActivityTipsKey"). Main thread only; made with make().
-class FlowerSendPanel : public QVFlowerSendViewController, public CommandAlertViewDelegate {
+class FlowerSendPanel
+    : public RoomGiftSheet<FlowerSendPanel, QVFlowerSendViewController, QVFlowerSendViewControllerDelegate>,
+      public CommandAlertViewDelegate {
  public:
   static constexpr char kLayoutName[] = "QVFlowerSendViewController";
   static constexpr char kTipsSeenKey[] = "kUserDefault_LiveActivityTipsKey";
@@ -38,16 +38,11 @@ class FlowerSendPanel : public QVFlowerSendViewController, public CommandAlertVi
   static constexpr char kVotesLeftImage[] = "live_roomAnchorvotes_enable.png";
   static constexpr char kNoVotesImage[] = "live_roomAnchorvotes_unenable.png";
 
-  static std::shared_ptr<FlowerSendPanel> make(RoomContextPtr context,
-                                               std::shared_ptr<GiftPanelServices> services = nullptr);
   FlowerSendPanel(RoomContextPtr context, std::shared_ptr<GiftPanelServices> services);
 
   const platform::ui::LayoutBindings& layoutBindings() const override;
   void viewDidLoad() override;
 
-  void setDelegate(std::weak_ptr<QVFlowerSendViewControllerDelegate> delegate) override {
-    delegate_ = std::move(delegate);
-  }
   void hidenFlowerView() override;
   void showFlowerView() override;
   void loadFlowerNumberView() override;
@@ -71,8 +66,7 @@ class FlowerSendPanel : public QVFlowerSendViewController, public CommandAlertVi
   [[nodiscard]] const std::shared_ptr<CommandAlertView>& lastAlert() const { return lastAlert_; }
 
  private:
-  std::shared_ptr<FlowerSendPanel> self() { return std::static_pointer_cast<FlowerSendPanel>(shared_from_this()); }
-  void observe();
+  void observe() override;
   void onNewFlowerCount();
   void refreshVotes();
   void retireTip();
@@ -80,9 +74,6 @@ class FlowerSendPanel : public QVFlowerSendViewController, public CommandAlertVi
   [[nodiscard]] std::optional<std::string> micUser() const;
   bool tell(const std::string& tip);
 
-  RoomContextPtr context_;
-  std::shared_ptr<GiftPanelServices> services_;
-  std::weak_ptr<QVFlowerSendViewControllerDelegate> delegate_;
   int64_t flowerNumber_ = 0;
   bool isFlowerAnimating_ = false;
   int32_t alertViewPosition_ = 0;
@@ -95,5 +86,4 @@ class FlowerSendPanel : public QVFlowerSendViewController, public CommandAlertVi
   std::shared_ptr<LiveFlowerNumberView> liveFlowerNumberView_;
   std::shared_ptr<LiveFlowerNumberView> liveVotesNumberView_;
   std::shared_ptr<CommandAlertView> lastAlert_;
-  std::vector<platform::ObserverToken> observers_;
 };

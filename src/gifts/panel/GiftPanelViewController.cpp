@@ -39,16 +39,8 @@ constexpr char kLoadFailedImage[] = "live_singlegiftfailbg";
 
 }  // namespace
 
-std::shared_ptr<GiftPanelViewController> GiftPanelViewController::make(RoomContextPtr context,
-                                                                       std::shared_ptr<GiftPanelServices> services) {
-  if (!services) services = GiftPanelServices::makeDefault();
-  auto panel = std::make_shared<GiftPanelViewController>(std::move(context), std::move(services));
-  panel->observe();
-  return panel;
-}
-
 GiftPanelViewController::GiftPanelViewController(RoomContextPtr context, std::shared_ptr<GiftPanelServices> services)
-    : QVGiftViewController(kLayoutName), context_(std::move(context)), services_(std::move(services)) {}
+    : RoomGiftSheet(kLayoutName, std::move(context), std::move(services)) {}
 
 GiftPanelViewController::~GiftPanelViewController() { platform::RunLoop::main().cancelPerforms(this); }
 

@@ -11,6 +11,7 @@
 #include "gifts/panel/GiftPanelTabs.h"
 #include "gifts/panel/GiftSendChain.h"
 #include "gifts/panel/QVGiftPannel.h"
+#include "gifts/panel/RoomGiftSheet.h"
 #include "platform/ObserverToken.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -33,12 +34,13 @@
 // button for 1.5 s; a package send goes to the package holder and locks it until the package
 // changes. Once the room reports the user's own send (same sender, same gift), the panel
 // announces it for the quick-gift button (GiftSendEvents.h). Main thread only; made with make().
-class GiftPanelViewController : public QVGiftViewController,
-                                public QVSlideSwitchViewDelegate,
-                                public QVGiftPannelDelegate,
-                                public QVUserListPopViewContentDelegate,
-                                public platform::ui::PopTipViewDelegate,
-                                public CommandAlertViewDelegate {
+class GiftPanelViewController
+    : public RoomGiftSheet<GiftPanelViewController, QVGiftViewController, QVGiftViewControllerDelegate>,
+      public QVSlideSwitchViewDelegate,
+      public QVGiftPannelDelegate,
+      public QVUserListPopViewContentDelegate,
+      public platform::ui::PopTipViewDelegate,
+      public CommandAlertViewDelegate {
  public:
   static constexpr char kLayoutName[] = "QVGiftViewController";
   static constexpr double kGiftPannelHeight = 220;
@@ -53,8 +55,6 @@ class GiftPanelViewController : public QVGiftViewController,
   static constexpr char kChooseGiftText[] = "请选择礼物";
   static constexpr char kChosenGiftText[] = "已选择";
 
-  static std::shared_ptr<GiftPanelViewController> make(RoomContextPtr context,
-                                                       std::shared_ptr<GiftPanelServices> services = nullptr);
   GiftPanelViewController(RoomContextPtr context, std::shared_ptr<GiftPanelServices> services);
   ~GiftPanelViewController() override;
 
@@ -66,7 +66,6 @@ class GiftPanelViewController : public QVGiftViewController,
   void loadWealtyInfo() override;
   void loadSelectedUserItem(const std::shared_ptr<const UserItem>& user) override;
   void loadUserSelectInfo() override;
-  void setDelegate(std::weak_ptr<QVGiftViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
   void setControllerType(ReceiverSource type) override;
   void animationContentViewWithVisibility(bool visible) override;
   bool inputGiftNumberResignFirstResponder() override;
@@ -132,11 +131,8 @@ class GiftPanelViewController : public QVGiftViewController,
   [[nodiscard]] std::shared_ptr<platform::ui::ImageView> loadFailedImageView() const { return loadFailedImageView_; }
 
  private:
-  std::shared_ptr<GiftPanelViewController> self() {
-    return std::static_pointer_cast<GiftPanelViewController>(shared_from_this());
-  }
   [[nodiscard]] std::shared_ptr<QVGiftViewControllerDelegate> delegate() const { return delegate_.lock(); }
-  void observe();
+  void observe() override;
   void askActivities();
   // Tabs and grids.
   void showTabs(const std::vector<GiftItem>& categories);
@@ -165,9 +161,6 @@ class GiftPanelViewController : public QVGiftViewController,
   void onPresentGoods(const platform::UserInfo& event);
   [[nodiscard]] std::string availableMicUserIDs() const;
 
-  RoomContextPtr context_;
-  std::shared_ptr<GiftPanelServices> services_;
-  std::weak_ptr<QVGiftViewControllerDelegate> delegate_;
   ReceiverSource controllerType_ = ReceiverSource::kChosenFromList;
   std::optional<GiftItem> selectedGiftItem_;
   std::shared_ptr<const UserItem> selectedUserItem_;
@@ -221,5 +214,4 @@ class GiftPanelViewController : public QVGiftViewController,
   std::shared_ptr<QVSlideSwitchView> slideSwitchView_;
   std::shared_ptr<QVUserListPopView> userListPopView_;
   std::shared_ptr<CommandAlertView> lastAlert_;
-  std::vector<platform::ObserverToken> observers_;
 };

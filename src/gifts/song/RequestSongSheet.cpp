@@ -20,16 +20,8 @@ double numberOf(const std::optional<std::string>& text) { return text ? std::ato
 
 }  // namespace
 
-std::shared_ptr<RequestSongSheet> RequestSongSheet::make(RoomContextPtr context,
-                                                         std::shared_ptr<GiftPanelServices> services) {
-  if (!services) services = GiftPanelServices::makeDefault();
-  auto sheet = std::make_shared<RequestSongSheet>(std::move(context), std::move(services));
-  sheet->observe();
-  return sheet;
-}
-
 RequestSongSheet::RequestSongSheet(RoomContextPtr context, std::shared_ptr<GiftPanelServices> services)
-    : QVRequestSongViewController(kLayoutName), context_(std::move(context)), services_(std::move(services)) {}
+    : RoomGiftSheet(kLayoutName, std::move(context), std::move(services)) {}
 
 const ui::LayoutBindings& RequestSongSheet::layoutBindings() const {
   using C = RequestSongSheet;

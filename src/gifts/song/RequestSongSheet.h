@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "dataservice/GiftItem.h"
-#include "gifts/panel/GiftPanelServices.h"
-#include "platform/ObserverToken.h"
+#include "gifts/panel/RoomGiftSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -15,7 +14,6 @@
 #include "platform/ui/Switch.h"
 #include "roomkit/QVUserListPopView.h"
 #include "roomkit/RequestSongSheet.h"
-#include "roomkit/RoomContext.h"
 #include "screens/CommandAlertView.h"
 
 // The song-request sheet (layout "QVRequestSongViewController"): a request is paid with one
@@ -24,10 +22,11 @@
 // from the room's gift receivers); a short or unknown balance goes to the room's recharge
 // prompt. The content slides up from the bottom of the holder and down again when it closes.
 // Main thread only; made with make().
-class RequestSongSheet : public QVRequestSongViewController,
-                         public QVUserListPopViewContentDelegate,
-                         public platform::ui::PopTipViewDelegate,
-                         public CommandAlertViewDelegate {
+class RequestSongSheet
+    : public RoomGiftSheet<RequestSongSheet, QVRequestSongViewController, QVRequestSongViewControllerDelegate>,
+      public QVUserListPopViewContentDelegate,
+      public platform::ui::PopTipViewDelegate,
+      public CommandAlertViewDelegate {
  public:
   static constexpr char kLayoutName[] = "QVRequestSongViewController";
   static constexpr double kSlideSeconds = 0.5;
@@ -38,17 +37,12 @@ class RequestSongSheet : public QVRequestSongViewController,
   static constexpr char kOffMicMessage[] = "点歌失败，用户已下麦";
   static constexpr char kUnavailableMessage[] = "点歌功能暂不可用，请稍后再试";
 
-  static std::shared_ptr<RequestSongSheet> make(RoomContextPtr context,
-                                                std::shared_ptr<GiftPanelServices> services = nullptr);
   RequestSongSheet(RoomContextPtr context, std::shared_ptr<GiftPanelServices> services);
 
   const platform::ui::LayoutBindings& layoutBindings() const override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
-  void setDelegate(std::weak_ptr<QVRequestSongViewControllerDelegate> delegate) override {
-    delegate_ = std::move(delegate);
-  }
   void attachWithAnimationToHolderView(const std::shared_ptr<platform::ui::View>& holder) override;
   void detachWithAnimationFromHolderView();
 
@@ -78,15 +72,11 @@ class RequestSongSheet : public QVRequestSongViewController,
   [[nodiscard]] bool isShowingUserPopList() const { return isShowingUserPopList_; }
 
  private:
-  std::shared_ptr<RequestSongSheet> self() { return std::static_pointer_cast<RequestSongSheet>(shared_from_this()); }
-  void observe();
+  void observe() override;
   void showAlert(const std::string& message);
   void setSelectUserButtonImg();
   void popTargetTableView();
 
-  RoomContextPtr context_;
-  std::shared_ptr<GiftPanelServices> services_;
-  std::weak_ptr<QVRequestSongViewControllerDelegate> delegate_;
   std::vector<std::shared_ptr<const UserItem>> contactUserList_;
   std::shared_ptr<const UserItem> selectedUserItem_;
   std::optional<GiftItem> requestSongGiftItem_;
@@ -101,5 +91,4 @@ class RequestSongSheet : public QVRequestSongViewController,
   std::shared_ptr<platform::ui::Button> userSelectButton_;
   std::shared_ptr<QVUserListPopView> userListPopView_;
   std::shared_ptr<CommandAlertView> lastAlert_;
-  std::vector<platform::ObserverToken> observers_;
 };
