@@ -18,7 +18,7 @@ TextField::TextField(const Rect& frame) : Control(frame) { init(); }
 
 TextField::~TextField() {
   // A field that goes while editing takes the keyboard with it.
-  if (editing_) Keyboard::shared().textInputDidEnd();
+  if (editor_.isEditing()) Keyboard::shared().textInputDidEnd();
 }
 
 void TextField::init() {
@@ -37,7 +37,7 @@ void TextField::willMoveToWindow(Window* window) {
 }
 
 void TextField::setText(std::string text) {
-  editable_.setText(std::move(text));
+  editor_.setText(std::move(text));
   setNeedsDisplay();
 }
 
@@ -76,7 +76,7 @@ void TextField::setSecureTextEntry(bool secure) {
 }
 
 void TextField::setSelectedRange(Utf16Range range) {
-  editable_.setSelection(range);
+  editor_.setSelection(range);
   setNeedsDisplay();
 }
 
@@ -96,7 +96,7 @@ bool TextField::canPerformAction(EditAction action, const void* /*sender*/) cons
     case EditAction::Delete:
       return selection;
     case EditAction::Paste:
-      return editing_;
+      return isEditing();
   }
   return false;
 }
@@ -130,8 +130,7 @@ bool TextField::canResignFirstResponder() const {
 }
 
 void TextField::didBecomeFirstResponder() {
-  editing_ = true;
-  editable_.setSelection({utf16Length(text()), 0});
+  editor_.beginEditing();
   setNeedsDisplay();
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(ControlEventEditingDidBegin);
@@ -140,7 +139,7 @@ void TextField::didBecomeFirstResponder() {
 }
 
 void TextField::didResignFirstResponder() {
-  editing_ = false;
+  editor_.endEditing();
   setNeedsDisplay();
   if (EditMenu::shared().targetView().get() == this) EditMenu::shared().setMenuVisible(false);
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
@@ -155,54 +154,43 @@ unsigned TextField::willSendTouchUpInside() {
 }
 
 bool TextField::replaceRange(Utf16Range range, std::string_view replacement) {
-  if (!editable_.replaced(range, replacement)) return false;
-  if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement)) return false;
-  if (!editable_.replace(range, replacement)) return false;  // the delegate may have changed the text
+  return editor_.replace(range, replacement);
+}
+
+bool TextField::shouldReplaceText(Utf16Range range, std::string_view replacement) {
+  auto d = delegate();
+  return !d || d->textFieldShouldChangeCharactersInRange(*this, range, replacement);
+}
+
+void TextField::didReplaceText() {
   setNeedsDisplay();
   sendActionsForControlEvents(ControlEventEditingChanged);
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
-  return true;
 }
 
-void TextField::insertText(std::string_view utf8) {
-  const std::string keys = keysOfKeyboard(keyboardType_, utf8);
-  if (!keys.empty()) replaceRange(editable_.rangeForInsert(), keys);
-}
+void TextField::insertText(std::string_view utf8) { editor_.insert(keysOfKeyboard(keyboardType_, utf8)); }
 
-void TextField::deleteBackward() {
-  if (auto range = editable_.rangeForDeleteBackward()) replaceRange(*range, "");
-}
+void TextField::deleteBackward() { editor_.deleteBackward(); }
 
 void TextField::returnKey() {
   auto d = delegate();
   if (!d || d->textFieldShouldReturn(*this)) sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
 }
 
-void TextField::moveCaret(CaretMove move, bool extendSelection) {
-  static constexpr EditableText::Move kMoves[] = {EditableText::Move::kLeft, EditableText::Move::kRight,
-                                                  EditableText::Move::kLineStart, EditableText::Move::kLineEnd};
-  editable_.move(kMoves[static_cast<int>(move)], extendSelection);
-  setNeedsDisplay();
-}
+void TextField::moveCaret(CaretMove move, bool extendSelection) { editor_.moveCaret(move, extendSelection); }
 
-void TextField::deleteForward() {
-  if (auto range = editable_.rangeForDeleteForward()) replaceRange(*range, "");
-}
+void TextField::deleteForward() { editor_.deleteForward(); }
 
-void TextField::selectAll() {
-  editable_.selectAll();
-  setNeedsDisplay();
-}
+void TextField::selectAll() { editor_.selectAll(); }
 
 std::optional<std::string> TextField::copySelection() const {
-  if (secure_ || selectedRange().length == 0) return std::nullopt;
-  return editable_.selectedText();
+  if (secure_) return std::nullopt;
+  return editor_.copy();
 }
 
 std::optional<std::string> TextField::cutSelection() {
-  auto text = copySelection();
-  if (!text || !replaceRange(selectedRange(), "")) return std::nullopt;
-  return text;
+  if (secure_) return std::nullopt;
+  return editor_.cut();
 }
 
 void TextField::paste(std::string_view utf8) {
@@ -214,7 +202,10 @@ void TextField::paste(std::string_view utf8) {
   insertText(line);
 }
 
-std::size_t TextField::offsetAt(double x) const {
+Point TextField::locationOf(const Touch& touch) const { return touch.locationInView(this); }
+
+std::size_t TextField::offsetAt(Point p) const {
+  const double x = p.x;
   const Rect r = editingRectForBounds(bounds());
   if (!secure_) return caretOffsetAt(r, text(), x, font_, alignment_);
   // Bullets are one unit each: the n-th bullet stands for the n-th code point.
@@ -227,51 +218,25 @@ std::size_t TextField::offsetAt(double x) const {
   return units;
 }
 
-void TextField::placeCaret(const Touch& touch) {
-  const double x = touch.locationInView(this).x;
-  const std::size_t at = offsetAt(x);
-  switch (touch.tapCount()) {
-    case 1:
-      editable_.moveTo(at, (touch.modifiers() & kTouchModifierShift) != 0);
-      break;
-    case 2: {
-      if (secure_) {
-        editable_.selectAll();  // a password shows no words
-        break;
-      }
-      // The word of the character under the pointer: the one before the nearest boundary when
-      // the pointer lies left of it.
-      const Rect r = editingRectForBounds(bounds());
-      const bool leftOfIt = at > 0 && caretRect(r, text(), at, font_, alignment_).x() > x;
-      editable_.setSelection(editable_.wordAt(leftOfIt ? at - 1 : at));
-      break;
-    }
-    default:
-      editable_.selectAll();  // the field's one line
-      break;
-  }
-  setNeedsDisplay();
+bool TextField::caretIsRightOf(Point p, std::size_t offset) const {
+  if (offset == 0) return false;
+  const Rect r = editingRectForBounds(bounds());
+  return caretRect(r, text(), offset, font_, alignment_).x() > p.x;
 }
 
 void TextField::didTrackTouch(TouchPhase phase, const Touch& touch) {
   switch (phase) {
     case TouchPhase::Began:
-      clickStartsEditing_ = !editing_;
-      if (editing_) placeCaret(touch);
+      editor_.touchBegan(touch);
       break;
     case TouchPhase::Moved:
-      // A drag selects from where the press put the caret.
-      if (editing_ && !clickStartsEditing_ && touch.tapCount() == 1) {
-        editable_.moveTo(offsetAt(touch.locationInView(this).x), true);
-        setNeedsDisplay();
-      }
+      editor_.touchMoved(touch);
       break;
     case TouchPhase::Ended:
-      if (clickStartsEditing_ && editing_) placeCaret(touch);
-      clickStartsEditing_ = false;
+      editor_.touchEnded(touch);
       break;
     default:
-      clickStartsEditing_ = false;
+      editor_.touchCancelled();
       break;
   }
 }
@@ -279,7 +244,7 @@ void TextField::didTrackTouch(TouchPhase phase, const Touch& touch) {
 bool TextField::performClear() {
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
   if (text().empty()) return true;
-  editable_.setText("");
+  editor_.setText("");
   setNeedsDisplay();
   sendActionsForControlEvents(ControlEventEditingChanged);
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
@@ -287,13 +252,14 @@ bool TextField::performClear() {
 }
 
 void TextField::draw(GraphicsContext& g, const Rect& /*dirty*/) {
-  const Rect r = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+  const bool editing = isEditing();
+  const Rect r = editing ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
   TextStyle style;
   style.font = font_;
   style.alignment = alignment_;
   style.lineBreakMode = LineBreakMode::Clip;
   const Utf16Range selected = selectedRange();
-  if (editing_ && selected.length > 0) {
+  if (editing && selected.length > 0) {
     if (secure_) {
       drawSelection(g, r, maskedText(text()), maskedOffset(text(), selected.location),
                     maskedOffset(text(), selected.end()), font_, alignment_);
@@ -308,7 +274,7 @@ void TextField::draw(GraphicsContext& g, const Rect& /*dirty*/) {
     style.color = textColor_;
     g.drawText(secure_ ? maskedText(text()) : text(), r, style);
   }
-  if (!editing_ || selected.length > 0) return;  // a selection shows instead of the caret
+  if (!editing || selected.length > 0) return;  // a selection shows instead of the caret
   if (secure_) {
     drawCaret(g, r, maskedText(text()), maskedOffset(text(), selectedRange().location), font_, alignment_);
   } else {

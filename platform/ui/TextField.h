@@ -10,6 +10,7 @@
 #include "platform/ui/EditableText.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextInputTraits.h"
 
 namespace platform::ui {
@@ -53,7 +54,7 @@ class TextFieldDelegate {
 // commands. With a mouse and keyboard it edits as a desktop field: clicks and the editing keys
 // (KeyInput) move the caret and select, the selection is drawn behind the text, and copy, cut
 // and paste go through the same rules as typing. Main thread only.
-class TextField : public Control, public KeyInput {
+class TextField : public Control, public KeyInput, private TextEditing::Client {
  public:
   TextField();
   explicit TextField(const Rect& frame);
@@ -61,7 +62,7 @@ class TextField : public Control, public KeyInput {
 
   std::string className() const override { return "UITextField"; }
 
-  const std::string& text() const { return editable_.text(); }
+  const std::string& text() const { return editor_.text(); }
   void setText(std::string text);
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder);
@@ -88,9 +89,9 @@ class TextField : public Control, public KeyInput {
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
 
-  Utf16Range selectedRange() const { return editable_.selection(); }
+  Utf16Range selectedRange() const { return editor_.selection(); }
   void setSelectedRange(Utf16Range range);
-  bool isEditing() const { return editing_; }
+  bool isEditing() const { return editor_.isEditing(); }
 
   // Where the text is drawn while not editing, and while editing (the bounds by default).
   virtual Rect textRectForBounds(const Rect& bounds) const;
@@ -139,11 +140,18 @@ class TextField : public Control, public KeyInput {
 
  private:
   void init();
-  // The UTF-16 offset a click at `x` (the field's coordinates) puts the caret at.
-  std::size_t offsetAt(double x) const;
-  void placeCaret(const Touch& touch);
+  // ---- TextEditing::Client -------------------------------------------------------------------
+  bool shouldReplaceText(Utf16Range range, std::string_view replacement) override;
+  void didReplaceText() override;
+  void selectionDidChange() override { setNeedsDisplay(); }
+  Point locationOf(const Touch& touch) const override;
+  // A click's offset depends on `p.x` only: the field has one line.
+  std::size_t offsetAt(Point p) const override;
+  bool caretIsRightOf(Point p, std::size_t offset) const override;
+  bool isSingleLine() const override { return true; }
+  bool hidesWords() const override { return secure_; }
 
-  EditableText editable_;
+  TextEditing editor_{*this};
   std::string placeholder_;
   Color placeholderColor_{0.7, 0.7, 0.7, 1};
   Font font_ = Font::systemFont(17);
@@ -152,10 +160,6 @@ class TextField : public Control, public KeyInput {
   bool secure_ = false;
   KeyboardType keyboardType_ = KeyboardType::Default;
   std::weak_ptr<TextFieldDelegate> delegate_;
-  bool editing_ = false;
-  // A click that started editing places the caret when it ends (the editing start puts it at
-  // the end first).
-  bool clickStartsEditing_ = false;
   std::shared_ptr<LongPressGestureRecognizer> longPress_;
 };
 

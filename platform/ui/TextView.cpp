@@ -18,7 +18,7 @@ TextView::TextView() { init(); }
 TextView::TextView(const Rect& frame) : ScrollView(frame) { init(); }
 
 TextView::~TextView() {
-  if (editing_) Keyboard::shared().textInputDidEnd();
+  if (editor_.isEditing()) Keyboard::shared().textInputDidEnd();
 }
 
 void TextView::init() {
@@ -27,7 +27,7 @@ void TextView::init() {
 }
 
 void TextView::setText(std::string text) {
-  editable_.setText(std::move(text));
+  editor_.setText(std::move(text));
   updateContentSize();
   setNeedsDisplay();
 }
@@ -99,8 +99,7 @@ bool TextView::canResignFirstResponder() const {
 }
 
 void TextView::didBecomeFirstResponder() {
-  editing_ = true;
-  editable_.setSelection({utf16Length(text()), 0});
+  editor_.beginEditing();
   setNeedsDisplay();
   if (auto d = delegate()) d->textViewDidBeginEditing(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, this);
@@ -108,7 +107,7 @@ void TextView::didBecomeFirstResponder() {
 }
 
 void TextView::didResignFirstResponder() {
-  editing_ = false;
+  editor_.endEditing();
   setNeedsDisplay();
   if (auto d = delegate()) d->textViewDidEndEditing(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, this);
@@ -116,7 +115,7 @@ void TextView::didResignFirstResponder() {
 }
 
 void TextView::setSelectedRange(Utf16Range range) {
-  editable_.setSelection(range);
+  editor_.setSelection(range);
   setNeedsDisplay();
 }
 
@@ -128,94 +127,63 @@ std::size_t TextView::offsetAt(Point p) const {
   return lines.offsetAt(line, p.x - containerInset_.left);
 }
 
-void TextView::placeCaret(const Touch& touch) {
-  const Point p = touch.locationInView(this);
-  const std::size_t at = offsetAt(p);
-  switch (touch.tapCount()) {
-    case 1:
-      editable_.moveTo(at, (touch.modifiers() & kTouchModifierShift) != 0);
-      break;
-    case 2: {
-      // The word of the character under the pointer (see TextField).
-      const TextLines lines(text(), font_, wrapWidth());
-      const std::size_t line = lines.lineOf(at);
-      const bool leftOfIt = at > lines.lines()[line].start && containerInset_.left + lines.xOn(line, at) > p.x;
-      editable_.setSelection(editable_.wordAt(leftOfIt ? at - 1 : at));
-      break;
-    }
-    default:
-      editable_.setSelection(editable_.lineAt(at));
-      break;
-  }
-  setNeedsDisplay();
+Point TextView::locationOf(const Touch& touch) const { return touch.locationInView(this); }
+
+bool TextView::caretIsRightOf(Point p, std::size_t offset) const {
+  const TextLines lines(text(), font_, wrapWidth());
+  const std::size_t line = lines.lineOf(offset);
+  return offset > lines.lines()[line].start && containerInset_.left + lines.xOn(line, offset) > p.x;
 }
 
 void TextView::touchesBegan(const TouchSet& touches, const Event& /*event*/) {
-  clickStartsEditing_ = !editing_;
-  if (editing_ && !touches.empty()) placeCaret(**touches.begin());
+  if (!touches.empty()) editor_.touchBegan(**touches.begin());
 }
 
 void TextView::touchesMoved(const TouchSet& touches, const Event& /*event*/) {
-  // A drag selects from where the press put the caret.
-  if (!editing_ || clickStartsEditing_ || touches.empty()) return;
-  const Touch& touch = **touches.begin();
-  if (touch.tapCount() != 1) return;
-  editable_.moveTo(offsetAt(touch.locationInView(this)), true);
-  setNeedsDisplay();
+  if (!touches.empty()) editor_.touchMoved(**touches.begin());
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& /*event*/) {
   if (!isFirstResponder()) becomeFirstResponder();
-  if (clickStartsEditing_ && editing_ && !touches.empty()) placeCaret(**touches.begin());
-  clickStartsEditing_ = false;
+  if (touches.empty()) {
+    editor_.touchCancelled();
+  } else {
+    editor_.touchEnded(**touches.begin());
+  }
 }
 
 void TextView::moveCaret(CaretMove move, bool extendSelection) {
-  static constexpr EditableText::Move kMoves[] = {EditableText::Move::kLeft, EditableText::Move::kRight,
-                                                  EditableText::Move::kLineStart, EditableText::Move::kLineEnd};
-  editable_.move(kMoves[static_cast<int>(move)], extendSelection);
-  scrollRangeToVisible({editable_.caret(), 0});
-  setNeedsDisplay();
+  editor_.moveCaret(move, extendSelection);
+  scrollRangeToVisible({editor_.editable().caret(), 0});
 }
 
-void TextView::deleteForward() {
-  if (auto range = editable_.rangeForDeleteForward()) replaceRange(*range, "");
-}
+void TextView::deleteForward() { editor_.deleteForward(); }
 
-void TextView::selectAll() {
-  editable_.selectAll();
-  setNeedsDisplay();
-}
+void TextView::selectAll() { editor_.selectAll(); }
 
-std::optional<std::string> TextView::copySelection() const {
-  if (selectedRange().length == 0) return std::nullopt;
-  return editable_.selectedText();
-}
+std::optional<std::string> TextView::copySelection() const { return editor_.copy(); }
 
-std::optional<std::string> TextView::cutSelection() {
-  auto text = copySelection();
-  if (!text || !replaceRange(selectedRange(), "")) return std::nullopt;
-  return text;
-}
+std::optional<std::string> TextView::cutSelection() { return editor_.cut(); }
 
 bool TextView::replaceRange(Utf16Range range, std::string_view replacement) {
-  if (!editable_.replaced(range, replacement)) return false;
-  if (auto d = delegate(); d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return false;
-  if (!editable_.replace(range, replacement)) return false;
+  return editor_.replace(range, replacement);
+}
+
+bool TextView::shouldReplaceText(Utf16Range range, std::string_view replacement) {
+  auto d = delegate();
+  return !d || d->textViewShouldChangeTextInRange(*this, range, replacement);
+}
+
+void TextView::didReplaceText() {
   updateContentSize();
   setNeedsDisplay();
   if (auto d = delegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
-  return true;
 }
 
-void TextView::insertText(std::string_view utf8) {
-  if (!utf8.empty()) replaceRange(editable_.rangeForInsert(), utf8);
-}
+void TextView::insertText(std::string_view utf8) { editor_.insert(utf8); }
 
-void TextView::deleteBackward() {
-  if (auto range = editable_.rangeForDeleteBackward()) replaceRange(*range, "");
-}
+void TextView::deleteBackward() { editor_.deleteBackward(); }
 
 namespace {
 // The same colours as a text field's (TextCaret.cpp).
@@ -225,7 +193,7 @@ constexpr double kTextCaretWidth = 2;
 }  // namespace
 
 void TextView::draw(GraphicsContext& g, const Rect& /*dirty*/) {
-  if (editing_) {
+  if (isEditing()) {
     // The selection behind the text, line by line, or the caret.
     const TextLines lines(text(), font_, wrapWidth());
     const double lineHeight = TextMeasurer::current().lineHeight(font_);

@@ -9,6 +9,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextEditing.h"
 
 namespace platform::ui {
 
@@ -38,7 +39,7 @@ class TextViewDelegate {
 // keyboard stand-in follows. Text set in code asks nobody and posts nothing. Clicks and the
 // desktop's editing keys move the caret and select as in a text field; the caret and the
 // selection are drawn on lines broken as the text's own (TextLines). Main thread only.
-class TextView : public ScrollView, public KeyInput {
+class TextView : public ScrollView, public KeyInput, private TextEditing::Client {
  public:
   TextView();
   explicit TextView(const Rect& frame);
@@ -46,7 +47,7 @@ class TextView : public ScrollView, public KeyInput {
 
   std::string className() const override { return "UITextView"; }
 
-  const std::string& text() const { return editable_.text(); }
+  const std::string& text() const { return editor_.text(); }
   void setText(std::string text);
   const Font& font() const { return font_; }
   void setFont(Font font);
@@ -63,9 +64,9 @@ class TextView : public ScrollView, public KeyInput {
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
 
-  Utf16Range selectedRange() const { return editable_.selection(); }
+  Utf16Range selectedRange() const { return editor_.selection(); }
   void setSelectedRange(Utf16Range range);
-  bool isEditing() const { return editing_; }
+  bool isEditing() const { return editor_.isEditing(); }
 
   // The height the text takes at the view's width (insets included).
   double textHeight() const;
@@ -104,18 +105,22 @@ class TextView : public ScrollView, public KeyInput {
   void init();
   void updateContentSize();
   double wrapWidth() const;
-  // The UTF-16 offset a click at `p` (content coordinates) puts the caret at.
-  std::size_t offsetAt(Point p) const;
-  void placeCaret(const Touch& touch);
+  // ---- TextEditing::Client -------------------------------------------------------------------
+  bool shouldReplaceText(Utf16Range range, std::string_view replacement) override;
+  void didReplaceText() override;
+  void selectionDidChange() override { setNeedsDisplay(); }
+  Point locationOf(const Touch& touch) const override;
+  // `p` in content coordinates.
+  std::size_t offsetAt(Point p) const override;
+  bool caretIsRightOf(Point p, std::size_t offset) const override;
+  bool isSingleLine() const override { return false; }
 
-  EditableText editable_;
+  TextEditing editor_{*this};
   Font font_ = Font::systemFont(17);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Left;
   EdgeInsets containerInset_{8, 5, 8, 5};
   bool editableFlag_ = true;
-  bool editing_ = false;
-  bool clickStartsEditing_ = false;
   std::weak_ptr<TextViewDelegate> delegate_;
 };
 
