@@ -64,11 +64,22 @@ testsupport::ProcessResult runChild(const PurchaseSandbox& box, const std::strin
        "--gtest_filter=PurchaseCrashChild.DISABLED_Run", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
 }
 
+#ifdef KUV_CLIENT_BINARY
+// The client itself on the sandbox's files and service, for `seconds` at most.
+testsupport::ProcessResult runClient(const PurchaseSandbox& box, int seconds) {
+  return testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + box.dir.path().string(), KUV_CLIENT_BINARY,
+                                  "--base-url", box.service.baseUrl(), "--seconds", std::to_string(seconds)});
+}
+#endif
+
+// What sqlite3 prints for `statement` on the purchase store of the current sandbox.
+std::string sqlOfIAPStore(const std::string& statement) {
+  return testsupport::runProcess({"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), statement}).out;
+}
+
 // No receipt row and no unfinished store transaction remain in the current sandbox.
 void expectNothingLeft() {
-  const auto rows = testsupport::runProcess(
-      {"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), "SELECT count(*) FROM iapTable;"});
-  EXPECT_EQ(rows.out, "0\n");
+  EXPECT_EQ(sqlOfIAPStore("SELECT count(*) FROM iapTable;"), "0\n");
   const auto queue = platform::AtomicFile::read(platform::SKPaymentQueue::defaultQueue().queueFile());
   if (queue) {
     EXPECT_EQ(*queue, "[]");
@@ -146,9 +157,7 @@ TEST(PurchaseCrash, AClientStartedOnAnUndonePurchaseDeliversItAtLaunch) {
     ASSERT_EQ(bought.exitCode, *left.killAt ? -1 : 0) << bought.out;
     ASSERT_TRUE(world->credits().empty());
 
-    const auto client =
-        testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + box.dir.path().string(), KUV_CLIENT_BINARY,
-                                 "--base-url", box.service.baseUrl(), "--seconds", std::to_string(kRunSeconds)});
+    const auto client = runClient(box, kRunSeconds);
     // Start-up's price-list step asked for the price list too.
     EXPECT_GE(box.service.requestCount("/pay/paygradslist.do"), 1u) << client.out;
     const auto credits = world->credits();
@@ -225,10 +234,6 @@ TEST(PurchaseCrashChild, DISABLED_Run) {
 namespace rechargetest {
 namespace {
 
-std::string sqlOfIAPStore(const std::string& statement) {
-  return testsupport::runProcess({"sqlite3", DBCenter_IAP().localDBPath(DBCenter_IAP::kDBName), statement}).out;
-}
-
 // The client started on a pending order that no store transaction can claim any more (its
 // process ended before the payment was added) drops it at launch; an order whose paid
 // transaction is still unfinished stays until that transaction is delivered with it.
@@ -245,24 +250,9 @@ TEST(PurchaseCrash, AClientStartedOnAnOrderNeverPaidDropsItAndDeliversAnUnfinish
   constexpr int kRunSeconds = 8;
   for (const auto& left : cases) {
     SCOPED_TRACE(left.what);
-    testsupport::TempDir dir;
-    platform::AppFolders::setSandboxRoot(dir.path());
-    platform::TestMainLoop loop{platform::ClockMode::Real};
-    configureClient("http://127.0.0.1:1");
-    peers::HttpServicePeer service;
-    service.installDemoService({});
-    auto world =
-        std::make_shared<peers::RechargeWorld>(kDummySigningText, NetConfiguration::sharedNetConfig().getOemid());
-    peers::installRechargeRoutes(service, world);
-    peers::HttpServicePeer::Seen order;
-    order.params = {{"type", "1"},
-                    {"product_id", kProduct},
-                    {"paytype", "41"},
-                    {"kuvkuv_id", kTestUser},
-                    {"sign", RechargeOrderSign::signWithFields(
-                                 {NetConfiguration::sharedNetConfig().getOemid(), "1", "41", kProduct, kTestUser})}};
-    const std::string orderNo = nlohmann::json::parse(world->placeOrder(order).body)["content"]["orderno"];
-    const auto bought = runChild(dir.path(), service.baseUrl(), "buy", left.killAt, orderNo);
+    PurchaseSandbox box(true);
+    const auto& world = box.world;
+    const auto bought = runChild(box, "buy", left.killAt);
     ASSERT_EQ(bought.exitCode, -1) << bought.out;
     if (left.withOrphan) {
       sqlOfIAPStore(
@@ -272,9 +262,7 @@ TEST(PurchaseCrash, AClientStartedOnAnOrderNeverPaidDropsItAndDeliversAnUnfinish
     }
     ASSERT_EQ(sqlOfIAPStore("SELECT count(*) FROM iapPendingTable;"), left.withOrphan ? "2\n" : "1\n");
 
-    const auto client =
-        testsupport::runProcess({"/usr/bin/env", "KUV_SANDBOX=" + dir.path().string(), KUV_CLIENT_BINARY, "--base-url",
-                                 service.baseUrl(), "--seconds", std::to_string(kRunSeconds)});
+    const auto client = runClient(box, kRunSeconds);
     EXPECT_EQ(sqlOfIAPStore("SELECT count(*) FROM iapPendingTable;"), "0\n") << client.out;
     const auto credits = world->credits();
     ASSERT_EQ(static_cast<int>(credits.size()), left.credits) << client.out;
