@@ -57,6 +57,7 @@ std::vector<ChatRoomSetup> chatRoomsOf(const CommunityWorld& world) {
 
 CommunityService::CommunityService(const Options& options)
     : world_(std::make_shared<CommunityWorld>(CommunityWorld::makeDemo())) {
+  world_->setTokenKey(options.tokenKey);
   std::unique_ptr<Peer> media;
   std::optional<uint16_t> mediaPort;
   if (!options.mediaClips.empty()) {

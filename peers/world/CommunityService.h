@@ -25,6 +25,9 @@ class CommunityService {
     // The version the version check names as the newest (dotted numbers); empty: the asker's own,
     // so no update is offered.
     std::string newestVersion{};
+    // The key of the world's login tokens (CommunityWorld::setTokenKey): a service started with the
+    // key of an earlier one knows its logins. Empty: logins live as long as the service.
+    std::string tokenKey{};
   };
 
   explicit CommunityService(const Options& options);

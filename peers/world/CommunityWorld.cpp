@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+
+#include "peers/RechargeRoutes.h"
 
 namespace peers {
 
@@ -137,9 +140,29 @@ std::optional<WorldUser> CommunityWorld::logIn(const std::string& userId, const 
 }
 
 std::string CommunityWorld::giveTokenLocked(const std::string& userId) {
-  std::string token = "meck-" + userId + "-" + std::to_string(nextToken_++);
+  const std::string number = std::to_string(nextToken_++);
+  std::string token = "meck-" + userId + "-" + number;
+  if (!tokenKey_.empty()) token += "-" + orderSignature({userId, number}, tokenKey_);
   tokens_[token] = userId;
   return token;
+}
+
+void CommunityWorld::setTokenKey(std::string key) {
+  platform::MutexLock lock(mutex_);
+  tokenKey_ = std::move(key);
+}
+
+// A signed token: "meck-<user id>-<number>-<signature of both with the key>".
+std::optional<std::string> CommunityWorld::signedTokenUserLocked(const std::string& token) const {
+  constexpr std::string_view kPrefix = "meck-";
+  if (tokenKey_.empty() || token.compare(0, kPrefix.size(), kPrefix) != 0) return std::nullopt;
+  const size_t userEnd = token.find('-', kPrefix.size());
+  const size_t numberEnd = userEnd == std::string::npos ? std::string::npos : token.find('-', userEnd + 1);
+  if (numberEnd == std::string::npos) return std::nullopt;
+  const std::string userId = token.substr(kPrefix.size(), userEnd - kPrefix.size());
+  const std::string number = token.substr(userEnd + 1, numberEnd - userEnd - 1);
+  if (token.substr(numberEnd + 1) != orderSignature({userId, number}, tokenKey_)) return std::nullopt;
+  return userId;
 }
 
 WorldUser CommunityWorld::registerAccount(const std::string& name, const std::string& password, std::string& token) {
@@ -213,8 +236,13 @@ std::optional<WorldUser> CommunityWorld::userOfToken(const std::string& token) c
   {
     platform::MutexLock lock(mutex_);
     const auto it = tokens_.find(token);
-    if (it == tokens_.end()) return std::nullopt;
-    userId = it->second;
+    if (it != tokens_.end()) {
+      userId = it->second;
+    } else if (const auto signedUser = signedTokenUserLocked(token)) {
+      userId = *signedUser;
+    } else {
+      return std::nullopt;
+    }
   }
   platform::MutexLock lock(mutex_);
   for (const auto* list : {&accounts_, &registered_}) {

@@ -92,6 +92,10 @@ class CommunityWorld {
   std::optional<WorldUser> logIn(const std::string& userId, const std::string& password, std::string& token);
   // The account a token was given to, or none.
   std::optional<WorldUser> userOfToken(const std::string& token) const;
+  // With a key, the tokens this world gives carry a signature with it, and a token of an earlier
+  // world with the same key is taken as that world gave it: a login outlives the service. Empty
+  // (the default): a token lives as long as this world. Set before the world serves.
+  void setTokenKey(std::string key);
 
   // A nickname change: later look-ups of the account (login, token) carry the new name; false for
   // no such account.
@@ -123,6 +127,7 @@ class CommunityWorld {
 
   mutable platform::Mutex mutex_;
   std::map<std::string, std::string> tokens_ GUARDED_BY(mutex_);  // token -> user id
+  std::string tokenKey_ GUARDED_BY(mutex_);
   int nextToken_ GUARDED_BY(mutex_) = 1;
   // What registration adds.
   std::vector<WorldUser> registered_ GUARDED_BY(mutex_);
@@ -134,6 +139,8 @@ class CommunityWorld {
   std::map<std::string, std::string> renamed_ GUARDED_BY(mutex_);  // user id -> new name
 
   std::string giveTokenLocked(const std::string& userId) REQUIRES(mutex_);
+  // The user id of a signed token of this key, or none.
+  std::optional<std::string> signedTokenUserLocked(const std::string& token) const REQUIRES(mutex_);
   WorldUser withNameLocked(WorldUser user) const REQUIRES(mutex_);
 };
 
