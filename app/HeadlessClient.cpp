@@ -7,6 +7,7 @@
 #include "CoinPurchaseWalk.h"
 #include "InitAnswerGate.h"
 #include "MainJobSteps.h"
+#include "PaymentRoadWalk.h"
 #include "RoomVideo.h"
 #include "ServiceFailureAlert.h"
 #include "Walk.h"
@@ -189,7 +190,7 @@ void HeadlessClient::start() {
       InitRequestSuccessNotification, nullptr,
       platform::bindWeak(weak_from_this(), [](HeadlessClient& self, const auto&) { self.onInitAnswered(); })));
   say("kuvkuv: HTTP service %s", options_.baseUrl);
-  if (options_.walk) clearSnapshots();
+  if (options_.walk && !options_.chooserRoad) clearSnapshots();
   launch();
 }
 
@@ -280,7 +281,7 @@ void HeadlessClient::onInitAnswered() {
 void HeadlessClient::startWalk() {
   WalkContext context{app_, {}, options_.smsCodeFor, [gate = initGate_] { gate->release(); }};
   walk_ = std::make_shared<Walk>(
-      context, walkStops(),
+      context, options_.chooserRoad ? chooserRoadStops() : walkStops(),
       [weak = weak_from_this()](const std::string& name, const std::string& what) {
         auto self = weak.lock();
         if (self) self->snapshot(name, what);

@@ -52,6 +52,9 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
     // The window's pixels as the display shows them, web pages included (a walk in a window);
     // empty or null: the key window drawn by the kit (web pages are not drawn headless).
     std::function<platform::ui::ImageRef()> screenshot;
+    // The walk is the payment-mode chooser's road (a start as the account that pays through it,
+    // PaymentRoadWalk.h) instead of the main walk; its snapshots join the main walk's.
+    bool chooserRoad = false;
   };
 
   // How a run ended: by itself (the walk is over, or a step failed that the run needs), at the

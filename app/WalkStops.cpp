@@ -11,6 +11,7 @@
 #include "GiftPanelWalk.h"
 #include "GiftWalkStops.h"
 #include "LotteryWalk.h"
+#include "PaymentRoadWalk.h"
 #include "PaymentWalk.h"
 #include "PersonalCentreWalk.h"
 #include "PersonalMenuWalk.h"
@@ -156,7 +157,9 @@ std::vector<WalkStop> walkStops() {
   addGiftPanelStops(stops);
   addPersonalMenuStops(stops);
   addVersionInfoStops(stops);
+  addStoreRoadStop(stops);
   addPersonalCentreStops(stops);
+  addChooserAccountLoginStops(stops);
 #ifndef NDEBUG
   // Debug builds: the developer page over the home, showing the masked login values.
   stops.push_back({"diagnostics", "the developer page (debug builds)",

@@ -62,6 +62,9 @@ constexpr char kHelp[] =
     "                    from its recharge page; in a window, the room is left to you\n"
     "  --walk            walk even with --window; the snapshots are then the window as shown,\n"
     "                    web pages included (under xvfb-run, say)\n"
+    "  --chooser-road    walk the payment-mode chooser's road instead (amounts, phone cards, web\n"
+    "                    payment): a start on a sandbox that remembers demo account 880002's\n"
+    "                    login, as the walk leaves it; its snapshots join the walk's\n"
     "  --base-url URL    use the service at URL instead of the loopback community service\n"
     "                    (kuv_peers serves the same one as a process of its own)\n"
     "  --verbose         also print the log (analytics, protocol details, audio device)\n"
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
   std::optional<double> seconds;
   bool window = false;
   bool walkInWindow = false;
+  bool chooserRoad = false;
   bool verbose = false;
   std::optional<double> scale;
   std::vector<std::string> urls;
@@ -163,6 +167,9 @@ int main(int argc, char** argv) {
       window = true;
     } else if (option == "--walk") {
       walkInWindow = true;
+    } else if (option == "--chooser-road") {
+      walkInWindow = true;
+      chooserRoad = true;
     } else if (option == "--verbose") {
       verbose = true;
     } else if (option == "--scale") {
@@ -297,6 +304,7 @@ int main(int argc, char** argv) {
                                                        : std::optional(kHeadlessSeconds);
   if (bound) std::printf("kuvkuv: running for at most %g s\n", *bound);
   HeadlessClient::Options options{*baseUrl, roomId, walk, verbose, {}, {}};
+  options.chooserRoad = chooserRoad;
   if (loopback) {
     options.smsCodeFor = [service = loopback.get()](const std::string& phone) { return service->smsCodeFor(phone); };
   }

@@ -282,6 +282,21 @@ TEST(ClientWalk, TheWalkGoesFromTheSplashThroughARoomBackHomeAndRunsHeadlessWith
   // Quiet by default: no log lines, no engine trace.
   EXPECT_FALSE(contains(run.out, " INFO ")) << run.out;
   EXPECT_FALSE(contains(run.out, "lnPackLen")) << run.out;
+
+  // The walk met the store's road and logged in demo account 880002 last: a start again on the
+  // sandbox is 880002's, whose recharge leads through the payment-mode chooser.
+  EXPECT_TRUE(contains(run.out, "the store's coin list, the road of this account")) << run.out;
+  const auto road = runClient(sandbox.path(), {"--window", "--chooser-road", "--scale", "1", "--seconds", "240"}, true);
+  expectCleanEnd(road, seconds);
+  EXPECT_EQ(road.exitCode, 0) << road.out;
+  EXPECT_TRUE(contains(road.out, "kuvkuv: init answered: logged in, user 880002")) << road.out;
+  EXPECT_TRUE(contains(road.out, "kuvkuv: the walk is done")) << road.out;
+  EXPECT_FALSE(contains(road.out, " failed: ")) << road.out;
+  for (const char* stop : {"01-road-home", "02-road-chooser", "03-road-amounts", "04-road-wallet-paid",
+                           "05-road-phone-cards", "06-road-web-amounts", "07-road-web", "08-road-logged-out"}) {
+    EXPECT_TRUE(fs::exists(folder / (std::string(stop) + ".png"))) << stop;
+  }
+  EXPECT_TRUE(fs::exists(folder / "01-splash.png")) << "the main walk's snapshots are kept";
 }
 
 TEST(ClientRoom, ARoomNamedOnTheCommandLineIsEnteredDirectly) {
