@@ -10,6 +10,7 @@
 #include "dataservice/UserItem.h"
 #include "dataservice/UserManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DrawerController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
