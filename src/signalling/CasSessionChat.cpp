@@ -27,6 +27,17 @@ std::string nameAndId(const std::shared_ptr<const UserItem>& user, int64_t id) {
   return (user ? user->userName : std::to_string(id)) + "(" + std::to_string(id) + ")";
 }
 
+// Judges the own user against `userId` with both records from one snapshot of the room's users;
+// false when either is not in the room.
+bool judgeInOneSnapshot(const CasSession::RoomPicture& current, const std::string& ownId, const std::string& userId,
+                        bool (*rule)(const UserItem& own, const UserItem& target)) {
+  const auto& users = current.userList;
+  const auto own = std::find_if(users.begin(), users.end(), [&](const auto& u) { return u->userID == ownId; });
+  const auto target = std::find_if(users.begin(), users.end(), [&](const auto& u) { return u->userID == userId; });
+  if (own == users.end() || target == users.end()) return false;
+  return rule(**own, **target);
+}
+
 std::string removeAll(std::string text, const std::string& what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
   return text;
@@ -37,14 +48,7 @@ std::string removeAll(std::string text, const std::string& what) {
 // ---- Privileges --------------------------------------------------------------------------------
 
 bool CasSession::hasPrivilegeToKickOutUserWithUserId(const std::string& userId) const {
-  // Both records from one snapshot.
-  const auto current = picture();
-  const auto own = std::find_if(current->userList.begin(), current->userList.end(),
-                                [id = ownUserId()](const auto& u) { return u->userID == id; });
-  const auto target = std::find_if(current->userList.begin(), current->userList.end(),
-                                   [&](const auto& u) { return u->userID == userId; });
-  if (own == current->userList.end() || target == current->userList.end()) return false;
-  return mayKickOut(**own, **target);
+  return judgeInOneSnapshot(*picture(), ownUserId(), userId, &CasSession::mayKickOut);
 }
 
 bool CasSession::mayKickOut(const UserItem& own, const UserItem& target) {
@@ -70,13 +74,7 @@ bool CasSession::mayKickOut(const UserItem& own, const UserItem& target) {
 }
 
 bool CasSession::hasPrivilegeToForbidSendTextWithUserId(const std::string& userId) const {
-  const auto current = picture();
-  const auto own = std::find_if(current->userList.begin(), current->userList.end(),
-                                [id = ownUserId()](const auto& u) { return u->userID == id; });
-  const auto target = std::find_if(current->userList.begin(), current->userList.end(),
-                                   [&](const auto& u) { return u->userID == userId; });
-  if (own == current->userList.end() || target == current->userList.end()) return false;
-  return mayForbidText(**own, **target);
+  return judgeInOneSnapshot(*picture(), ownUserId(), userId, &CasSession::mayForbidText);
 }
 
 bool CasSession::mayForbidText(const UserItem& own, const UserItem& target) {
