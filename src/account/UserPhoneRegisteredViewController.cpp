@@ -14,6 +14,7 @@
 #include "platform/ui/LayoutBindings.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SpringIn.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -122,11 +123,7 @@ void PhonePage::openPopup() {
       customAlterView->setCenter(center);
     }
   }
-  customAlterView->setTransform(ui::AffineTransform::identity());
-  auto entrance = std::make_shared<ui::KeyframeAnimation>(ui::keypath::kTransform);
-  for (const double s : {0.1, 1.2, 0.9, 1.0}) entrance->values.emplace_back(ui::AffineTransform::scale(s, s));
-  entrance->duration = kPopupEntranceSeconds;
-  customAlterView->addAnimation(entrance, kEntranceKey);
+  ui::springIn(*customAlterView, kPopupEntranceSeconds, kEntranceKey);
 }
 
 void PhonePage::closePopup() {

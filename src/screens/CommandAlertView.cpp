@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SpringIn.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "screens/NoPasteTextField.h"
@@ -244,11 +245,7 @@ void CommandAlertView::show() {
   window->addSubview(shared_from_this());  // on top of everything in the window
 
   // A hidden alert kept half scaled: shown again, it shakes in at full size.
-  contentView_->setTransform(ui::AffineTransform::identity());
-  auto shake = std::make_shared<ui::KeyframeAnimation>(ui::keypath::kTransform);
-  for (const double s : {0.1, 1.2, 0.9, 1.0}) shake->values.emplace_back(ui::AffineTransform::scale(s, s));
-  shake->duration = kShakeSeconds;
-  contentView_->addAnimation(shake, kShakeKey);
+  ui::springIn(*contentView_, kShakeSeconds, kShakeKey);
 }
 
 void CommandAlertView::startHideAnimation() {

@@ -7,6 +7,7 @@
 
 #include "platform/TestMainLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/SpringIn.h"
 #include "platform/ui/View.h"
 
 namespace ui = platform::ui;
@@ -256,6 +257,23 @@ TEST_F(AnimationTest, TheLogRecordsNameDurationCurveAndValues) {
   EXPECT_EQ(log[0].curve, "easeOut");
   EXPECT_EQ(log[0].keyPaths, (std::vector<std::string>{"opacity", "position", "bounds"}));
   EXPECT_EQ(log[0].viewClasses[0], "UIView");
+}
+
+// A view left half scaled springs in from 0.1 through 1.2 and 0.9 to its plain size, under the
+// key it was given, and ends at its plain transform.
+TEST_F(AnimationTest, SpringInStartsSmallOvershootsAndEndsAtThePlainTransform) {
+  view->setTransform(ui::AffineTransform::scale(0.5, 0.5));
+  ui::springIn(*view, 0.6, "entrance");
+  EXPECT_EQ(view->animationKeys(), std::vector<std::string>{"entrance"});
+  EXPECT_EQ(view->transform(), ui::AffineTransform::identity());
+  EXPECT_NEAR(view->presentedTransform().xScale(), 0.1, 1e-9);
+  loop.advance(seconds(0.2));
+  EXPECT_NEAR(view->presentedTransform().xScale(), 1.2, 1e-6);
+  loop.advance(seconds(0.2));
+  EXPECT_NEAR(view->presentedTransform().yScale(), 0.9, 1e-6);
+  loop.advance(seconds(0.21));
+  EXPECT_TRUE(view->animationKeys().empty());
+  EXPECT_EQ(view->presentedTransform(), ui::AffineTransform::identity());
 }
 
 // The alert's entrance: scale 0.1 → 1.2 → 0.9 → 1.0 over 0.5 s at even key times.

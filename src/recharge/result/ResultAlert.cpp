@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
+#include "platform/ui/SpringIn.h"
 #include "platform/ui/Window.h"
 #include "recharge/result/CoustomLabel.h"
 
@@ -83,11 +84,7 @@ void ResultAlert::showAlert() {
   if (!window) return;
   setFrame(window->bounds());
   window->addSubview(shared_from_this());
-  contentView->setTransform(ui::AffineTransform::identity());
-  auto shake = std::make_shared<ui::KeyframeAnimation>(ui::keypath::kTransform);
-  for (const double s : {0.1, 1.2, 0.9, 1.0}) shake->values.emplace_back(ui::AffineTransform::scale(s, s));
-  shake->duration = kShowSeconds;
-  contentView->addAnimation(shake, kShakeKey);
+  ui::springIn(*contentView, kShowSeconds, kShakeKey);
 }
 
 void ResultAlert::hideAlert() {
