@@ -11,6 +11,7 @@
 #include "RoomVideo.h"
 #include "ServiceFailureAlert.h"
 #include "Walk.h"
+#include "WayBackAudit.h"
 #include "dataservice/DataCenter.h"
 #include "dataservice/HomeIndexRequests.h"
 #include "dataservice/IndexRoomItem.h"
@@ -284,8 +285,11 @@ void HeadlessClient::startWalk() {
       context, options_.chooserRoad ? chooserRoadStops() : walkStops(),
       [weak = weak_from_this()](const std::string& name, const std::string& what) {
         auto self = weak.lock();
-        if (self) self->snapshot(name, what);
-        return self != nullptr;
+        if (!self) return false;
+        self->snapshot(name, what);
+        // Every screen the walk shows has a way back a user can take.
+        if (const auto deadEnd = deadEndShown()) self->steps_->fail("way back", "at stop " + name + ": " + *deadEnd);
+        return true;
       },
       [weak = weak_from_this()](bool allStops) {
         auto self = weak.lock();

@@ -58,6 +58,7 @@ class ActionSheet : public View, public BackHandler {
   // Slides away as if by that button, without the click callback.
   void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
   // The back command (Escape) presses the cancel button (with none, the sheet slides away).
+  BackAnswer backAnswer() override { return visible_ ? BackAnswer::kGoes : BackAnswer::kPass; }
   bool handleBack() override;
 
   // The sheets on screen now, oldest first.

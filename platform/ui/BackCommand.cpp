@@ -12,20 +12,26 @@ namespace platform::ui {
 
 namespace {
 
-// Front to back: the subviews' last first, each before its superview.
-bool backFromViews(const std::shared_ptr<View>& view) {
-  if (view->isHidden() || view->alpha() < 0.01) return false;
+// Front to back: the subviews' last first, each before its superview. The first handler that does
+// not pass answers.
+std::shared_ptr<View> answeringOverlay(const std::shared_ptr<View>& view, BackAnswer& answer) {
+  if (view->isHidden() || view->alpha() < 0.01) return nullptr;
   const auto subviews = view->subviews();  // a copy: a handler may change the tree
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-    if (backFromViews(*it)) return true;
+    if (auto found = answeringOverlay(*it, answer)) return found;
   }
   auto* handler = dynamic_cast<BackHandler*>(view.get());
-  return handler && handler->handleBack();
+  if (!handler) return nullptr;
+  answer = handler->backAnswer();
+  return answer == BackAnswer::kPass ? nullptr : view;
 }
 
-bool backFromScreens(const std::shared_ptr<Window>& window) {
+BackTarget screenTarget(const std::shared_ptr<Window>& window) {
+  BackTarget target;
   std::shared_ptr<NavigationController> navigation;
+  std::shared_ptr<ViewController> top;
   for (auto vc = window->rootViewController(); vc;) {
+    top = vc;
     if (auto presented = vc->presentedViewController()) {
       vc = presented;
     } else if (auto stack = std::dynamic_pointer_cast<NavigationController>(vc)) {
@@ -35,24 +41,53 @@ bool backFromScreens(const std::shared_ptr<Window>& window) {
       break;
     }
   }
-  if (!navigation) return false;
-  const auto top = navigation->topViewController();
-  if (auto* handler = dynamic_cast<BackHandler*>(top.get()); handler && handler->handleBack()) return true;
-  if (navigation->viewControllers().size() < 2) return false;
-  navigation->popViewControllerAnimated(true);
-  return true;
+  target.screen = top;
+  if (!top) return target;
+  if (auto* handler = dynamic_cast<BackHandler*>(top.get()); handler && handler->backAnswer() == BackAnswer::kGoes) {
+    target.kind = BackTarget::Kind::kScreen;
+  } else if (navigation && navigation->topViewController() == top && navigation->viewControllers().size() >= 2) {
+    target.kind = BackTarget::Kind::kPop;
+  }
+  return target;
 }
 
 }  // namespace
 
-bool goBack() {
+BackTarget backTarget() {
   auto& app = Application::shared();
   const auto windows = app.windows();  // back to front
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (!(*it)->isHidden() && backFromViews(*it)) return true;
+    if ((*it)->isHidden()) continue;
+    BackAnswer answer = BackAnswer::kPass;
+    if (auto overlay = answeringOverlay(*it, answer)) {
+      BackTarget target;
+      target.kind = answer == BackAnswer::kGoes ? BackTarget::Kind::kOverlay : BackTarget::Kind::kNowhere;
+      target.overlay = std::move(overlay);
+      return target;
+    }
   }
   const auto key = app.keyWindow();
-  return key && backFromScreens(key);
+  return key ? screenTarget(key) : BackTarget{};
+}
+
+bool goBack() {
+  const auto target = backTarget();
+  switch (target.kind) {
+    case BackTarget::Kind::kOverlay:
+      return dynamic_cast<BackHandler&>(*target.overlay).handleBack();
+    case BackTarget::Kind::kScreen:
+      return dynamic_cast<BackHandler&>(*target.screen).handleBack();
+    case BackTarget::Kind::kPop:
+      if (const auto stack = target.screen->navigationController()) {
+        stack->popViewControllerAnimated(true);
+        return true;
+      }
+      return false;
+    case BackTarget::Kind::kNowhere:
+      // An overlay that holds the back keeps it from the screen under it.
+      return target.overlay != nullptr;
+  }
+  return false;
 }
 
 }  // namespace platform::ui

@@ -11,6 +11,11 @@
 
 namespace platform::ui {
 
+BackAnswer ModalAlertView::backAnswer() {
+  if (!visible_) return BackAnswer::kPass;
+  return dismissing_ || !buttons_.empty() ? BackAnswer::kGoes : BackAnswer::kHolds;
+}
+
 bool ModalAlertView::handleBack() {
   if (!visible_) return false;
   // An alert that is going already, or has no button, still keeps the back from the screen below.

@@ -57,7 +57,9 @@ class ModalAlertView : public View, public BackHandler {
   // The panel in the alert's coordinates (after layout).
   Rect panelFrame() const;
 
-  // The back command (Escape) presses the alert's back button while it shows.
+  // The back command (Escape) presses the alert's back button while it shows; an alert with no
+  // button holds it.
+  BackAnswer backAnswer() override;
   bool handleBack() override;
 
   void layoutSubviews() override;

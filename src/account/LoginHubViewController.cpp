@@ -180,6 +180,11 @@ void LoginHubViewController::onClickedSkipButton() {
   }
 }
 
+platform::ui::BackAnswer LoginHubViewController::backAnswer() {
+  return pushRemindLoginVCType_ == PushType::kNotSet ? platform::ui::BackAnswer::kPass
+                                                     : platform::ui::BackAnswer::kGoes;
+}
+
 bool LoginHubViewController::handleBack() {
   if (pushRemindLoginVCType_ == PushType::kNotSet) return false;
   onClickedSkipButton();

@@ -79,6 +79,7 @@ class LoginHubViewController : public RemindLoginViewController {
   void onClickedSkipButton();
   // The back command (Escape) skips, as the hub's way back; a hub whose skip leads nowhere is
   // popped by the stack instead.
+  platform::ui::BackAnswer backAnswer() override;
   bool handleBack() override;
   // Pops the hub, then lets its view take touches again.
   void popHub();

@@ -145,3 +145,9 @@ void UserRegisteredViewController::backButtonEvent() {
   if (phonePage_) phonePage_->cleanOnBack();
   if (accountPage_) accountPage_->cleanOnBack();
 }
+
+bool UserRegisteredViewController::showsBackOverlay() const { return phonePage_ && phonePage_->popupShown(); }
+
+void UserRegisteredViewController::closeBackOverlay() {
+  if (phonePage_) phonePage_->tapTheBackgroundViewAction();
+}

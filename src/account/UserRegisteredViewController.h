@@ -45,6 +45,9 @@ class UserRegisteredViewController : public BaseUIViewController,
   void showPhonePage();
   void showAccountPage();
 
+  // The phone page's picture-code popup closes first.
+  bool showsBackOverlay() const override;
+  void closeBackOverlay() override;
   [[nodiscard]] std::shared_ptr<UserPhoneRegisteredViewController> phonePage() const { return phonePage_; }
   [[nodiscard]] std::shared_ptr<UserKuvKuvRegisteredViewController> accountPage() const { return accountPage_; }
   [[nodiscard]] std::shared_ptr<KuvSegmentButton> segment() const { return kuvSegment_; }

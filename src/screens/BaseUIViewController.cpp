@@ -265,9 +265,15 @@ void BaseUIViewController::customPushViewController(const std::shared_ptr<ui::Vi
 
 namespace {
 
-// The layouts' actions that leave a screen.
+// The layouts' actions that leave a screen: back, close and skip buttons, and the registration
+// success page's one way on (it enters the app; a pop would lead back to the finished registration).
 constexpr std::string_view kWayBackActions[] = {
-    "backButtonEvent:", "clickToBack:", "onClickedBackButton:", "onBack:", "goback:", "onClickedSkipButton:"};
+    "backButtonEvent:", "clickToBack:", "onClickedBackButton:", "onBack:", "goback:", "onClickedSkipButton:",
+    "closeViewClick:", "closeButtonEvent:", "closeBtnClick:", "clickToClose:", "close:", "clickToQuit:",
+    "exitFromParentView:", "enterKuvKuvButton:",
+    // Panels and dialogs over a screen close before the screen goes: their cancel, or the
+    // catcher of taps around them.
+    "onClickCancelExchangeKuvCoins:", "onTapToHideChatPannel:", "onTapToHideGiftView:"};
 
 std::shared_ptr<platform::ui::Control> findWayBack(const std::shared_ptr<platform::ui::View>& view) {
   if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled()) return nullptr;
@@ -290,7 +296,16 @@ std::shared_ptr<platform::ui::Control> BaseUIViewController::wayBackControl(
   return view ? findWayBack(view) : nullptr;
 }
 
+platform::ui::BackAnswer BaseUIViewController::backAnswer() {
+  if (showsBackOverlay()) return platform::ui::BackAnswer::kGoes;
+  return isViewLoaded() && wayBackControl(view()) ? platform::ui::BackAnswer::kGoes : platform::ui::BackAnswer::kPass;
+}
+
 bool BaseUIViewController::handleBack() {
+  if (showsBackOverlay()) {
+    closeBackOverlay();
+    return true;
+  }
   if (!isViewLoaded()) return false;
   const auto control = wayBackControl(view());
   if (!control) return false;

@@ -113,7 +113,12 @@ class BaseUIViewController : public platform::ui::ViewController,
   static std::shared_ptr<platform::ui::Control> wayBackControl(const std::shared_ptr<platform::ui::View>& view);
   // The back command (Escape, a mouse's back button) presses the screen's way back; false
   // without one (the navigation stack pops the screen then).
+  platform::ui::BackAnswer backAnswer() override;
   bool handleBack() override;
+  // A popup of the screen's own over its controls (no control of its own closes it): the back
+  // command closes it before the screen goes. None by default.
+  virtual bool showsBackOverlay() const { return false; }
+  virtual void closeBackOverlay() {}
   void customPushViewController(const std::shared_ptr<platform::ui::ViewController>& screen, bool animated = true);
   // Pushes, then runs `completed` at once (not after the slide).
   void customPushViewController(const std::shared_ptr<platform::ui::ViewController>& screen,

@@ -98,6 +98,9 @@ class CommandAlertView : public platform::ui::View,
   bool isVisible() const { return visible_; }
   // The back command (Escape): the one button of a one-button alert, else the left one (its
   // "取消" or "稍后再说").
+  platform::ui::BackAnswer backAnswer() override {
+    return visible_ ? platform::ui::BackAnswer::kGoes : platform::ui::BackAnswer::kPass;
+  }
   bool handleBack() override;
   // What the text field holds.
   std::string stringOfTextFieldText() const;

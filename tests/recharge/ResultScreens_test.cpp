@@ -4,6 +4,7 @@
 
 #include "PaymentScreensEnvironment.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -208,6 +209,24 @@ TEST_F(ResultScreensTest, TheSubmittedFormShowsTheTimeAndAButtonClosesIt) {
   EXPECT_EQ(delegate->wasInWindow, std::vector<bool>{true});
   env.loop.advance(platform::seconds(0.2));
   EXPECT_EQ(alert->superview(), nullptr);
+}
+
+// Escape closes the alert as its left button does, and only once; the screen under it stays.
+TEST_F(ResultScreensTest, TheBackCommandClosesTheAlertByItsLeftButton) {
+  for (const int32_t type : {ResultAlert::kSubmittedType, ResultAlert::kSuccessType}) {
+    auto delegate = std::make_shared<RecordingAlertDelegate>();
+    auto alert = ResultAlert::initWithTitle("t", "d", type, delegate, "10086", "600");
+    ASSERT_TRUE(alert);
+    alert->showAlert();
+    EXPECT_EQ(ui::backTarget().kind, ui::BackTarget::Kind::kOverlay);
+    const auto screens = env.top();
+    EXPECT_TRUE(ui::goBack());
+    EXPECT_TRUE(ui::goBack()) << "while it leaves, it still keeps the back from the screen";
+    EXPECT_EQ(delegate->clicks, std::vector<int64_t>{alert->leftBtn->isHidden() ? 1 : 0});
+    env.loop.advance(platform::seconds(0.2));
+    EXPECT_EQ(alert->superview(), nullptr);
+    EXPECT_EQ(env.top(), screens);
+  }
 }
 
 // A credited line too long for its frame is cut at the frame: nothing is drawn below it.

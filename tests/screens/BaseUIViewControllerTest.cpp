@@ -3,6 +3,8 @@
 #include "dataservice/QVRoomItem.h"
 #include "platform/FakeReachability.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/BackCommand.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "screens/BaseUIViewController.h"
@@ -255,3 +257,56 @@ TEST(BaseUtilities, TheNetworkCheckFollowsReachability) {
 }
 
 }  // namespace
+
+// The back command presses a screen's own way back: its back, close or skip control, a dialog's
+// cancel or the catcher around a panel over it, the one way on of a page that ends a road; other
+// controls are no way back.
+TEST_F(BaseScreenFixture, TheBackCommandPressesTheScreensOwnBackCloseOrSkipControl) {
+  struct Case {
+    const char* action;
+    bool wayBack;
+  };
+  for (const Case& c :
+       {Case{"backButtonEvent:", true}, Case{"closeViewClick:", true}, Case{"closeButtonEvent:", true},
+        Case{"close:", true}, Case{"closeBtnClick:", true}, Case{"clickToClose:", true},
+        Case{"enterKuvKuvButton:", true}, Case{"onClickCancelExchangeKuvCoins:", true},
+        Case{"onTapToHideGiftView:", true}, Case{"cancelAdvertisement:", false}, Case{"againBtnClick:", false}}) {
+    const auto screen = std::make_shared<RoomScreen>();
+    index->customPushViewController(screen, false);
+    env.loop.runUntilIdle();
+    int presses = 0;
+    const auto button = ui::Button::withType(ui::ButtonType::Custom);
+    button->setFrame({10, 10, 44, 44});
+    button->addAction(
+        c.action, [&presses](ui::Control&) { ++presses; }, ui::ControlEventTouchUpInside);
+    screen->view()->addSubview(button);
+    EXPECT_EQ(screen->backAnswer() == ui::BackAnswer::kGoes, c.wayBack) << c.action;
+    EXPECT_EQ(BaseUIViewController::wayBackControl(screen->view()) == button, c.wayBack) << c.action;
+    EXPECT_TRUE(ui::goBack()) << c.action;
+    env.loop.advance(seconds(1));
+    EXPECT_EQ(presses, c.wayBack ? 1 : 0) << c.action;
+    // Without a way of its own the stack pops the screen; with one, the control decides.
+    if (c.wayBack) screen->customPopViewController();
+    env.loop.advance(seconds(1));
+    ASSERT_EQ(nav->viewControllers().size(), 1U) << c.action;
+  }
+}
+
+// A popup of the screen's own (no control of its own closes it) goes before the screen does.
+TEST_F(BaseScreenFixture, TheBackCommandClosesTheScreensOwnPopupFirst) {
+  struct WithPopup : BaseUIViewController {
+    bool popup = true;
+    bool showsBackOverlay() const override { return popup; }
+    void closeBackOverlay() override { popup = false; }
+  };
+  const auto screen = std::make_shared<WithPopup>();
+  index->customPushViewController(screen, false);
+  env.loop.runUntilIdle();
+  EXPECT_TRUE(ui::goBack());
+  env.loop.advance(seconds(1));
+  EXPECT_FALSE(screen->popup);
+  EXPECT_EQ(nav->viewControllers().size(), 2U) << "the popup went, the screen stays";
+  EXPECT_TRUE(ui::goBack());
+  env.loop.advance(seconds(1));
+  EXPECT_EQ(nav->viewControllers().size(), 1U);
+}

@@ -27,6 +27,7 @@ struct Clicks : ui::AlertViewDelegate, ui::ActionSheetDelegate {
 struct OwnWayBack : ui::ViewController, ui::BackHandler {
   int backs = 0;
   bool handles = true;
+  ui::BackAnswer backAnswer() override { return handles ? ui::BackAnswer::kGoes : ui::BackAnswer::kPass; }
   bool handleBack() override {
     ++backs;
     return handles;
@@ -92,4 +93,42 @@ TEST_F(BackFixture, TheTopScreenGoesItsOwnWayOrIsPoppedAndTheRootStays) {
   EXPECT_EQ(navigation->viewControllers().size(), 1U);
   EXPECT_FALSE(ui::goBack()) << "the root screen has nowhere to go";
   EXPECT_EQ(navigation->viewControllers().size(), 1U);
+}
+
+// Where the back command would go is told without going: what a check of dead ends asks.
+TEST_F(BackFixture, TheTargetIsToldWithoutGoingAndAnAlertWithNoButtonHoldsTheBack) {
+  auto target = ui::backTarget();
+  EXPECT_EQ(target.kind, ui::BackTarget::Kind::kPop);
+  EXPECT_EQ(target.screen, navigation->topViewController());
+  EXPECT_EQ(navigation->viewControllers().size(), 2U) << "nothing went";
+
+  auto own = std::make_shared<OwnWayBack>();
+  navigation->pushViewController(own, false);
+  EXPECT_EQ(ui::backTarget().kind, ui::BackTarget::Kind::kScreen);
+  EXPECT_EQ(own->backs, 0);
+
+  auto alert = std::make_shared<ui::AlertView>("title", "message", clicks, std::nullopt, std::vector<std::string>{});
+  alert->show();
+  settle();
+  target = ui::backTarget();
+  EXPECT_EQ(target.kind, ui::BackTarget::Kind::kNowhere) << "an alert with no button has no way back";
+  EXPECT_NE(target.overlay, nullptr);
+  EXPECT_TRUE(ui::goBack()) << "it keeps the back from the screen under it";
+  EXPECT_EQ(own->backs, 0);
+  EXPECT_EQ(navigation->viewControllers().size(), 3U);
+}
+
+// A screen presented over the stack goes its own way back; with none it is nowhere to go from.
+TEST_F(BackFixture, APresentedScreenIsAskedInsteadOfTheStackUnderIt) {
+  auto own = std::make_shared<OwnWayBack>();
+  ASSERT_TRUE(navigation->presentViewController(own, false));
+  settle();
+  EXPECT_EQ(ui::backTarget().kind, ui::BackTarget::Kind::kScreen);
+  ASSERT_TRUE(ui::goBack());
+  EXPECT_EQ(own->backs, 1);
+  EXPECT_EQ(navigation->viewControllers().size(), 2U) << "the stack under it stays";
+  own->handles = false;
+  EXPECT_EQ(ui::backTarget().kind, ui::BackTarget::Kind::kNowhere);
+  EXPECT_FALSE(ui::goBack());
+  EXPECT_EQ(navigation->viewControllers().size(), 2U);
 }

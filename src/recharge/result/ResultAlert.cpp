@@ -88,6 +88,7 @@ void ResultAlert::showAlert() {
 }
 
 void ResultAlert::hideAlert() {
+  hiding_ = true;
   const auto self = std::static_pointer_cast<ResultAlert>(shared_from_this());
   ui::AnimationParams hide;
   hide.name = kHideName;
@@ -105,6 +106,22 @@ void ResultAlert::pressed(int64_t index) {
 }
 
 void ResultAlert::leftBtnPress() { pressed(0); }
+
+platform::ui::BackAnswer ResultAlert::backAnswer() {
+  // Leaving already, it still keeps the back from the screen under it.
+  return superview() ? platform::ui::BackAnswer::kGoes : platform::ui::BackAnswer::kPass;
+}
+
+bool ResultAlert::handleBack() {
+  if (!superview()) return false;
+  if (hiding_) return true;
+  if (leftBtn && !leftBtn->isHidden()) {
+    leftBtnPress();
+  } else {
+    rightBtnPress();
+  }
+  return true;
+}
 void ResultAlert::rightBtnPress() { pressed(1); }
 
 std::string ResultAlert::getLocalTime() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -27,7 +28,7 @@ class ResultAlertDelegate {
 // progress parts). Any other type: a success, the title alone centred 4 pt higher over the
 // credited line (CoustomLabel at 42, 70, 236 x 40). Its views come from the layout "ResultAlert".
 // Main thread only; it lives in the window from showAlert() until a button hides it.
-class ResultAlert : public platform::ui::View {
+class ResultAlert : public platform::ui::View, public platform::ui::BackHandler {
  public:
   static constexpr char kLayoutName[] = "ResultAlert";
   static constexpr int32_t kSubmittedType = 0;
@@ -56,6 +57,9 @@ class ResultAlert : public platform::ui::View {
   void hideAlert();
   void leftBtnPress();
   void rightBtnPress();
+  // The back command (Escape) presses the left button, or the right one when it is alone.
+  platform::ui::BackAnswer backAnswer() override;
+  bool handleBack() override;
   // The local time as "HH:mm".
   static std::string getLocalTime();
 
@@ -84,4 +88,5 @@ class ResultAlert : public platform::ui::View {
   std::string userID_;
   std::string kuvCoins_;
   std::shared_ptr<CoustomLabel> creditedLine_;
+  bool hiding_ = false;  // a button was pressed: it is leaving
 };

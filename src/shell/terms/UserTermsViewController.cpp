@@ -39,7 +39,14 @@ void UserTermsViewController::viewDidLoad() {
   contentView_->loadHTMLString(html.value_or(""), "");
 }
 
-void UserTermsViewController::onDisagree(ui::Control& /*sender*/) {
+void UserTermsViewController::onDisagree(ui::Control& /*sender*/) { sayWhyTheTermsMustBeAccepted(); }
+
+bool UserTermsViewController::handleBack() {
+  sayWhyTheTermsMustBeAccepted();
+  return true;
+}
+
+void UserTermsViewController::sayWhyTheTermsMustBeAccepted() {
   auto alert = std::make_shared<ui::AlertView>("温馨提示", kDisagreeMessage, std::weak_ptr<ui::AlertViewDelegate>{},
                                                std::string("确定"));
   alert->show();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/BackCommand.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
@@ -12,9 +13,10 @@ class WebView;
 
 // The user terms ("KuvKuvLegalDisclaimers.htm" of the package), presented over everything after
 // every init answer until the user agrees once ("UserDisclaimersAgreed"). Disagreeing only says
-// why the terms must be accepted; the page stays. Portrait only. Layout
+// why the terms must be accepted; the page stays, and so does the back command (Escape) there:
+// it disagrees. Portrait only. Layout
 // "UserTermsViewController". Main thread only.
-class UserTermsViewController : public platform::ui::ViewController {
+class UserTermsViewController : public platform::ui::ViewController, public platform::ui::BackHandler {
  public:
   static constexpr char kLayoutName[] = "UserTermsViewController";
   static constexpr char kAgreedKey[] = "UserDisclaimersAgreed";
@@ -34,9 +36,13 @@ class UserTermsViewController : public platform::ui::ViewController {
   void onAgree(platform::ui::Control& sender);
   void onDisagree(platform::ui::Control& sender);
   void onAgreeUserTerms();
+  platform::ui::BackAnswer backAnswer() override { return platform::ui::BackAnswer::kGoes; }
+  bool handleBack() override;
 
   const std::shared_ptr<platform::ui::WebView>& contentView() const { return contentView_; }
 
  private:
+  void sayWhyTheTermsMustBeAccepted();
+
   std::shared_ptr<platform::ui::WebView> contentView_;
 };
