@@ -54,7 +54,8 @@ constexpr char kHelp[] =
     "\n"
     "  --window          show the client in a desktop window when there is a display; it stays\n"
     "                    until you close it (click = tap, drag = pan, wheel = scroll)\n"
-    "  --scale 1|2       pixels per point of the window (default: what fits the screen)\n"
+    "  --scale S         pixels per point of the window, 0.5 to 4 (1.5 say; default: the\n"
+    "                    largest at which the whole window fits the screen)\n"
     "  --seconds N       end the run after N seconds, with status 0, saying how far the walk\n"
     "                    came (headless default %g; a window: none); only a step that fails\n"
     "                    within its own time makes the status 1\n"
@@ -99,6 +100,21 @@ std::optional<double> parseSeconds(const char* text) {
   const double value = std::strtod(text, &end);
   if (end == text || *end != '\0' || errno == ERANGE) return std::nullopt;
   if (!std::isfinite(value) || value <= 0 || value > kMaxSeconds) return std::nullopt;
+  return value;
+}
+
+// Pixels per point a user may ask for: from half (the window's smallest size, as the fitting scale's
+// floor) to 4 (a 320-point screen 1280 pixels wide: the widest a desktop shows whole).
+constexpr double kSmallestScale = 0.5;
+constexpr double kLargestScale = 4;
+
+// A scale within those bounds, written whole ("1", "1.5", "2.25"); nothing otherwise.
+std::optional<double> parseScale(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+  if (value < kSmallestScale || value > kLargestScale) return std::nullopt;
   return value;
 }
 
@@ -173,9 +189,10 @@ int main(int argc, char** argv) {
     } else if (option == "--verbose") {
       verbose = true;
     } else if (option == "--scale") {
-      const std::string value = argv[++i];
-      if (value != "1" && value != "2") return refuse("--scale takes 1 or 2, not \"" + value + "\"");
-      scale = value == "1" ? 1 : 2;
+      scale = parseScale(argv[++i]);
+      if (!scale) {
+        return refuse("--scale takes a number of pixels per point from 0.5 to 4, not \"" + std::string(argv[i]) + "\"");
+      }
     } else if (option.front() != '-' && option.find(':') != std::string::npos) {
       // A URL the desktop's URL handler opens with the client (its .desktop file's %u).
       urls.push_back(option);

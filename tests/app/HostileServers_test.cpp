@@ -114,7 +114,9 @@ TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
       {"--room", "-5"},
       {"--room", "1234567890123456789"},
   };
-  const std::vector<std::vector<std::string>> refusedScales = {{"--scale", "3"}, {"--scale", "1.5"}, {"--scale", ""}};
+  const std::vector<std::vector<std::string>> refusedScales = {
+      {"--scale", "0.4"}, {"--scale", "4.5"}, {"--scale", "0"}, {"--scale", "-1"}, {"--scale", "nan"},
+      {"--scale", "inf"}, {"--scale", "1.5x"}, {"--scale", "abc"}, {"--scale", ""}};
   std::vector<std::vector<std::string>> all = refused;
   all.insert(all.end(), refusedScales.begin(), refusedScales.end());
   for (const auto& args : all) {
@@ -122,6 +124,16 @@ TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
     EXPECT_EQ(run.exitCode, 2) << args[0] << " " << args[1];
     EXPECT_TRUE(contains(run.out, args[0] + " takes")) << run.out;
     EXPECT_FALSE(contains(run.out, "running for")) << run.out;
+  }
+}
+
+// Fractional scales within bounds are taken (the help after them ends the run before anything starts).
+TEST(ClientCommandLine, TakesAFractionalScaleWithinItsBounds) {
+  testsupport::TempDir sandbox;
+  for (const char* scale : {"0.5", "1", "1.5", "2.25", "3", "4"}) {
+    const auto run = runClient(sandbox.path(), {"--scale", scale, "--help"});
+    EXPECT_EQ(run.exitCode, 0) << scale << ": " << run.out;
+    EXPECT_TRUE(contains(run.out, "usage: kuvkuv")) << run.out;
   }
 }
 
