@@ -276,7 +276,26 @@ void HeadlessClient::onInitAnswered() {
     say("kuvkuv: init answered: %s, user %s", users.isLogin() ? "logged in" : "guest",
         printable(users.userItem()->userID));
   }
+  initAnswered_ = true;
   if (options_.roomId) enterRoom(*options_.roomId, {});
+}
+
+void HeadlessClient::openHandedOverRoom(const std::string& roomId) {
+  if (!isRoomId(roomId)) return;
+  say("kuvkuv: a later start handed over room %s", roomId);
+  if (!initAnswered_) {
+    options_.roomId = roomId;
+    return;
+  }
+  const auto shown =
+      app_ && app_->qvNavigationController()
+          ? std::dynamic_pointer_cast<QVLiveRoomViewController>(app_->qvNavigationController()->topViewController())
+          : nullptr;
+  if (shown) {
+    if (shown->roomItem() && shown->roomItem()->roomId.value_or("") == roomId) return;
+    shown->onClickedShutdownButton();
+  }
+  enterRoom(roomId, {});
 }
 
 void HeadlessClient::startWalk() {

@@ -79,6 +79,11 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   // Whether any step failed (a failure was printed).
   bool anyStepFailed() const;
 
+  // Opens the room a later start on the sandbox handed over (its --room): at once, leaving the
+  // room shown unless it is that one; once the init answered when it has not yet. Nothing
+  // scripted runs in it.
+  void openHandedOverRoom(const std::string& roomId);
+
   // A room id as the client accepts it: 1 to 18 decimal digits, not all zero.
   static bool isRoomId(const std::string& text);
 
@@ -122,5 +127,6 @@ class HeadlessClient : public std::enable_shared_from_this<HeadlessClient> {
   int chatLines_ = 0;
   bool giftWaiting_ = false;
   bool walkEnded_ = false;
-  bool initSucceeded_ = false;  // answered within the init step's time
+  bool initSucceeded_ = false;
+  bool initAnswered_ = false;  // answered within the init step's time
 };

@@ -50,7 +50,8 @@ constexpr char kHelp[] =
     "payment screens, home again) writes one PNG snapshot per stop. Ctrl+C (or SIGTERM) ends any\n"
     "run cleanly, the rooms left and the stores saved, with status 130 (143). One client runs\n"
     "per sandbox ($KUV_SANDBOX, else ~/.local/share/kuvkuv): a second start on the same sandbox\n"
-    "hands its URLs to the first and raises its window, or, headless, says so and ends with 1.\n"
+    "hands its URLs and room to the first and raises its window, or, headless, says so and ends\n"
+    "with 1.\n"
     "\n"
     "  --window          show the client in a desktop window when there is a display; it stays\n"
     "                    until you close it (click = tap, drag = pan, wheel = scroll)\n"
@@ -238,9 +239,10 @@ int main(int argc, char** argv) {
     }
     // A window's second start hands what it was given to the first, which comes forward.
     if (window) {
-      const auto other = platform::ui::desktop::SingleInstance::claim(applicationId, urls);
+      const auto other = platform::ui::desktop::SingleInstance::claim(applicationId, {urls, roomId.value_or("")});
       if (other->role() == platform::ui::desktop::SingleInstance::Role::kHandedOver) {
-        std::printf("kuvkuv: the client is already running; handed it %zu URL(s)\n", urls.size());
+        std::printf("kuvkuv: the client is already running; handed it %zu URL(s)%s\n", urls.size(),
+                    roomId ? (" and room " + *roomId).c_str() : "");
         return 0;
       }
     }
@@ -253,11 +255,19 @@ int main(int argc, char** argv) {
   if (window) desktop = DesktopShell::start(scale);
   // A later start on the sandbox (the desktop's URL handler opening one of the client's schemes,
   // say) hands its URLs to this one and raises its window.
+  // The client a later start's room goes to, once there.
+  std::weak_ptr<HeadlessClient> handoverTarget;
   std::unique_ptr<platform::ui::desktop::SingleInstance> instance;
   if (desktop) {
-    instance = platform::ui::desktop::SingleInstance::claim(applicationId, urls, [&desktop] {
+    platform::ui::desktop::SingleInstance::Listeners listeners;
+    listeners.onActivate = [&desktop] {
       if (desktop) desktop->present();
-    });
+    };
+    listeners.onRoom = [&handoverTarget](const std::string& handedRoom) {
+      if (!HeadlessClient::isRoomId(handedRoom)) return;  // anyone on the session bus may send one
+      if (const auto target = handoverTarget.lock()) target->openHandedOverRoom(handedRoom);
+    };
+    instance = platform::ui::desktop::SingleInstance::claim(applicationId, {urls, {}}, std::move(listeners));
     if (instance->role() == platform::ui::desktop::SingleInstance::Role::kPrimary) {
       std::printf("kuvkuv: this client answers the URLs of its schemes\n");
     }
@@ -327,6 +337,7 @@ int main(int argc, char** argv) {
   }
   if (shown && walk) options.screenshot = [&desktop] { return desktop->screenshot(); };
   auto client = std::make_shared<HeadlessClient>(options);
+  handoverTarget = client;
   client->setOnFinished([&endRun] { endRun(HeadlessClient::RunEnd::kFinished); });
   client->start();
   // The URLs this start was given, once the application's delegate is there.

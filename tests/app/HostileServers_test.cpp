@@ -115,7 +115,7 @@ TEST(ClientCommandLine, RefusesRunLengthsAndRoomIdsItCannotUse) {
       {"--room", "1234567890123456789"},
   };
   const std::vector<std::vector<std::string>> refusedScales = {
-      {"--scale", "0.4"}, {"--scale", "4.5"}, {"--scale", "0"}, {"--scale", "-1"}, {"--scale", "nan"},
+      {"--scale", "0.4"}, {"--scale", "4.5"},  {"--scale", "0"},   {"--scale", "-1"}, {"--scale", "nan"},
       {"--scale", "inf"}, {"--scale", "1.5x"}, {"--scale", "abc"}, {"--scale", ""}};
   std::vector<std::vector<std::string>> all = refused;
   all.insert(all.end(), refusedScales.begin(), refusedScales.end());

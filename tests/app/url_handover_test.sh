@@ -3,7 +3,8 @@
 # session bus (dbus-run-session), the client is registered as the handler of its schemes, one
 # client runs in a window, and `xdg-open` of the wallet's return URL starts a second client,
 # which hands the URL to the first over D-Bus and ends; the first handles it as the wallet's
-# return. Usage: url_handover_test.sh <kuvkuv binary> <source tree>
+# return; a second start with --room hands the room over the same way and the first enters it.
+# Usage: url_handover_test.sh <kuvkuv binary> <source tree>
 set -euo pipefail
 export NO_AT_BRIDGE=1
 client="$1"
@@ -54,6 +55,15 @@ status=0
 "$client" --window --scale 1 >"$work/third.log" 2>&1 || status=$?
 [ "$status" = 0 ] || fail "the start without a URL ended with $status"
 grep -qF "the client is already running; handed it 0 URL(s)" "$work/third.log" || fail "the start without a URL was not handed over"
+# A second start with --room hands the room over; the first opens it.
+status=0
+"$client" --window --scale 1 --room 12345 >"$work/room.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the start with a room ended with $status"
+grep -qF "the client is already running; handed it 0 URL(s) and room 12345" "$work/room.log" \
+  || fail "the start with a room did not hand it over"
+wait_for "kuvkuv: a later start handed over room 12345" 30 "$work/first.log" || fail "the running client did not get the room"
+wait_for "kuvkuv: entered the room" 60 "$work/first.log" || fail "the running client did not enter the handed room"
+echo "url_handover: the room handed over was entered by the running client"
 status=0
 "$client" --seconds 30 >"$work/headless.log" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "a headless run on the sandbox in use ended with $status"
