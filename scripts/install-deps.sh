@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev fonts-wqy-microhei
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth dbus xdg-utils
-  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 ccache
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 lld ccache
   python3 python3-cryptography openssl iproute2 locales
 )
 
