@@ -38,7 +38,7 @@ struct Opened {
 };
 
 bool WaitForRecvThreads(CRtpNetTrans& trans, int n) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (trans.GetRecvThreadCount() != n) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

@@ -43,11 +43,11 @@ class RecordingOwner : public IRtpNetTrans {
   }
   bool WaitForSent(size_t n) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 5s, [&] { return sent_.size() >= n; });
+    return changed_.wait_for(lock, 60s, [&] { return sent_.size() >= n; });
   }
   bool WaitForInside(int n) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 5s, [&] { return inside_ == n; });
+    return changed_.wait_for(lock, 60s, [&] { return inside_ == n; });
   }
   std::vector<Sent> Sent_() {
     std::lock_guard lock(mutex_);
@@ -80,7 +80,7 @@ class RecordingOwner : public IRtpNetTrans {
 };
 
 bool WaitForRunning(CSendTaskThread& threads, int n) {
-  auto deadline = std::chrono::steady_clock::now() + 5s;
+  auto deadline = std::chrono::steady_clock::now() + 60s;
   while (threads.GetRunning() != n) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

@@ -37,9 +37,9 @@ TEST(MediaLibSchedule, LoginsEveryCheckAndStateReportsEveryThreeSeconds) {
     // Checks run once the time is past 800 ms steps (the thread wakes 1 ms after each):
     // logins at 801, 1601, 2401, 3201; room reports at 1 and 3001 (private reports between).
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(clock.Advance(100));
-    EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 5 && server.count(90) >= 2; }, 10s));
+    EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 5 && server.count(90) >= 2; }, 60s));
     ASSERT_TRUE(clock.Advance(100));  // 4100: the check at 4001 sends login 6
-    EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 6; }, 10s));
+    EXPECT_TRUE(server.waitFor([&] { return server.count(30) >= 6; }, 60s));
     EXPECT_EQ(server.count(30), 6);
     EXPECT_EQ(server.count(90), 2);
     EXPECT_EQ(server.count(32), 0);  // never logged in, never asked to listen

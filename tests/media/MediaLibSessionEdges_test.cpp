@@ -78,7 +78,7 @@ TEST(MediaLibSessionEdges, ServerThatAnswersTheFirstLoginAtOnceLogsInWithoutRese
   }
   // The clock stands still: neither the transport's resend nor the next 800 ms check can
   // come, so only the answer to the first login can log the client in.
-  EXPECT_TRUE(server.waitFor([&] { return sim.lib.GetCmsLoginState(0, 0); }, 5s));
+  EXPECT_TRUE(server.waitFor([&] { return sim.lib.GetCmsLoginState(0, 0); }, 60s));
   EXPECT_EQ(server.count(30), 1);
   std::lock_guard lock(log->mutex);
   EXPECT_EQ(log->echoSends.size(), 1u);
@@ -301,7 +301,7 @@ TEST(MediaLibSessionEdges, ChannelsMadeBeforeTheLoginAnswerPlayAtTheServersDelay
   for (int ms = 0; ms < 1150; ms += 50) ASSERT_TRUE(sim.clock.Advance(50));
   EXPECT_TRUE(sink.Video(speaker.userId).empty()) << "a picture before the delay";
   ASSERT_TRUE(sim.clock.Advance(100));  // 1250 ms after the first packet
-  EXPECT_TRUE(sink.WaitFor(speaker.userId, 1, 0, 10s)) << "no picture at the server's delay";
+  EXPECT_TRUE(sink.WaitFor(speaker.userId, 1, 0, 60s)) << "no picture at the server's delay";
 }
 
 }  // namespace

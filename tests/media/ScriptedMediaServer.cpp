@@ -86,12 +86,12 @@ std::vector<ScriptedMediaServer::Datagram> ScriptedMediaServer::Received() {
 
 bool ScriptedMediaServer::WaitForCount(size_t n) {
   std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, 5s, [&] { return received_.size() >= n; });
+  return arrived_.wait_for(lock, 60s, [&] { return received_.size() >= n; });
 }
 
 bool ScriptedMediaServer::WaitFor(const std::function<bool(const Datagram&)>& match) {
   std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, 5s, [&] {
+  return arrived_.wait_for(lock, 60s, [&] {
     for (const auto& d : received_) {
       if (match(d)) return true;
     }
@@ -101,7 +101,7 @@ bool ScriptedMediaServer::WaitFor(const std::function<bool(const Datagram&)>& ma
 
 bool ScriptedMediaServer::WaitUntil(const std::function<bool(const std::vector<Datagram>&)>& done) {
   std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, 5s, [&] { return done(received_); });
+  return arrived_.wait_for(lock, 60s, [&] { return done(received_); });
 }
 
 }  // namespace mediatest

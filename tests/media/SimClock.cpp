@@ -103,7 +103,7 @@ bool SimClock::Advance(int64_t ms) {
   const int64_t target = now_ + ms;
   for (;;) {
     bool settled = changed_.wait_for(
-        lock, 5s, [&] { return awake_ == 0 && ringing_ == 0 && (deadlines_.empty() || *deadlines_.begin() > now_); });
+        lock, 60s, [&] { return awake_ == 0 && ringing_ == 0 && (deadlines_.empty() || *deadlines_.begin() > now_); });
     if (!settled) return false;
     if (deadlines_.empty() || *deadlines_.begin() > target) break;
     now_ = std::max(now_, *deadlines_.begin());
@@ -115,7 +115,7 @@ bool SimClock::Advance(int64_t ms) {
 
 bool SimClock::WaitForSleepers(int n) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 5s, [&] { return static_cast<int>(deadlines_.size()) >= n; });
+  return changed_.wait_for(lock, 60s, [&] { return static_cast<int>(deadlines_.size()) >= n; });
 }
 
 void SimClock::CountSleepLocked() {

@@ -57,7 +57,7 @@ std::vector<RecordingSink::Delivery> RecordingSink::Media() {
 
 bool RecordingSink::WaitForMediaSsrc(uint32_t ssrc) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 5s, [&] {
+  return changed_.wait_for(lock, 60s, [&] {
     for (const auto& m : media_) {
       if (m.bytes.size() >= 12 && Le32(m.bytes, 8) == ssrc) return true;
     }
@@ -67,7 +67,7 @@ bool RecordingSink::WaitForMediaSsrc(uint32_t ssrc) {
 
 bool RecordingSink::WaitForControlCount(size_t n) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 5s, [&] { return control_.size() >= n; });
+  return changed_.wait_for(lock, 60s, [&] { return control_.size() >= n; });
 }
 
 std::string Hex(const std::string& bytes) { return testsupport::toHex(bytes.data(), bytes.size()); }

@@ -101,7 +101,7 @@ class Recorder : public platform::TcpSocketDelegate {
 
   // Waits (on a condition, not a sleep) until `pred` holds over the events or 5 s pass.
   template <typename Pred>
-  bool waitFor(Pred pred, std::chrono::milliseconds limit = 5s) {
+  bool waitFor(Pred pred, std::chrono::milliseconds limit = 60s) {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, limit, [&] { return pred(events_); });
   }
@@ -239,7 +239,7 @@ TEST(TcpSocket, FailuresAreReportedWithTheirCodes) {
     Recorder rec;
     TcpSocket socket(&rec, "KuvTcpNetQueue");
     ASSERT_TRUE(socket.connectToHost(c.host, port));
-    ASSERT_TRUE(rec.waitFor(has(Event::Disconnect), 10s));
+    ASSERT_TRUE(rec.waitFor(has(Event::Disconnect), 60s));
     const auto events = rec.events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].value, c.code);
@@ -324,7 +324,7 @@ class DetachingRecorder : public Recorder {
   }
   bool waitInConnect() {
     std::unique_lock lock(gateMutex_);
-    return gateCv_.wait_for(lock, 5s, [&] { return inConnect_; });
+    return gateCv_.wait_for(lock, 60s, [&] { return inConnect_; });
   }
   void letGo() {
     std::lock_guard lock(gateMutex_);

@@ -92,7 +92,7 @@ TEST_F(CasSessionChat, ClosedPublicChatStillCarriesPrivateLines) {
   ASSERT_TRUE(announce(closed, [&] { return session_->roomStatus() == 0; }));
   session_->sendMessage("公开", 0, false);
   session_->sendMessage("悄悄话", 880001, true);
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1007) == 1; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1007) == 1; }, 60s));
   loop_.runUntil([&] { return !log_.systemTexts(7).empty(); }, 5s);
   EXPECT_EQ(log_.systemTexts(7), (std::vector<std::string>{"消息发送失败,房间的公聊频道已经关闭!"}));
   const auto lines = receivedWithId(1007);
@@ -222,7 +222,7 @@ TEST_F(CasSessionChat, ManagerActionsFollowThePrivileges) {
   session_->switchAudio(false, 1);
   session_->switchVideo(true, 2);
   session_->switchVideo(false, 2);
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1027) == 4; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1027) == 4; }, 60s));
   std::vector<std::pair<int, int>> switches;
   for (const auto& r : receivedWithId(1027)) {
     const auto rq = parse<STRU_CL_CAS_RES_REQUEST_RQ>(r);

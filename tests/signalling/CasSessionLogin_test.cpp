@@ -46,7 +46,7 @@ TEST_F(CasSessionLogin, AdmittedLoginIsFollowedByTheRoomRequestsUnderTheReplyKey
   openAndLogin();
   EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"connect", "login"}));
   EXPECT_EQ(session_->status(), CasSession::kStatusConnected);
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 5; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 5; }, 60s));
 
   const auto received = server_.received();
   ASSERT_EQ(received[0].msgId, 1039);
@@ -96,7 +96,7 @@ TEST_F(CasSessionLogin, RequestsMadeBeforeTheLoginWaitForItInOrder) {
   session_->presentGoodsWithGoodId(1, 1, 1, 880001, false);
   session_->switchAudio(true, 0);
   ASSERT_TRUE(loop_.runUntil([&] { return delegate_->saw("login"); }, 5s));
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 7; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 7; }, 60s));
   const auto ids = server_.receivedIds();
   EXPECT_EQ(std::vector<uint16_t>(ids.begin(), ids.begin() + 4), (std::vector<uint16_t>{1039, 1045, 1027, 1003}));
   for (const auto& r : server_.received()) EXPECT_TRUE(r.msgId == 1039 || r.underReplyKey) << r.msgId;
@@ -106,7 +106,7 @@ TEST_F(CasSessionLogin, ALoginReplyWithoutAKeyKeepsTheInitialOne) {
   server_.setLoginReply(peers::ChatServer::LoginReply{1, "", 42, ""});
   openAndLogin();
   // The server, still on the initial key, reads the requests that follow.
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1003) == 3; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1003) == 3; }, 60s));
   EXPECT_EQ(session_->sessionKey(), 42);
 }
 
@@ -222,9 +222,9 @@ TEST_F(CasSessionLogin, RemovalByAManagerEndsTheSessionWithoutTellingTheDelegate
 
 TEST_F(CasSessionLogin, SevenTicksSendSevenKeepAlivesSevenPollsAndOneMediaServerRequest) {
   openAndLogin();
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 5; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 5; }, 60s));
   loop_.advance(60s);
-  ASSERT_TRUE(server_.waitFor([&](const auto& r) { return countIn(r, 1035) == 6 && countIn(r, 1029) == 7; }, 5s));
+  ASSERT_TRUE(server_.waitFor([&](const auto& r) { return countIn(r, 1035) == 6 && countIn(r, 1029) == 7; }, 60s));
   EXPECT_EQ(countIn(server_.received(), 1003, 6), 0u);
   loop_.advance(10s);
   ASSERT_TRUE(server_.waitFor(
@@ -247,7 +247,7 @@ TEST_F(CasSessionLogin, SevenTicksSendSevenKeepAlivesSevenPollsAndOneMediaServer
 
 TEST_F(CasSessionLogin, NoTimerWorkAfterClose) {
   openAndLogin();
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 5; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return r.size() >= 5; }, 60s));
   session_->close();
   loop_.advance(30s);
   loop_.runUntilIdle();

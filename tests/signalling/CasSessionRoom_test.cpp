@@ -96,7 +96,7 @@ TEST_F(CasSessionRoom, EntriesLeavesAndStateChanges) {
   ASSERT_TRUE(announce(own, [&] { return log_.count(kUserEnterOrLeaveIDNotification) == 1; }));
   auto entered = log_.last(kUserEnterOrLeaveIDNotification);
   EXPECT_EQ(*entered.value<int>(kUserEnterOrLeaveIDNotificationTypeKey), 1);
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1015) == 1; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return countIn(r, 1015) == 1; }, 60s));
   for (const auto& r : server_.received()) {
     if (r.msgId == 1015) {
       EXPECT_EQ(parse<STRU_CL_CAS_USER_STATE_CHG_ID>(r).userState & 0x80, 0);

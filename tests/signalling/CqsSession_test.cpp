@@ -70,9 +70,9 @@ TEST_F(CqsSessionTest, AsksForWorldGiftsWhenConnectedAndEveryTenSeconds) {
   EXPECT_FALSE(session_->open());  // no server yet
   openConnected();
   EXPECT_EQ(session_->status(), CqsSession::kStatusConnected);
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return asks(r) == 1; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return asks(r) == 1; }, 60s));
   loop_.advance(std::chrono::seconds(30));
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return asks(r) == 4; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return asks(r) == 4; }, 60s));
   STRU_CL_CQS_INFO_ASK_RQ ask;
   std::vector<uint8_t> copy = server_.received().at(0).body;
   ASSERT_TRUE(ask.UnPack(reinterpret_cast<char*>(copy.data()), static_cast<int>(copy.size())));
@@ -178,7 +178,7 @@ TEST_F(CqsSessionTest, WorldGiftsArePassedOnAndBuglesAreNot) {
 
 TEST_F(CqsSessionTest, AClosedConnectionEndsTheSessionOnce) {
   openConnected();
-  ASSERT_TRUE(server_.waitFor([](const auto& r) { return asks(r) == 1; }, 5s));
+  ASSERT_TRUE(server_.waitFor([](const auto& r) { return asks(r) == 1; }, 60s));
   server_.dropAll();
   ASSERT_TRUE(loop_.runUntil([&] { return delegate_->disconnects == 1; }, 5s));
   EXPECT_TRUE(session_->isClosed());

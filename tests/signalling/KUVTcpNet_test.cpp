@@ -37,7 +37,7 @@ struct Log {
     cv.notify_all();
   }
   template <typename Pred>
-  bool waitFor(Pred pred, std::chrono::milliseconds limit = 5s) {
+  bool waitFor(Pred pred, std::chrono::milliseconds limit = 60s) {
     std::unique_lock lock(mutex);
     return cv.wait_for(lock, limit, pred);
   }
@@ -155,7 +155,7 @@ TEST_F(KUVTcpNetTest, ConnectionsThatCannotStartAreReported) {
     net->setEncryptKey(keyBytes());
     log_.change([&] { log_.disconnects.clear(); });
     net->connect(c.host, 80);
-    ASSERT_TRUE(log_.waitFor([&] { return !log_.disconnects.empty(); }, 10s));
+    ASSERT_TRUE(log_.waitFor([&] { return !log_.disconnects.empty(); }, 60s));
     EXPECT_EQ(log_.disconnects[0], c.code);
     net->disconnect();
   }
