@@ -385,4 +385,54 @@ TEST_F(GiftAnimations, TheOwnGiftsIconRisesFromAboveThePanelAndBursts) {
   EXPECT_EQ(landed, 2);
 }
 
+
+// Prompt bars hold nothing alive past their use: bars that played and flew go with their views
+// once the room lets go of them, and bars still waiting for their icons go when the main loop
+// ends (as when a signal ends a run in the middle of a room).
+TEST(GiftPromptBarLifetime, BarsThatFlewAndBarsStillWaitingWhenTheLoopEndsAreFreed) {
+  testsupport::TempDir dir;
+  platform::AppFolders::setSandboxRoot(dir.path());
+  // Each bar with the views its layout made.
+  std::vector<std::weak_ptr<ui::View>> flown;
+  std::vector<std::weak_ptr<ui::View>> waiting;
+  const auto watch = [](const std::shared_ptr<GiftPromptBarView>& bar, std::vector<std::weak_ptr<ui::View>>& into) {
+    into.push_back(bar);
+    for (const auto& view : bar->subviews()) into.push_back(view);
+  };
+  {
+    platform::TestMainLoop loop;
+    auto room = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
+    auto videoArea = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 240});
+    room->addSubview(videoArea);
+    auto queue = AnimationPlayQueue::make(videoArea, room);
+    // As the room plays them: each bar is flown once it is filled, and the room keeps only the newest.
+    int completed = 0;
+    for (int n = 0; n < 3; ++n) {
+      auto bar = GiftPromptBarView::loadFromLayout();
+      ASSERT_TRUE(bar);
+      watch(bar, flown);
+      bar->playPromptAnimationWithSrcUserName(
+          "张三", 99, "", [&completed, &queue, &room, weak = std::weak_ptr<GiftPromptBarView>(bar)](bool) {
+            ++completed;
+            if (const auto filled = weak.lock()) queue->createRootContainerView(room, filled, {160, 98}, {160, 38});
+          });
+      loop.runUntilIdle();
+      loop.advance(platform::seconds(PromptBarPlayView::kFlightSeconds + 0.1));
+    }
+    EXPECT_EQ(completed, 3);
+    queue.reset();
+    for (const auto& view : flown) EXPECT_TRUE(view.expired()) << "a bar that flew is still alive";
+
+    for (int n = 0; n < 3; ++n) {
+      auto bar = GiftPromptBarView::loadFromLayout();
+      ASSERT_TRUE(bar);
+      watch(bar, waiting);
+      bar->playPromptAnimationWithSrcUserName("李四", 7, "http://127.0.0.1:1/icon" + std::to_string(n) + ".png",
+                                              [](bool) {});
+    }
+    for (const auto& view : waiting) EXPECT_FALSE(view.expired()) << "a bar waiting for its icon is kept for it";
+  }
+  for (const auto& view : waiting) EXPECT_TRUE(view.expired()) << "a waiting bar outlived the loop";
+}
+
 }  // namespace

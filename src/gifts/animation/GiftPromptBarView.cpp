@@ -24,8 +24,6 @@ struct GiftPromptBarView::Pending {
   std::string url;
   std::function<void(bool)> completion;
   platform::ObserverToken downloads;
-  // The bar, until it is filled: then nothing holds it but its caller.
-  std::shared_ptr<GiftPromptBarView> keepAlive;
 };
 
 std::shared_ptr<GiftPromptBarView> GiftPromptBarView::loadFromLayout() {
@@ -67,36 +65,44 @@ void GiftPromptBarView::playPromptAnimationWithSrcUserName(const std::string& na
   pending->count = count;
   pending->url = giftIcon;
   pending->completion = std::move(completion);
-  pending->keepAlive = std::static_pointer_cast<GiftPromptBarView>(shared_from_this());
   pending_ = pending;
+  // Until it is filled the bar lives in its delayed call, which the loop holds (and lets go of
+  // when it ends); the bar never holds itself.
+  const auto self = std::static_pointer_cast<GiftPromptBarView>(shared_from_this());
+  const std::weak_ptr<GiftPromptBarView> weak = self;
   auto& loop = platform::RunLoop::main();
   // A bar always completes on a later turn, as a loaded icon would.
   if (!isWebAddress(giftIcon)) {
-    loop.performAfterDelay(this, "promptBarFill", platform::Duration::zero(), [this, pending] {
-      if (pending_ == pending) filled(nullptr);
+    loop.performAfterDelay(this, "promptBarFill", platform::Duration::zero(), [self, pending] {
+      if (self->pending_ == pending) self->filled(nullptr);
     });
     return;
   }
   if (ImageFileManager::fileExistsForResourceAtURL(giftIcon)) {
     const auto path = ImageFileManager::getImageStoragePathWithUrl(giftIcon);
     auto icon = path ? ui::Image::fromFile(*path) : nullptr;
-    loop.performAfterDelay(this, "promptBarFill", platform::Duration::zero(), [this, pending, icon] {
-      if (pending_ == pending) filled(icon);
+    loop.performAfterDelay(this, "promptBarFill", platform::Duration::zero(), [self, pending, icon] {
+      if (self->pending_ == pending) self->filled(icon);
     });
     return;
   }
+  // The observation is the pending fill's own: its handler holds the bar and the fill weakly.
   pending->downloads = platform::NotificationCenter::defaultCenter().observe(
-      kImageDownloadNotification, nullptr, [this, pending](const platform::Notification& n) {
+      kImageDownloadNotification, nullptr,
+      [weak, waiting = std::weak_ptr<Pending>(pending)](const platform::Notification& n) {
+        const auto bar = weak.lock();
+        const auto pending = waiting.lock();
+        if (!bar || !pending || bar->pending_ != pending) return;
         const auto* item = n.value<std::shared_ptr<const ImageDownloadOperationItem>>(kImageDownloadItemKey);
-        if (!item || !*item || (*item)->imageUrl != pending->url || pending_ != pending) return;
+        if (!item || !*item || (*item)->imageUrl != pending->url) return;
         const int* error = n.value<int>(kImageDownloadErrorCodeKey);
         ui::ImageRef icon = (error && *error == 0) ? (*item)->image : nullptr;
         if (!icon && error && *error == 0 && !(*item)->imagePath.empty())
           icon = ui::Image::fromFile((*item)->imagePath);
-        filled(icon);
+        bar->filled(icon);
       });
-  loop.performAfterDelay(this, "promptBarIconWait", platform::seconds(kIconWaitSeconds), [this, pending] {
-    if (pending_ == pending) filled(nullptr);
+  loop.performAfterDelay(this, "promptBarIconWait", platform::seconds(kIconWaitSeconds), [self, pending] {
+    if (self->pending_ == pending) self->filled(nullptr);
   });
   ImageDownLoadManager::shareImageDownLoadManager().addToWaitQueueWithUrl(giftIcon, {}, this, true, true);
 }
@@ -112,11 +118,10 @@ void GiftPromptBarView::playPromptAnimationWithSrcUserName(const std::string& na
 void GiftPromptBarView::filled(ui::ImageRef icon) {
   const auto pending = std::move(pending_);
   if (!pending) return;
+  // Cancelling the delayed call lets go of what held the bar: hold it until this returns.
+  const auto self = shared_from_this();
   platform::RunLoop::main().cancelPerforms(this);
-  // The observation's handler holds `pending`: ending it breaks that cycle.
   pending->downloads.reset();
-  const auto keepAlive = std::move(pending->keepAlive);
   playPromptAnimationWithSrcUserName(pending->name, pending->count, std::move(icon));
   if (pending->completion) pending->completion(true);
-  // The bar's hold on itself goes when this returns.
 }

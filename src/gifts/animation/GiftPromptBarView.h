@@ -16,7 +16,9 @@
 //
 // The icon comes through the shared picture loader (the disk cache first), only for http and
 // https addresses, and waits at most kIconWaitSeconds: a bar whose icon cannot be had shows none
-// and still completes. The bar keeps itself alive until it is filled. Main thread only.
+// and still completes. Until it is filled the bar is kept alive by its own delayed call on the
+// main loop (never by itself), so a bar its caller dropped still completes, and the loop's end
+// frees a bar still waiting. Main thread only.
 class GiftPromptBarView : public PromptBarView {
  public:
   static constexpr char kLayoutName[] = "PromptBarPlayView";
