@@ -11,8 +11,10 @@
 #include "gifts/GiftResourceBudget.h"
 #include "gifts/GiftSuperTest.h"
 #include "platform/ApplicationNotifications.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "platform/WeakCallback.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +48,15 @@ bool mayFetchArchiveFrom(const std::string& url, const std::optional<std::string
 }
 
 }  // namespace
+
+// One gift's animation file on its way to the check queue and back: copies only.
+struct GiftDownLoadManager::AnimationCheck {
+  GiftItem gift;
+  std::string folder;
+  fs::path gif;
+  std::optional<fs::file_time_type> checkedWriteTime;  // the file's, when it was checked
+  std::string fault;                                   // why it is damaged (a verdict)
+};
 
 GiftDownLoadManager::Settings GiftDownLoadManager::defaultSettings() {
   Settings settings;
@@ -82,7 +93,8 @@ std::shared_ptr<GiftDownLoadManager> GiftDownLoadManager::make(std::shared_ptr<G
 GiftDownLoadManager::GiftDownLoadManager(std::shared_ptr<GiftDataBase> store, Settings settings)
     : store_(std::move(store)),
       settings_(std::move(settings)),
-      netWorkQueue_(std::make_unique<FileDownloadQueue>(settings_.downloadsAtOnce)) {}
+      netWorkQueue_(std::make_unique<FileDownloadQueue>(settings_.downloadsAtOnce)),
+      checkQueue_(std::make_unique<platform::DispatchQueue>("gift-animation-checks")) {}
 
 GiftDownLoadManager::~GiftDownLoadManager() { netWorkQueue_->cancelAllOperations(); }
 
@@ -98,22 +110,57 @@ void GiftDownLoadManager::startDownload() {
 void GiftDownLoadManager::updateSuperGiftResourceWithGiftList(const std::vector<GiftItem>& gifts) {
   std::vector<std::string> keep;
   std::vector<GiftItem> fetch;
+  std::vector<AnimationCheck> present;
   for (const auto& gift : gifts) {
     const auto folder = folderNameWithGiftItem(gift);
     if (!folder) continue;
     keep.push_back(*folder);
     if (isExistGiftResourceFileWithGiftItem(gift)) {
-      const auto fault = gift_resources::animationFault(*getGiftCompletePathWithGiftItem(gift));
-      if (!fault) continue;
-      platform::Log::error("gift %s: its animation file is damaged (%s): fetched again", gift.gift_baseGoodId->c_str(),
-                           fault->c_str());
-      std::error_code ec;
-      fs::remove_all(settings_.resourceRoot / *folder, ec);
+      present.push_back({gift, *folder, *getGiftCompletePathWithGiftItem(gift), std::nullopt, {}});
+    } else {
+      fetch.push_back(gift);
     }
-    fetch.push_back(gift);
   }
   updateSuperResouceFolderWithArray(keep);
   for (const auto& gift : fetch) downLoadRequestWithGiftItem(gift);
+  checkAnimations(std::move(present));
+}
+
+void GiftDownLoadManager::checkAnimations(std::vector<AnimationCheck> present) {
+  if (present.empty() || !settings_.animationFault) return;
+  ++checksUnderWay_;
+  checkQueue_->async(
+      [present = std::move(present), fault = settings_.animationFault, weak = weak_from_this()]() mutable {
+        std::vector<AnimationCheck> damaged;
+        for (auto& check : present) {
+          std::error_code ec;
+          const auto writeTime = fs::last_write_time(check.gif, ec);
+          if (!ec) check.checkedWriteTime = writeTime;
+          auto why = fault(check.gif);
+          if (!why) continue;
+          check.fault = std::move(*why);
+          damaged.push_back(std::move(check));
+        }
+        // The manager is only ever locked on the main thread.
+        platform::RunLoop::main().postAsync([weak = std::move(weak), damaged = std::move(damaged)] {
+          if (const auto self = weak.lock()) self->animationsChecked(damaged);
+        });
+      });
+}
+
+void GiftDownLoadManager::animationsChecked(const std::vector<AnimationCheck>& damaged) {
+  --checksUnderWay_;
+  for (const auto& check : damaged) {
+    // Fetched again, or written anew, since it was checked: the verdict is stale.
+    if (underWay_.count(check.folder)) continue;
+    std::error_code ec;
+    const auto writeTime = fs::last_write_time(check.gif, ec);
+    if (!ec && check.checkedWriteTime && writeTime != *check.checkedWriteTime) continue;
+    platform::Log::error("gift %s: its animation file is damaged (%s): fetched again",
+                         check.gift.gift_baseGoodId->c_str(), check.fault.c_str());
+    fs::remove_all(settings_.resourceRoot / check.folder, ec);
+    downLoadRequestWithGiftItem(check.gift);
+  }
 }
 
 void GiftDownLoadManager::downloadGiftImageWithGiftList(const std::vector<GiftItem>& gifts) {

@@ -11,7 +11,12 @@
 
 #include "dataservice/GiftItem.h"
 #include "foundation/ZipUnpack.h"
+#include "gifts/GiftResourceBudget.h"
 #include "platform/ObserverToken.h"
+
+namespace platform {
+class DispatchQueue;
+}
 
 class FileDownloadQueue;
 class GiftDataBase;
@@ -33,7 +38,9 @@ struct FileDownloadResult;
 // what was unpacked is removed and fetched again.
 //
 // Main thread only: the downloads run on their queue's threads and end on the main thread,
-// where the archive is unpacked.
+// where the archive is unpacked. The animation files are checked against their records (an MD5
+// of each: over a full folder, a tenth of a second or more) on a serial queue of the manager's
+// own, which is handed copies of the paths and posts its verdicts back to the main thread.
 class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadManager> {
  public:
   struct Settings {
@@ -55,6 +62,10 @@ class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadMana
     std::function<bool()> isNetworkReachable;
     // Hands the catalogue's icon URLs to the shared picture loader as a low-priority preload.
     std::function<void(const std::vector<std::string>&)> preloadIcons;
+    // Why an animation file differs from its record, or nothing (GiftResourceBudget.h); called
+    // on the check queue, so it must touch nothing but the file.
+    std::function<std::optional<std::string>(const std::filesystem::path& gif)> animationFault =
+        gift_resources::animationFault;
   };
   // The product's settings: the application folders, the configuration, the picture loader.
   static Settings defaultSettings();
@@ -95,9 +106,15 @@ class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadMana
 
   // Folders with a download queued or running (tests).
   [[nodiscard]] const std::set<std::string>& downloadsUnderWay() const { return underWay_; }
+  // Checks of animation files whose verdicts have not come back yet (tests).
+  [[nodiscard]] size_t animationChecksUnderWay() const { return checksUnderWay_; }
 
  private:
+  struct AnimationCheck;
   void downloadFinished(const GiftItem& gift, const std::string& folder, const FileDownloadResult& result);
+  // Checks the gifts' animation files off the main thread; the damaged are fetched again.
+  void checkAnimations(std::vector<AnimationCheck> present);
+  void animationsChecked(const std::vector<AnimationCheck>& damaged);
   // "http://host:port" of the service's base URL, in lower case.
   [[nodiscard]] std::optional<std::string> serviceOrigin() const;
 
@@ -109,4 +126,7 @@ class GiftDownLoadManager : public std::enable_shared_from_this<GiftDownLoadMana
   // (a cancelled download's thread may still be writing its partial file).
   std::map<std::string, GiftItem> askedAgain_;
   std::vector<platform::ObserverToken> observers_;
+  size_t checksUnderWay_ = 0;
+  // Last: it finishes and joins its thread first, while everything above still stands.
+  std::unique_ptr<platform::DispatchQueue> checkQueue_;
 };

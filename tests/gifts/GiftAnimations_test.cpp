@@ -385,7 +385,6 @@ TEST_F(GiftAnimations, TheOwnGiftsIconRisesFromAboveThePanelAndBursts) {
   EXPECT_EQ(landed, 2);
 }
 
-
 // Prompt bars hold nothing alive past their use: bars that played and flew go with their views
 // once the room lets go of them, and bars still waiting for their icons go when the main loop
 // ends (as when a signal ends a run in the middle of a room).

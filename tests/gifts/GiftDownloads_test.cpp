@@ -7,10 +7,13 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "GiftTestEnvironment.h"
+#include "gifts/GiftResourceBudget.h"
 #include "peers/FileReply.h"
 #include "platform/ApplicationNotifications.h"
+#include "platform/Mutex.h"
 #include "support/ZipFixture.h"
 
 namespace {
@@ -67,7 +70,9 @@ class GiftDownloads : public ::testing::Test {
     return env.downloads->getGiftRecourceFileNames().value_or(std::vector<std::string>{});
   }
   bool idle() {
-    return env.loop.runUntil([&] { return env.downloads->downloadsUnderWay().empty(); }, 60s);
+    return env.loop.runUntil(
+        [&] { return env.downloads->downloadsUnderWay().empty() && env.downloads->animationChecksUnderWay() == 0; },
+        60s);
   }
   size_t fetches(const std::string& id) { return env.service.requestCount("/gift/" + id + ".zip"); }
 };
@@ -247,6 +252,44 @@ TEST_F(GiftDownloads, AnAnimationFileChangedSinceItWasUnpackedIsFetchedAgain) {
   env.downloads->updateSuperGiftResourceWithGiftList({gift});
   ASSERT_TRUE(idle());
   EXPECT_EQ(fetches("1203"), asked + 1) << "an intact file is not fetched again";
+}
+
+// The animation files are checked (an MD5 each) on the manager's own queue, never on the main
+// thread; the verdict comes back to the main thread, which fetches the damaged file again.
+TEST_F(GiftDownloads, AnimationFilesAreCheckedOffTheMainThreadAndTheDamagedFetchedAgain) {
+  serveGif("1201");
+  serveGif("1203");
+  const std::vector<GiftItem> gifts = {superGift("1201", "1"), superGift("1203", "2")};
+  env.downloads->updateSuperGiftResourceWithGiftList(gifts);
+  ASSERT_TRUE(idle());
+  const fs::path damaged = env.root() / "1203_2" / "1203.gif";
+  std::ofstream(damaged, std::ios::binary | std::ios::trunc) << "GIF89a9999";
+
+  platform::Mutex mutex;
+  std::vector<std::thread::id> checkedOn;
+  auto settings = env.settings();
+  settings.animationFault = [&](const fs::path& gif) {
+    {
+      platform::MutexLock lock(mutex);
+      checkedOn.push_back(std::this_thread::get_id());
+    }
+    return gift_resources::animationFault(gif);
+  };
+  auto downloads = GiftDownLoadManager::make(env.store, settings);
+  const auto main = std::this_thread::get_id();
+  downloads->updateSuperGiftResourceWithGiftList(gifts);
+  EXPECT_EQ(downloads->animationChecksUnderWay(), 1u);
+  EXPECT_TRUE(fs::exists(damaged)) << "the verdict is applied on the main thread, on a later turn";
+  ASSERT_TRUE(env.loop.runUntil(
+      [&] { return downloads->animationChecksUnderWay() == 0 && downloads->downloadsUnderWay().empty(); }, 60s));
+  {
+    platform::MutexLock lock(mutex);
+    ASSERT_EQ(checkedOn.size(), 2u);
+    for (const auto& thread : checkedOn) EXPECT_NE(thread, main);
+  }
+  EXPECT_EQ(fetches("1201"), 1u);
+  EXPECT_EQ(fetches("1203"), 2u);
+  EXPECT_EQ(readFile(damaged), "GIF89a1203");
 }
 
 TEST_F(GiftDownloads, OneGiftIsFetchedOnceAtATimeHoweverOftenItIsAskedFor) {
