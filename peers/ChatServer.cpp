@@ -51,6 +51,16 @@ std::string randomKey() {
   return key;
 }
 
+// Every animation the room has: super gifts (their GIFs) between ordinary gifts sent in each
+// count that draws a shape, and a plain count now and then.
+struct ChatterGift {
+  int id;
+  int count;
+};
+constexpr ChatterGift kChatterGifts[] = {{201, 1},    {101, 99},  {102, 188}, {202, 1},    {103, 521},
+                                         {104, 3},    {101, 999}, {203, 1},   {102, 1314}, {103, 6666},
+                                         {104, 9999}, {201, 1},   {101, 33},  {102, 66},   {103, 5}};
+
 uint16_t msgIdOf(const std::vector<uint8_t>& body) {
   return body.size() < 2 ? 0 : static_cast<uint16_t>(body[0] | (body[1] << 8));
 }
@@ -532,8 +542,13 @@ void ChatServer::startChatter(std::chrono::milliseconds interval) {
   });
 }
 
-void ChatServer::floodChatLines(size_t count) {
-  std::vector<std::pair<int, ChatRoomMember>> rooms;
+void ChatServer::flood(Flood kind, size_t count) {
+  struct Flooded {
+    int roomId;
+    ChatRoomMember from;
+    ChatRoomMember to;
+  };
+  std::vector<Flooded> rooms;
   size_t first = 0;
   {
     platform::MutexLock lock(mutex_);
@@ -541,22 +556,51 @@ void ChatServer::floodChatLines(size_t count) {
       const int id = roomId;
       const bool occupied = std::any_of(clients_.begin(), clients_.end(),
                                         [&](const auto& c) { return c.second.loggedIn && c.second.roomId == id; });
-      if (occupied && !room.members.empty()) rooms.emplace_back(roomId, room.members.front());
+      if (!occupied || room.members.empty()) continue;
+      rooms.push_back({roomId, room.members.front(), room.members[room.members.size() > 1 ? 1 : 0]});
     }
-    first = floodLinesSent_;
-    floodLinesSent_ += count;
+    first = floodSent_;
+    floodSent_ += count;
   }
   for (size_t i = 0; i < count; ++i) {
-    for (const auto& [roomId, from] : rooms) {
-      STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
-      line.roomId = roomId;
-      line.srcUserId = from.userId;
-      line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
-      line.fontName = gb("宋体");
-      line.text = gb("刷屏 " + std::to_string(first + i + 1));
-      line.packDataBuff();
-      line.srcUserInfo = userRecordOf(from);
-      sendToRoom(roomId, pack(line));
+    const size_t n = first + i + 1;
+    for (const auto& [roomId, from, to] : rooms) {
+      switch (kind) {
+        case Flood::kChatLines: {
+          STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
+          line.roomId = roomId;
+          line.srcUserId = from.userId;
+          line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
+          line.fontName = gb("宋体");
+          line.text = gb("刷屏 " + std::to_string(n));
+          line.packDataBuff();
+          line.srcUserInfo = userRecordOf(from);
+          sendToRoom(roomId, pack(line));
+          break;
+        }
+        case Flood::kGifts: {
+          STRU_CL_CAS_PRESENT_GOODS_ID_V4 gift;
+          gift.srcUserId = from.userId;
+          setText(gift.srcName, from.name);
+          gift.srcAttributeWord = from.attributeWord;
+          gift.dstUserId = to.userId;
+          setText(gift.dstName, to.name);
+          gift.dstAttributeWord = to.attributeWord;
+          const ChatterGift& next = kChatterGifts[n % std::size(kChatterGifts)];
+          gift.giftId = next.id;
+          gift.baseGiftId = gift.giftId;
+          gift.number = next.count;
+          sendToRoom(roomId, pack(gift));
+          break;
+        }
+        case Flood::kSystemMessages: {
+          STRU_CL_CAS_MANAGER_ON_ROOM_ID notice;
+          notice.actionType = 5;  // a room notice
+          setText(notice.content, "公告 " + std::to_string(n));
+          sendToRoom(roomId, pack(notice));
+          break;
+        }
+      }
     }
   }
 }
@@ -608,22 +652,13 @@ void ChatServer::chatterTick(unsigned n) {
       gift.dstUserId = to.userId;
       setText(gift.dstName, to.name);
       gift.dstAttributeWord = to.attributeWord;
-      // Every animation the room has: super gifts (their GIFs) between ordinary gifts sent in
-      // each count that draws a shape, and a plain count now and then.
-      struct ChatterGift {
-        int id;
-        int count;
-      };
-      static constexpr ChatterGift kGifts[] = {{201, 1},    {101, 99},  {102, 188}, {202, 1},    {103, 521},
-                                               {104, 3},    {101, 999}, {203, 1},   {102, 1314}, {103, 6666},
-                                               {104, 9999}, {201, 1},   {101, 33},  {102, 66},   {103, 5}};
       // Each room goes through the list from its start: its first visitor soon sees a GIF.
       size_t sent = 0;
       {
         platform::MutexLock lock(mutex_);
         sent = chatterGiftsSent_[room.roomId]++;
       }
-      const ChatterGift& next = kGifts[sent % std::size(kGifts)];
+      const ChatterGift& next = kChatterGifts[sent % std::size(kChatterGifts)];
       gift.giftId = next.id;
       gift.baseGiftId = gift.giftId;
       gift.number = next.count;

@@ -52,9 +52,16 @@ class ChatServer : public ScriptedRoomServer {
   // Sends chat lines, gifts and flowers to the occupied rooms every `interval` (the demo's
   // traffic).
   void startChatter(std::chrono::milliseconds interval);
-  // A flooding room: sends `count` chat lines at once from each occupied room's first member to
-  // everyone in it, "刷屏 <n>" with n counting on over the server's life.
-  void floodChatLines(size_t count);
+  // What a flooding room sends.
+  enum class Flood {
+    kChatLines,       // "刷屏 <n>" from the room's first member
+    kGifts,           // the chatter's gifts in turn (GIFs and counted shapes), first member to the next
+    kSystemMessages,  // room notices "公告 <n>"
+  };
+  // A flooding room: sends `count` items of `kind` at once to everyone in each occupied room,
+  // n counting on over the server's life.
+  void flood(Flood kind, size_t count);
+  void floodChatLines(size_t count) { flood(Flood::kChatLines, count); }
 
  private:
   struct Client;
@@ -88,7 +95,7 @@ class ChatServer : public ScriptedRoomServer {
   GiftCashier cashier_ GUARDED_BY(mutex_);
   int nextSessionKey_ GUARDED_BY(mutex_) = 5000;
   std::map<int, size_t> chatterGiftsSent_ GUARDED_BY(mutex_);  // by room id
-  size_t floodLinesSent_ GUARDED_BY(mutex_) = 0;
+  size_t floodSent_ GUARDED_BY(mutex_) = 0;
 
   platform::Mutex chatterMutex_;
   std::condition_variable chatterStop_;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -44,6 +46,8 @@ constexpr char kHelp[] =
     "  --video-clip NAME the clip of DIR the microphones' video plays (default v320.h264)\n"
     "  --chat-flood N    a hostile room: every occupied room also gets N chat lines a second\n"
     "                    (1 to 100000), in bursts every 10 ms\n"
+    "  --gift-flood N    the same with N gifts a second (GIFs and counted shapes in turn)\n"
+    "  --notice-flood N  the same with N room notices (system messages) a second\n"
     "  --newest-version V the version check offers version V (dotted numbers) as an update\n"
     "  --help            print this help\n";
 
@@ -116,23 +120,23 @@ std::optional<std::string> makeSigningText() {
   return text;
 }
 
-// Sends `linesPerSecond` chat lines a second to every occupied room of `host`'s chat server, in
+// Sends `perSecond` items of `kind` a second to every occupied room of `host`'s chat server, in
 // bursts every 10 ms, until stopped.
 class ChatFlood {
  public:
-  ChatFlood(peers::PeerHost& host, long linesPerSecond) {
+  ChatFlood(peers::PeerHost& host, peers::ChatServer::Flood kind, long perSecond) {
     peers::ChatServer* server = nullptr;
     for (const auto& peer : host.peers()) {
       if (auto* chat = dynamic_cast<peers::ChatServer*>(peer.get())) server = chat;
     }
     if (!server) return;
-    thread_ = std::thread([this, server, linesPerSecond] {
+    thread_ = std::thread([this, server, kind, perSecond] {
       constexpr auto kBurstEvery = std::chrono::milliseconds(10);
       auto next = std::chrono::steady_clock::now();
       long sent = 0;
       for (long burst = 1; !stop_.load(); ++burst) {
-        const long due = linesPerSecond * burst / 100;
-        server->floodChatLines(static_cast<size_t>(due - sent));
+        const long due = perSecond * burst / 100;
+        server->flood(kind, static_cast<size_t>(due - sent));
         sent = due;
         next += kBurstEvery;
         std::this_thread::sleep_until(next);
@@ -166,7 +170,8 @@ int main(int argc, char** argv) {
   std::string mediaClips = "tests/data/media";
   std::string videoClip = "v320.h264";
   std::string newestVersion;
-  long chatFlood = 0;
+  // Items a second by kind; 0: none.
+  std::map<peers::ChatServer::Flood, long> floods;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -174,7 +179,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool takesValue = option == "--lifetime" || option == "--media-clips" || option == "--video-clip" ||
-                            option == "--chat-flood" || option == "--newest-version";
+                            option == "--chat-flood" || option == "--gift-flood" || option == "--notice-flood" ||
+                            option == "--newest-version";
     if (!takesValue) return refuse("unknown option \"" + option + "\"");
     if (i + 1 >= argc) return refuse(option + " needs a value");
     const std::string value = argv[++i];
@@ -182,12 +188,18 @@ int main(int argc, char** argv) {
       const auto seconds = parseLifetime(value);
       if (!seconds) return refuse("--lifetime takes whole seconds from 1 to 86400, not \"" + value + "\"");
       lifetime = *seconds;
-    } else if (option == "--chat-flood") {
+    } else if (option == "--chat-flood" || option == "--gift-flood" || option == "--notice-flood") {
       char* end = nullptr;
-      chatFlood = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || chatFlood < 1 || chatFlood > 100000) {
-        return refuse("--chat-flood takes lines a second from 1 to 100000, not \"" + value + "\"");
+      const long perSecond = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || perSecond < 1 || perSecond > 100000) {
+        std::string why = option;
+        why += " takes items a second from 1 to 100000, not \"" + value + "\"";
+        return refuse(why);
       }
+      using Flood = peers::ChatServer::Flood;
+      floods[option == "--chat-flood"   ? Flood::kChatLines
+             : option == "--gift-flood" ? Flood::kGifts
+                                        : Flood::kSystemMessages] = perSecond;
     } else if (option == "--media-clips") {
       mediaClips = value;
     } else if (option == "--newest-version") {
@@ -217,8 +229,8 @@ int main(int argc, char** argv) {
   std::printf("base-url %s\n", service.baseUrl().c_str());
   int stoppedBy = 0;
   {
-    std::optional<ChatFlood> flood;
-    if (chatFlood > 0) flood.emplace(host, chatFlood);
+    std::list<ChatFlood> running;
+    for (const auto& [kind, perSecond] : floods) running.emplace_back(host, kind, perSecond);
     stoppedBy = waitForStopSignal(std::chrono::seconds(lifetime));
   }
   // Every server stopped here, on the main thread, before the run ends.

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "dataservice/QVRoomItem.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
 #include "platform/WeakCallback.h"
@@ -40,6 +42,18 @@ CasSession::CasSession(PassKey, int32_t ispType)
            .line =
                [](std::shared_ptr<const SendMessageItem> line) {
                  platform::NotificationCenter::defaultCenter().post(kNewMsgRecv.make(std::move(line)));
+               }})),
+      roomEvents_(RoomEventInbox::make(
+          {.skipped =
+               [](const SkippedRoomEvents& skipped) {
+                 platform::Log::warn(
+                     "room: %zu gift and %zu system-message notices dropped unseen (the room sends them faster "
+                     "than they are shown)",
+                     skipped.gifts, skipped.systemMessages);
+               },
+           .notice =
+               [](const platform::Notification& notice) {
+                 platform::NotificationCenter::defaultCenter().post(notice);
                }})) {
   setNeedLogin(true);
   sendFmsListRequestCountDownNumber_ = kFmsListCountDown;

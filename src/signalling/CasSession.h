@@ -19,6 +19,7 @@
 #include "signalling/PresentFlowerItem.h"
 #include "signalling/PresentGoodsItem.h"
 #include "signalling/QVMicItem.h"
+#include "signalling/RoomEventInbox.h"
 #include "signalling/SendMessageItem.h"
 
 struct STRU_CL_CAS_MANAGER_ON_USER_ID_V2;
@@ -101,6 +102,8 @@ class CasSession : public BaseSession, public MicItemDataSource, public LiveChat
   int32_t roomProperty() const { return roomProperty_; }
   // The received chat lines so far: arrived, dropped unseen in a flood, waiting for the main thread.
   ChatLineInbox::Counts chatLineCounts() const { return chatLines_->counts(); }
+  // The gift and system-message notices so far, the same way.
+  RoomEventInbox::Counts roomEventCounts() const { return roomEvents_->counts(); }
   int32_t roomStatus() const { return roomStatus_; }
   int32_t ispType() const { return ispType_; }
   std::string cmsAddr() const override;
@@ -229,6 +232,9 @@ class CasSession : public BaseSession, public MicItemDataSource, public LiveChat
   // Hands the line, made here and read only after, to the inbox that posts kNewMsgRecv with it on
   // the main thread (kChatLinesSkipped ahead of the lines after a gap, in a flood).
   void postChatLine(std::shared_ptr<const SendMessageItem> item);
+  // Hands a gift or system-message notice, made here and read only after, to the inbox that
+  // posts it on the main thread.
+  void postRoomEvent(platform::Notification notice);
   void dealMessageNotifyWithBuffer(const Bytes& body);
   void dealMessageV2NotifyWithBuffer(const Bytes& body);
   void dealPresentGoodsRsWithBuffer(const Bytes& body);
@@ -282,6 +288,7 @@ class CasSession : public BaseSession, public MicItemDataSource, public LiveChat
   std::shared_ptr<platform::Timer> sortUserListTimer_ GUARDED_BY(sortTimerMutex_);
 
   const std::shared_ptr<ChatLineInbox> chatLines_;
+  const std::shared_ptr<RoomEventInbox> roomEvents_;
 };
 
 template <class Edit>

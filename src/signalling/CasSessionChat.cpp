@@ -247,25 +247,29 @@ void CasSession::sendEnableOnlineStatus(const UserItem& user) {
 // ---- System messages ------------------------------------------------------------------------------
 
 void CasSession::pushSystemMsgNotificationWithMsg(const std::optional<std::string>& msg, int32_t type) {
-  if (!msg) {
-    postNotificationOnMainThread(kSystemMsgIDNotification);
-    return;
+  platform::Notification notice;
+  notice.name = kSystemMsgIDNotification;
+  if (msg) {
+    notice.userInfo = {{kSystemMsgIDNotificationMsgKey, *msg},
+                       {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)}};
   }
-  postNotificationOnMainThread(
-      kSystemMsgIDNotification,
-      {{kSystemMsgIDNotificationMsgKey, *msg}, {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)}});
+  postRoomEvent(std::move(notice));
 }
 
 void CasSession::pushSystemMsgNotificationWithDic(platform::UserInfo dic, int32_t type, int32_t messageType) {
-  postNotificationOnMainThread(kSystemMsgIDNotification,
-                               {{kNewSystemMsgIDNotificationDictKey, std::move(dic)},
-                                {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)},
-                                {kManagerSystemMsgIDNotificationTypeKey, static_cast<int>(messageType)}});
+  platform::Notification notice;
+  notice.name = kSystemMsgIDNotification;
+  notice.userInfo = {{kNewSystemMsgIDNotificationDictKey, std::move(dic)},
+                     {kNewSystemMsgIDNotificationTypeKey, static_cast<int>(type)},
+                     {kManagerSystemMsgIDNotificationTypeKey, static_cast<int>(messageType)}};
+  postRoomEvent(std::move(notice));
 }
 
 // ---- Chat lines, gifts and flowers -----------------------------------------------------------------
 
 void CasSession::postChatLine(std::shared_ptr<const SendMessageItem> item) { chatLines_->push(std::move(item)); }
+
+void CasSession::postRoomEvent(platform::Notification notice) { roomEvents_->push(std::move(notice)); }
 
 void CasSession::dealMessageNotifyWithBuffer(const Bytes& body) {
   STRU_CL_CAS_MESSAGE_DATA_ID line;
@@ -297,21 +301,21 @@ void CasSession::dealPresentGoodsIDWithBuffer(const Bytes& body) {
   STRU_CL_CAS_PRESENT_GOODS_ID notice;
   if (!unpackBody(notice, body)) return;
   auto item = PresentGoodsItem::initWithCasPresentGoodsID(notice, self());
-  postNotificationOnMainThread(kPresentGoodsID.make(std::move(item)));
+  postRoomEvent(kPresentGoodsID.make(std::move(item)));
 }
 
 void CasSession::dealPresentGoodsIDV4WithBuffer(const Bytes& body) {
   STRU_CL_CAS_PRESENT_GOODS_ID_V4 notice;
   if (!unpackBody(notice, body)) return;
   auto item = PresentGoodsItem::initWithCasPresentGoodsIDV4(notice);
-  postNotificationOnMainThread(kPresentGoodsID.make(std::move(item)));
+  postRoomEvent(kPresentGoodsID.make(std::move(item)));
 }
 
 void CasSession::dealPresentGoodsIDV5WithBuffer(const Bytes& body) {
   STRU_CL_CAS_PRESENT_GOODS_ID_V5 notice;
   if (!unpackBody(notice, body)) return;
   auto item = PresentGoodsItem::initWithCasPresentGoodsIDV5(notice);
-  postNotificationOnMainThread(kPresentGoodsID.make(std::move(item)));
+  postRoomEvent(kPresentGoodsID.make(std::move(item)));
 }
 
 void CasSession::dealDailyVoteGiftWithBuffer(const Bytes& body) {
@@ -319,15 +323,15 @@ void CasSession::dealDailyVoteGiftWithBuffer(const Bytes& body) {
   if (!unpackBody(reply, body)) return;
   std::shared_ptr<const PresentGoodsItem> item = PresentGoodsItem::initWithCasDailyVotesGiftGoodsID(reply, self());
   if (reply.srcUserId != ownUserId64()) {
-    postNotificationOnMainThread(kIReceiveDailyVotesGift.make(std::move(item)));
+    postRoomEvent(kIReceiveDailyVotesGift.make(std::move(item)));
   } else if (reply.result == STRU_SVR_ACS_PACKAGE_PRESENT_RS::kSucceeded) {
-    postNotificationOnMainThread(kISendDailyVotesGiftSuccess.make(std::move(item)));
+    postRoomEvent(kISendDailyVotesGiftSuccess.make(std::move(item)));
   } else {
     platform::Notification failed;
     failed.name = kISendDailyVotesGiftFailNotification;
     failed.object = session_text::fromWireField(reply.message).value_or(std::string());
     failed.userInfo[kPresentGoodsIDNotificationItemKey] = std::move(item);
-    postNotificationOnMainThread(std::move(failed));
+    postRoomEvent(std::move(failed));
   }
 }
 
@@ -335,21 +339,21 @@ void CasSession::dealAskActionRQWithBuffer(const Bytes& body) {
   STRU_CL_CAS_ASK_ACTION_RQ rq;
   if (!unpackBody(rq, body) || rq.actionType != STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers) return;
   auto item = PresentFlowerItem::initWithCasAskActionRQ(rq, self());
-  postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
+  postRoomEvent(kPresentFlowersID.make(std::move(item)));
 }
 
 void CasSession::dealAskActionRQV2WithBuffer(const Bytes& body) {
   STRU_CL_CAS_ASK_ACTION_RQ_V2 rq;
   if (!unpackBody(rq, body) || rq.actionType != STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers) return;
   auto item = PresentFlowerItem::initWithCasAskActionRQV2(rq);
-  postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
+  postRoomEvent(kPresentFlowersID.make(std::move(item)));
 }
 
 void CasSession::dealAskActionRQV3WithBuffer(const Bytes& body) {
   STRU_CL_CAS_ASK_ACTION_RQ_V3 rq;
   if (!unpackBody(rq, body) || rq.actionType != STRU_CL_CAS_ASK_ACTION_RQ::kPresentFlowers) return;
   auto item = PresentFlowerItem::initWithCasAskActionRQV3(rq);
-  postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
+  postRoomEvent(kPresentFlowersID.make(std::move(item)));
 }
 
 template <class Reply>
@@ -370,7 +374,7 @@ void CasSession::dealAskActRs(const Bytes& body) {
         asked.parameter = static_cast<uint32_t>(reply.value);
         item = PresentFlowerItem::initWithCasAskActionRQ(asked, self());
       }
-      postNotificationOnMainThread(kPresentFlowersID.make(std::move(item)));
+      postRoomEvent(kPresentFlowersID.make(std::move(item)));
       break;
     }
     case STRU_CL_CAS_ASK_ACTION_RS::kFlowerNumber:

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 
-#include "platform/Mutex.h"
+#include "signalling/MainThreadInbox.h"
 
 class SendMessageItem;
 
@@ -15,18 +14,13 @@ struct SkippedChatLines {
   size_t privateLines = 0;
 };
 
-// Received chat lines on their way from a session's thread to the main thread. A room can send
-// lines faster than its boards show them; one main-loop task per line would queue without bound
-// and delay every other task of the main thread behind them. Here at most kMaxWaiting lines wait:
-// a line past that drops the oldest one, and what was dropped is handed over first, ahead of the
-// lines after the gap, so the boards can mark where they skipped. The main thread takes at most
-// kLinesPerTurn lines per turn of its run loop; the rest wait for a later turn, so whatever else
-// was posted meanwhile runs in between.
+// Received chat lines on their way from a session's thread to the main thread: a
+// MainThreadInbox (bounded, the gap handed over ahead of the lines after it, a few lines a turn)
+// whose gap counts the dropped lines by board.
 //
 // push() from any thread (in practice the session's own); the deliveries run on the main thread,
-// in the order the lines were pushed. The inbox is shared: a turn already posted holds it weakly,
-// so nothing is delivered once its owner let it go.
-class ChatLineInbox : public std::enable_shared_from_this<ChatLineInbox> {
+// in the order the lines were pushed, and stop once the inbox is let go.
+class ChatLineInbox {
  public:
   // About 1 KB a line at most: the waiting lines stay under a quarter of a megabyte.
   static constexpr size_t kMaxWaiting = 200;
@@ -38,28 +32,18 @@ class ChatLineInbox : public std::enable_shared_from_this<ChatLineInbox> {
     std::function<void(const SkippedChatLines& skipped)> skipped;
     std::function<void(std::shared_ptr<const SendMessageItem> line)> line;
   };
-  struct Counts {
-    size_t arrived = 0;  // every line pushed
-    size_t dropped = 0;  // of them, dropped unseen
-    size_t waiting = 0;  // waiting now
-  };
+  using Counts = InboxCounts;
 
   static std::shared_ptr<ChatLineInbox> make(Delivery delivery);
   ChatLineInbox(const ChatLineInbox&) = delete;
   ChatLineInbox& operator=(const ChatLineInbox&) = delete;
 
   void push(std::shared_ptr<const SendMessageItem> line);
-  [[nodiscard]] Counts counts() const;
+  [[nodiscard]] Counts counts() const { return inbox_->counts(); }
 
  private:
+  using Inbox = MainThreadInbox<std::shared_ptr<const SendMessageItem>, SkippedChatLines>;
   explicit ChatLineInbox(Delivery delivery);
-  // One turn on the main thread: the skip first, then up to kLinesPerTurn lines.
-  void deliverTurn();
 
-  const Delivery delivery_;
-  mutable platform::Mutex mutex_;
-  std::deque<std::shared_ptr<const SendMessageItem>> waiting_ GUARDED_BY(mutex_);
-  SkippedChatLines skipped_ GUARDED_BY(mutex_);
-  Counts counts_ GUARDED_BY(mutex_);
-  bool turnPosted_ GUARDED_BY(mutex_) = false;
+  const std::shared_ptr<Inbox> inbox_;
 };

@@ -120,6 +120,23 @@ TEST_F(GiftAnimations, AGifAndAPuzzlePlayTogetherAndOtherTypesAreAllPuzzles) {
   EXPECT_EQ(allDone, 1);
 }
 
+// A room sending gifts faster than they play: the first plays, and of the rest only the newest
+// wait, in their order.
+TEST_F(GiftAnimations, AFloodOfGiftsKeepsOnlyTheNewestWaiting) {
+  auto q = queue();
+  const auto path = icon();
+  constexpr int kSent = 500;
+  for (int n = 1; n <= kSent; ++n) {
+    q->addAnimationWithItem(item(1, path, n));
+    q->addAnimationWithItem(item(0, path, n));
+  }
+  for (const auto& waiting : {q->puzzleItems(), q->gifItems()}) {
+    ASSERT_EQ(waiting.size(), AnimationPlayQueue::kMaxWaitingPlays);
+    EXPECT_EQ(waiting.back().aCount, kSent - static_cast<int>(AnimationPlayQueue::kMaxWaitingPlays) + 1);
+    EXPECT_EQ(waiting.front().aCount, kSent);
+  }
+}
+
 TEST_F(GiftAnimations, CancellingDropsWhatWaitsAndLetsThePlayingItemEnd) {
   auto q = queue();
   const auto a = gif("a.gif", 40, 40, {10});

@@ -262,7 +262,9 @@ TEST_F(CasSessionChat, NoticesRepliesAndKicksBecomeSystemMessages) {
   for (auto* b : {&memberNotice, &unshown, &roomNotice}) server_.sendToAll(body(*b));
   server_.sendToAll(body(other));
   server_.sendToAll(body(king));
-  ASSERT_TRUE(loop_.runUntil([&] { return !log_.systemTexts(14).empty(); }, 5s));
+  // Lines and notices come through inboxes of their own: either may come first.
+  ASSERT_TRUE(
+      loop_.runUntil([&] { return !log_.systemTexts(14).empty() && log_.count(kNewMsgRecvNotification) >= 1; }, 5s));
 
   EXPECT_EQ(log_.systemTexts(7), (std::vector<std::string>{"消息发送失败，对方不在线"}));
   const platform::Notification line = log_.last(kNewMsgRecvNotification);
@@ -312,7 +314,10 @@ TEST_F(CasSessionChat, TemporaryManagersRoleNoticesMicrophoneRemovalsAndMemberNo
   server_.sendToAll(body(appoint));
   server_.sendToAll(body(watch));
   server_.sendToAll(body(micOff));
-  ASSERT_TRUE(announce(stranger, [&] { return log_.count(kSystemMsgIDNotification) == 3; }));
+  // The notices come through their inbox, the state change straight: either may come first.
+  ASSERT_TRUE(announce(stranger, [&] {
+    return log_.count(kSystemMsgIDNotification) == 3 && log_.count(kUserStateChangedNotification) >= 1;
+  }));
 
   EXPECT_EQ(session_->getUserItemFromUserListWithUserId("10001")->rule, 2);
   EXPECT_EQ(session_->getUserItemFromUserListWithUserId("5")->rule, 2);
@@ -417,6 +422,60 @@ TEST_F(CasSessionChat, AChatFloodWaitsBoundedAndTheGapIsReported) {
   // The session still talks with the room.
   session_->sendMessage("还在", 0, false);
   EXPECT_TRUE(loop_.runUntil([&] { return flood.count(kNewMsgRecvNotification) == lines.size() + 1; }, 5s));
+}
+
+// A room flooding the session with gifts or with notices while the main thread is busy: they wait
+// bounded like the chat lines, the newest are posted in order, and the gap is counted.
+TEST_F(CasSessionChat, AGiftOrNoticeFloodWaitsBoundedAndTheNewestArePosted) {
+  struct Case {
+    const char* what;
+    peers::ChatServer::Flood kind;
+    const char* name;  // of the notifications posted
+  };
+  const Case cases[] = {{"gifts", peers::ChatServer::Flood::kGifts, kPresentGoodsIDNotification},
+                        {"notices", peers::ChatServer::Flood::kSystemMessages, kSystemMsgIDNotification}};
+  openAndSettle();
+  size_t sentBefore = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::NotificationLog flood({c.name});
+    constexpr size_t kSent = 3000;
+    const size_t droppedBefore = session_->roomEventCounts().dropped;
+    server_.flood(c.kind, kSent);
+    // The main thread does nothing meanwhile: the session's thread takes every one in.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (session_->roomEventCounts().arrived < sentBefore + kSent && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(5ms);
+    }
+    const auto counts = session_->roomEventCounts();
+    ASSERT_EQ(counts.arrived, sentBefore + kSent);
+    EXPECT_EQ(counts.waiting, RoomEventInbox::kMaxWaiting);
+    EXPECT_EQ(counts.dropped - droppedBefore, kSent - RoomEventInbox::kMaxWaiting);
+    loop_.runUntilIdle();
+    EXPECT_EQ(session_->roomEventCounts().waiting, 0u);
+    const auto posted = flood.all(c.name);
+    ASSERT_EQ(posted.size(), RoomEventInbox::kMaxWaiting);
+    if (c.kind == peers::ChatServer::Flood::kSystemMessages) {
+      // Numbered on over the server's life: the chat flood's and the gift flood's came first.
+      const size_t last = sentBefore + kSent;
+      EXPECT_EQ(*posted.front().value<std::string>(kSystemMsgIDNotificationMsgKey),
+                "公告 " + std::to_string(last - RoomEventInbox::kMaxWaiting + 1));
+      EXPECT_EQ(*posted.back().value<std::string>(kSystemMsgIDNotificationMsgKey), "公告 " + std::to_string(last));
+    } else {
+      // The flood gives the room's gifts in a cycle of 15: in order, each comes again 15 later.
+      for (size_t k = 0; k + 15 < posted.size(); ++k) {
+        const auto& gift = *kPresentGoodsID.payloadOf(posted[k]);
+        EXPECT_EQ(gift->goodId, (*kPresentGoodsID.payloadOf(posted[k + 15]))->goodId);
+        EXPECT_EQ(gift->goodNumber, (*kPresentGoodsID.payloadOf(posted[k + 15]))->goodNumber);
+      }
+      EXPECT_EQ((*kPresentGoodsID.payloadOf(posted.back()))->srcUserItem->userName, "九号");
+    }
+    sentBefore += kSent;
+  }
+  // The session still talks with the room.
+  testsupport::NotificationLog lines({kNewMsgRecvNotification});
+  session_->sendMessage("还在", 0, false);
+  EXPECT_TRUE(loop_.runUntil([&] { return lines.count(kNewMsgRecvNotification) == 1; }, 5s));
 }
 
 }  // namespace

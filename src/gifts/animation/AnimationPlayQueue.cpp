@@ -34,6 +34,7 @@ void AnimationPlayQueue::addAnimationWithItem(const PlayItem& item) {
   auto& queue = item.aType != 0 ? puzzleItems_ : gifItems_;
   queue.insert(queue.begin(), item);
   startPlayAnimation();
+  if (queue.size() > kMaxWaitingPlays) queue.pop_back();  // the oldest waiting
 }
 
 void AnimationPlayQueue::startPlayAnimation() {

@@ -14,7 +14,8 @@
 // delegate `puzzlePlayFinished` (so the room can announce the next puzzle) and starts what can
 // start; when both queues are empty and both players idle it takes the players off the screen
 // and posts "AllAnimationPlayCompletedNotification" once (the room then drops it). It also flies
-// the prompt bars: a new bar cuts off the one still flying.
+// the prompt bars: a new bar cuts off the one still flying. A room sending gifts faster than
+// they play keeps at most kMaxWaitingPlays waiting in each queue: the oldest waiting give way.
 //
 // Main thread only.
 class AnimationPlayQueue : public AnimationPlayManager,
@@ -30,6 +31,9 @@ class AnimationPlayQueue : public AnimationPlayManager,
   static std::shared_ptr<AnimationPlayQueue> make(const std::shared_ptr<platform::ui::View>& root,
                                                   platform::ui::Rect puzzleRect);
   AnimationPlayQueue();
+
+  // A play lasts a second or more: this many waiting are a minute or so of animations.
+  static constexpr size_t kMaxWaitingPlays = 20;
 
   // AnimationPlayManager
   void setDelegate(std::weak_ptr<AnimationPlayManagerDelegate> delegate) override { delegate_ = std::move(delegate); }
