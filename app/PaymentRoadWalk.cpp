@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "PersonalCentreSteps.h"
 #include "account/LoginHubViewController.h"
 #include "account/UserKuvLoginViewController.h"
 #include "account/personal/PersonalCenterPageController.h"
@@ -32,7 +33,6 @@
 // Named, so the app's unity build keeps these apart from the other walks' helpers.
 namespace payment_road_walk {
 
-constexpr int kPersonalTabTag = 103;
 // The loopback world's demo account of the chooser road (test accounts of that world only).
 constexpr char kChooserAccount[] = "880002";
 constexpr char kChooserPassword[] = "kuv-demo-2";
@@ -60,38 +60,9 @@ bool loggedInAs(const std::string& account) {
   return users.isLogin() && users.userItem() && users.userItem()->userID == account;
 }
 
-std::shared_ptr<CommandAlertView> shownAlert(const WalkContext& c) {
-  for (const auto& view : c.app->window()->subviews()) {
-    auto alert = std::dynamic_pointer_cast<CommandAlertView>(view);
-    if (alert && alert->isVisible()) return alert;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<PersonalCenterPageController> centre(const WalkContext& c) {
-  const auto main = c.app ? c.app->mainViewController() : nullptr;
-  if (!main) return nullptr;
-  for (const auto& child : main->childViewControllers()) {
-    if (auto screen = std::dynamic_pointer_cast<PersonalCenterPageController>(child)) return screen;
-  }
-  return nullptr;
-}
-
-// The personal tab, as a finger chooses it, past what the stops before left open (the day's
-// activity popup closed as its close button does).
-void openPersonalTab(const WalkContext& c) {
-  BaseUIViewController::alertViewExist();
-  c.app->qvNavigationController()->popToRootViewControllerAnimated(false);
-  const auto main = c.app->mainViewController();
-  if (!main || !main->isViewLoaded()) return;
-  if (const auto& daily = main->dailyActivityPopup(); daily && daily->isShowingDailyActivityPage() && daily->popup()) {
-    platform::ui::Control close;
-    daily->popup()->clickToClose(close);
-  }
-  if (const auto tab = std::dynamic_pointer_cast<platform::ui::Button>(main->view()->viewWithTag(kPersonalTabTag))) {
-    tab->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
-  }
-}
+using centre_steps::centre;
+using centre_steps::openPersonalTab;
+using centre_steps::shownAlert;
 
 // The personal centre's recharge button: the entry rule picks the first screen of the road.
 void pressRecharge(WalkContext& c) {
@@ -231,12 +202,7 @@ std::vector<WalkStop> chooserRoadStops() {
   stops.push_back({"road-logged-out", "the personal centre after 880002 logs out: the sandbox is a guest's again",
                    [](WalkContext& c) {
                      openPersonalTab(c);
-                     const auto screen = centre(c);
-                     if (!screen || !screen->logoutButton) return;
-                     screen->logoutButton->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
-                     if (const auto alert = shownAlert(c); alert && alert->rightButton()) {
-                       alert->rightButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
-                     }
+                     centre_steps::logOut(c);
                    },
                    [](WalkContext& c) {
                      const auto screen = centre(c);
