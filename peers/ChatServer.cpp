@@ -61,6 +61,42 @@ constexpr ChatterGift kChatterGifts[] = {{201, 1},    {101, 99},  {102, 188}, {2
                                          {104, 3},    {101, 999}, {203, 1},   {102, 1314}, {103, 6666},
                                          {104, 9999}, {201, 1},   {101, 33},  {102, 66},   {103, 5}};
 
+// What the room's own chatter and a flood send: a gift from one member to another, a member's
+// line, a room notice.
+STRU_CL_CAS_PRESENT_GOODS_ID_V4 giftRecord(const ChatRoomMember& from, const ChatRoomMember& to,
+                                           const ChatterGift& gift) {
+  STRU_CL_CAS_PRESENT_GOODS_ID_V4 record;
+  record.srcUserId = from.userId;
+  setText(record.srcName, from.name);
+  record.srcAttributeWord = from.attributeWord;
+  record.dstUserId = to.userId;
+  setText(record.dstName, to.name);
+  record.dstAttributeWord = to.attributeWord;
+  record.giftId = gift.id;
+  record.baseGiftId = gift.id;
+  record.number = gift.count;
+  return record;
+}
+
+STRU_CL_CAS_MESSAGE_DATA_ID_V2 lineRecord(int roomId, const ChatRoomMember& from, const std::string& text) {
+  STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
+  line.roomId = roomId;
+  line.srcUserId = from.userId;
+  line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
+  line.fontName = gb("宋体");
+  line.text = gb(text);
+  line.packDataBuff();
+  line.srcUserInfo = userRecordOf(from);
+  return line;
+}
+
+STRU_CL_CAS_MANAGER_ON_ROOM_ID noticeRecord(const std::string& text) {
+  STRU_CL_CAS_MANAGER_ON_ROOM_ID notice;
+  notice.actionType = 5;  // a room notice
+  setText(notice.content, text);
+  return notice;
+}
+
 uint16_t msgIdOf(const std::vector<uint8_t>& body) {
   return body.size() < 2 ? 0 : static_cast<uint16_t>(body[0] | (body[1] << 8));
 }
@@ -567,37 +603,18 @@ void ChatServer::flood(Flood kind, size_t count) {
     for (const auto& [roomId, from, to] : rooms) {
       switch (kind) {
         case Flood::kChatLines: {
-          STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
-          line.roomId = roomId;
-          line.srcUserId = from.userId;
-          line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
-          line.fontName = gb("宋体");
-          line.text = gb("刷屏 " + std::to_string(n));
-          line.packDataBuff();
-          line.srcUserInfo = userRecordOf(from);
-          sendToRoom(roomId, pack(line));
+          auto record = lineRecord(roomId, from, "刷屏 " + std::to_string(n));
+          sendToRoom(roomId, pack(record));
           break;
         }
         case Flood::kGifts: {
-          STRU_CL_CAS_PRESENT_GOODS_ID_V4 gift;
-          gift.srcUserId = from.userId;
-          setText(gift.srcName, from.name);
-          gift.srcAttributeWord = from.attributeWord;
-          gift.dstUserId = to.userId;
-          setText(gift.dstName, to.name);
-          gift.dstAttributeWord = to.attributeWord;
-          const ChatterGift& next = kChatterGifts[n % std::size(kChatterGifts)];
-          gift.giftId = next.id;
-          gift.baseGiftId = gift.giftId;
-          gift.number = next.count;
-          sendToRoom(roomId, pack(gift));
+          auto record = giftRecord(from, to, kChatterGifts[n % std::size(kChatterGifts)]);
+          sendToRoom(roomId, pack(record));
           break;
         }
         case Flood::kSystemMessages: {
-          STRU_CL_CAS_MANAGER_ON_ROOM_ID notice;
-          notice.actionType = 5;  // a room notice
-          setText(notice.content, "公告 " + std::to_string(n));
-          sendToRoom(roomId, pack(notice));
+          auto record = noticeRecord("公告 " + std::to_string(n));
+          sendToRoom(roomId, pack(record));
           break;
         }
       }
@@ -640,29 +657,17 @@ void ChatServer::chatterTick(unsigned n) {
     const auto& from = room.members[n % room.members.size()];
     const auto& to = room.members[(n + 1) % room.members.size()];
     if (n % 16 == 15) {
-      STRU_CL_CAS_MANAGER_ON_ROOM_ID notice;
-      notice.actionType = 5;  // a room notice
-      setText(notice.content, kNotices[(n / 16) % 2]);
-      sendToRoom(room.roomId, pack(notice));
+      auto record = noticeRecord(kNotices[(n / 16) % 2]);
+      sendToRoom(room.roomId, pack(record));
     } else if (n % 8 == 3) {
-      STRU_CL_CAS_PRESENT_GOODS_ID_V4 gift;
-      gift.srcUserId = from.userId;
-      setText(gift.srcName, from.name);
-      gift.srcAttributeWord = from.attributeWord;
-      gift.dstUserId = to.userId;
-      setText(gift.dstName, to.name);
-      gift.dstAttributeWord = to.attributeWord;
       // Each room goes through the list from its start: its first visitor soon sees a GIF.
       size_t sent = 0;
       {
         platform::MutexLock lock(mutex_);
         sent = chatterGiftsSent_[room.roomId]++;
       }
-      const ChatterGift& next = kChatterGifts[sent % std::size(kChatterGifts)];
-      gift.giftId = next.id;
-      gift.baseGiftId = gift.giftId;
-      gift.number = next.count;
-      sendToRoom(room.roomId, pack(gift));
+      auto record = giftRecord(from, to, kChatterGifts[sent % std::size(kChatterGifts)]);
+      sendToRoom(room.roomId, pack(record));
     } else if (n % 8 == 6) {
       STRU_CL_CAS_ASK_ACTION_RQ_V2 flowers;
       flowers.roomId = room.roomId;
@@ -674,15 +679,8 @@ void ChatServer::chatterTick(unsigned n) {
       flowers.targetUserInfo = userRecordOf(to);
       sendToRoom(room.roomId, pack(flowers));
     } else {
-      STRU_CL_CAS_MESSAGE_DATA_ID_V2 line;
-      line.roomId = room.roomId;
-      line.srcUserId = from.userId;
-      line.styleValue3 = STRU_CL_CAS_MESSAGE_DATA_ID::kDefaultStyleValue3;
-      line.fontName = gb("宋体");
-      line.text = gb(kLines[n % kLineCount]);
-      line.packDataBuff();
-      line.srcUserInfo = userRecordOf(from);
-      sendToRoom(room.roomId, pack(line));
+      auto record = lineRecord(room.roomId, from, kLines[n % kLineCount]);
+      sendToRoom(room.roomId, pack(record));
     }
   }
 }
