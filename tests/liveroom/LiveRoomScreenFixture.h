@@ -14,6 +14,7 @@
 #include "liveroom/LiveRoomScreenServices.h"
 #include "liveroom/QVLiveManager.h"
 #include "liveroom/QVLiveRoomViewController.h"
+#include "platform/Analytics.h"
 #include "platform/TestMainLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -21,6 +22,17 @@
 #include "screens/QVNavigationController.h"
 
 namespace livetest {
+
+// The labels of the analytics events recorded under `name`, in order.
+inline std::vector<std::string> eventLabels(const std::string& name) {
+  std::vector<std::string> labels;
+  for (const auto& record : platform::Analytics::shared().records()) {
+    if (record.kind != platform::Analytics::Record::Kind::Event || record.name != name) continue;
+    const auto it = record.attributes.find("label");
+    labels.push_back(it == record.attributes.end() ? std::string() : it->second);
+  }
+  return labels;
+}
 
 // The room screen's services for unit tests: requests kept until the test answers them, a
 // settable network, login and clock, and the usage-log records.

@@ -45,16 +45,6 @@ std::vector<std::string> bubbleTexts(const std::shared_ptr<ui::View>& view) {
   return texts;
 }
 
-std::vector<std::string> eventLabels(const std::string& name) {
-  std::vector<std::string> labels;
-  for (const auto& record : platform::Analytics::shared().records()) {
-    if (record.kind != platform::Analytics::Record::Kind::Event || record.name != name) continue;
-    const auto it = record.attributes.find("label");
-    labels.push_back(it == record.attributes.end() ? std::string() : it->second);
-  }
-  return labels;
-}
-
 size_t indexIn(const ui::View& parent, const ui::View* child) {
   const auto& subviews = parent.subviews();
   const auto it = std::find_if(subviews.begin(), subviews.end(), [&](const auto& v) { return v.get() == child; });

@@ -21,16 +21,6 @@ namespace {
 namespace ui = platform::ui;
 using S = QVLiveRoomViewController;
 
-std::vector<std::string> eventLabels(const std::string& name) {
-  std::vector<std::string> labels;
-  for (const auto& record : platform::Analytics::shared().records()) {
-    if (record.kind != platform::Analytics::Record::Kind::Event || record.name != name) continue;
-    const auto it = record.attributes.find("label");
-    labels.push_back(it == record.attributes.end() ? std::string() : it->second);
-  }
-  return labels;
-}
-
 class LiveRoomScreenOwnButtons : public LiveRoomScreenTest {
  protected:
   void SetUp() override {
